@@ -1,0 +1,147 @@
+#include "Editor.h"
+
+#include <exception>
+
+#include "table_io.h"
+
+namespace orvanel {
+
+FileFilter OpenFilter() {
+  return {"*.dat",
+          "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;"
+          "obscene-e.dat;actionname-e.dat;itemname-e.dat"};
+}
+
+FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
+
+Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
+    : grid_(grid), window_(window), dialogs_(dialogs) {}
+
+void Editor::Start() {
+  UpdateTitle();
+  GreyFileCommands();
+}
+
+void Editor::Dispatch(int commandId) {
+  try {
+    Run(commandId);
+  } catch (const std::exception& failure) {
+    window_.ShowMessage(std::string("Команда не выполнена: ") + failure.what(), MessageKind::Error);
+  }
+}
+
+void Editor::Run(int commandId) {
+  switch (commandId) {
+    case kOpenCommand:
+      Open();
+      break;
+    case kSaveCommand:
+      Save();
+      break;
+    case kAddRowCommand:
+      AddRow();
+      break;
+    case kFindCommand:
+      window_.ShowSearchWindow();
+      break;
+    case kFindButton:
+      window_.HideSearchWindow();
+      break;
+    case kAboutCommand:
+      window_.ShowAboutBox();
+      break;
+    default:
+      break;  // commands of features not present, and ids of no command
+  }
+}
+
+bool Editor::MayClose() { return ResolveUnsavedChanges(); }
+
+void Editor::MarkModified() {
+  if (modified_) return;
+  modified_ = true;
+  UpdateTitle();
+}
+
+void Editor::Open() {
+  window_.CommitPendingEdit();
+  if (!ResolveUnsavedChanges()) return;
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), 260);
+  if (!path) return;
+  const FileKind& kind = KindOfFile(*path);  // an unknown name changes nothing
+
+  Grid loaded;
+  ReadStats stats = LoadTable(*path, kind, loaded, window_.progress());
+
+  currentFileName_ = BaseName(*path);
+  currentKind_ = &kind;
+  lastColumn_ = kind.LastColumn();
+  modified_ = false;
+  grid_.Assign(std::move(loaded));
+  UpdateTitle();
+  GreyFileCommands();
+  window_.SetCommandEnabled(kExportCommand, true);
+  EnableKindCommands(kind);
+  if (stats.replacedCharacters > 0)
+    window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
+}
+
+bool Editor::Save() {
+  if (!currentKind_ || !currentKind_->CanSave()) return false;
+  window_.CommitPendingEdit();
+  auto path = dialogs_.ChooseSaveFile(DialogOwner::MainWindow, SaveFilter(), currentFileName_);
+  if (!path) return false;
+  try {
+    SaveTable(grid_, *currentKind_, SaveTargetName(*path), window_.progress());
+  } catch (const CellError& error) {
+    window_.FocusCell(error.column < 0 ? 0 : error.column, error.row);
+    window_.ShowMessage(DescribeCellError(*currentKind_, error), MessageKind::Error);
+    return false;
+  } catch (const UserError& error) {
+    window_.ShowMessage(error.what(), MessageKind::Error);
+    return false;
+  }
+  modified_ = false;
+  UpdateTitle();
+  return true;
+}
+
+void Editor::AddRow() {
+  if (!currentKind_ || !currentKind_->canAddRow) return;
+  window_.CommitPendingEdit();
+  grid_.InsertRow(std::string(), grid_.RowCount());
+  MarkModified();
+}
+
+void Editor::GreyFileCommands() {
+  for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
+}
+
+void Editor::EnableKindCommands(const FileKind& kind) {
+  window_.SetCommandEnabled(kSaveCommand, kind.CanSave());
+  window_.SetCommandEnabled(kChooseColourCommand, kind.canChooseColour);
+  window_.SetCommandEnabled(kAddRowCommand, kind.canAddRow);
+  window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
+}
+
+void Editor::UpdateTitle() {
+  std::string title = kProgramTitle;
+  if (!currentFileName_.empty()) title += " " + currentFileName_;
+  if (modified_) title += "*";
+  window_.SetTitle(title);
+}
+
+bool Editor::ResolveUnsavedChanges() {
+  if (!modified_) return true;
+  switch (window_.AskToSaveChanges()) {
+    case SaveChangesAnswer::Save:
+      return Save();
+    case SaveChangesAnswer::Discard:
+      return true;
+    case SaveChangesAnswer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace orvanel

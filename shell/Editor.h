@@ -1,0 +1,96 @@
+#pragma once
+// The editor's commands and their dispatch by command id. The windows are
+// reached through MainWindowPort, the dialogs through Dialogs; both are
+// implemented by the Qt layer and by test fakes.
+
+#include <string>
+
+#include "L_view.h"
+#include "osdialog.h"
+#include "tables/file_kind.h"
+
+namespace orvanel {
+
+enum CommandId : int {
+  kFindButton = 5,
+  kOpenCommand = 101,
+  kSaveCommand = 102,
+  kChooseColourCommand = 103,
+  kExitCommand = 104,
+  kFindCommand = 105,
+  kAboutCommand = 106,
+  kAddRowCommand = 107,
+  kSyncTitlesCommand = 108,
+  kExportCommand = 109,
+};
+
+// The commands that need an open table, greyed at start and on every Open.
+constexpr int kFileCommands[] = {kSaveCommand, kChooseColourCommand, kAddRowCommand, kSyncTitlesCommand,
+                                 kExportCommand};
+
+inline const char kProgramTitle[] = "Orvanel Dat Editor v1.2.3";
+
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+enum class MessageKind { Information, Error };
+
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+  virtual void SetTitle(const std::string& utf8) = 0;
+  virtual void SetCommandEnabled(int commandId, bool enabled) = 0;
+  virtual void ShowMessage(const std::string& utf8, MessageKind kind) = 0;
+  virtual SaveChangesAnswer AskToSaveChanges() = 0;
+  // Writes an in-place edit in progress into its cell.
+  virtual void CommitPendingEdit() = 0;
+  // Selects the cell and scrolls it into view.
+  virtual void FocusCell(int column, int row) = 0;
+  virtual void ShowSearchWindow() = 0;
+  virtual void HideSearchWindow() = 0;
+  virtual void ShowAboutBox() = 0;
+  virtual Progress& progress() = 0;
+};
+
+class Editor {
+ public:
+  Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs);
+
+  // Greys the file commands and sets the title: the state at start-up.
+  void Start();
+  // Runs a command. A failure that escapes it is shown in a message box and
+  // the editor goes on.
+  void Dispatch(int commandId);
+  // Whether the program may end now, after asking about unsaved changes.
+  bool MayClose();
+
+  const std::string& CurrentFileName() const { return currentFileName_; }
+  int LastColumn() const { return lastColumn_; }
+  const FileKind* CurrentKind() const { return currentKind_; }
+  bool IsModified() const { return modified_; }
+  // Called for every change of the Grid's cells made by the user.
+  void MarkModified();
+
+ private:
+  void Run(int commandId);
+  void Open();
+  bool Save();
+  void AddRow();
+  void GreyFileCommands();
+  void EnableKindCommands(const FileKind& kind);
+  void UpdateTitle();
+  // Asks about unsaved changes; false when the user cancels.
+  bool ResolveUnsavedChanges();
+
+  Grid& grid_;
+  MainWindowPort& window_;
+  Dialogs& dialogs_;
+  std::string currentFileName_;
+  int lastColumn_ = -1;
+  const FileKind* currentKind_ = nullptr;
+  bool modified_ = false;
+};
+
+// The open dialog's filter, which lists the nine file names.
+FileFilter OpenFilter();
+FileFilter SaveFilter();
+
+}  // namespace orvanel

@@ -1,0 +1,83 @@
+#pragma once
+// The Grid: the only in-memory copy of the open table. Columns have a title
+// and a width; rows hold one cp1251 text cell per column. Rows can be
+// selected (several at once) and at most one is focused.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tables/cell_table.h"
+#include "tables/file_kind.h"
+
+namespace orvanel {
+
+// Told of every change, so that a view can follow the Grid.
+class GridObserver {
+ public:
+  virtual ~GridObserver() = default;
+  virtual void GridReset() = 0;
+  virtual void RowsInserted(int first, int count) = 0;
+  virtual void CellChanged(int column, int row) = 0;
+  virtual void SelectionChanged() = 0;
+};
+
+// The visible part of the Grid, which only a view knows.
+class GridViewport {
+ public:
+  virtual ~GridViewport() = default;
+  virtual int TopRow() const = 0;
+  virtual void ScrollGrid(int dx, int dy) = 0;
+};
+
+class Grid final : public CellTable {
+ public:
+  Grid() = default;
+  Grid(const Grid&) = delete;
+  Grid& operator=(const Grid&) = delete;
+
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  const ColumnSpec& Column(int column) const { return columns_.at(static_cast<std::size_t>(column)); }
+
+  std::string GetCellText(int column, int row) const override;
+  const std::string& CellRef(int column, int row) const;
+  void SetCellText(int column, int row, const std::string& text) override;
+  int InsertRow(const std::string& text, int index) override;
+  void AddColumn(const std::string& title, int width, int index);
+  void ClearGrid();
+
+  // The lowest selected row, or -1.
+  int SelectedRow() const;
+  // The focused row, or -1.
+  int FocusedRow() const { return focusedRow_; }
+  // Selects and focuses row; other rows keep their selection.
+  void SelectRow(int row);
+  bool IsSelected(int row) const;
+  // Replaces the selection, as a view reports the user's choice.
+  void SetSelection(const std::vector<int>& rows, int focusedRow);
+
+  int TopRow() const { return viewport_ ? viewport_->TopRow() : 0; }
+  void ScrollGrid(int dx, int dy) {
+    if (viewport_) viewport_->ScrollGrid(dx, dy);
+  }
+
+  // Takes over the columns and rows of other (a freshly loaded table) with a
+  // single reset notice; selection and focus are cleared.
+  void Assign(Grid&& other);
+
+  void SetObserver(GridObserver* observer) { observer_ = observer; }
+  void SetViewport(GridViewport* viewport) { viewport_ = viewport; }
+
+ private:
+  bool HasRow(int row) const { return row >= 0 && row < RowCount(); }
+
+  std::vector<ColumnSpec> columns_;
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<bool> selected_;
+  int focusedRow_ = -1;
+  GridObserver* observer_ = nullptr;
+  GridViewport* viewport_ = nullptr;
+};
+
+}  // namespace orvanel

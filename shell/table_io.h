@@ -1,0 +1,48 @@
+#pragma once
+// Loading a table file into a Grid and saving a Grid to a file, shared by
+// the editor and the command-line tool. Failures the user can cause are
+// thrown as UserError with a Russian message.
+
+#include <stdexcept>
+#include <string>
+
+#include "L_view.h"
+#include "tables/cell_forms.h"
+#include "tables/file_kind.h"
+
+namespace orvanel {
+
+class UserError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text after the last '/' or '\'; the whole path when it has neither.
+std::string BaseName(const std::string& path);
+// The path a save writes to: the path itself when it ends in ".dat"
+// (letter case included), else the path with ".dat" appended.
+std::string SaveTargetName(const std::string& path);
+
+// The kind of a file by its base name, or by kindName when that is given.
+// Throws UserError naming the known kinds when there is none.
+const FileKind& KindOfFile(const std::string& path, const std::string& kindName = {});
+
+Bytes ReadWholeFile(const std::string& path);
+// Writes bytes to a temporary file beside path and renames it over path, so
+// that path is either untouched or completely written.
+void WriteFileAtomically(const std::string& path, const Bytes& bytes);
+
+// Lays out kind's columns and one blank row in grid.
+void PrepareGrid(Grid& grid, const FileKind& kind);
+// Reads the file at path as kind into grid (which it lays out first).
+ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress);
+// Encodes grid as kind and writes it to target. A cell that does not fit
+// its field throws CellError before anything is written.
+void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress);
+
+// "Строка 3, столбец «Id»: «x» — ..." for a cell that cannot be written.
+std::string DescribeCellError(const FileKind& kind, const CellError& error);
+// The notice after a load that replaced characters of UTF-16 fields.
+std::string DescribeReplacedCharacters(std::size_t count);
+
+}  // namespace orvanel

@@ -1,0 +1,131 @@
+#include "cell_forms.h"
+
+#include <cstdio>
+
+namespace orvanel {
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Plain decimal digits with an optional minus sign, as a 64-bit value;
+// empty when the text is no such number or has more digits than any field.
+std::optional<std::int64_t> ParseDecimal(std::string_view text) {
+  bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string FormatDecimalByte(std::uint8_t value) { return std::to_string(value); }
+
+std::string FormatDecimalDword(std::uint32_t value) {
+  return std::to_string(static_cast<std::int32_t>(value));
+}
+
+std::string FormatHexDword(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+std::string FormatHexBytes(const std::uint8_t* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    text.push_back(kDigits[bytes[i] >> 4]);
+    text.push_back(kDigits[bytes[i] & 0x0F]);
+  }
+  return text;
+}
+
+std::optional<std::uint8_t> ParseDecimalByte(std::string_view text) {
+  auto value = ParseDecimal(text);
+  if (!value || *value < 0 || *value > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(*value);
+}
+
+std::optional<std::uint32_t> ParseDecimalDword(std::string_view text) {
+  auto value = ParseDecimal(text);
+  if (!value || *value < -2147483648LL || *value > 4294967295LL) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+std::optional<std::uint32_t> ParseHexNumber(std::string_view text, std::size_t minDigits,
+                                            std::size_t maxDigits) {
+  if (text.size() < minDigits || text.size() > maxDigits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    int digit = HexDigitValue(c);
+    if (digit < 0) return std::nullopt;
+    value = value << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return value;
+}
+
+std::optional<std::uint32_t> ParseHexDword(std::string_view text) { return ParseHexNumber(text, 8, 8); }
+
+std::optional<Bytes> ParseHexBytes(std::string_view text, std::size_t count) {
+  if (text.size() != 2 * count) return std::nullopt;
+  Bytes bytes;
+  bytes.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto pair = ParseHexNumber(text.substr(2 * i, 2), 2, 2);
+    if (!pair) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(*pair));
+  }
+  return bytes;
+}
+
+void RowCells::Fail(int column, const std::string& problem) const {
+  throw CellError(row_, column, Text(column), problem);
+}
+
+std::uint8_t RowCells::DecimalByte(int column) const {
+  if (auto value = ParseDecimalByte(Text(column))) return *value;
+  Fail(column, "нужно целое число от 0 до 255");
+}
+
+std::uint32_t RowCells::DecimalDword(int column) const {
+  if (auto value = ParseDecimalDword(Text(column))) return *value;
+  Fail(column, "нужно целое число от -2147483648 до 4294967295");
+}
+
+std::uint32_t RowCells::HexDword(int column) const {
+  if (auto value = ParseHexDword(Text(column))) return *value;
+  Fail(column, "нужно ровно 8 шестнадцатеричных цифр");
+}
+
+Bytes RowCells::HexBytes(int column, std::size_t count) const {
+  if (auto bytes = ParseHexBytes(Text(column), count)) return *bytes;
+  Fail(column, "нужно ровно " + std::to_string(2 * count) + " шестнадцатеричных цифр");
+}
+
+std::uint32_t RowCells::HexNumber(int column, std::size_t minDigits, std::size_t maxDigits) const {
+  if (auto value = ParseHexNumber(Text(column), minDigits, maxDigits)) return *value;
+  Fail(column, minDigits == maxDigits
+                   ? "нужно ровно " + std::to_string(minDigits) + " шестнадцатеричных цифр"
+                   : "нужно от " + std::to_string(minDigits) + " до " + std::to_string(maxDigits) +
+                         " шестнадцатеричных цифр");
+}
+
+std::string RowCells::LimitedText(int column, std::size_t maxChars) const {
+  std::string text = Text(column);
+  if (text.size() > maxChars)
+    Fail(column, "текст длиннее " + std::to_string(maxChars) + " символов не помещается в поле");
+  return text;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,45 @@
+#pragma once
+// The two small interfaces through which table readers and writers see the
+// outside world: the grid of text cells and the progress display. The shell's
+// Grid and progress window implement them; tests and the command-line tool
+// use their own implementations.
+
+#include <string>
+
+namespace orvanel {
+
+// A table of cp1251 text cells. Every call takes the column first and the row
+// second; rows and columns count from 0.
+class CellTable {
+ public:
+  virtual ~CellTable() = default;
+  virtual int RowCount() const = 0;
+  // The cell's text; empty when the row or the column does not exist.
+  virtual std::string GetCellText(int column, int row) const = 0;
+  // Replaces the cell's text; does nothing when the row or column does not exist.
+  virtual void SetCellText(int column, int row, const std::string& text) = 0;
+  // Inserts a row whose column 0 holds text; an index past the end appends.
+  // Returns the index of the new row.
+  virtual int InsertRow(const std::string& text, int index) = 0;
+};
+
+// The progress display of long work. Ranges and positions are plain ints.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void BeginProgress(int low, int high) = 0;
+  virtual void StepProgress(int position) = 0;
+  virtual void SetProgressText(const std::string& utf8Text) = 0;
+  virtual void EndProgress() = 0;
+};
+
+// A progress display that shows nothing.
+class NoProgress final : public Progress {
+ public:
+  void BeginProgress(int, int) override {}
+  void StepProgress(int) override {}
+  void SetProgressText(const std::string&) override {}
+  void EndProgress() override {}
+};
+
+}  // namespace orvanel

@@ -1,0 +1,185 @@
+#include "container.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "unicode.h"
+
+namespace orvanel {
+namespace {
+
+// Ends the progress display however the work inside it ends.
+class ProgressScope {
+ public:
+  ProgressScope(Progress& progress, int low, int high) : progress_(progress) {
+    progress_.BeginProgress(low, high);
+  }
+  ~ProgressScope() { progress_.EndProgress(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  Progress& progress_;
+};
+
+}  // namespace
+
+const Bytes& DatHeader() {
+  static const Bytes header = [] {
+    Bytes b;
+    for (char c : std::string_view("Orvanel2Ver412")) {
+      b.push_back(static_cast<std::uint8_t>(c));
+      b.push_back(0);
+    }
+    return b;
+  }();
+  return header;
+}
+
+const Bytes& SafePackage() {
+  static const Bytes trailer = [] {
+    Bytes b{0x0C};
+    for (char c : std::string_view("SafePackage")) b.push_back(static_cast<std::uint8_t>(c));
+    b.push_back(0);
+    return b;
+  }();
+  return trailer;
+}
+
+std::uint32_t LoadBuffer::Dword(std::uint64_t pos) const {
+  return static_cast<std::uint32_t>(At(pos)) | static_cast<std::uint32_t>(At(pos + 1)) << 8 |
+         static_cast<std::uint32_t>(At(pos + 2)) << 16 | static_cast<std::uint32_t>(At(pos + 3)) << 24;
+}
+
+std::uint64_t LoadBuffer::Find(std::uint8_t value, std::uint64_t from) const {
+  if (from >= bytes_.size()) return bytes_.size();
+  auto it = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end(), value);
+  return static_cast<std::uint64_t>(it - bytes_.begin());
+}
+
+bool LoadBuffer::Matches(std::uint64_t pos, std::string_view text) const {
+  if (pos > bytes_.size() || bytes_.size() - pos < text.size()) return false;
+  return std::memcmp(bytes_.data() + pos, text.data(), text.size()) == 0;
+}
+
+std::string LoadBuffer::Slice(std::uint64_t from, std::uint64_t to) const {
+  to = std::min<std::uint64_t>(to, bytes_.size());
+  if (from >= to) return {};
+  return std::string(reinterpret_cast<const char*>(bytes_.data()) + from, to - from);
+}
+
+std::uint64_t CheckHeader(const LoadBuffer& data) {
+  const Bytes& header = DatHeader();
+  for (std::uint64_t i = 0; i < 22; ++i)
+    if (data.At(i) != header[i]) return i;
+  return kDatHeaderSize;
+}
+
+std::uint32_t RecordCount(const LoadBuffer& data) { return data.Dword(kDatHeaderSize); }
+
+std::int64_t EndBound(const LoadBuffer& data) { return static_cast<std::int64_t>(data.Size()) - 14; }
+
+TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix) {
+  const std::uint8_t first = data.At(pos);
+  if (first == 0) return {std::string(), pos + 1};
+  const bool twoBytes = prefix == LengthPrefix::CompactString && first >= 0x40 && first <= 0x7F;
+  const std::uint64_t start = pos + (twoBytes ? 2 : 1);
+  const std::uint64_t end = data.Find(0, start);
+  return {data.Slice(start, end), end + 1};
+}
+
+Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced) {
+  Utf16Field field;
+  field.byteCount = data.Dword(pos);
+  const std::uint64_t start = pos + 4;
+  const std::uint64_t units = field.byteCount / 2;
+  field.next = start + units * 2;
+  // Only the units inside the loaded bytes are converted: the rest would read
+  // as zeros, and the conversion stops at the first zero unit anyway.
+  const std::uint64_t available = start < data.Size() ? (data.Size() - start) / 2 : 0;
+  const std::uint64_t count = std::min(units, available);
+  std::u16string text(count, u'\0');
+  for (std::uint64_t i = 0; i < count; ++i)
+    text[i] = static_cast<char16_t>(data.At(start + 2 * i) | data.At(start + 2 * i + 1) << 8);
+  field.text = Utf16ToCp1251(text, &replaced);
+  return field;
+}
+
+void RecordBuffer::PutDword(std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void RecordBuffer::PutCompactLength(std::size_t n) {
+  const std::size_t v = n + 1;
+  if (v < 64) {
+    PutByte(static_cast<std::uint8_t>(v));
+  } else {
+    PutByte(static_cast<std::uint8_t>(0x40 + v % 64));
+    PutByte(static_cast<std::uint8_t>(v / 64));
+  }
+}
+
+void RecordBuffer::PutLenString(std::string_view text) {
+  if (text.empty()) return PutByte(0);
+  PutByte(static_cast<std::uint8_t>(text.size() + 1));
+  PutChars(text);
+  PutByte(0);
+}
+
+void RecordBuffer::PutCompactString(std::string_view text) {
+  if (text.empty()) return PutByte(0);
+  PutCompactLength(text.size());
+  PutChars(text);
+  PutByte(0);
+}
+
+void RecordBuffer::PutUtf16Text(std::string_view text) {
+  PutDword(static_cast<std::uint32_t>(2 * text.size()));
+  for (char16_t unit : Cp1251ToUtf16(text)) {
+    PutByte(static_cast<std::uint8_t>(unit & 0xFF));
+    PutByte(static_cast<std::uint8_t>(unit >> 8));
+  }
+}
+
+void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {
+  file.PutBytes(DatHeader());
+  for (int i = 0; i < width; ++i) file.PutByte(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
+}
+
+void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                 EndRule rule, const RecordDecoder& decode) {
+  const std::int64_t endBound = EndBound(data);
+  ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(endBound, 0) / 100));
+  auto more = [&](std::uint64_t offset) {
+    const auto pos = static_cast<std::int64_t>(offset);
+    return rule == EndRule::BeforeEndBound ? pos < endBound : pos <= endBound;
+  };
+  std::uint64_t offset = CheckHeader(data) + skip;
+  int row = 0;
+  while (more(offset)) {
+    offset = decode(offset, row);
+    progress.StepProgress(static_cast<int>(std::min<std::uint64_t>(offset / 100, INT32_MAX)));
+    ++row;
+    grid.InsertRow(std::string(), row);
+  }
+}
+
+Bytes WriteRecords(const CellTable& grid, Progress& progress, const RecordEncoder& encode,
+                   WriteLayout layout) {
+  const int lastRow = grid.RowCount() - 2;
+  RecordBuffer body;
+  std::uint64_t records = 0;
+  ProgressScope scope(progress, 0, std::max(lastRow, 0));
+  for (int row = 0; row <= lastRow; ++row) {
+    row = encode(row, body);
+    ++records;
+    progress.StepProgress(row);
+  }
+  RecordBuffer file;
+  WriteHeader(file, records + layout.countExtra, layout.headerWidth);
+  file.Append(body);
+  file.PutBytes(SafePackage());
+  return file.Take();
+}
+
+}  // namespace orvanel

@@ -1,0 +1,159 @@
+#pragma once
+// The frame every table file shares: a 28-byte header text, a 4-byte record
+// count, the records back to back and the 13-byte "SafePackage" trailer; the
+// text field encodings; and the common reading and writing loops.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cell_table.h"
+
+namespace orvanel {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// "Orvanel2Ver412" as 14 UTF-16LE code units.
+const Bytes& DatHeader();
+// 0x0C, "SafePackage", 0x00.
+const Bytes& SafePackage();
+
+constexpr std::size_t kDatHeaderSize = 28;
+constexpr std::size_t kSafePackageSize = 13;
+
+// The whole loaded file. Any byte at or past its end reads as zero, so no
+// decoder can read outside the loaded bytes.
+class LoadBuffer {
+ public:
+  LoadBuffer() = default;
+  explicit LoadBuffer(Bytes bytes) : bytes_(std::move(bytes)) {}
+
+  std::uint64_t Size() const { return bytes_.size(); }
+  const Bytes& bytes() const { return bytes_; }
+
+  std::uint8_t At(std::uint64_t pos) const { return pos < bytes_.size() ? bytes_[pos] : 0; }
+  std::uint32_t Dword(std::uint64_t pos) const;
+  std::int32_t SignedDword(std::uint64_t pos) const { return static_cast<std::int32_t>(Dword(pos)); }
+  // The first position at or after from that holds value; Size() when none.
+  std::uint64_t Find(std::uint8_t value, std::uint64_t from) const;
+  // Whether the bytes at pos equal text (bytes past the end never match).
+  bool Matches(std::uint64_t pos, std::string_view text) const;
+  // The bytes [from, to) that lie inside the buffer, as a string.
+  std::string Slice(std::uint64_t from, std::uint64_t to) const;
+
+ private:
+  Bytes bytes_;
+};
+
+// Offset just after the header: 28 when the first 22 bytes ("Orvanel2Ver")
+// match, otherwise the index of the first byte that differs. The three
+// version characters are never compared.
+std::uint64_t CheckHeader(const LoadBuffer& data);
+// The stored record count; readers never rely on it.
+std::uint32_t RecordCount(const LoadBuffer& data);
+// File length - 14: the offset of the last byte before the trailer.
+std::int64_t EndBound(const LoadBuffer& data);
+
+enum class LengthPrefix {
+  LenString,      // one length byte
+  CompactString,  // one byte, or two when the first is 0x40 to 0x7F
+};
+
+struct TextField {
+  std::string text;
+  std::uint64_t next = 0;  // position after the field's zero byte
+};
+
+// Reads a LenString or CompactString field: a zero byte is an empty text of
+// one byte; otherwise the length prefix is skipped by its form and the text
+// runs to the next zero byte, every other byte kept.
+TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
+
+struct Utf16Field {
+  std::string text;         // cp1251
+  std::uint32_t byteCount = 0;
+  std::uint64_t next = 0;
+};
+
+// Reads a Utf16Text field: a 32-bit byte count, then count / 2 code units,
+// converted to cp1251. Characters cp1251 lacks become '?' and are counted in
+// replaced. An odd count leaves its last byte to the next field.
+Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced);
+
+// A growable buffer in which a writer assembles bytes.
+class RecordBuffer {
+ public:
+  void PutByte(std::uint8_t value) { bytes_.push_back(value); }
+  void PutDword(std::uint32_t value);
+  void PutBytes(const Bytes& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+  void PutChars(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+  // The CompactLength prefix of a text of n characters: v = n + 1 as one byte
+  // below 64, else 0x40 + v % 64 followed by v / 64.
+  void PutCompactLength(std::size_t n);
+  // A non-empty text behind a one-byte length, or 0x00 when empty. The text
+  // must hold at most 254 characters.
+  void PutLenString(std::string_view text);
+  // A non-empty text behind a CompactLength, or 0x00 when empty.
+  void PutCompactString(std::string_view text);
+  // A 32-bit byte count and the text as UTF-16LE, one code unit a character.
+  void PutUtf16Text(std::string_view text);
+  void Append(const RecordBuffer& other) { PutBytes(other.bytes_); }
+
+  std::size_t Size() const { return bytes_.size(); }
+  const Bytes& bytes() const { return bytes_; }
+  Bytes Take() { return std::move(bytes_); }
+
+ private:
+  Bytes bytes_;
+};
+
+// The longest texts the length prefixes can express.
+constexpr std::size_t kMaxLenStringChars = 254;
+constexpr std::size_t kMaxCompactStringChars = 16382;  // v / 64 must fit a byte
+
+// Writes DatHeader and then value as width bytes, least significant first.
+void WriteHeader(RecordBuffer& file, std::uint64_t value, int width);
+
+// ---- The common reading loop --------------------------------------------
+
+struct ReadStats {
+  // Characters of UTF-16 fields that cp1251 lacks, read as '?'.
+  std::size_t replacedCharacters = 0;
+};
+
+enum class EndRule {
+  BeforeEndBound,      // records start before the EndBound
+  AtOrBeforeEndBound,  // records start at or before the EndBound
+};
+
+// Decodes one record that starts at offset into the grid, beginning at row
+// (a record may take several rows and leave row on its last one). Returns the
+// offset after the record, which must be past offset.
+using RecordDecoder = std::function<std::uint64_t(std::uint64_t offset, int& row)>;
+
+// The first record starts at CheckHeader() + skip. After each record a blank
+// row is inserted below it, so the grid always ends with a blank row.
+void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                 EndRule rule, const RecordDecoder& decode);
+
+// ---- The common writing loop --------------------------------------------
+
+// Encodes the record that starts at row into out and returns the last row
+// it used. Throws CellError for a cell that does not fit its field.
+using RecordEncoder = std::function<int(int row, RecordBuffer& out)>;
+
+struct WriteLayout {
+  int headerWidth = 4;          // bytes of the count field
+  std::uint64_t countExtra = 0;  // records the count includes beyond those written
+};
+
+// Encodes rows 0 to RowCount() - 2 (never the blank last row) and returns the
+// whole file: header, count, records, trailer. Nothing is returned when any
+// cell fails, so a failed save cannot leave a partial file behind.
+Bytes WriteRecords(const CellTable& grid, Progress& progress, const RecordEncoder& encode,
+                   WriteLayout layout = {});
+
+}  // namespace orvanel

@@ -1,0 +1,46 @@
+#pragma once
+// The kinds of table the editor knows. A kind is chosen by the file's base
+// name alone, compared exactly; it fixes the column layout, the commands the
+// table allows, and its reader and writer.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "container.h"
+
+namespace orvanel {
+
+struct ColumnSpec {
+  std::string title;  // UTF-8; may be empty
+  int width = 0;      // pixels; 0 keeps a column that holds data but is not seen
+};
+
+// A reader takes the loaded bytes and a grid that already has the kind's
+// columns and one blank row; it fills rows and leaves one blank last row.
+using TableReader = ReadStats (*)(const LoadBuffer& data, CellTable& grid, Progress& progress);
+// A writer returns the whole file for rows 0 to RowCount() - 2; it throws
+// CellError for a cell that does not fit its field.
+using TableWriter = Bytes (*)(const CellTable& grid, Progress& progress);
+
+struct FileKind {
+  std::string fileName;
+  std::vector<ColumnSpec> columns;
+  bool canChooseColour = false;
+  bool canAddRow = false;
+  bool canSyncTitles = false;
+  TableReader read = nullptr;
+  TableWriter write = nullptr;  // none: the kind is read only
+
+  int LastColumn() const { return static_cast<int>(columns.size()) - 1; }
+  bool CanSave() const { return write != nullptr; }
+};
+
+// The nine kinds, in the order of the open dialog's list.
+const std::vector<const FileKind*>& AllFileKinds();
+// The kind whose file name equals name exactly, or nullptr.
+const FileKind* FindFileKind(std::string_view name);
+// The known file names separated by ", ", for messages.
+std::string KnownFileNames();
+
+}  // namespace orvanel

@@ -1,0 +1,50 @@
+#include "npc_names.h"
+
+#include "cell_forms.h"
+
+namespace orvanel {
+namespace {
+
+enum Column { kId = 0, kName = 1, kColour = 2, kTitle = 3 };
+
+}  // namespace
+
+ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+    TextField name = ReadText(data, r + 4, LengthPrefix::LenString);
+    TextField title = ReadText(data, name.next, LengthPrefix::LenString);
+    grid.SetCellText(kName, row, name.text);
+    grid.SetCellText(kTitle, row, title.text);
+    grid.SetCellText(kColour, row, FormatHexDword(data.Dword(title.next)));
+    return title.next + 4;
+  });
+  return {};
+}
+
+Bytes WriteNpcNames(const CellTable& grid, Progress& progress) {
+  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+    RowCells cells(grid, row);
+    out.PutDword(cells.DecimalDword(kId));
+    out.PutLenString(cells.LenText(kName));
+    out.PutLenString(cells.LenText(kTitle));
+    out.PutDword(cells.HexDword(kColour));
+    return row;
+  });
+}
+
+const FileKind& NpcNamesKind() {
+  static const FileKind kind = [] {
+    FileKind kind;
+    kind.fileName = "npcname-e.dat";
+    kind.columns = {{"Id", 50}, {"Название", 250}, {"Цвет", 70}, {"Ник", 160}};
+    kind.canChooseColour = true;
+    kind.canSyncTitles = true;
+    kind.read = ReadNpcNames;
+    kind.write = WriteNpcNames;
+    return kind;
+  }();
+  return kind;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,15 @@
+#pragma once
+// The NPC names table "npcname-e.dat": per record an identifier, a name, a
+// title and a colour. Columns: 0 id, 1 name, 2 colour, 3 title; the file
+// holds name, title, colour in that order.
+
+#include "file_kind.h"
+
+namespace orvanel {
+
+ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteNpcNames(const CellTable& grid, Progress& progress);
+
+const FileKind& NpcNamesKind();
+
+}  // namespace orvanel

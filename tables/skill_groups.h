@@ -1,0 +1,10 @@
+#pragma once
+// The table kind "skillgrp.dat".
+
+#include "file_kind.h"
+
+namespace orvanel {
+
+const FileKind& SkillGroupsKind();
+
+}  // namespace orvanel

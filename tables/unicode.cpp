@@ -1,0 +1,201 @@
+#include "unicode.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace orvanel {
+namespace {
+
+// Unicode code points of the cp1251 bytes 0x80 to 0xBF; 0xC0 to 0xFF are the
+// contiguous Cyrillic letters U+0410 to U+044F.
+constexpr std::array<char16_t, 64> kUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+const std::unordered_map<char16_t, unsigned char>& ReverseTable() {
+  static const auto table = [] {
+    std::unordered_map<char16_t, unsigned char> map;
+    for (int b = 0x80; b <= 0xFF; ++b) map.emplace(Cp1251ToUnicode(static_cast<unsigned char>(b)), static_cast<unsigned char>(b));
+    return map;
+  }();
+  return table;
+}
+
+std::optional<unsigned char> ToCp1251Byte(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  if (cp > 0xFFFF) return std::nullopt;
+  const auto& table = ReverseTable();
+  auto it = table.find(static_cast<char16_t>(cp));
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
+bool IsCombiningMark(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) ||
+         (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
+         (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// The precomposed letters of cp1251 that a base letter and a combining mark
+// can form: breve (U+0306), diaeresis (U+0308), acute (U+0301).
+std::optional<char16_t> Compose(char32_t base, char32_t mark) {
+  struct Pair { char16_t base, mark, composed; };
+  static constexpr Pair kPairs[] = {
+      {0x0418, 0x0306, 0x0419}, {0x0438, 0x0306, 0x0439},  // Й й
+      {0x0423, 0x0306, 0x040E}, {0x0443, 0x0306, 0x045E},  // Ў ў
+      {0x0415, 0x0308, 0x0401}, {0x0435, 0x0308, 0x0451},  // Ё ё
+      {0x0406, 0x0308, 0x0407}, {0x0456, 0x0308, 0x0457},  // Ї ї
+      {0x0413, 0x0301, 0x0403}, {0x0433, 0x0301, 0x0453},  // Ѓ ѓ
+      {0x041A, 0x0301, 0x040C}, {0x043A, 0x0301, 0x045C},  // Ќ ќ
+  };
+  for (const auto& p : kPairs)
+    if (p.base == base && p.mark == mark) return p.composed;
+  return std::nullopt;
+}
+
+// Decodes the code point at units[i], advancing i; a lone surrogate is
+// returned as it is.
+char32_t NextCodePoint(std::u16string_view units, std::size_t& i) {
+  char32_t c = units[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < units.size() && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
+  }
+  return c;
+}
+
+// Shared conversion: strict refuses what lenient replaces or drops.
+std::optional<std::string> Convert(std::u16string_view units, bool strict, std::size_t* replaced) {
+  std::string out;
+  out.reserve(units.size());
+  std::size_t i = 0;
+  while (i < units.size()) {
+    if (units[i] == 0) {
+      if (strict) return std::nullopt;
+      break;
+    }
+    char32_t cp = NextCodePoint(units, i);
+    // Join a following combining mark where cp1251 has the composed letter.
+    if (i < units.size() && IsCombiningMark(units[i])) {
+      if (auto composed = Compose(cp, units[i])) {
+        cp = *composed;
+        ++i;
+      }
+    }
+    if (IsCombiningMark(cp)) {
+      if (strict) return std::nullopt;
+      continue;  // a mark with nothing to join is dropped
+    }
+    if (auto byte = ToCp1251Byte(cp)) {
+      out.push_back(static_cast<char>(*byte));
+    } else {
+      if (strict) return std::nullopt;
+      out.push_back('?');
+      if (replaced) ++*replaced;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+char16_t Cp1251ToUnicode(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (byte >= 0xC0) return static_cast<char16_t>(0x0410 + (byte - 0xC0));
+  return kUpperHalf[byte - 0x80];
+}
+
+std::u16string Cp1251ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out.push_back(Cp1251ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Utf16ToCp1251(std::u16string_view units, std::size_t* replaced) {
+  return *Convert(units, false, replaced);
+}
+
+std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units) {
+  return Convert(units, true, nullptr);
+}
+
+std::string Cp1251ToUtf8(std::string_view text) { return Utf16ToUtf8(Cp1251ToUtf16(text)); }
+
+std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
+  std::u16string units = Utf8ToUtf16(utf8);
+  if (units.find(u'\uFFFD') != std::u16string::npos) return std::nullopt;
+  return Utf16ToCp1251Strict(units);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  const std::size_t n = utf8.size();
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  while (i < n) {
+    unsigned char b = byte(i);
+    char32_t cp;
+    std::size_t len;
+    if (b < 0x80) { cp = b; len = 1; }
+    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
+    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
+    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
+    else { out.push_back(0xFFFD); ++i; continue; }
+    bool valid = i + len <= n;
+    for (std::size_t k = 1; valid && k < len; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) valid = false;
+      else cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size() * 2);
+  std::size_t i = 0;
+  while (i < units.size()) {
+    char32_t cp = NextCodePoint(units, i);
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // lone surrogate
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,41 @@
+#include "round_trip.h"
+
+#include <algorithm>
+
+#include "exchange/grid_csv.h"
+
+namespace orvanel::test {
+namespace {
+
+TEST_P(RoundTrip, WriteReadWriteGivesTheSameBytesAndCells) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes first = WriteRows(kind, c.rows);
+  const Rows read = ReadRows(kind, first);
+  ASSERT_EQ(read.size(), c.rows.size());
+  for (std::size_t r = 0; r < read.size(); ++r)
+    for (std::size_t col = 0; col < read[r].size(); ++col) {
+      bool derived = std::find(c.derivedColumns.begin(), c.derivedColumns.end(), int(col)) != c.derivedColumns.end();
+      if (!derived) EXPECT_EQ(read[r][col], c.rows[r][col]) << "row " << r << " column " << col;
+    }
+  EXPECT_EQ(WriteRows(kind, read), first);
+}
+
+// The command-line tool's CSV dump and import carry every cell unchanged.
+TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes file = WriteRows(kind, c.rows);
+  Grid grid;
+  PrepareGrid(grid, kind);
+  NoProgress progress;
+  kind.read(LoadBuffer(file), grid, progress);
+  const std::string csv = DumpCsv(grid, kind);
+  Grid imported;
+  ImportCsv(csv, kind, imported);
+  EXPECT_EQ(RowsOf(imported), RowsOf(grid));
+  EXPECT_EQ(kind.write(imported, progress), file);
+}
+
+}  // namespace
+}  // namespace orvanel::test

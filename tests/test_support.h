@@ -1,0 +1,87 @@
+#pragma once
+// Small builders for byte fixtures and grids shared by the test suites.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "shell/L_view.h"
+#include "shell/table_io.h"
+#include "tables/container.h"
+#include "tables/file_kind.h"
+
+namespace orvanel::test {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+inline Bytes B(std::initializer_list<int> values) {
+  Bytes bytes;
+  for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+  return bytes;
+}
+
+// The bytes of a text, as they stand in a file.
+inline Bytes T(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline Bytes Dword(std::uint32_t v) { return B({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// A whole table file: header, count, records and trailer.
+inline Bytes DatFile(const Bytes& records, std::uint32_t count) {
+  return Cat({DatHeader(), Dword(count), records, SafePackage()});
+}
+
+// The cells of every row but the blank last one, columns 0 to the last.
+inline Rows RowsOf(const Grid& grid) {
+  Rows rows;
+  for (int r = 0; r + 1 < grid.RowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < grid.ColumnCount(); ++c) cells.push_back(grid.GetCellText(c, r));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A grid laid out as kind holding rows and the blank last row.
+inline void FillGrid(Grid& grid, const FileKind& kind, const Rows& rows) {
+  PrepareGrid(grid, kind);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      grid.SetCellText(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
+    grid.InsertRow("", static_cast<int>(r) + 1);
+  }
+}
+
+// Reads bytes as kind and returns the rows (without the blank last row).
+inline Rows ReadRows(const FileKind& kind, const Bytes& bytes, ReadStats* stats = nullptr) {
+  Grid grid;
+  PrepareGrid(grid, kind);
+  NoProgress progress;
+  ReadStats s = kind.read(LoadBuffer(bytes), grid, progress);
+  if (stats) *stats = s;
+  EXPECT_EQ(grid.GetCellText(0, grid.RowCount() - 1), "") << "the last row must be blank";
+  return RowsOf(grid);
+}
+
+// Writes rows as kind.
+inline Bytes WriteRows(const FileKind& kind, const Rows& rows) {
+  Grid grid;
+  FillGrid(grid, kind, rows);
+  NoProgress progress;
+  return kind.write(grid, progress);
+}
+
+// A row of a kind with every cell empty but those given.
+inline std::vector<std::string> Row(const FileKind& kind, std::initializer_list<std::pair<int, std::string>> cells) {
+  std::vector<std::string> row(kind.columns.size());
+  for (const auto& [column, text] : cells) row[static_cast<std::size_t>(column)] = text;
+  return row;
+}
+
+}  // namespace orvanel::test
