@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& ActionNamesKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "actionname-e.dat";
     kind.columns = {
@@ -22,7 +22,7 @@ const FileKind& ActionNamesKind() {
   
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

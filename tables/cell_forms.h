@@ -40,9 +40,9 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view text, std::size_t m
 // the column title and the text.
 class CellError : public std::runtime_error {
  public:
-  CellError(int row, int column, std::string text, std::string problem)
-      : std::runtime_error(problem), row(row), column(column), text(std::move(text)),
-        problem(std::move(problem)) {}
+  CellError(int atRow, int atColumn, std::string cellText, std::string what)
+      : std::runtime_error(what), row(atRow), column(atColumn), text(std::move(cellText)),
+        problem(std::move(what)) {}
   int row;
   int column;
   std::string text;     // cp1251

@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& ItemNamesKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "itemname-e.dat";
     kind.columns = {
@@ -16,7 +16,7 @@ const FileKind& ItemNamesKind() {
   
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& MonsterListKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "mlist.htm";
     kind.columns = {
@@ -15,7 +15,7 @@ const FileKind& MonsterListKind() {
   
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

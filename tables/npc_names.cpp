@@ -34,7 +34,7 @@ Bytes WriteNpcNames(const CellTable& grid, Progress& progress) {
 }
 
 const FileKind& NpcNamesKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "npcname-e.dat";
     kind.columns = {{"Id", 50}, {"Название", 250}, {"Цвет", 70}, {"Ник", 160}};
@@ -44,7 +44,7 @@ const FileKind& NpcNamesKind() {
     kind.write = WriteNpcNames;
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& ObsceneWordsKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "obscene-e.dat";
     kind.columns = {
@@ -13,7 +13,7 @@ const FileKind& ObsceneWordsKind() {
     kind.canAddRow = true;
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& SkillGroupsKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "skillgrp.dat";
     kind.columns = {
@@ -26,7 +26,7 @@ const FileKind& SkillGroupsKind() {
     kind.canAddRow = true;
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& SkillNamesKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "skillname-e.dat";
     kind.columns = {
@@ -15,7 +15,7 @@ const FileKind& SkillNamesKind() {
     kind.canAddRow = true;
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

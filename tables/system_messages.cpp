@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& SystemMessagesKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "systemmsg-e.dat";
     kind.columns = {
@@ -19,7 +19,7 @@ const FileKind& SystemMessagesKind() {
     kind.canChooseColour = true;
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

@@ -3,7 +3,7 @@
 namespace orvanel {
 
 const FileKind& SystemStringsKind() {
-  static const FileKind kind = [] {
+  static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "sysstring-e.dat";
     kind.columns = {
@@ -15,7 +15,7 @@ const FileKind& SystemStringsKind() {
   
     return kind;
   }();
-  return kind;
+  return instance;
 }
 
 }  // namespace orvanel

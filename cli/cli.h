@@ -1,0 +1,19 @@
+#pragma once
+// The command-line tool: dump, resave and import over the same readers and
+// writers as the editor.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orvanel {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Runs the tool with args (without the program name). showProgress lets
+// long work report on err.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress);
+
+}  // namespace orvanel

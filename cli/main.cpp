@@ -1,0 +1,26 @@
+// orvanel-dat: batch work on table files from the command line.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include "cli.h"
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // CSV lines end in "\n" alone
+#endif
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool progressOnTerminal = isatty(fileno(stderr)) != 0;
+  return orvanel::RunCli(args, std::cout, std::cerr, progressOnTerminal);
+}

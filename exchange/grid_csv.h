@@ -1,0 +1,19 @@
+#pragma once
+// A Grid as CSV rows and back: one CSV record per Grid row but the blank last
+// one, columns 0 to the kind's last column, hidden columns included, no row
+// of titles.
+
+#include <string>
+
+#include "shell/L_view.h"
+#include "tables/file_kind.h"
+
+namespace orvanel {
+
+std::string DumpCsv(const Grid& grid, const FileKind& kind);
+// Lays grid out as kind and fills it from the CSV text, ending with a blank
+// row. Throws UserError for a record with more fields than the kind has
+// columns, or a character cp1251 lacks, naming the 1-based record and column.
+void ImportCsv(const std::string& text, const FileKind& kind, Grid& grid);
+
+}  // namespace orvanel
