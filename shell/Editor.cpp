@@ -25,6 +25,8 @@ void Editor::Start() {
 void Editor::Dispatch(int commandId) {
   try {
     Run(commandId);
+  } catch (const UserError& failure) {
+    window_.ShowMessage(failure.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
     window_.ShowMessage(std::string("Команда не выполнена: ") + failure.what(), MessageKind::Error);
   }
@@ -67,13 +69,24 @@ void Editor::Open() {
   window_.CommitPendingEdit();
   if (!ResolveUnsavedChanges()) return;
   auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), 260);
-  if (!path) return;
-  const FileKind& kind = KindOfFile(*path);  // an unknown name changes nothing
+  if (path) OpenPath(*path);
+}
 
+void Editor::OpenFile(const std::string& path) {
+  try {
+    window_.CommitPendingEdit();
+    if (ResolveUnsavedChanges()) OpenPath(path);
+  } catch (const std::exception& failure) {
+    window_.ShowMessage(failure.what(), MessageKind::Error);
+  }
+}
+
+void Editor::OpenPath(const std::string& path) {
+  const FileKind& kind = KindOfFile(path);  // an unknown name changes nothing
   Grid loaded;
-  ReadStats stats = LoadTable(*path, kind, loaded, window_.progress());
+  ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
 
-  currentFileName_ = BaseName(*path);
+  currentFileName_ = BaseName(path);
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
   modified_ = false;

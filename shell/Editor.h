@@ -59,6 +59,8 @@ class Editor {
   // Runs a command. A failure that escapes it is shown in a message box and
   // the editor goes on.
   void Dispatch(int commandId);
+  // Opens the table at path as the Open command does after its dialog.
+  void OpenFile(const std::string& path);
   // Whether the program may end now, after asking about unsaved changes.
   bool MayClose();
 
@@ -72,6 +74,7 @@ class Editor {
  private:
   void Run(int commandId);
   void Open();
+  void OpenPath(const std::string& path);
   bool Save();
   void AddRow();
   void GreyFileCommands();

@@ -1,0 +1,56 @@
+#include "grid_model.h"
+
+#include "tables/unicode.h"
+
+namespace orvanel {
+
+QString Cp1251ToQString(const std::string& text) {
+  const std::u16string units = Cp1251ToUtf16(text);
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+  grid_.SetObserver(this);
+}
+
+GridModel::~GridModel() { grid_.SetObserver(nullptr); }
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.RowCount(); }
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : grid_.ColumnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  if (section < 0 || section >= grid_.ColumnCount()) return {};
+  return QString::fromStdString(grid_.Column(section).title);
+}
+
+void GridModel::GridReset() {
+  beginResetModel();
+  endResetModel();
+  emit layoutReset();
+}
+
+void GridModel::RowsInserted(int first, int count) {
+  // The Grid has already changed; an empty begin/end pair still tells views
+  // exactly which rows are new.
+  beginInsertRows({}, first, first + count - 1);
+  endInsertRows();
+}
+
+void GridModel::CellChanged(int column, int row) {
+  const QModelIndex cell = index(row, column);
+  emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::SelectionChanged() { emit gridSelectionChanged(); }
+
+}  // namespace orvanel

@@ -1,0 +1,39 @@
+#pragma once
+// The Qt item model over the Grid. Cells are cp1251 in the Grid and
+// converted to QString only for display.
+
+#include <QAbstractTableModel>
+
+#include "shell/L_view.h"
+
+namespace orvanel {
+
+class GridModel final : public QAbstractTableModel, private GridObserver {
+  Q_OBJECT
+
+ public:
+  explicit GridModel(Grid& grid, QObject* parent = nullptr);
+  ~GridModel() override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ signals:
+  // The columns were laid out anew; views apply the widths.
+  void layoutReset();
+  void gridSelectionChanged();
+
+ private:
+  void GridReset() override;
+  void RowsInserted(int first, int count) override;
+  void CellChanged(int column, int row) override;
+  void SelectionChanged() override;
+
+  Grid& grid_;
+};
+
+QString Cp1251ToQString(const std::string& text);
+
+}  // namespace orvanel

@@ -1,0 +1,69 @@
+#pragma once
+// The main window: the menu, the Grid's view, and the port through which
+// the editor's commands reach the windows.
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "shell/Editor.h"
+
+class QAction;
+class QTableView;
+
+namespace orvanel {
+
+class GridModel;
+class ProgressWindow;
+class SearchWindow;
+
+class MainWindow final : public QMainWindow, public MainWindowPort, private GridViewport {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Dialogs& dialogs);
+  ~MainWindow() override;
+
+  Editor& editor() { return *editor_; }
+  Grid& grid() { return grid_; }
+  QTableView* view() const { return view_; }
+  QAction* action(int commandId) const { return actions_.at(commandId); }
+  SearchWindow* searchWindow() const { return searchWindow_.get(); }
+  ProgressWindow* progressWindow() const { return progressWindow_.get(); }
+
+  // MainWindowPort
+  void SetTitle(const std::string& utf8) override;
+  void SetCommandEnabled(int commandId, bool enabled) override;
+  void ShowMessage(const std::string& utf8, MessageKind kind) override;
+  SaveChangesAnswer AskToSaveChanges() override;
+  void CommitPendingEdit() override;
+  void FocusCell(int column, int row) override;
+  void ShowSearchWindow() override;
+  void HideSearchWindow() override;
+  void ShowAboutBox() override;
+  Progress& progress() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
+  void ApplyColumnWidths();
+  void PushSelectionToView();
+  void PullSelectionFromView();
+  // GridViewport
+  int TopRow() const override;
+  void ScrollGrid(int dx, int dy) override;
+
+  Grid grid_;
+  GridModel* model_;
+  QTableView* view_;
+  std::unique_ptr<SearchWindow> searchWindow_;
+  std::unique_ptr<ProgressWindow> progressWindow_;
+  std::map<int, QAction*> actions_;
+  std::unique_ptr<Editor> editor_;
+  bool syncingSelection_ = false;
+};
+
+}  // namespace orvanel

@@ -1,0 +1,41 @@
+#pragma once
+// The small borderless window that shows the progress of long work. It
+// repaints itself at most a few dozen times a second, however often the work
+// reports, and lets the rest of the screen repaint meanwhile.
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "tables/cell_table.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace orvanel {
+
+class ProgressWindow final : public QWidget, public Progress {
+  Q_OBJECT
+
+ public:
+  // mainWindow is disabled while work runs.
+  explicit ProgressWindow(QWidget* mainWindow);
+
+  void BeginProgress(int low, int high) override;
+  void StepProgress(int position) override;
+  void SetProgressText(const std::string& utf8Text) override;
+  void EndProgress() override;
+
+  QProgressBar* bar() const { return bar_; }
+  QLabel* label() const { return label_; }
+
+ private:
+  void Refresh();
+
+  QWidget* mainWindow_;
+  QProgressBar* bar_;
+  QLabel* label_;
+  QElapsedTimer sinceRefresh_;
+  int pendingPosition_ = 0;
+};
+
+}  // namespace orvanel

@@ -1,0 +1,33 @@
+#include "qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace orvanel {
+namespace {
+
+// "*.dat (mlist.htm skillgrp.dat ...)": Qt separates patterns by blanks.
+QString QtFilter(const FileFilter& filter) {
+  QStringList patterns;
+  for (const QString& p : QString::fromStdString(filter.patterns).split(';', Qt::SkipEmptyParts))
+    patterns << p.trimmed();
+  return QString::fromStdString(filter.description) + " (" + patterns.join(' ') + ")";
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilter& filter, int capacity) {
+  const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle), {}, QtFilter(filter));
+  if (path.isEmpty() || path.size() > capacity) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
+                                                     const std::string& suggestedName) {
+  const QString path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle),
+                                                    QString::fromStdString(suggestedName), QtFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+}  // namespace orvanel

@@ -1,0 +1,24 @@
+#include "search_window.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui_font.h"
+
+namespace orvanel {
+
+SearchWindow::SearchWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      searchBox_(new QLineEdit(this)),
+      findButton_(new QPushButton(QStringLiteral("Найти"), this)) {
+  setWindowTitle(QStringLiteral("Поиск"));
+  setFixedSize(317, 88);
+  searchBox_->setGeometry(13, 10, 284, 21);
+  searchBox_->setMaxLength(5000);
+  searchBox_->setFont(UiFont());
+  findButton_->setGeometry(207, 37, 86, 19);
+  findButton_->setFont(UiFont());
+  connect(findButton_, &QPushButton::clicked, this, &SearchWindow::findClicked);
+}
+
+}  // namespace orvanel
