@@ -13,11 +13,14 @@ TEST_P(RoundTrip, WriteReadWriteGivesTheSameBytesAndCells) {
   const Bytes first = WriteRows(kind, c.rows);
   const Rows read = ReadRows(kind, first);
   ASSERT_EQ(read.size(), c.rows.size());
-  for (std::size_t r = 0; r < read.size(); ++r)
+  for (std::size_t r = 0; r < read.size(); ++r) {
     for (std::size_t col = 0; col < read[r].size(); ++col) {
-      bool derived = std::find(c.derivedColumns.begin(), c.derivedColumns.end(), int(col)) != c.derivedColumns.end();
-      if (!derived) EXPECT_EQ(read[r][col], c.rows[r][col]) << "row " << r << " column " << col;
+      const auto& derived = c.derivedColumns;
+      if (std::find(derived.begin(), derived.end(), int(col)) == derived.end()) {
+        EXPECT_EQ(read[r][col], c.rows[r][col]) << "row " << r << " column " << col;
+      }
     }
+  }
   EXPECT_EQ(WriteRows(kind, read), first);
 }
 

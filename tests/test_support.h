@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/L_view.h"
 #include "shell/table_io.h"
+#include "tables/cell_forms.h"
 #include "tables/container.h"
 #include "tables/file_kind.h"
 
@@ -75,6 +77,17 @@ inline Bytes WriteRows(const FileKind& kind, const Rows& rows) {
   FillGrid(grid, kind, rows);
   NoProgress progress;
   return kind.write(grid, progress);
+}
+
+// The CellError with which writing rows as kind is refused; none when the
+// rows are written.
+inline std::optional<CellError> WriteError(const FileKind& kind, const Rows& rows) {
+  try {
+    WriteRows(kind, rows);
+  } catch (const CellError& error) {
+    return error;
+  }
+  return std::nullopt;
 }
 
 // A row of a kind with every cell empty but those given.

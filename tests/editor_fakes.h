@@ -1,0 +1,102 @@
+#pragma once
+// Fakes of the windows and dialogs for driving the editor's commands.
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/Editor.h"
+#include "tables/container.h"
+
+namespace orvanel::test {
+
+class FakeDialogs : public Dialogs {
+ public:
+  std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+  std::vector<std::string> suggestedNames;
+  std::vector<FileFilter> filters;
+
+  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter& filter, int) override {
+    filters.push_back(filter);
+    return Next(openAnswers);
+  }
+  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter& filter, const std::string& suggested) override {
+    filters.push_back(filter);
+    suggestedNames.push_back(suggested);
+    return Next(saveAnswers);
+  }
+
+ private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+class FakeWindow final : public MainWindowPort {
+ public:
+  std::string title;
+  std::map<int, bool> enabled;
+  std::vector<std::string> messages;
+  std::deque<SaveChangesAnswer> saveAnswers;
+  int asked = 0;
+  int commits = 0;
+  std::pair<int, int> focusedCell{-1, -1};
+  bool searchVisible = false;
+  NoProgress noProgress;
+
+  void SetTitle(const std::string& utf8) override { title = utf8; }
+  void SetCommandEnabled(int id, bool on) override { enabled[id] = on; }
+  void ShowMessage(const std::string& utf8, MessageKind) override { messages.push_back(utf8); }
+  SaveChangesAnswer AskToSaveChanges() override {
+    ++asked;
+    auto answer = saveAnswers.empty() ? SaveChangesAnswer::Cancel : saveAnswers.front();
+    if (!saveAnswers.empty()) saveAnswers.pop_front();
+    return answer;
+  }
+  void CommitPendingEdit() override { ++commits; }
+  void FocusCell(int column, int row) override { focusedCell = {column, row}; }
+  void ShowSearchWindow() override { searchVisible = true; }
+  void HideSearchWindow() override { searchVisible = false; }
+  void ShowAboutBox() override {}
+  Progress& progress() override { return noProgress; }
+};
+
+// A fresh folder for the files of one test.
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("orvanel-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+             std::to_string(counter_++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(File(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return File(name);
+  }
+  Bytes Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+  std::size_t FileCount() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
+  }
+
+ private:
+  std::filesystem::path path_;
+  static inline int counter_ = 0;
+};
+
+}  // namespace orvanel::test

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "editor_fakes.h"
+#include "shell/Editor.h"
+#include "shell/table_io.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+const Bytes kNpcFile = DatFile(Cat({Dword(10), B({3, 'a', 'b', 0}), B({0}), Dword(0xFF00FF00),
+                                    Dword(11), B({0}), B({2, 't', 0}), Dword(0x00000001)}),
+                               2);
+
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() : editor(grid, window, dialogs) { editor.Start(); }
+
+  void OpenAs(const std::string& name, const Bytes& bytes) {
+    const std::string path = folder.Write(name, bytes);
+    dialogs.openAnswers.push_back(path);
+    editor.Dispatch(kOpenCommand);
+  }
+  void SaveAs(const std::string& path) {
+    dialogs.saveAnswers.push_back(path);
+    editor.Dispatch(kSaveCommand);
+  }
+  std::vector<int> EnabledFileCommands() {
+    std::vector<int> ids;
+    for (int id : kFileCommands)
+      if (window.enabled[id]) ids.push_back(id);
+    return ids;
+  }
+
+  Grid grid;
+  FakeWindow window;
+  FakeDialogs dialogs;
+  Editor editor;
+  TempFolder folder;
+};
+
+TEST_F(EditorTest, StartsWithTheTitleAndTheFileCommandsGreyed) {
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3");
+  EXPECT_TRUE(EnabledFileCommands().empty());
+  EXPECT_EQ(editor.LastColumn(), -1);
+  EXPECT_EQ(editor.CurrentFileName(), "");
+}
+
+TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
+  const std::string path = folder.Write("npcname-e.dat", kNpcFile);
+  dialogs.openAnswers.push_back(path);
+  editor.Dispatch(kOpenCommand);
+  EXPECT_EQ(editor.CurrentFileName(), "npcname-e.dat");
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(editor.LastColumn(), 3);
+  EXPECT_EQ(EnabledFileCommands(), (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand, kExportCommand}));
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Column(1).title, "Название");
+  EXPECT_EQ(grid.GetCellText(1, 0), "ab");
+  EXPECT_EQ(grid.GetCellText(2, 1), "00000001");
+  EXPECT_EQ(grid.GetCellText(0, 2), "");
+  EXPECT_EQ(dialogs.filters.at(0).patterns,
+            "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;obscene-e.dat;"
+            "actionname-e.dat;itemname-e.dat");
+}
+
+TEST_F(EditorTest, AFileThatCannotBeOpenedChangesNothing) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  const Rows before = RowsOf(grid);
+  const std::string title = window.title;
+  struct Case { const char* what; std::string path; const char* says; };
+  const Case cases[] = {
+      {"unknown name", folder.Write("other.dat", kNpcFile), "Известные имена файлов: systemmsg-e.dat"},
+      {"other letter case", folder.Write("NPCNAME-E.DAT", kNpcFile), "неизвестный вид"},
+      {"missing file", folder.File("gone/npcname-e.dat"), "Не удалось открыть"},
+  };
+  for (const Case& c : cases) {
+    window.messages.clear();
+    dialogs.openAnswers.push_back(c.path);
+    editor.Dispatch(kOpenCommand);
+    ASSERT_EQ(window.messages.size(), 1u) << c.what;
+    EXPECT_NE(window.messages[0].find(c.says), std::string::npos) << c.what << ": " << window.messages[0];
+    EXPECT_EQ(RowsOf(grid), before) << c.what;
+    EXPECT_EQ(window.title, title) << c.what;
+    EXPECT_EQ(editor.CurrentFileName(), "npcname-e.dat") << c.what;
+  }
+}
+
+TEST_F(EditorTest, CancellingADialogChangesNothing) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  dialogs.openAnswers.push_back(std::nullopt);
+  editor.Dispatch(kOpenCommand);
+  dialogs.saveAnswers.push_back(std::nullopt);
+  editor.Dispatch(kSaveCommand);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(folder.FileCount(), 1u);
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(EditorTest, SaveWithoutEditsWritesTheSameBytesUnderTheDatRule) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  struct Case { std::string chosen, written; };
+  const Case cases[] = {{"backup", "backup.dat"}, {"copy.dat", "copy.dat"}, {"upper.DAT", "upper.DAT.dat"}};
+  for (const Case& c : cases) {
+    SaveAs(folder.File(c.chosen));
+    EXPECT_EQ(folder.Read(c.written), kNpcFile) << c.chosen;
+  }
+  EXPECT_EQ(dialogs.suggestedNames.back(), "npcname-e.dat");
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(EditorTest, ABadCellIsNamedSelectedAndLeavesTheTargetUntouched) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  const Bytes old = B({1, 2, 3});
+  const std::string target = folder.Write("target.dat", old);
+  struct Case { int column; std::string text; std::string says; };
+  const Case cases[] = {
+      {0, "1x", "Строка 2, столбец «Id»: «1x» — нужно целое число"},
+      {2, "FFFF", "Строка 2, столбец «Цвет»: «FFFF» — нужно ровно 8 шестнадцатеричных цифр"},
+  };
+  for (const Case& c : cases) {
+    OpenAs("npcname-e.dat", kNpcFile);
+    window.messages.clear();
+    grid.SetCellText(c.column, 1, c.text);
+    SaveAs(target);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].rfind(c.says, 0), 0u) << window.messages[0];
+    EXPECT_EQ(window.focusedCell, std::make_pair(c.column, 1));
+    EXPECT_EQ(folder.Read("target.dat"), old);
+    EXPECT_EQ(folder.FileCount(), 2u) << "no temporary file is left behind";
+  }
+}
+
+TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  grid.SetCellText(1, 0, "changed");
+  editor.MarkModified();
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+
+  window.saveAnswers = {SaveChangesAnswer::Cancel};
+  EXPECT_FALSE(editor.MayClose());
+  dialogs.openAnswers.push_back(folder.File("npcname-e.dat"));
+  window.saveAnswers = {SaveChangesAnswer::Cancel};
+  editor.Dispatch(kOpenCommand);
+  EXPECT_EQ(grid.GetCellText(1, 0), "changed") << "cancel keeps the edit";
+
+  window.saveAnswers = {SaveChangesAnswer::Save};
+  dialogs.saveAnswers.push_back(folder.File("saved.dat"));
+  EXPECT_TRUE(editor.MayClose());
+  EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("saved.dat"))[0][1], "changed");
+  EXPECT_FALSE(editor.IsModified());
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+}
+
+TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
+  struct ThrowingDialogs : FakeDialogs {
+    std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter&, int) override {
+      throw std::runtime_error("boom");
+    }
+  } throwing;
+  Editor failing(grid, window, throwing);
+  failing.Dispatch(kOpenCommand);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_NE(window.messages[0].find("boom"), std::string::npos);
+}
+
+TEST_F(EditorTest, FindShowsTheSearchWindowAndTheButtonHidesIt) {
+  editor.Dispatch(kFindCommand);
+  EXPECT_TRUE(window.searchVisible);
+  editor.Dispatch(kFindButton);
+  EXPECT_FALSE(window.searchVisible);
+}
+
+TEST(BaseNameTest, TakesTheTextAfterTheLastSeparator) {
+  EXPECT_EQ(BaseName("C:\\game\\system\\npcname-e.dat"), "npcname-e.dat");
+  EXPECT_EQ(BaseName("/home/u/system/npcname-e.dat"), "npcname-e.dat");
+  EXPECT_EQ(BaseName("npcname-e.dat"), "npcname-e.dat");
+  EXPECT_EQ(BaseName("dir/"), "");
+}
+
+}  // namespace
+}  // namespace orvanel::test

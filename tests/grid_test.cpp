@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "shell/L_view.h"
+
+namespace orvanel {
+namespace {
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.AddColumn("a", 10, 0);
+    grid.AddColumn("b", 10, 1);
+    for (int r = 0; r < 10; ++r) grid.InsertRow("row" + std::to_string(r), r);
+  }
+  Grid grid;
+};
+
+TEST_F(GridTest, CellsOutsideTheTableReadAsEmptyAndIgnoreWrites) {
+  EXPECT_EQ(grid.GetCellText(4, 0), "");
+  EXPECT_EQ(grid.GetCellText(0, grid.RowCount()), "");
+  EXPECT_EQ(grid.GetCellText(-1, 0), "");
+  grid.SetCellText(0, 10, "x");
+  grid.SetCellText(5, 0, "x");
+  EXPECT_EQ(grid.RowCount(), 10);
+  EXPECT_EQ(grid.GetCellText(0, 0), "row0");
+}
+
+TEST_F(GridTest, AFiveThousandCharacterCellReadsBackWhole) {
+  const std::string text(5000, 'z');
+  grid.SetCellText(1, 3, text);
+  EXPECT_EQ(grid.GetCellText(1, 3), text);
+}
+
+TEST_F(GridTest, InsertRowPastTheEndAppends) {
+  EXPECT_EQ(grid.InsertRow("", 100), 10);
+  EXPECT_EQ(grid.RowCount(), 11);
+  EXPECT_EQ(grid.InsertRow("mid", 2), 2);
+  EXPECT_EQ(grid.GetCellText(0, 2), "mid");
+  EXPECT_EQ(grid.GetCellText(0, 3), "row2");
+}
+
+TEST_F(GridTest, SelectionKeepsOtherRowsAndMovesTheFocus) {
+  EXPECT_EQ(grid.SelectedRow(), -1);
+  EXPECT_EQ(grid.FocusedRow(), -1);
+  grid.SelectRow(7);
+  grid.SelectRow(3);
+  EXPECT_EQ(grid.SelectedRow(), 3);
+  EXPECT_TRUE(grid.IsSelected(7));
+  EXPECT_EQ(grid.FocusedRow(), 3);
+  grid.InsertRow("", 0);  // selection and focus follow their rows
+  EXPECT_EQ(grid.SelectedRow(), 4);
+  EXPECT_EQ(grid.FocusedRow(), 4);
+}
+
+TEST_F(GridTest, ClearGridRemovesRowsAndColumns) {
+  grid.ClearGrid();
+  EXPECT_EQ(grid.RowCount(), 0);
+  EXPECT_EQ(grid.ColumnCount(), 0);
+}
+
+TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
+  struct Counter : GridObserver {
+    int resets = 0, inserts = 0;
+    void GridReset() override { ++resets; }
+    void RowsInserted(int, int) override { ++inserts; }
+    void CellChanged(int, int) override {}
+    void SelectionChanged() override {}
+  } counter;
+  grid.SetObserver(&counter);
+  Grid loaded;
+  loaded.AddColumn("x", 5, 0);
+  for (int r = 0; r < 1000; ++r) loaded.InsertRow(std::to_string(r), r);
+  grid.Assign(std::move(loaded));
+  EXPECT_EQ(counter.resets, 1);
+  EXPECT_EQ(counter.inserts, 0);
+  EXPECT_EQ(grid.RowCount(), 1000);
+  EXPECT_EQ(grid.ColumnCount(), 1);
+  EXPECT_EQ(grid.SelectedRow(), -1);
+  grid.SetObserver(nullptr);
+}
+
+}  // namespace
+}  // namespace orvanel

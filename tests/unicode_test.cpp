@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+TEST(Cp1251Test, MapsEveryByteToItsWindowsCharacter) {
+  struct Case { unsigned char byte; char16_t unit; };
+  const Case cases[] = {
+      {0x41, u'A'},     {0x80, u'\u0402'}, {0x88, u'\u20AC'}, {0x98, u'\u0098'}, {0xA8, u'\u0401'},
+      {0xB9, u'\u2116'}, {0xC0, u'\u0410'}, {0xFF, u'\u044F'}, {0xB8, u'\u0451'}, {0xA0, u'\u00A0'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp1251ToUnicode(c.byte), c.unit) << int(c.byte);
+}
+
+TEST(Cp1251Test, EveryByteSurvivesUtf16AndUtf8RoundTrips) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
+  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+}
+
+TEST(Utf16ToCp1251Test, JoinsDropsAndReplaces) {
+  struct Case { const char* what; std::u16string in; std::string out; std::size_t replaced; };
+  const Case cases[] = {
+      {"И + breve joins to Й", u"\u0418\u0306", "\xC9", 0},
+      {"е + diaeresis joins to ё", u"\u0435\u0308", "\xB8", 0},
+      {"к + acute joins to ќ", u"\u043A\u0301", "\x9D", 0},
+      {"a mark with nothing to join is dropped", u"a\u0301b", "ab", 0},
+      {"a missing character becomes ?", u"x\u00E4y", "x?y", 1},
+      {"a surrogate pair is one character", u"\U0001F600", "?", 1},
+      {"conversion ends at a zero unit", std::u16string(u"ab\0cd", 5), "ab", 0},
+      {"no units give empty text", u"", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t replaced = 0;
+    EXPECT_EQ(Utf16ToCp1251(c.in, &replaced), c.out) << c.what;
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+  }
+}
+
+TEST(Utf8ToCp1251Test, RefusesWhatCp1251CannotHold) {
+  EXPECT_EQ(Utf8ToCp1251("Привет, №1"), std::string("\xCF\xF0\xE8\xE2\xE5\xF2, \xB9" "1"));
+  EXPECT_EQ(Utf8ToCp1251("日本"), std::nullopt);
+  EXPECT_EQ(Utf8ToCp1251("\xC3\x28"), std::nullopt);  // not UTF-8
+  EXPECT_EQ(Utf8ToCp1251("a\xCC\x81"), std::nullopt);  // a mark that cannot be joined
+}
+
+// The table agrees with the system's own code page 1251 converter, where the
+// machine has one.
+TEST(Cp1251Test, AgreesWithIconvWhereAvailable) {
+  if (std::system("command -v iconv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no iconv";
+  std::string all;
+  for (int b = 0x80; b < 256; ++b)
+    if (b != 0x98) all.push_back(static_cast<char>(b));
+  const std::string path = testing::TempDir() + "cp1251.bin";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(all.data(), 1, all.size(), f);
+  std::fclose(f);
+  FILE* pipe = popen(("iconv -f CP1251 -t UTF-8 " + path).c_str(), "r");
+  std::string expected;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) expected.append(buffer, n);
+  pclose(pipe);
+  EXPECT_EQ(Cp1251ToUtf8(all), expected);
+}
+
+}  // namespace
+}  // namespace orvanel
