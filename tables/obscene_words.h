@@ -1,9 +1,13 @@
 #pragma once
-// The table kind "obscene-e.dat".
+// The obscene words table "obscene-e.dat": per record an identifier and one
+// word. Columns: 0 id, 1 word. An empty word takes two zero bytes.
 
 #include "file_kind.h"
 
 namespace orvanel {
+
+ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteObsceneWords(const CellTable& grid, Progress& progress);
 
 const FileKind& ObsceneWordsKind();
 

@@ -1,6 +1,37 @@
 #include "skill_names.h"
 
+#include "cell_forms.h"
+
 namespace orvanel {
+namespace {
+
+enum Column { kId = 0, kLevel = 1, kName = 2, kDescription = 3 };
+
+}  // namespace
+
+ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+    grid.SetCellText(kLevel, row, FormatDecimalDword(data.Dword(r + 4)));
+    const TextField name = ReadText(data, r + 8, LengthPrefix::LenString);
+    const TextField description = ReadText(data, name.next, LengthPrefix::CompactString);
+    grid.SetCellText(kName, row, name.text);
+    grid.SetCellText(kDescription, row, description.text);
+    return description.next;
+  });
+  return {};
+}
+
+Bytes WriteSkillNames(const CellTable& grid, Progress& progress) {
+  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+    RowCells cells(grid, row);
+    out.PutDword(cells.DecimalDword(kId));
+    out.PutDword(cells.DecimalDword(kLevel));
+    out.PutLenString(cells.LenText(kName));
+    out.PutCompactString(cells.CompactText(kDescription));
+    return row;
+  });
+}
 
 const FileKind& SkillNamesKind() {
   static const FileKind instance = [] {
@@ -13,6 +44,8 @@ const FileKind& SkillNamesKind() {
           {"Описание", 750},
     };
     kind.canAddRow = true;
+    kind.read = ReadSkillNames;
+    kind.write = WriteSkillNames;
     return kind;
   }();
   return instance;

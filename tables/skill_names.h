@@ -1,9 +1,14 @@
 #pragma once
-// The table kind "skillname-e.dat".
+// The skill names table "skillname-e.dat": per record a skill identifier, a
+// level, a name (one length byte) and a description (CompactLength prefix).
+// Columns: 0 id, 1 level, 2 name, 3 description.
 
 #include "file_kind.h"
 
 namespace orvanel {
+
+ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteSkillNames(const CellTable& grid, Progress& progress);
 
 const FileKind& SkillNamesKind();
 

@@ -1,9 +1,15 @@
 #pragma once
-// The table kind "systemmsg-e.dat".
+// The system messages table "systemmsg-e.dat": per record a message number,
+// group bytes, four unnamed bytes, a text, a message type, a colour, a music
+// text and a c3_attr text. Columns: 0 number, 1 group, 2 colour, 3 text,
+// 4 type, 5 unnamed bytes, 6 music, 7 c3_attr.
 
 #include "file_kind.h"
 
 namespace orvanel {
+
+ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteSystemMessages(const CellTable& grid, Progress& progress);
 
 const FileKind& SystemMessagesKind();
 

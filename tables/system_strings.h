@@ -1,9 +1,15 @@
 #pragma once
-// The table kind "sysstring-e.dat".
+// The system strings table "sysstring-e.dat": per record a 32-bit identifier
+// and one text. Columns: 0 the identifier's low byte, 1 its upper 24 bits as
+// six hex digits, 2 the text, 3 (hidden) the byte that ends the text field.
+// The count includes a hidden first record of five zero bytes.
 
 #include "file_kind.h"
 
 namespace orvanel {
+
+ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteSystemStrings(const CellTable& grid, Progress& progress);
 
 const FileKind& SystemStringsKind();
 

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "round_trip.h"
+#include "tables/skill_names.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Kind() { return SkillNamesKind(); }
+
+// Columns: identifier, level, name, description.
+enum { kId, kLevel, kName, kDescription };
+
+TEST(SkillNamesRead, DecodesEveryFieldOfTheLayout) {
+  struct Case {
+    const char* what;
+    Bytes records;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"name and empty description", Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})}),
+       {{"3", "1", "ab", ""}}},
+      {"level 300, negative identifier, both texts empty take one byte each",
+       Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0x00, 0x00}), B({0}), B({0}), Dword(0x80000000), Dword(7),
+            B({0}), B({0})}),
+       {{"-1", "300", "", ""}, {"-2147483648", "7", "", ""}}},
+      {"control bytes stay in both texts",
+       Cat({Dword(1), Dword(2), B({0x04}), T("a\tb"), B({0}), B({0x03}), T("\x01\x0A"), B({0})}),
+       {{"1", "2", "a\tb", "\x01\x0A"}}},
+      // 0x40 is a one-byte LenString length here, not the start of a
+      // two-byte CompactLength.
+      {"a 63-character name",
+       Cat({Dword(1), Dword(1), B({0x40}), T(std::string(63, 'n')), B({0}), B({0x41, 0x01}),
+            T(std::string(64, 'd')), B({0})}),
+       {{"1", "1", std::string(63, 'n'), std::string(64, 'd')}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
+}
+
+TEST(SkillNamesRead, DescriptionComesBackWholeAtEveryPrefixLength) {
+  struct Case {
+    std::size_t chars;
+    Bytes prefix;
+  };
+  const Case cases[] = {{1, B({0x02})},         {62, B({0x3F})},        {63, B({0x40, 0x01})},
+                        {64, B({0x41, 0x01})},  {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})},
+                        {5000, B({0x49, 0x4E})}};
+  for (const Case& c : cases) {
+    std::string text(c.chars, 'd');
+    text[0] = '\x0A';
+    const std::vector<std::string> row = {"5", "2", "n", text};
+    const Bytes file = WriteRows(Kind(), {row});
+    EXPECT_EQ(file, DatFile(Cat({Dword(5), Dword(2), B({0x02}), T("n"), B({0}), c.prefix, T(text), B({0})}), 1))
+        << c.chars << " characters";
+    EXPECT_EQ(ReadRows(Kind(), file), Rows{row}) << c.chars << " characters";
+  }
+}
+
+TEST(SkillNamesRead, FindsTheFirstRecordWhateverTheHeader) {
+  const Bytes record = Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})});
+  const Rows one = {{"3", "1", "ab", ""}};
+  Bytes otherVersion = DatFile(record, 1);
+  otherVersion[24] = '9';
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"other version digits", otherVersion, 1},
+      {"no header: count at offset 0", Cat({Dword(1), record, SafePackage()}), 1},
+      {"empty file", {}, 0},
+      {"header, count 0 and trailer", DatFile({}, 0), 0},
+      // AtOrBeforeEndBound: a record may start on the last byte before the
+      // trailer (and then reads on into it).
+      {"one stray byte before the trailer", DatFile(Cat({record, B({5})}), 1), 2},
+  };
+  for (const Case& c : cases) {
+    const Rows rows = ReadRows(Kind(), c.file);
+    ASSERT_EQ(rows.size(), c.rows) << c.what;
+    if (!rows.empty()) {
+      EXPECT_EQ(rows[0], one[0]) << c.what;
+    }
+  }
+}
+
+TEST(SkillNamesWrite, WritesTheLayoutAndAcceptsTheWholeDwordRange) {
+  struct Case {
+    const char* what;
+    Rows rows;
+    Bytes records;
+  };
+  const Case cases[] = {
+      {"name and empty description", {{"3", "1", "ab", ""}},
+       Cat({B({3, 0, 0, 0}), B({1, 0, 0, 0}), B({0x03}), T("ab"), B({0}), B({0})})},
+      {"empty texts", {{"-1", "300", "", ""}}, Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0, 0}), B({0, 0})})},
+      {"range ends", {{"-2147483648", "4294967295", "", ""}},
+       Cat({B({0, 0, 0, 0x80}), B({0xFF, 0xFF, 0xFF, 0xFF}), B({0, 0})})},
+      {"254-character name", {{"0", "0", std::string(254, 'n'), "d"}},
+       Cat({Dword(0), Dword(0), B({0xFF}), T(std::string(254, 'n')), B({0}), B({0x02}), T("d"), B({0})})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, 1)) << c.what;
+  EXPECT_EQ(WriteRows(Kind(), {}), DatFile({}, 0));
+}
+
+TEST(SkillNamesWrite, RefusesACellThatDoesNotFitItsField) {
+  const std::vector<std::string> good = {"1", "1", "n", "d"};
+  struct Case {
+    int column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {kId, ""},           {kId, "x"},           {kId, "4294967296"}, {kId, "-2147483649"},
+      {kId, "1.5"},        {kId, " 1"},          {kId, "-"},          {kLevel, ""},
+      {kLevel, "+1"},      {kLevel, "0x10"},     {kName, std::string(255, 'n')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> bad = good;
+    bad[static_cast<std::size_t>(c.column)] = c.text;
+    const auto error = WriteError(Kind(), {good, bad});
+    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
+    EXPECT_EQ(error->row, 1) << c.text;
+    EXPECT_EQ(error->column, c.column) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SkillNames, RoundTrip,
+    ::testing::Values(RoundTripCase{"ids_levels_and_texts",
+                                    "skillname-e.dat",
+                                    {{"3", "1", "ab", ""},
+                                     {"-1", "300", "", ""},
+                                     {"-2147483648", "2147483647", std::string(254, 'n'), std::string(703, 'd')},
+                                     {"7", "0", std::string(63, '\x01'), "\t\x0A" + std::string(100, 'x')}},
+                                    {}}),
+    RoundTripName);
+
+}  // namespace
+}  // namespace orvanel::test

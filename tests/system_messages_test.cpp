@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "round_trip.h"
+#include "tables/system_messages.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Kind() { return SystemMessagesKind(); }
+
+// Columns: number, group, colour, text, type, unnamed bytes, music, c3_attr.
+enum { kNumber, kGroup, kColour, kText, kType, kUnnamed, kMusic, kAttr };
+
+// A record with empty texts, type "none" and the given first eight bytes.
+Bytes PlainRecord(Bytes head) {
+  return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})});
+}
+
+TEST(SystemMessagesRead, DecodesEveryFieldOfTheLayout) {
+  struct Case {
+    const char* what;
+    Bytes records;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"all fields",
+       Cat({B({0x2C, 0x01, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}), B({0x03}), T("hi"), B({0}), B({5, 0, 0, 0}),
+            B({0x00, 0xFF, 0x80, 0xFF}), B({0x02}), T("m"), B({0}), B({0x04}), T("atr"), B({0})}),
+       {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"}}},
+      {"every text empty takes one byte, two records in a row",
+       Cat({PlainRecord(B({1, 2, 3, 4, 5, 6, 7, 8})), PlainRecord(B({255, 0, 0, 0, 0, 0, 0, 0}))}),
+       {{"1", "020304", "00000000", "", "none", "05060708", "", ""},
+        {"255", "000000", "00000000", "", "none", "00000000", "", ""}}},
+      {"an unnamed type shows its bytes in file order",
+       Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), B({1, 0, 0, 0}), Dword(0), B({0}), B({0})}),
+       {{"0", "000000", "00000000", "", "01000000", "00000000", "", ""}}},
+      {"control bytes stay in every text",
+       Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0x06}), T("a\tb\nc"), B({0}), Dword(2), Dword(0), B({0x03}),
+            T("\x01\x0A"), B({0}), B({0x02}), T("\x05"), B({0})}),
+       {{"0", "000000", "00000000", "a\tb\nc", "server", "00000000", "\x01\x0A", "\x05"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
+}
+
+TEST(SystemMessagesRead, MapsTheSevenTypeNamesBothWays) {
+  struct Case {
+    std::uint32_t value;
+    const char* text;
+  };
+  const Case cases[] = {{0, "none"},     {2, "server"},       {3, "damage"},    {4, "popup"},
+                        {5, "error"},    {6, "petition"},     {7, "useitems"},  {1, "01000000"},
+                        {8, "08000000"}, {0x100, "00010000"}, {0xFFFFFFFF, "FFFFFFFF"}};
+  for (const Case& c : cases) {
+    const Bytes record = Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), Dword(c.value), Dword(0), B({0}), B({0})});
+    const Rows rows = ReadRows(Kind(), DatFile(record, 1));
+    ASSERT_EQ(rows.size(), 1u) << c.text;
+    EXPECT_EQ(rows[0][kType], c.text);
+    EXPECT_EQ(WriteRows(Kind(), rows), DatFile(record, 1)) << c.text;
+  }
+}
+
+TEST(SystemMessagesRead, MessageTextComesBackWholeAtEveryPrefixLength) {
+  struct Case {
+    std::size_t chars;
+    Bytes prefix;
+  };
+  const Case cases[] = {{1, B({0x02})},         {62, B({0x3F})},        {63, B({0x40, 0x01})},
+                        {64, B({0x41, 0x01})},  {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})},
+                        {5000, B({0x49, 0x4E})}};
+  for (const Case& c : cases) {
+    std::string text(c.chars, 'x');
+    text[0] = '\x01';  // a control byte right after the prefix is still text
+    const std::vector<std::string> row = {"9", "000000", "00000000", text, "none", "00000000", "", "m"};
+    const Bytes file = WriteRows(Kind(), {row});
+    const Bytes expected = Cat({B({9, 0, 0, 0, 0, 0, 0, 0}), c.prefix, T(text), B({0}), Dword(0), Dword(0),
+                                B({0}), B({0x02}), T("m"), B({0})});
+    EXPECT_EQ(file, DatFile(expected, 1)) << c.chars << " characters";
+    EXPECT_EQ(ReadRows(Kind(), file), Rows{row}) << c.chars << " characters";
+  }
+}
+
+TEST(SystemMessagesRead, FindsTheFirstRecordWhateverTheHeader) {
+  const Bytes record = PlainRecord(B({7, 0, 0, 0, 0, 0, 0, 0}));
+  const Rows one = {{"7", "000000", "00000000", "", "none", "00000000", "", ""}};
+  Bytes otherVersion = DatFile(record, 1);
+  otherVersion[22] = '5';
+  otherVersion[24] = '0';
+  otherVersion[26] = '1';
+  struct Case {
+    const char* what;
+    Bytes file;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"other version digits", otherVersion, one},
+      {"no header: count at offset 0", Cat({Dword(1), record, SafePackage()}), one},
+      {"empty file", {}, {}},
+      {"header, count 0 and trailer", DatFile({}, 0), {}},
+      // BeforeEndBound: a record would have to start before the last byte
+      // ahead of the trailer; a single stray byte there is no record.
+      {"one stray byte before the trailer", DatFile(Cat({record, B({5})}), 1), one},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), c.file), c.rows) << c.what;
+}
+
+TEST(SystemMessagesWrite, AssemblesTheRecordInFileOrder) {
+  const Rows rows = {{"44", "010000", "ff80ff00", "hi", "error", "aabbccdd", "m", ""},
+                     {"0", "000000", "00000000", "", "01000000", "00000000", "", ""}};
+  const Bytes expected = Cat({B({0x2C, 0x01, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}), B({0x03}), T("hi"), B({0}),
+                              B({5, 0, 0, 0}), B({0x00, 0xFF, 0x80, 0xFF}), B({0x02}), T("m"), B({0}), B({0}),
+                              B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), B({1, 0, 0, 0}), Dword(0), B({0}), B({0})});
+  EXPECT_EQ(WriteRows(Kind(), rows), DatFile(expected, 2));
+  EXPECT_EQ(WriteRows(Kind(), {}), DatFile({}, 0));
+}
+
+TEST(SystemMessagesWrite, RefusesACellThatDoesNotFitItsField) {
+  const std::vector<std::string> good = {"1", "000000", "00000000", "t", "none", "00000000", "", ""};
+  struct Case {
+    int column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {kNumber, ""},         {kNumber, "256"},       {kNumber, "-1"},         {kNumber, "1x"},
+      {kGroup, "00000"},     {kGroup, "0000000"},    {kGroup, "00000G"},      {kUnnamed, "0000000"},
+      {kUnnamed, ""},        {kColour, "FF80FF0"},   {kColour, "FF80FF001"},  {kColour, "FF80FFGG"},
+      {kType, "Error"},      {kType, "none "},       {kType, "0100000"},      {kType, ""},
+      {kMusic, std::string(255, 'm')},               {kAttr, std::string(255, 'a')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> bad = good;
+    bad[static_cast<std::size_t>(c.column)] = c.text;
+    const auto error = WriteError(Kind(), {good, bad});
+    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
+    EXPECT_EQ(error->row, 1) << c.text;
+    EXPECT_EQ(error->column, c.column) << c.text;
+    EXPECT_EQ(error->text, c.text);
+  }
+  std::vector<std::string> longest = good;
+  longest[kMusic] = std::string(254, 'm');
+  longest[kAttr] = std::string(254, 'a');
+  EXPECT_FALSE(WriteError(Kind(), {longest}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemMessages, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"named_and_unnamed_types",
+                      "systemmsg-e.dat",
+                      {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"},
+                       {"0", "000000", "00000000", "", "01000000", "00000000", "", ""},
+                       {"255", "FFFFFF", "FFFFFFFF", "x", "useitems", "FFFFFFFF", "", "c"}},
+                      {}},
+        RoundTripCase{"long_texts_and_control_bytes",
+                      "systemmsg-e.dat",
+                      {{"1", "000001", "12345678", std::string(703, '\x01') + "\t", "damage", "01020304",
+                        std::string(100, 'm'), "\x0A\x0B"},
+                       {"2", "000002", "00000000", std::string(63, 'q'), "popup", "00000000", std::string(254, 'm'),
+                        std::string(64, 'a')}},
+                      {}}),
+    RoundTripName);
+
+}  // namespace
+}  // namespace orvanel::test

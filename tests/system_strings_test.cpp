@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "round_trip.h"
+#include "tables/system_strings.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Kind() { return SystemStringsKind(); }
+
+// Columns: identifier low byte, upper 24 bits, text, the byte that ends the text.
+enum { kNumber, kGroup, kText, kEndByte };
+
+// A file with the hidden five-byte first record ahead of records.
+Bytes StringsFile(const Bytes& records, std::uint32_t count) {
+  return DatFile(Cat({B({0, 0, 0, 0, 0}), records}), count);
+}
+
+TEST(SystemStringsRead, DecodesRecordsEndedByTheirZeroByte) {
+  struct Case {
+    const char* what;
+    Bytes records;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"no text", B({0x05, 0x01, 0x00, 0x00, 0x00}), {{"5", "000001", "", ""}}},
+      {"identifier bytes in little-endian order", B({0x01, 0x02, 0x03, 0x00, 0x00}), {{"1", "000302", "", ""}}},
+      {"a short text", Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0})}), {{"7", "000000", "abc", "00"}}},
+      {"control bytes stay and the length value is not a count",
+       Cat({B({0x08, 0, 0, 0, 0x02}), T("a\tb\x01"), B({0}), B({0x09, 0xFF, 0xFF, 0xFF, 0})}),
+       {{"8", "000000", "a\tb\x01", "00"}, {"9", "FFFFFF", "", ""}}},
+      {"length byte 120 still ends at the zero byte",
+       Cat({B({0x01, 0, 0, 0, 120}), T("x\x02y"), B({0}), B({0x05, 0, 0, 0, 0})}),
+       {{"1", "000000", "x\x02y", "00"}, {"5", "000000", "", ""}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), StringsFile(c.records, 2)), c.rows) << c.what;
+}
+
+TEST(SystemStringsRead, LongTextsRunToTheNextIdentifier) {
+  struct Case {
+    const char* what;
+    Bytes records;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"zero bytes are left out and the last byte is the end byte",
+       Cat({B({0x03, 0, 0, 0, 121}), T("xy"), B({0}), T("z"), B({0x55}), B({0x04, 0, 0, 0, 0})}),
+       {{"3", "000000", "xyz", "55"}, {"4", "000000", "", ""}}},
+      {"the next identifier byte inside the text ends it at the byte before",
+       Cat({B({0x03, 0, 0, 0, 200}), T("xy"), B({0x04, 0, 0, 0, 0})}),
+       {{"3", "000000", "x", "79"}, {"4", "000000", "", ""}}},
+      {"the last record runs to the end bound",
+       Cat({B({0x03, 0, 0, 0, 200}), T("abc\x01"), B({0x00})}),
+       {{"3", "000000", "abc\x01", "00"}}},
+      {"low byte 255 never finds a next identifier",
+       Cat({B({0xFF, 0, 0, 0, 200}), T("ab"), B({0x00}), B({0x00, 0, 0, 0, 0})}),
+       {{"255", "000000", "ab", "00"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), StringsFile(c.records, 3)), c.rows) << c.what;
+}
+
+TEST(SystemStringsRead, NeverReadsPastTheLoadedBytes) {
+  // Without a trailer the end bound falls inside the text: the scan keeps
+  // what it gathered, takes the byte at the bound and ends reading there.
+  const Bytes file = Cat({Dword(2), B({0, 0, 0, 0, 0}), B({0x02, 0, 0, 0, 150}), T("abcdefghijklmnopq")});
+  // L = 31, end bound 17: text from 14 to 16, end byte at 17.
+  EXPECT_EQ(ReadRows(Kind(), file), (Rows{{"2", "000000", "abc", "64"}}));
+  // A record whose length byte sits on the end bound.
+  const Bytes atBound = StringsFile(B({0x02, 0, 0, 0, 150}), 2);
+  const Rows rows = ReadRows(Kind(), atBound);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][kText], "");
+}
+
+TEST(SystemStringsRead, FindsTheFirstRecordWhateverTheHeader) {
+  const Bytes record = Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0})});
+  const Rows one = {{"7", "000000", "abc", "00"}};
+  Bytes otherVersion = StringsFile(record, 2);
+  otherVersion[22] = '3';
+  otherVersion[26] = '7';
+  struct Case {
+    const char* what;
+    Bytes file;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"other version digits", otherVersion, one},
+      {"no header: count at 0, first record at 9", Cat({Dword(2), B({0, 0, 0, 0, 0}), record, SafePackage()}),
+       one},
+      {"empty file", {}, {}},
+      {"header, count 1, lead record and trailer", StringsFile({}, 1), {}},
+      {"one stray byte before the trailer is no record", StringsFile(Cat({record, B({9})}), 2), one},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), c.file), c.rows) << c.what;
+}
+
+TEST(SystemStringsWrite, CountsTheLeadRecordAndWritesEachRecord) {
+  struct Case {
+    const char* what;
+    Rows rows;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"only the blank row", {}, StringsFile({}, 1)},
+      {"no text: five bytes whatever the end byte cell holds",
+       {{"5", "000001", "", "zz"}},
+       StringsFile(B({0x05, 0x01, 0x00, 0x00, 0x00}), 2)},
+      {"identifier bytes", {{"1", "000302", "", ""}}, StringsFile(B({0x01, 0x02, 0x03, 0x00, 0x00}), 2)},
+      {"a text and its end byte",
+       {{"7", "000000", "abc", "00"}, {"8", "abcdef", "q", "5"}, {"9", "000000", "r", "aB"}},
+       StringsFile(Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0x00}), B({0x08, 0xEF, 0xCD, 0xAB, 0x02}), T("q"),
+                        B({0x05}), B({0x09, 0, 0, 0, 0x02}), T("r"), B({0xAB})}),
+                   4)},
+      {"a text without an end byte ends with a zero byte",
+       {{"7", "000000", "abc", ""}},
+       StringsFile(Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0x00})}), 2)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), c.file) << c.what;
+}
+
+TEST(SystemStringsWrite, StepsProgressOnlyForRowsWithText) {
+  struct Recorder final : Progress {
+    std::vector<int> steps;
+    void BeginProgress(int, int) override {}
+    void StepProgress(int position) override { steps.push_back(position); }
+    void SetProgressText(const std::string&) override {}
+    void EndProgress() override {}
+  };
+  Grid grid;
+  FillGrid(grid, Kind(), {{"1", "000000", "a", "00"}, {"2", "000000", "", ""}, {"3", "000000", "b", "00"}});
+  Recorder progress;
+  Kind().write(grid, progress);
+  EXPECT_EQ(progress.steps, (std::vector<int>{0, 2}));
+}
+
+TEST(SystemStringsWrite, RefusesACellThatDoesNotFitItsField) {
+  const std::vector<std::string> good = {"1", "000000", "t", "00"};
+  struct Case {
+    int column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {kNumber, ""},      {kNumber, "256"},     {kNumber, "-1"},      {kGroup, "00001"},
+      {kGroup, "0000001"}, {kGroup, "00000G"},  {kGroup, ""},         {kEndByte, "100"},
+      {kEndByte, "G"},    {kEndByte, "0x"},     {kText, std::string(255, 't')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> bad = good;
+    bad[static_cast<std::size_t>(c.column)] = c.text;
+    const auto error = WriteError(Kind(), {good, bad});
+    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
+    EXPECT_EQ(error->row, 1) << c.text;
+    EXPECT_EQ(error->column, c.column) << c.text;
+  }
+  EXPECT_FALSE(WriteError(Kind(), {{"1", "000000", std::string(254, 't'), "00"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemStrings, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"short_texts_and_empty_records",
+                      "sysstring-e.dat",
+                      {{"5", "000001", "", ""},
+                       {"1", "000302", "abc", "00"},
+                       {"255", "FFFFFF", "\x01\t\x0A", "00"},
+                       {"0", "000000", std::string(119, 'x'), "00"}},
+                      {}},
+        // Texts of 120 characters and more are read up to the next record's
+        // identifier, whose low byte must be this one's plus 1.
+        RoundTripCase{"long_texts_found_by_the_next_identifier",
+                      "sysstring-e.dat",
+                      {{"10", "000000", std::string(120, 'a'), "00"},
+                       {"11", "000000", std::string(254, 'b'), "7F"},
+                       {"12", "ABCDEF", std::string(200, 'c'), "00"}},
+                      {}}),
+    RoundTripName);
+
+}  // namespace
+}  // namespace orvanel::test
