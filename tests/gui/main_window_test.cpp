@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+#include "../editor_fakes.h"
+#include "../test_support.h"
+#include "platform/main_window.h"
+#include "platform/progress_window.h"
+#include "platform/search_window.h"
+
+namespace orvanel::test {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void Open(const std::string& name, const Bytes& bytes) {
+    dialogs.openAnswers.push_back(folder.Write(name, bytes));
+    window.action(kOpenCommand)->trigger();
+  }
+  std::vector<std::string> EnabledFileCommands() {
+    std::vector<std::string> texts;
+    for (int id : kFileCommands)
+      if (window.action(id)->isEnabled()) texts.push_back(window.action(id)->text().toStdString());
+    return texts;
+  }
+
+  FakeDialogs dialogs;
+  TempFolder folder;
+  MainWindow window{dialogs};
+};
+
+TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3");
+  std::vector<std::string> menus;
+  std::vector<std::pair<std::string, bool>> items;
+  for (QAction* menu : window.menuBar()->actions()) {
+    menus.push_back(menu->text().toStdString());
+    for (QAction* item : menu->menu()->actions()) items.emplace_back(item->text().toStdString(), item->isEnabled());
+  }
+  EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Поиск", "Справка"}));
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"Открыть", true},       {"Сохранить", false},   {"Выбрать цвет", false},
+      {"Добавить строку", false}, {"Экспортировать в  Excel", false}, {"Синхронизировать c Excel", false},
+      {"Выход", true},         {"Найти", true},        {"О программе", true},
+  };
+  EXPECT_EQ(items, expected);
+  EXPECT_EQ(window.action(kExportCommand)->data().toInt(), 109);
+  EXPECT_EQ(window.action(kSyncTitlesCommand)->data().toInt(), 108);
+}
+
+TEST_F(MainWindowTest, SearchAndProgressWindowsStartHiddenWithTheirLayout) {
+  SearchWindow* search = window.searchWindow();
+  EXPECT_FALSE(search->isVisible());
+  EXPECT_EQ(search->windowTitle().toStdString(), "Поиск");
+  EXPECT_FALSE(search->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(search->size(), QSize(317, 88));
+  EXPECT_EQ(search->findButton()->text().toStdString(), "Найти");
+  EXPECT_EQ(search->searchBox()->maxLength(), 5000);
+  ProgressWindow* progress = window.progressWindow();
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(progress->size(), QSize(348, 52));
+  EXPECT_EQ(progress->label()->text().toStdString(), "Работаю...");
+  EXPECT_EQ(window.view()->font().pixelSize(), 12);
+
+  window.action(kFindCommand)->trigger();
+  EXPECT_TRUE(search->isVisible());
+  search->findButton()->click();
+  EXPECT_FALSE(search->isVisible());
+}
+
+TEST_F(MainWindowTest, ProgressDisablesTheMainWindowUntilTheWorkEnds) {
+  window.show();
+  Progress& progress = window.progress();
+  progress.BeginProgress(0, 1000);
+  EXPECT_TRUE(window.progressWindow()->isVisible());
+  EXPECT_FALSE(window.isEnabled());
+  for (int i = 0; i <= 1000; ++i) progress.StepProgress(i);
+  progress.EndProgress();
+  EXPECT_EQ(window.progressWindow()->bar()->value(), 1000);
+  EXPECT_FALSE(window.progressWindow()->isVisible());
+  EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
+  struct Case { const char* name; std::vector<std::string> enabled; };
+  const Case cases[] = {
+      {"systemmsg-e.dat", {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel"}},
+      {"sysstring-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
+      {"skillname-e.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel"}},
+      {"npcname-e.dat", {"Сохранить", "Выбрать цвет", "Синхронизировать c Excel", "Экспортировать в  Excel"}},
+      {"obscene-e.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel"}},
+      {"actionname-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
+      {"itemname-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
+      {"skillgrp.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel"}},
+      {"mlist.htm", {"Экспортировать в  Excel"}},
+  };
+  for (const Case& c : cases) {
+    Open(c.name, DatFile({}, 0));
+    const FileKind& kind = *FindFileKind(c.name);
+    EXPECT_EQ(window.windowTitle().toStdString(), std::string("Orvanel Dat Editor v1.2.3 ") + c.name);
+    EXPECT_EQ(EnabledFileCommands(), c.enabled) << c.name;
+    QTableView* view = window.view();
+    ASSERT_EQ(view->model()->columnCount(), static_cast<int>(kind.columns.size())) << c.name;
+    EXPECT_EQ(view->model()->rowCount(), 1) << c.name << ": only the blank last row";
+    for (int col = 0; col < static_cast<int>(kind.columns.size()); ++col) {
+      const ColumnSpec& spec = kind.columns[static_cast<std::size_t>(col)];
+      EXPECT_EQ(view->model()->headerData(col, Qt::Horizontal).toString().toStdString(), spec.title) << c.name;
+      EXPECT_EQ(view->isColumnHidden(col), spec.width == 0) << c.name << " column " << col;
+      if (spec.width > 0) {
+        EXPECT_EQ(view->columnWidth(col), spec.width) << c.name << " column " << col;
+      }
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ShowsTheRowsOfAnOpenedTableInCyrillic) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(5), B({3, 0xC0, 0xC1, 0}), B({0}), Dword(0x00FF0000)}), 1));
+  QAbstractItemModel* model = window.view()->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->data(model->index(0, 0)).toString().toStdString(), "5");
+  EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "АБ");
+  EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "00FF0000");
+}
+
+}  // namespace
+}  // namespace orvanel::test
