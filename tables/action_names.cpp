@@ -1,6 +1,109 @@
 #include "action_names.h"
 
+#include "cell_forms.h"
+
 namespace orvanel {
+namespace {
+
+enum Column {
+  kId = 0,
+  kNumber = 1,
+  kThird = 2,
+  kGroup = 3,
+  kCount = 4,
+  kValue = 5,
+  kName = 6,
+  kIcon = 7,
+  kDescription = 8,
+  kCommandBytes = 9,
+  kCommand = 10,
+  kColumnCount = 11,
+};
+
+// Offset of the list count within a record; the list values follow it.
+constexpr std::uint64_t kCountOffset = 16;
+
+// Whether a cell of column may be filled on row `index` (from 0) of a group
+// of `rows` rows. Column 9 only shows a derived value, so it is never refused.
+bool CellBelongs(int column, int index, int rows) {
+  if (column == kCommandBytes || column == kValue) return true;
+  if (column <= kCount) return index == 0;
+  return index == rows - 1;
+}
+
+// Checks that the rows of the group starting at first carry nothing the
+// record does not use, so that a miscounted group or the rows of another
+// record are refused instead of being swallowed as list rows.
+void CheckGroupCells(const CellTable& grid, int first, int rows, int count) {
+  for (int index = 0; index < rows; ++index) {
+    RowCells cells(grid, first + index);
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (cells.Text(column).empty()) continue;
+      if (column == kValue && count == 0)
+        cells.Fail(column, "при количестве 0 список значений должен быть пуст");
+      if (!CellBelongs(column, index, rows))
+        cells.Fail(column, column <= kCount
+                               ? "строка продолжает список значений записи выше; это поле стоит на первой строке записи"
+                               : "в записи из нескольких строк это поле стоит на её последней строке");
+    }
+  }
+}
+
+}  // namespace
+
+ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  ReadStats stats;
+  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+    grid.SetCellText(kId, row, FormatHexDword(data.Dword(r)));
+    grid.SetCellText(kNumber, row, FormatDecimalDword(data.Dword(r + 4)));
+    grid.SetCellText(kThird, row, FormatHexDword(data.Dword(r + 8)));
+    grid.SetCellText(kGroup, row, FormatHexDword(data.Dword(r + 12)));
+    const std::uint8_t count = data.At(r + kCountOffset);
+    grid.SetCellText(kCount, row, FormatDecimalByte(count));
+    std::uint64_t pos = r + kCountOffset + 1;
+    for (int i = 0; i < count; ++i, pos += 4) {
+      if (i > 0) grid.InsertRow(std::string(), ++row);
+      grid.SetCellText(kValue, row, FormatHexDword(data.Dword(pos)));
+    }
+    TextField name = ReadText(data, pos, LengthPrefix::LenString);
+    TextField icon = ReadText(data, name.next, LengthPrefix::LenString);
+    TextField description = ReadText(data, icon.next, LengthPrefix::CompactString);
+    Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
+    grid.SetCellText(kName, row, name.text);
+    grid.SetCellText(kIcon, row, icon.text);
+    grid.SetCellText(kDescription, row, description.text);
+    grid.SetCellText(kCommandBytes, row, FormatHexDword(command.byteCount));
+    grid.SetCellText(kCommand, row, command.text);
+    return command.next;
+  });
+  return stats;
+}
+
+Bytes WriteActionNames(const CellTable& grid, Progress& progress) {
+  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+    RowCells first(grid, row);
+    const std::uint8_t count = first.DecimalByte(kCount);
+    const int rows = count > 1 ? count : 1;
+    // The blank last row of the grid never belongs to a record.
+    if (row + rows > grid.RowCount() - 1)
+      first.Fail(kCount, "значений в списке больше, чем строк до конца таблицы");
+    CheckGroupCells(grid, row, rows, count);
+
+    out.PutDword(first.HexDword(kId));
+    out.PutDword(first.DecimalDword(kNumber));
+    out.PutDword(first.HexDword(kThird));
+    out.PutDword(first.HexDword(kGroup));
+    out.PutByte(count);
+    for (int i = 0; i < count; ++i) out.PutDword(RowCells(grid, row + i).HexDword(kValue));
+
+    RowCells last(grid, row + rows - 1);
+    out.PutLenString(last.LenText(kName));
+    out.PutLenString(last.LenText(kIcon));
+    out.PutCompactString(last.CompactText(kDescription));
+    out.PutUtf16Text(last.Text(kCommand));
+    return last.row();
+  });
+}
 
 const FileKind& ActionNamesKind() {
   static const FileKind instance = [] {
@@ -19,7 +122,8 @@ const FileKind& ActionNamesKind() {
           {"", 70},
           {"команда", 110},
     };
-  
+    kind.read = ReadActionNames;
+    kind.write = WriteActionNames;
     return kind;
   }();
   return instance;

@@ -1,9 +1,17 @@
 #pragma once
-// The table kind "actionname-e.dat".
+// The action names table "actionname-e.dat": per record an id, a number, a
+// third value, a group, a list of values, a name, an icon name, a description
+// and a command. A record takes one row per list value (at least one): the
+// first row holds columns 0 to 4, every row of the group one list value in
+// column 5, and the last row the texts in columns 6 to 10. Column 9 shows the
+// command's byte count; the writer works it out again.
 
 #include "file_kind.h"
 
 namespace orvanel {
+
+ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteActionNames(const CellTable& grid, Progress& progress);
 
 const FileKind& ActionNamesKind();
 

@@ -62,6 +62,13 @@ bool LoadBuffer::Matches(std::uint64_t pos, std::string_view text) const {
   return std::memcmp(bytes_.data() + pos, text.data(), text.size()) == 0;
 }
 
+std::uint64_t LoadBuffer::FindText(std::string_view text, std::uint64_t from) const {
+  if (from >= bytes_.size()) return bytes_.size();
+  auto it = std::search(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end(), text.begin(),
+                        text.end(), [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
+  return static_cast<std::uint64_t>(it - bytes_.begin());
+}
+
 std::string LoadBuffer::Slice(std::uint64_t from, std::uint64_t to) const {
   to = std::min<std::uint64_t>(to, bytes_.size());
   if (from >= to) return {};
@@ -162,6 +169,11 @@ void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, st
     ++row;
     grid.InsertRow(std::string(), row);
   }
+}
+
+void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {
+  ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(EndBound(data), 0) / 100));
+  scan();
 }
 
 Bytes WriteRecords(const CellTable& grid, Progress& progress, const RecordEncoder& encode,

@@ -41,6 +41,9 @@ class LoadBuffer {
   std::uint64_t Find(std::uint8_t value, std::uint64_t from) const;
   // Whether the bytes at pos equal text (bytes past the end never match).
   bool Matches(std::uint64_t pos, std::string_view text) const;
+  // The first position at or after from where text begins and ends inside
+  // the buffer; Size() when none.
+  std::uint64_t FindText(std::string_view text, std::uint64_t from) const;
   // The bytes [from, to) that lie inside the buffer, as a string.
   std::string Slice(std::uint64_t from, std::uint64_t to) const;
 
@@ -138,6 +141,11 @@ using RecordDecoder = std::function<std::uint64_t(std::uint64_t offset, int& row
 // row is inserted below it, so the grid always ends with a blank row.
 void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
                  EndRule rule, const RecordDecoder& decode);
+
+// Runs scan between BeginProgress(1, EndBound / 100) and EndProgress, the
+// progress frame of ReadRecords, for a reader that walks the bytes its own
+// way. EndProgress runs however scan ends.
+void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan);
 
 // ---- The common writing loop --------------------------------------------
 

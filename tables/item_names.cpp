@@ -1,6 +1,41 @@
 #include "item_names.h"
 
+#include "cell_forms.h"
+
 namespace orvanel {
+namespace {
+
+enum Column { kId = 0, kName = 1, kAddName = 2, kDescription = 3, kPopup = 4 };
+
+}  // namespace
+
+ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  ReadStats stats;
+  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+    Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
+    Utf16Field addName = ReadUtf16Text(data, name.next, stats.replacedCharacters);
+    TextField description = ReadText(data, addName.next, LengthPrefix::CompactString);
+    grid.SetCellText(kName, row, name.text);
+    grid.SetCellText(kAddName, row, addName.text);
+    grid.SetCellText(kDescription, row, description.text);
+    grid.SetCellText(kPopup, row, FormatHexDword(data.Dword(description.next)));
+    return description.next + 4;
+  });
+  return stats;
+}
+
+Bytes WriteItemNames(const CellTable& grid, Progress& progress) {
+  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+    RowCells cells(grid, row);
+    out.PutDword(cells.DecimalDword(kId));
+    out.PutUtf16Text(cells.Text(kName));
+    out.PutUtf16Text(cells.Text(kAddName));
+    out.PutCompactString(cells.CompactText(kDescription));
+    out.PutDword(cells.HexDword(kPopup));
+    return row;
+  });
+}
 
 const FileKind& ItemNamesKind() {
   static const FileKind instance = [] {
@@ -13,7 +48,8 @@ const FileKind& ItemNamesKind() {
           {"Описание", 600},
           {"popup", 60},
     };
-  
+    kind.read = ReadItemNames;
+    kind.write = WriteItemNames;
     return kind;
   }();
   return instance;

@@ -1,9 +1,15 @@
 #pragma once
-// The table kind "itemname-e.dat".
+// The item names table "itemname-e.dat": per record an id, a name and an
+// additional name (both UTF-16 in the file), a description (cp1251) and a
+// popup value. Columns: 0 id, 1 name, 2 additional name, 3 description,
+// 4 popup, in file order.
 
 #include "file_kind.h"
 
 namespace orvanel {
+
+ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
+Bytes WriteItemNames(const CellTable& grid, Progress& progress);
 
 const FileKind& ItemNamesKind();
 

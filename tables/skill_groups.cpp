@@ -1,6 +1,56 @@
 #include "skill_groups.h"
 
+#include "cell_forms.h"
+
 namespace orvanel {
+namespace {
+
+// The eight leading numbers, in file order, and whether each is shown in hex.
+struct NumberField {
+  int column;
+  bool hex;
+};
+constexpr NumberField kNumbers[] = {
+    {0, false}, {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {6, true}, {7, false},
+};
+
+// Each text's byte-count column is the one just before the text column.
+constexpr int kTextColumns[] = {9, 11, 13};
+constexpr int kClosing = 14;
+
+}  // namespace
+
+ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  ReadStats stats;
+  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+    std::uint64_t pos = r;
+    for (const NumberField& field : kNumbers) {
+      const std::uint32_t value = data.Dword(pos);
+      grid.SetCellText(field.column, row, field.hex ? FormatHexDword(value) : FormatDecimalDword(value));
+      pos += 4;
+    }
+    for (int column : kTextColumns) {
+      Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
+      grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
+      grid.SetCellText(column, row, text.text);
+      pos = text.next;
+    }
+    grid.SetCellText(kClosing, row, FormatDecimalDword(data.Dword(pos)));
+    return pos + 4;
+  });
+  return stats;
+}
+
+Bytes WriteSkillGroups(const CellTable& grid, Progress& progress) {
+  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+    RowCells cells(grid, row);
+    for (const NumberField& field : kNumbers)
+      out.PutDword(field.hex ? cells.HexDword(field.column) : cells.DecimalDword(field.column));
+    for (int column : kTextColumns) out.PutUtf16Text(cells.Text(column));
+    out.PutDword(cells.DecimalDword(kClosing));
+    return row;
+  });
+}
 
 const FileKind& SkillGroupsKind() {
   static const FileKind instance = [] {
@@ -24,6 +74,8 @@ const FileKind& SkillGroupsKind() {
           {"14", 60},
     };
     kind.canAddRow = true;
+    kind.read = ReadSkillGroups;
+    kind.write = WriteSkillGroups;
     return kind;
   }();
   return instance;

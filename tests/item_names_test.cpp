@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "round_trip.h"
+#include "tables/item_names.h"
+#include "utf16_fixture.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Kind() { return ItemNamesKind(); }
+
+// One record: id, name and additional name (Utf16Text fields as given),
+// the description bytes and the popup value.
+Bytes Item(std::uint32_t id, const Bytes& name, const Bytes& addName, const Bytes& description,
+           std::uint32_t popup) {
+  return Cat({Dword(id), name, addName, description, Dword(popup)});
+}
+
+const Bytes kNoText = Dword(0);
+
+struct ReadCase {
+  const char* what;
+  Bytes file;
+  Rows rows;
+  std::size_t replaced = 0;
+};
+
+TEST(ItemNamesRead, DecodesEveryField) {
+  const std::string d62(62, 'd'), d63(63, 'e'), d703(703, 'f');
+  const Bytes one = Item(5, kNoText, kNoText, B({0}), 0x0A);
+  const Rows oneRows = {{"5", "", "", "", "0000000A"}};
+  const ReadCase cases[] = {
+      {"empty names and description", DatFile(one, 1), oneRows},
+      {"ids at the ends of the signed range",
+       DatFile(Cat({Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0), Item(0x80000000, kNoText, kNoText, B({0}), 0xFFFFFFFF)}), 2),
+       {{"-1", "", "", "", "00000000"}, {"-2147483648", "", "", "", "FFFFFFFF"}}},
+      {"names through UTF-16, Cyrillic included",
+       DatFile(Item(1, B({4, 0, 0, 0, 0x10, 0x04, 'b', 0}), U16(u"add"), B({3, 'x', 'y', 0}), 0), 1),
+       {{"1", "\xC0" "b", "add", "xy", "00000000"}}},
+      {"characters cp1251 lacks become '?' and are counted",
+       DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1), {{"1", "?x?", "?", "", "00000000"}}, 3},
+      {"an odd byte count leaves its last byte to the next field",
+       DatFile(Item(1, B({3, 0, 0, 0, 'a', 0}), B({2, 0, 0, 0, 'b', 0}), B({0}), 0), 1),
+       {{"1", "a", "b", "", "00000000"}}},
+      {"descriptions of 62, 63 and 703 characters; bytes 1 to 10 kept",
+       DatFile(Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
+                    Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0),
+                    Item(3, kNoText, kNoText, Cat({B({0x40, 0x0B}), T(d703), B({0})}), 0),
+                    Item(4, kNoText, kNoText, B({4, 1, '\t', 10, 0}), 0)}),
+               4),
+       {{"1", "", "", d62, "00000000"},
+        {"2", "", "", d63, "00000000"},
+        {"3", "", "", d703, "00000000"},
+        {"4", "", "", "\x01\t\n", "00000000"}}},
+      {"other version digits", WithOtherVersion(DatFile(one, 1)), oneRows},
+      {"no header: count at offset 0, records from offset 4", Cat({Dword(1), one, SafePackage()}), oneRows},
+      {"header, count 0 and trailer", DatFile({}, 0), {}},
+      {"empty file", {}, {}},
+  };
+  for (const ReadCase& c : cases) {
+    ReadStats stats;
+    EXPECT_EQ(ReadRows(Kind(), c.file, &stats), c.rows) << c.what;
+    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
+  }
+}
+
+TEST(ItemNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
+  // A stray byte right before the trailer still starts a record.
+  EXPECT_EQ(ReadRows(Kind(), DatFile(B({0x07}), 1)).size(), 1u);
+
+  // A name byte count far beyond the file ends the table after that record.
+  const Rows rows = ReadRows(Kind(), DatFile(Cat({Dword(9), Dword(0x7FFFFFFE), B({'z', 0})}), 1));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "9");
+  EXPECT_EQ(rows[0][1].substr(0, 1), "z");
+  EXPECT_LE(rows[0][1].size(), 8u);
+}
+
+struct WriteCase {
+  const char* what;
+  Rows rows;
+  Bytes records;
+  std::uint32_t count;
+};
+
+TEST(ItemNamesWrite, EncodesEveryField) {
+  const std::string d62(62, 'd'), d63(63, 'e'), n200(200, 'n');
+  Bytes n200Field = B({0x90, 0x01, 0, 0});
+  for (int i = 0; i < 200; ++i) n200Field = Cat({n200Field, B({'n', 0})});
+  const WriteCase cases[] = {
+      {"empty names and description", {{"5", "", "", "", "0000000A"}},
+       B({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0}), 1},
+      {"negative id, lower-case popup", {{"-1", "", "", "", "deadbeef"}},
+       Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0xDEADBEEF), 1},
+      {"Cyrillic name as UTF-16", {{"1", "\xC0", "a\xE0", "", "00000000"}},
+       Item(1, B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 0x30, 0x04}), B({0}), 0), 1},
+      {"a name of 200 characters has the byte count 400", {{"1", n200, "", "", "00000000"}},
+       Item(1, n200Field, kNoText, B({0}), 0), 1},
+      {"descriptions of 62 and 63 characters", {{"1", "", "", d62, "00000000"}, {"2", "", "", d63, "00000000"}},
+       Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
+            Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0)}),
+       2},
+      {"only the blank last row: 45 bytes", {}, {}, 0},
+  };
+  for (const WriteCase& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+}
+
+struct RefusalCase {
+  const char* what;
+  Rows rows;
+  int row;
+  int column;
+};
+
+TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {
+  const std::vector<std::string> good = {"1", "", "", "", "00000000"};
+  const RefusalCase cases[] = {
+      {"id empty", {{"", "", "", "", "00000000"}}, 0, 0},
+      {"id not decimal", {{"0x10", "", "", "", "00000000"}}, 0, 0},
+      {"id above 32 bits", {{"4294967296", "", "", "", "00000000"}}, 0, 0},
+      {"id below -2147483648", {{"-2147483649", "", "", "", "00000000"}}, 0, 0},
+      {"popup of one digit", {{"1", "", "", "", "A"}}, 0, 4},
+      {"popup of nine digits", {{"1", "", "", "", "00000000A"}}, 0, 4},
+      {"popup not hex", {{"1", "", "", "", "0000000G"}}, 0, 4},
+      {"description beyond the CompactLength", {{"1", "", "", std::string(16383, 'a'), "00000000"}}, 0, 3},
+      {"the fault names its row", {good, good, {"1", "", "", "", ""}}, 2, 4},
+  };
+  for (const RefusalCase& c : cases) {
+    auto error = WriteError(Kind(), c.rows);
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->row, c.row) << c.what;
+    EXPECT_EQ(error->column, c.column) << c.what;
+  }
+  EXPECT_FALSE(WriteError(Kind(), {{"4294967295", "", "", std::string(16382, 'a'), "00000000"}}))
+      << "the largest id and the longest description";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ItemNames, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"EmptyFields", "itemname-e.dat", {{"0", "", "", "", "00000000"}}, {}},
+        RoundTripCase{"TextsOfEveryKind", "itemname-e.dat",
+                      {{"-7", "\xCC\xE5\xF7", "of the \xC2\xEE\xEB\xEA\xE0", std::string(702, 'x'), "0000000A"},
+                       {"2147483647", std::string(300, 'n'), "\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
+                       {"12", "", "add", std::string(63, 'q'), "80000000"}},
+                      {}}),
+    RoundTripName);
+
+}  // namespace
+}  // namespace orvanel::test

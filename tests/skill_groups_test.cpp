@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "round_trip.h"
+#include "tables/skill_groups.h"
+#include "utf16_fixture.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Kind() { return SkillGroupsKind(); }
+
+// One record: eight numbers 1 to 8 unless given, the three Utf16Text fields
+// as given and the closing value.
+Bytes Skill(const Bytes& type, const Bytes& description, const Bytes& icon, std::uint32_t closing = 14,
+            std::uint32_t radius = 5) {
+  return Cat({Dword(1), Dword(2), Dword(3), Dword(4), Dword(radius), Dword(6), Dword(7), Dword(8), type,
+              description, icon, Dword(closing)});
+}
+
+const Bytes kNoText = Dword(0);
+
+// The row of Skill() with the texts and their counts given.
+std::vector<std::string> SkillRow(std::initializer_list<std::pair<int, std::string>> cells) {
+  std::vector<std::string> row = {"1", "2", "00000003", "4", "5", "00000006", "00000007", "8",
+                                  "0", "",  "0",        "",  "0", "",         "14"};
+  for (const auto& [column, text] : cells) row[static_cast<std::size_t>(column)] = text;
+  return row;
+}
+
+struct ReadCase {
+  const char* what;
+  Bytes file;
+  Rows rows;
+  std::size_t replaced = 0;
+};
+
+TEST(SkillGroupsRead, DecodesEveryField) {
+  const Bytes one = Skill(kNoText, kNoText, kNoText);
+  const Rows oneRows = {SkillRow({})};
+  Bytes icon20 = B({40, 0, 0, 0});
+  for (int i = 0; i < 20; ++i) icon20 = Cat({icon20, B({'i', 0})});
+  const ReadCase cases[] = {
+      {"empty texts: 48 bytes, counts 0", DatFile(one, 1), oneRows},
+      {"radius of all ones is -1, negative closing value",
+       DatFile(Skill(kNoText, kNoText, kNoText, 0xFFFFFFFE, 0xFFFFFFFF), 1), {SkillRow({{4, "-1"}, {14, "-2"}})}},
+      {"hex columns in upper case",
+       DatFile(Cat({Dword(1), Dword(2), Dword(0xABCDEF12), Dword(4), Dword(5), Dword(0xFFFFFFFF), Dword(0x80000000),
+                    Dword(0xFFFFFFFF), kNoText, kNoText, kNoText, Dword(14)}),
+               1),
+       {SkillRow({{2, "ABCDEF12"}, {5, "FFFFFFFF"}, {6, "80000000"}, {7, "-1"}})}},
+      {"an icon name of 20 characters shows 40 in column 12", DatFile(Skill(kNoText, kNoText, icon20), 1),
+       {SkillRow({{12, "40"}, {13, std::string(20, 'i')}})}},
+      {"Cyrillic type text, each text in its own column",
+       DatFile(Skill(B({4, 0, 0, 0, 0x10, 0x04, 0x4F, 0x04}), U16(u"desc"), U16(u"ic")), 1),
+       {SkillRow({{8, "4"}, {9, "\xC0\xFF"}, {10, "8"}, {11, "desc"}, {12, "4"}, {13, "ic"}})}},
+      {"characters cp1251 lacks become '?' and are counted",
+       DatFile(Skill(U16(u"\u00E9"), U16(u"a\u4E00b"), kNoText), 1),
+       {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})}, 2},
+      {"two records back to back", DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), one}), 2),
+       {SkillRow({{8, "2"}, {9, "x"}, {14, "1"}}), SkillRow({})}},
+      {"other version digits", WithOtherVersion(DatFile(one, 1)), oneRows},
+      {"no header: count at offset 0, records from offset 4", Cat({Dword(1), one, SafePackage()}), oneRows},
+      {"header, count 0 and trailer", DatFile({}, 0), {}},
+      {"empty file", {}, {}},
+  };
+  for (const ReadCase& c : cases) {
+    ReadStats stats;
+    EXPECT_EQ(ReadRows(Kind(), c.file, &stats), c.rows) << c.what;
+    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
+  }
+}
+
+TEST(SkillGroupsRead, DamagedLengthsStopAtTheEndOfTheFile) {
+  // A stray byte right before the trailer still starts a record.
+  EXPECT_EQ(ReadRows(Kind(), DatFile(B({0x07}), 1)).size(), 1u);
+
+  // A type byte count far beyond the file ends the table after that record.
+  const Bytes record = Cat({Dword(1), Dword(2), Dword(3), Dword(4), Dword(5), Dword(6), Dword(7), Dword(8),
+                            Dword(0xFFFFFFFE), B({'t', 0})});
+  const Rows rows = ReadRows(Kind(), DatFile(record, 1));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][8], "-2");
+  EXPECT_EQ(rows[0][9].substr(0, 1), "t");
+  EXPECT_LE(rows[0][9].size(), 8u);
+}
+
+struct WriteCase {
+  const char* what;
+  Rows rows;
+  Bytes records;
+  std::uint32_t count;
+};
+
+TEST(SkillGroupsWrite, EncodesEveryField) {
+  const WriteCase cases[] = {
+      {"empty texts: 48 bytes", {SkillRow({})},
+       B({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0,
+          7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 0, 0, 0}),
+       1},
+      {"the count columns are not read", {SkillRow({{8, "x"}, {10, ""}, {12, "99"}})}, Skill(kNoText, kNoText, kNoText), 1},
+      {"radius -1, lower-case hex", {SkillRow({{4, "-1"}, {2, "0000000a"}})},
+       Cat({Dword(1), Dword(2), Dword(10), Dword(4), Dword(0xFFFFFFFF), Dword(6), Dword(7), Dword(8), kNoText, kNoText,
+            kNoText, Dword(14)}),
+       1},
+      {"texts as UTF-16, Cyrillic included", {SkillRow({{9, "\xC0"}, {11, "ab"}, {13, "\xFF"}})},
+       Skill(B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 'b', 0}), B({2, 0, 0, 0, 0x4F, 0x04})), 1},
+      {"one record per row", {SkillRow({}), SkillRow({{14, "-1"}})},
+       Cat({Skill(kNoText, kNoText, kNoText), Skill(kNoText, kNoText, kNoText, 0xFFFFFFFF)}), 2},
+      {"only the blank last row", {}, {}, 0},
+  };
+  for (const WriteCase& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+}
+
+TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
+  struct Case { const char* what; int column; std::string text; };
+  const Case cases[] = {
+      {"id empty", 0, ""},
+      {"level not decimal", 1, "1a"},
+      {"third value of 7 digits", 2, "0000003"},
+      {"mana above 32 bits", 3, "4294967296"},
+      {"radius below -2147483648", 4, "-2147483649"},
+      {"sixth value not hex", 5, "0000000G"},
+      {"seventh value of 9 digits", 6, "000000007"},
+      {"eighth value with blanks", 7, " 8"},
+      {"closing value empty", 14, ""},
+  };
+  for (const Case& c : cases) {
+    auto error = WriteError(Kind(), {SkillRow({}), SkillRow({{c.column, c.text}})});
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->row, 1) << c.what;
+    EXPECT_EQ(error->column, c.column) << c.what;
+  }
+  EXPECT_FALSE(WriteError(Kind(), {SkillRow({{0, "-2147483648"}, {3, "4294967295"}})})) << "the ends of the range";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SkillGroups, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"EmptyTexts", "skillgrp.dat", {SkillRow({})}, {8, 10, 12}},
+        RoundTripCase{"TextsAndExtremes", "skillgrp.dat",
+                      {{"-2147483648", "85", "FFFFFFFF", "2147483647", "-1", "00000000", "DEADBEEF", "0", "10",
+                        "\xD3\xE4\xE0\xF0", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
+                       SkillRow({{9, "\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
+                      {8, 10, 12}}),
+    RoundTripName);
+
+}  // namespace
+}  // namespace orvanel::test
