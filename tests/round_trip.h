@@ -21,6 +21,9 @@ struct RoundTripCase {
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
+// Test names show the label, not the bytes of the case.
+inline void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.label; }
+
 inline std::string RoundTripName(const ::testing::TestParamInfo<RoundTripCase>& info) {
   return info.param.label;
 }

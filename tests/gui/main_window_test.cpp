@@ -15,6 +15,7 @@
 #include "platform/main_window.h"
 #include "platform/progress_window.h"
 #include "platform/search_window.h"
+#include "modal_watcher.h"
 
 namespace orvanel::test {
 namespace {
@@ -32,6 +33,7 @@ class MainWindowTest : public ::testing::Test {
     return texts;
   }
 
+  ModalWatcher boxes;
   FakeDialogs dialogs;
   TempFolder folder;
   MainWindow window{dialogs};
@@ -104,6 +106,7 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
   };
   for (const Case& c : cases) {
     Open(c.name, DatFile({}, 0));
+    EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
     const FileKind& kind = *FindFileKind(c.name);
     EXPECT_EQ(window.windowTitle().toStdString(), std::string("Orvanel Dat Editor v1.2.3 ") + c.name);
     EXPECT_EQ(EnabledFileCommands(), c.enabled) << c.name;
@@ -128,6 +131,18 @@ TEST_F(MainWindowTest, ShowsTheRowsOfAnOpenedTableInCyrillic) {
   EXPECT_EQ(model->data(model->index(0, 0)).toString().toStdString(), "5");
   EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "АБ");
   EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "00FF0000");
+}
+
+TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(5), B({0}), B({0}), Dword(0)}), 1));
+  window.grid().SetCellText(2, 0, "12");
+  dialogs.saveAnswers.push_back(folder.File("out.dat"));
+  window.action(kSaveCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].rfind("Строка 1, столбец «Цвет»: «12»", 0), 0u) << boxes.texts[0];
+  EXPECT_EQ(window.view()->currentIndex().row(), 0);
+  EXPECT_EQ(window.view()->currentIndex().column(), 2);
+  EXPECT_FALSE(folder.Exists("out.dat"));
 }
 
 }  // namespace
