@@ -56,7 +56,13 @@ MainWindow::MainWindow(Dialogs& dialogs) : model_(new GridModel(grid_, this)), v
   editor_->Start();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The view and the model outlive this class's members as Qt children;
+  // detach them before the Grid they show goes away.
+  view_->setModel(nullptr);
+  delete model_;
+  grid_.SetViewport(nullptr);
+}
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);

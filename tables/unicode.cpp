@@ -1,7 +1,6 @@
 #include "unicode.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace orvanel {
 namespace {
@@ -19,22 +18,22 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-const std::unordered_map<char16_t, unsigned char>& ReverseTable() {
+// cp1251 byte of every BMP code point; 0 where cp1251 has none (U+0000
+// itself never reaches the lookup).
+const std::array<unsigned char, 0x10000>& ReverseTable() {
   static const auto table = [] {
-    std::unordered_map<char16_t, unsigned char> map;
-    for (int b = 0x80; b <= 0xFF; ++b) map.emplace(Cp1251ToUnicode(static_cast<unsigned char>(b)), static_cast<unsigned char>(b));
-    return map;
+    std::array<unsigned char, 0x10000> bytes{};
+    for (int b = 1; b <= 0xFF; ++b) bytes[Cp1251ToUnicode(static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
+    return bytes;
   }();
   return table;
 }
 
 std::optional<unsigned char> ToCp1251Byte(char32_t cp) {
-  if (cp < 0x80) return static_cast<unsigned char>(cp);
-  if (cp > 0xFFFF) return std::nullopt;
-  const auto& table = ReverseTable();
-  auto it = table.find(static_cast<char16_t>(cp));
-  if (it == table.end()) return std::nullopt;
-  return it->second;
+  if (cp == 0 || cp > 0xFFFF) return std::nullopt;
+  const unsigned char byte = ReverseTable()[cp];
+  if (byte == 0) return std::nullopt;
+  return byte;
 }
 
 bool IsCombiningMark(char32_t cp) {
