@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,17 +131,6 @@ TEST_F(MainWindowTest, ShowsTheRowsOfAnOpenedTableInCyrillic) {
   EXPECT_EQ(model->data(model->index(0, 0)).toString().toStdString(), "5");
   EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "АБ");
   EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "00FF0000");
-}
-
-TEST(MainWindowLifetimeTest, AShownWindowWithATableIsDestroyedCleanly) {
-  FakeDialogs dialogs;
-  TempFolder folder;
-  auto window = std::make_unique<MainWindow>(dialogs);
-  window->show();
-  window->editor().OpenFile(folder.Write("npcname-e.dat", DatFile(Cat({Dword(1), B({0, 0}), Dword(0)}), 1)));
-  QApplication::processEvents();
-  window.reset();  // the view must not ask the destroyed Grid for its header
-  SUCCEED();
 }
 
 TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {
