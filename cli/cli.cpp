@@ -43,13 +43,15 @@ Arguments Parse(const std::vector<std::string>& args) {
 }
 
 void ExpectFiles(const Arguments& a, std::size_t count) {
-  if (a.files.size() != count) throw UsageError(a.command + " takes " + std::to_string(count) + " file name(s)");
+  if (a.files.size() != count)
+    throw UsageError(a.command + " takes " + std::to_string(count) + " file name(s)");
 }
 
 // A failure of one file: the file's name and what went wrong.
 class FileFailure : public std::runtime_error {
  public:
-  FileFailure(const std::string& file, const std::string& message) : std::runtime_error(file + ": " + message) {}
+  FileFailure(const std::string& file, const std::string& message)
+      : std::runtime_error(file + ": " + message) {}
 };
 
 struct Session {
@@ -125,11 +127,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   Session session{out, showProgress ? static_cast<Progress&>(terminal) : silent};
   try {
     const Arguments a = Parse(args);
-    if (a.command == "dump") session.Dump(a);
-    else if (a.command == "resave") session.Resave(a);
-    else if (a.command == "import") session.Import(a);
-    else if (a.command == "-h" || a.command == "--help") out << kUsage;
-    else throw UsageError(a.command.empty() ? "no command given" : "unknown command: " + a.command);
+    if (a.command == "dump")
+      session.Dump(a);
+    else if (a.command == "resave")
+      session.Resave(a);
+    else if (a.command == "import")
+      session.Import(a);
+    else if (a.command == "-h" || a.command == "--help")
+      out << kUsage;
+    else
+      throw UsageError(a.command.empty() ? "no command given" : "unknown command: " + a.command);
     return kExitDone;
   } catch (const UsageError& e) {
     err << "orvanel-dat: " << e.what() << "\n" << kUsage;

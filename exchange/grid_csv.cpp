@@ -18,7 +18,8 @@ std::string DumpCsv(const Grid& grid, const FileKind& kind) {
   std::string out;
   CsvRow fields(kind.columns.size());
   for (int row = 0; row + 1 < grid.RowCount(); ++row) {
-    for (std::size_t c = 0; c < fields.size(); ++c) fields[c] = Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row));
+    for (std::size_t c = 0; c < fields.size(); ++c)
+      fields[c] = Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row));
     out += CsvLine(fields);
   }
   return out;

@@ -43,8 +43,10 @@ MainWindow::MainWindow(Dialogs& dialogs) : model_(new GridModel(grid_, this)), v
   grid_.SetViewport(this);
   connect(model_, &GridModel::layoutReset, this, &MainWindow::ApplyColumnWidths);
   connect(model_, &GridModel::gridSelectionChanged, this, &MainWindow::PushSelectionToView);
-  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::PullSelectionFromView);
-  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &MainWindow::PullSelectionFromView);
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainWindow::PullSelectionFromView);
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &MainWindow::PullSelectionFromView);
 
   searchWindow_ = std::make_unique<SearchWindow>();
   searchWindow_->move(frameGeometry().x() + 20, frameGeometry().y() + 20);
@@ -138,9 +140,9 @@ void MainWindow::ShowSearchWindow() {
 void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
 
 void MainWindow::ShowAboutBox() {
-  QMessageBox::about(this, QStringLiteral("О программе"),
-                     QString::fromUtf8(kProgramTitle) +
-                         QStringLiteral("\nРедактор таблиц клиента игры Orvanel."));
+  QMessageBox::about(
+      this, QStringLiteral("О программе"),
+      QString::fromUtf8(kProgramTitle) + QStringLiteral("\nРедактор таблиц клиента игры Orvanel."));
 }
 
 Progress& MainWindow::progress() { return *progressWindow_; }
@@ -168,10 +170,12 @@ void MainWindow::PushSelectionToView() {
   syncingSelection_ = true;
   QItemSelection selection;
   for (int r = 0; r < grid_.RowCount(); ++r)
-    if (grid_.IsSelected(r)) selection.select(model_->index(r, 0), model_->index(r, std::max(grid_.ColumnCount() - 1, 0)));
+    if (grid_.IsSelected(r))
+      selection.select(model_->index(r, 0), model_->index(r, std::max(grid_.ColumnCount() - 1, 0)));
   view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (grid_.FocusedRow() >= 0)
-    view_->selectionModel()->setCurrentIndex(model_->index(grid_.FocusedRow(), 0), QItemSelectionModel::NoUpdate);
+    view_->selectionModel()->setCurrentIndex(model_->index(grid_.FocusedRow(), 0),
+                                             QItemSelectionModel::NoUpdate);
   syncingSelection_ = false;
 }
 

@@ -26,7 +26,8 @@ ProgressWindow::ProgressWindow(QWidget* mainWindow)
   label_->setFont(UiFont());
   // Centred on the main window's rectangle at start-up, never moved after.
   const QRect frame = mainWindow->frameGeometry();
-  move(static_cast<int>(frame.x() + frame.width() / 2.0 - 174), static_cast<int>(frame.y() + frame.height() / 2.0 - 26));
+  move(static_cast<int>(frame.x() + frame.width() / 2.0 - 174),
+       static_cast<int>(frame.y() + frame.height() / 2.0 - 26));
 }
 
 void ProgressWindow::BeginProgress(int low, int high) {

@@ -16,8 +16,10 @@ QString QtFilter(const FileFilter& filter) {
 
 }  // namespace
 
-std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilter& filter, int capacity) {
-  const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle), {}, QtFilter(filter));
+std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
+                                                     int capacity) {
+  const QString path =
+      QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle), {}, QtFilter(filter));
   if (path.isEmpty() || path.size() > capacity) return std::nullopt;
   return path.toStdString();
 }

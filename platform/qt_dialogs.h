@@ -15,7 +15,8 @@ class QtDialogs final : public Dialogs {
     grid_ = grid;
   }
 
-  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilter& filter, int capacity) override;
+  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
+                                            int capacity) override;
   std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
                                             const std::string& suggestedName) override;
 

@@ -34,7 +34,8 @@ std::string BaseName(const std::string& path) {
 
 std::string SaveTargetName(const std::string& path) {
   const std::string ext = ".dat";
-  const bool hasExt = path.size() >= ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0;
+  const bool hasExt =
+      path.size() >= ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0;
   return hasExt ? path : path + ext;
 }
 
@@ -62,8 +63,8 @@ void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
   if (fs::is_directory(target, ec)) throw UserError("«" + path + "» — это папка, а не файл.");
 
   std::random_device random;
-  const fs::path temp =
-      target.parent_path() / fs::u8path("." + target.filename().u8string() + "." + std::to_string(random()) + ".tmp");
+  const fs::path temp = target.parent_path() / fs::u8path("." + target.filename().u8string() + "." +
+                                                          std::to_string(random()) + ".tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw UserError("Не удалось создать файл в папке «" + folder.u8string() + "».");

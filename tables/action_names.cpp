@@ -42,9 +42,11 @@ void CheckGroupCells(const CellTable& grid, int first, int rows, int count) {
       if (column == kValue && count == 0)
         cells.Fail(column, "при количестве 0 список значений должен быть пуст");
       if (!CellBelongs(column, index, rows))
-        cells.Fail(column, column <= kCount
-                               ? "строка продолжает список значений записи выше; это поле стоит на первой строке записи"
-                               : "в записи из нескольких строк это поле стоит на её последней строке");
+        cells.Fail(
+            column,
+            column <= kCount
+                ? "строка продолжает список значений записи выше; это поле стоит на первой строке записи"
+                : "в записи из нескольких строк это поле стоит на её последней строке");
     }
   }
 }
@@ -110,17 +112,8 @@ const FileKind& ActionNamesKind() {
     FileKind kind;
     kind.fileName = "actionname-e.dat";
     kind.columns = {
-          {"Id", 60},
-          {"№", 45},
-          {"", 70},
-          {"группа", 70},
-          {"кол.", 35},
-          {"", 70},
-          {"название", 145},
-          {"иконка", 90},
-          {"описание", 230},
-          {"", 70},
-          {"команда", 110},
+        {"Id", 60},        {"№", 45},      {"", 70},          {"группа", 70}, {"кол.", 35},     {"", 70},
+        {"название", 145}, {"иконка", 90}, {"описание", 230}, {"", 70},       {"команда", 110},
     };
     kind.read = ReadActionNames;
     kind.write = WriteActionNames;

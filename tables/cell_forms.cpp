@@ -115,10 +115,9 @@ Bytes RowCells::HexBytes(int column, std::size_t count) const {
 
 std::uint32_t RowCells::HexNumber(int column, std::size_t minDigits, std::size_t maxDigits) const {
   if (auto value = ParseHexNumber(Text(column), minDigits, maxDigits)) return *value;
-  Fail(column, minDigits == maxDigits
-                   ? "нужно ровно " + std::to_string(minDigits) + " шестнадцатеричных цифр"
-                   : "нужно от " + std::to_string(minDigits) + " до " + std::to_string(maxDigits) +
-                         " шестнадцатеричных цифр");
+  Fail(column, minDigits == maxDigits ? "нужно ровно " + std::to_string(minDigits) + " шестнадцатеричных цифр"
+                                      : "нужно от " + std::to_string(minDigits) + " до " +
+                                            std::to_string(maxDigits) + " шестнадцатеричных цифр");
 }
 
 std::string RowCells::LimitedText(int column, std::size_t maxChars) const {

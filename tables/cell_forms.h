@@ -41,7 +41,10 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view text, std::size_t m
 class CellError : public std::runtime_error {
  public:
   CellError(int atRow, int atColumn, std::string cellText, std::string what)
-      : std::runtime_error(what), row(atRow), column(atColumn), text(std::move(cellText)),
+      : std::runtime_error(what),
+        row(atRow),
+        column(atColumn),
+        text(std::move(cellText)),
         problem(std::move(what)) {}
   int row;
   int column;

@@ -76,7 +76,7 @@ struct TextField {
 TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
 
 struct Utf16Field {
-  std::string text;         // cp1251
+  std::string text;  // cp1251
   std::uint32_t byteCount = 0;
   std::uint64_t next = 0;
 };
@@ -154,7 +154,7 @@ void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::fun
 using RecordEncoder = std::function<int(int row, RecordBuffer& out)>;
 
 struct WriteLayout {
-  int headerWidth = 4;          // bytes of the count field
+  int headerWidth = 4;           // bytes of the count field
   std::uint64_t countExtra = 0;  // records the count includes beyond those written
 };
 

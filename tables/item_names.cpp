@@ -42,11 +42,7 @@ const FileKind& ItemNamesKind() {
     FileKind kind;
     kind.fileName = "itemname-e.dat";
     kind.columns = {
-          {"Id", 50},
-          {"Название", 150},
-          {"add_name", 80},
-          {"Описание", 600},
-          {"popup", 60},
+        {"Id", 50}, {"Название", 150}, {"add_name", 80}, {"Описание", 600}, {"popup", 60},
     };
     kind.read = ReadItemNames;
     kind.write = WriteItemNames;

@@ -90,10 +90,10 @@ const FileKind& MonsterListKind() {
     FileKind kind;
     kind.fileName = "mlist.htm";
     kind.columns = {
-          {"Id", 50},
-          {"Название", 150},
-          {"LV", 50},
-          {"аггр", 100},
+        {"Id", 50},
+        {"Название", 150},
+        {"LV", 50},
+        {"аггр", 100},
     };
     kind.read = ReadMonsterList;
     return kind;

@@ -41,8 +41,8 @@ const FileKind& ObsceneWordsKind() {
     FileKind kind;
     kind.fileName = "obscene-e.dat";
     kind.columns = {
-          {"Id", 50},
-          {"Мат", 250},
+        {"Id", 50},
+        {"Мат", 250},
     };
     kind.canAddRow = true;
     kind.read = ReadObsceneWords;

@@ -38,10 +38,10 @@ const FileKind& SkillNamesKind() {
     FileKind kind;
     kind.fileName = "skillname-e.dat";
     kind.columns = {
-          {"Id", 40},
-          {"Ур-нь", 30},
-          {"Название", 130},
-          {"Описание", 750},
+        {"Id", 40},
+        {"Ур-нь", 30},
+        {"Название", 130},
+        {"Описание", 750},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillNames;

@@ -102,10 +102,10 @@ const FileKind& SystemStringsKind() {
     FileKind kind;
     kind.fileName = "sysstring-e.dat";
     kind.columns = {
-          {"№", 40},
-          {"Группа", 60},
-          {"Текст", 350},
-          {"", 0},
+        {"№", 40},
+        {"Группа", 60},
+        {"Текст", 350},
+        {"", 0},
     };
     kind.read = ReadSystemStrings;
     kind.write = WriteSystemStrings;

@@ -23,7 +23,8 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
 const std::array<unsigned char, 0x10000>& ReverseTable() {
   static const auto table = [] {
     std::array<unsigned char, 0x10000> bytes{};
-    for (int b = 1; b <= 0xFF; ++b) bytes[Cp1251ToUnicode(static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
+    for (int b = 1; b <= 0xFF; ++b)
+      bytes[Cp1251ToUnicode(static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
     return bytes;
   }();
   return table;
@@ -37,15 +38,16 @@ std::optional<unsigned char> ToCp1251Byte(char32_t cp) {
 }
 
 bool IsCombiningMark(char32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) ||
-         (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
-         (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
 }
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
 // can form: breve (U+0306), diaeresis (U+0308), acute (U+0301).
 std::optional<char16_t> Compose(char32_t base, char32_t mark) {
-  struct Pair { char16_t base, mark, composed; };
+  struct Pair {
+    char16_t base, mark, composed;
+  };
   static constexpr Pair kPairs[] = {
       {0x0418, 0x0306, 0x0419}, {0x0438, 0x0306, 0x0439},  // Й й
       {0x0423, 0x0306, 0x040E}, {0x0443, 0x0306, 0x045E},  // Ў ў
@@ -143,15 +145,29 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     unsigned char b = byte(i);
     char32_t cp;
     std::size_t len;
-    if (b < 0x80) { cp = b; len = 1; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
-    else { out.push_back(0xFFFD); ++i; continue; }
+    if (b < 0x80) {
+      cp = b;
+      len = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F;
+      len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F;
+      len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07;
+      len = 4;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
     bool valid = i + len <= n;
     for (std::size_t k = 1; valid && k < len; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (byte(i + k) & 0x3F);
+      if ((byte(i + k) & 0xC0) != 0x80)
+        valid = false;
+      else
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
     if (!valid || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {

@@ -1,10 +1,11 @@
+#include "tables/action_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "round_trip.h"
-#include "tables/action_names.h"
 #include "utf16_fixture.h"
 
 namespace orvanel::test {
@@ -29,7 +30,8 @@ std::vector<std::string> First(const std::string& id, const std::string& number,
   return Row(Kind(), {{0, id}, {1, number}, {2, third}, {3, group}, {4, count}, {5, value}});
 }
 
-std::vector<std::string> With(std::vector<std::string> row, std::initializer_list<std::pair<int, std::string>> cells) {
+std::vector<std::string> With(std::vector<std::string> row,
+                              std::initializer_list<std::pair<int, std::string>> cells) {
   for (const auto& [column, text] : cells) row[static_cast<std::size_t>(column)] = text;
   return row;
 }
@@ -59,17 +61,20 @@ TEST(ActionNamesRead, DecodesRecordGroups) {
        DatFile(Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts), 1),
        {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
         With(ListRow("00000003"), kSomeTextCells)}},
-      {"count 1: value and texts on one row", DatFile(Action(1, 2, 3, 4, {0xABCDEF01}, kSomeTexts), 1),
+      {"count 1: value and texts on one row",
+       DatFile(Action(1, 2, 3, 4, {0xABCDEF01}, kSomeTexts), 1),
        {With(First("00000001", "2", "00000003", "00000004", "1", "ABCDEF01"), kSomeTextCells)}},
       {"the record after a group of two starts on the third row",
        DatFile(Cat({Action(1, 1, 0, 0, {5, 6}), Action(2, 2, 0, 0, {})}), 2),
        {First("00000001", "1", "00000000", "00000000", "2", "00000005"),
         With(ListRow("00000006"), {{9, "00000000"}}),
         With(First("00000002", "2", "00000000", "00000000", "0", ""), {{9, "00000000"}})}},
-      {"signed number, high hex values", DatFile(Action(0xDEADBEEF, 0xFFFFFFFF, 0x80000000, 0xFFFFFFFF, {}), 1),
+      {"signed number, high hex values",
+       DatFile(Action(0xDEADBEEF, 0xFFFFFFFF, 0x80000000, 0xFFFFFFFF, {}), 1),
        {With(First("DEADBEEF", "-1", "80000000", "FFFFFFFF", "0", ""), {{9, "00000000"}})}},
       {"bytes 1 to 10 stay in the texts",
-       DatFile(Action(1, 0, 0, 0, {}, Cat({B({4, 'a', 9, 'b', 0, 3, 1, 'x', 0, 3, 10, 'y', 0}), Dword(0)})), 1),
+       DatFile(Action(1, 0, 0, 0, {}, Cat({B({4, 'a', 9, 'b', 0, 3, 1, 'x', 0, 3, 10, 'y', 0}), Dword(0)})),
+               1),
        {With(First("00000001", "0", "00000000", "00000000", "0", ""),
              {{6, "a\tb"}, {7, "\x01x"}, {8, "\ny"}, {9, "00000000"}})}},
       {"a 63-character name keeps its one-byte prefix 0x40",
@@ -128,23 +133,29 @@ TEST(ActionNamesWrite, EncodesOneRecordPerGroup) {
       {"count 3: the list from the three rows, the texts from the last",
        {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
         With(ListRow("00000003"), kSomeTextCells)},
-       Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts), 1},
+       Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts),
+       1},
       {"the count is the number of records, not of rows",
        {First("00000001", "2", "00000003", "00000004", "2", "0000000A"), ListRow("0000000B"), empty, empty},
-       Cat({Action(1, 2, 3, 4, {10, 11}), emptyBytes, emptyBytes}), 3},
+       Cat({Action(1, 2, 3, 4, {10, 11}), emptyBytes, emptyBytes}),
+       3},
       {"negative number, lower-case hex",
        {First("deadbeef", "-1", "0000000a", "FfFfFfFf", "1", "abcdef01")},
-       Action(0xDEADBEEF, 0xFFFFFFFF, 10, 0xFFFFFFFF, {0xABCDEF01}), 1},
+       Action(0xDEADBEEF, 0xFFFFFFFF, 10, 0xFFFFFFFF, {0xABCDEF01}),
+       1},
       {"63 characters: LenString 0x40, CompactLength 40 01",
        {With(empty, {{6, n63}, {8, d63}})},
-       Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0x40}), T(n63), B({0, 0, 0x40, 0x01}), T(d63), B({0}),
-            Dword(0)}),
+       Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0x40}), T(n63), B({0, 0, 0x40, 0x01}), T(d63),
+            B({0}), Dword(0)}),
        1},
-      {"Cyrillic command as UTF-16", {With(empty, {{10, "\xC0\xE0"}})},
-       Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0, 0, 0, 4, 0, 0, 0, 0x10, 0x04, 0x30, 0x04})}), 1},
+      {"Cyrillic command as UTF-16",
+       {With(empty, {{10, "\xC0\xE0"}})},
+       Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0, 0, 0, 4, 0, 0, 0, 0x10, 0x04, 0x30, 0x04})}),
+       1},
       {"only the blank last row", {}, {}, 0},
   };
-  for (const WriteCase& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+  for (const WriteCase& c : cases)
+    EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
 }
 
 struct RefusalCase {
@@ -165,8 +176,14 @@ TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
       {"count empty", {head("", "")}, 0, 4},
       {"fewer rows left than the count", {head("3", "00000001"), ListRow("00000002")}, 0, 4},
       {"the next record taken as a list row", {head("2", "00000001"), good}, 1, 0},
-      {"texts on the first row of a group of two", {With(head("2", "00000001"), {{6, "x"}}), ListRow("00000002")}, 0, 6},
-      {"a command on a middle row", {head("3", "00000001"), With(ListRow("00000002"), {{10, "x"}}), ListRow("00000003")}, 1, 10},
+      {"texts on the first row of a group of two",
+       {With(head("2", "00000001"), {{6, "x"}}), ListRow("00000002")},
+       0,
+       6},
+      {"a command on a middle row",
+       {head("3", "00000001"), With(ListRow("00000002"), {{10, "x"}}), ListRow("00000003")},
+       1,
+       10},
       {"a count on a list row", {head("2", "00000001"), With(ListRow("00000002"), {{4, "1"}})}, 1, 4},
       {"a value with count 0", {head("0", "00000001")}, 0, 5},
       {"a list value of 7 digits", {head("2", "00000001"), ListRow("0000002")}, 1, 5},
@@ -180,7 +197,10 @@ TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
       {"name of 255 characters", {With(good, {{6, std::string(255, 'a')}})}, 0, 6},
       {"icon name of 255 characters", {With(good, {{7, std::string(255, 'a')}})}, 0, 7},
       {"description beyond the CompactLength", {With(good, {{8, std::string(16383, 'a')}})}, 0, 8},
-      {"a fault in the second record names its row", {head("2", "00000001"), ListRow("00000002"), With(good, {{0, "1"}})}, 2, 0},
+      {"a fault in the second record names its row",
+       {head("2", "00000001"), ListRow("00000002"), With(good, {{0, "1"}})},
+       2,
+       0},
   };
   for (const RefusalCase& c : cases) {
     auto error = WriteError(Kind(), c.rows);
@@ -190,19 +210,26 @@ TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
   }
   EXPECT_FALSE(WriteError(Kind(), {With(good, {{6, std::string(254, 'a')}, {8, std::string(16382, 'a')}})}))
       << "the longest texts the prefixes hold";
-  EXPECT_FALSE(WriteError(Kind(), {With(head("2", "00000001"), {{9, "x"}}), With(ListRow("00000002"), {{9, "y"}})}))
+  EXPECT_FALSE(
+      WriteError(Kind(), {With(head("2", "00000001"), {{9, "x"}}), With(ListRow("00000002"), {{9, "y"}})}))
       << "column 9 is never checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ActionNames, RoundTrip,
     ::testing::Values(
-        RoundTripCase{"EmptyRecord", "actionname-e.dat",
-                      {With(First("00000000", "0", "00000000", "00000000", "0", ""), {{9, "00000000"}})}, {9}},
-        RoundTripCase{"GroupsAndTexts", "actionname-e.dat",
+        RoundTripCase{"EmptyRecord",
+                      "actionname-e.dat",
+                      {With(First("00000000", "0", "00000000", "00000000", "0", ""), {{9, "00000000"}})},
+                      {9}},
+        RoundTripCase{"GroupsAndTexts",
+                      "actionname-e.dat",
                       {First("0000A001", "-5", "FFFFFFFF", "00000010", "3", "00000001"), ListRow("00000002"),
-                       With(ListRow("00000003"), {{6, "\xC8\xEC\xFF"}, {7, "icon.main"}, {8, std::string(703, 'd')},
-                                                  {9, "0000000C"}, {10, "/\xF1\xE5\xF1\xF2\xFC"}}),
+                       With(ListRow("00000003"), {{6, "\xC8\xEC\xFF"},
+                                                  {7, "icon.main"},
+                                                  {8, std::string(703, 'd')},
+                                                  {9, "0000000C"},
+                                                  {10, "/\xF1\xE5\xF1\xF2\xFC"}}),
                        With(First("0000A002", "6", "00000000", "00000011", "1", "00000004"),
                             {{6, std::string(254, 'n')}, {9, "00000000"}})},
                       {9}}),

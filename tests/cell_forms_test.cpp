@@ -1,12 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "tables/cell_forms.h"
+
+#include <gtest/gtest.h>
 
 namespace orvanel {
 namespace {
 
 TEST(CellFormsTest, DecimalCellsMustFitTheirField) {
-  struct Case { const char* text; std::optional<std::uint32_t> dword; std::optional<std::uint8_t> byte; };
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> dword;
+    std::optional<std::uint8_t> byte;
+  };
   const Case cases[] = {
       {"0", 0u, 0},
       {"255", 255u, 255},

@@ -1,9 +1,10 @@
+#include "cli/cli.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 
-#include "cli/cli.h"
 #include "editor_fakes.h"
 #include "exchange/csv.h"
 #include "test_support.h"
@@ -56,7 +57,11 @@ TEST_F(CliTest, KindOptionOverridesTheFileName) {
 }
 
 TEST_F(CliTest, BadInputFailsWithOneLineAndWritesNothing) {
-  struct Case { const char* what; std::string csv; std::string says; };
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string says;
+  };
   const Case cases[] = {
       {"bad id", "1,a,00000000,\nx2,b,00000000,\n", "Строка 2, столбец «Id»: «x2»"},
       {"short colour", "1,a,FFFF,\n", "Строка 1, столбец «Цвет»: «FFFF»"},
@@ -88,7 +93,8 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
 TEST_F(CliTest, TheProgramReportsItsStatus) {
   const std::string tool = ORVANEL_CLI_PATH;
   EXPECT_EQ(std::system((tool + " dump '" + npc + "' > /dev/null").c_str()), 0);
-  EXPECT_NE(std::system((tool + " dump '" + folder.File("missing/npcname-e.dat") + "' 2> /dev/null").c_str()), 0);
+  EXPECT_NE(std::system((tool + " dump '" + folder.File("missing/npcname-e.dat") + "' 2> /dev/null").c_str()),
+            0);
 }
 
 TEST(CsvTest, QuotesOnlyWhatNeedsIt) {
@@ -97,7 +103,8 @@ TEST(CsvTest, QuotesOnlyWhatNeedsIt) {
 }
 
 TEST(CsvTest, ParsesQuotesLineEndsAndBom) {
-  const std::vector<CsvRow> rows = ParseCsv(std::string(kUtf8Bom) + "a,\"b,\"\"c\"\"\"\r\n\"x\ny\",\n,\nlast");
+  const std::vector<CsvRow> rows =
+      ParseCsv(std::string(kUtf8Bom) + "a,\"b,\"\"c\"\"\"\r\n\"x\ny\",\n,\nlast");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], (CsvRow{"a", "b,\"c\""}));
   EXPECT_EQ(rows[1], (CsvRow{"x\ny", ""}));

@@ -1,14 +1,15 @@
+#include "tables/container.h"
+
 #include <gtest/gtest.h>
 
-#include "tables/container.h"
 #include "test_support.h"
 
 namespace orvanel::test {
 namespace {
 
 TEST(DatHeaderTest, IsTheVersionTextInUtf16AndTheTrailerIsALenString) {
-  EXPECT_EQ(DatHeader(), Cat({B({'O', 0, 'r', 0, 'v', 0, 'a', 0, 'n', 0, 'e', 0, 'l', 0, '2', 0, 'V', 0, 'e', 0, 'r', 0,
-                                 '4', 0, '1', 0, '2', 0})}));
+  EXPECT_EQ(DatHeader(), Cat({B({'O', 0, 'r', 0, 'v', 0, 'a', 0, 'n', 0, 'e', 0, 'l', 0,
+                                 '2', 0, 'V', 0, 'e', 0, 'r', 0, '4', 0, '1', 0, '2', 0})}));
   EXPECT_EQ(SafePackage(), Cat({B({0x0C}), T("SafePackage"), B({0})}));
 }
 
@@ -19,23 +20,28 @@ TEST(CheckHeaderTest, FindsTheFirstRecordOffset) {
   otherVersion[26] = '9';
   Bytes partly = DatHeader();
   partly[6] = 'x';
-  struct Case { const char* what; Bytes bytes; std::uint64_t offset; };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::uint64_t offset;
+  };
   const Case cases[] = {
-      {"full header", DatFile({}, 0), 28},
-      {"other version digits", otherVersion, 28},
-      {"no header", B({1, 0, 0, 0, 5}), 0},
-      {"empty file", {}, 0},
+      {"full header", DatFile({}, 0), 28},     {"other version digits", otherVersion, 28},
+      {"no header", B({1, 0, 0, 0, 5}), 0},    {"empty file", {}, 0},
       {"header differs at byte 6", partly, 6},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckHeader(LoadBuffer(c.bytes)), c.offset) << c.what;
 }
 
 TEST(CompactLengthTest, UsesOneByteBelow63CharactersAndTwoFrom63) {
-  struct Case { std::size_t chars; Bytes prefix; };
+  struct Case {
+    std::size_t chars;
+    Bytes prefix;
+  };
   const Case cases[] = {
-      {0, B({0x01})},       {62, B({0x3F})},        {63, B({0x40, 0x01})},  {64, B({0x41, 0x01})},
-      {127, B({0x40, 0x02})}, {128, B({0x41, 0x02})}, {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})},
-      {5000, B({0x49, 0x4E})},
+      {0, B({0x01})},         {62, B({0x3F})},        {63, B({0x40, 0x01})},
+      {64, B({0x41, 0x01})},  {127, B({0x40, 0x02})}, {128, B({0x41, 0x02})},
+      {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})}, {5000, B({0x49, 0x4E})},
   };
   for (const Case& c : cases) {
     RecordBuffer buffer;

@@ -24,7 +24,8 @@ class FakeDialogs : public Dialogs {
     filters.push_back(filter);
     return Next(openAnswers);
   }
-  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter& filter, const std::string& suggested) override {
+  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter& filter,
+                                            const std::string& suggested) override {
     filters.push_back(filter);
     suggestedNames.push_back(suggested);
     return Next(saveAnswers);

@@ -1,15 +1,16 @@
+#include "shell/Editor.h"
+
 #include <gtest/gtest.h>
 
 #include "editor_fakes.h"
-#include "shell/Editor.h"
 #include "shell/table_io.h"
 #include "test_support.h"
 
 namespace orvanel::test {
 namespace {
 
-const Bytes kNpcFile = DatFile(Cat({Dword(10), B({3, 'a', 'b', 0}), B({0}), Dword(0xFF00FF00),
-                                    Dword(11), B({0}), B({2, 't', 0}), Dword(0x00000001)}),
+const Bytes kNpcFile = DatFile(Cat({Dword(10), B({3, 'a', 'b', 0}), B({0}), Dword(0xFF00FF00), Dword(11),
+                                    B({0}), B({2, 't', 0}), Dword(0x00000001)}),
                                2);
 
 class EditorTest : public ::testing::Test {
@@ -53,22 +54,28 @@ TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
   EXPECT_EQ(editor.CurrentFileName(), "npcname-e.dat");
   EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
   EXPECT_EQ(editor.LastColumn(), 3);
-  EXPECT_EQ(EnabledFileCommands(), (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand, kExportCommand}));
+  EXPECT_EQ(EnabledFileCommands(),
+            (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand, kExportCommand}));
   ASSERT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Column(1).title, "Название");
   EXPECT_EQ(grid.GetCellText(1, 0), "ab");
   EXPECT_EQ(grid.GetCellText(2, 1), "00000001");
   EXPECT_EQ(grid.GetCellText(0, 2), "");
-  EXPECT_EQ(dialogs.filters.at(0).patterns,
-            "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;obscene-e.dat;"
-            "actionname-e.dat;itemname-e.dat");
+  EXPECT_EQ(
+      dialogs.filters.at(0).patterns,
+      "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;obscene-e.dat;"
+      "actionname-e.dat;itemname-e.dat");
 }
 
 TEST_F(EditorTest, AFileThatCannotBeOpenedChangesNothing) {
   OpenAs("npcname-e.dat", kNpcFile);
   const Rows before = RowsOf(grid);
   const std::string title = window.title;
-  struct Case { const char* what; std::string path; const char* says; };
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* says;
+  };
   const Case cases[] = {
       {"unknown name", folder.Write("other.dat", kNpcFile), "Известные имена файлов: systemmsg-e.dat"},
       {"other letter case", folder.Write("NPCNAME-E.DAT", kNpcFile), "неизвестный вид"},
@@ -99,7 +106,9 @@ TEST_F(EditorTest, CancellingADialogChangesNothing) {
 
 TEST_F(EditorTest, SaveWithoutEditsWritesTheSameBytesUnderTheDatRule) {
   OpenAs("npcname-e.dat", kNpcFile);
-  struct Case { std::string chosen, written; };
+  struct Case {
+    std::string chosen, written;
+  };
   const Case cases[] = {{"backup", "backup.dat"}, {"copy.dat", "copy.dat"}, {"upper.DAT", "upper.DAT.dat"}};
   for (const Case& c : cases) {
     SaveAs(folder.File(c.chosen));
@@ -114,7 +123,11 @@ TEST_F(EditorTest, ABadCellIsNamedSelectedAndLeavesTheTargetUntouched) {
   OpenAs("npcname-e.dat", kNpcFile);
   const Bytes old = B({1, 2, 3});
   const std::string target = folder.Write("target.dat", old);
-  struct Case { int column; std::string text; std::string says; };
+  struct Case {
+    int column;
+    std::string text;
+    std::string says;
+  };
   const Case cases[] = {
       {0, "1x", "Строка 2, столбец «Id»: «1x» — нужно целое число"},
       {2, "FFFF", "Строка 2, столбец «Цвет»: «FFFF» — нужно ровно 8 шестнадцатеричных цифр"},

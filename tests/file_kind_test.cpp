@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "tables/file_kind.h"
+
+#include <gtest/gtest.h>
 
 namespace orvanel {
 namespace {
@@ -38,7 +38,8 @@ TEST(FileKindTest, EveryKnownNameHasItsLayoutAndCommands) {
 }
 
 TEST(FileKindTest, NamesMatchExactly) {
-  for (const char* name : {"NPCNAME-E.DAT", "SkillName-e.dat", "npcname-e.dat ", "", "other.dat", "dir/npcname-e.dat"})
+  for (const char* name :
+       {"NPCNAME-E.DAT", "SkillName-e.dat", "npcname-e.dat ", "", "other.dat", "dir/npcname-e.dat"})
     EXPECT_EQ(FindFileKind(name), nullptr) << name;
 }
 

@@ -1,9 +1,10 @@
+#include "tables/item_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "round_trip.h"
-#include "tables/item_names.h"
 #include "utf16_fixture.h"
 
 namespace orvanel::test {
@@ -34,13 +35,20 @@ TEST(ItemNamesRead, DecodesEveryField) {
   const ReadCase cases[] = {
       {"empty names and description", DatFile(one, 1), oneRows},
       {"ids at the ends of the signed range",
-       DatFile(Cat({Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0), Item(0x80000000, kNoText, kNoText, B({0}), 0xFFFFFFFF)}), 2),
+       DatFile(Cat({Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0),
+                    Item(0x80000000, kNoText, kNoText, B({0}), 0xFFFFFFFF)}),
+               2),
        {{"-1", "", "", "", "00000000"}, {"-2147483648", "", "", "", "FFFFFFFF"}}},
       {"names through UTF-16, Cyrillic included",
        DatFile(Item(1, B({4, 0, 0, 0, 0x10, 0x04, 'b', 0}), U16(u"add"), B({3, 'x', 'y', 0}), 0), 1),
-       {{"1", "\xC0" "b", "add", "xy", "00000000"}}},
+       {{"1",
+         "\xC0"
+         "b",
+         "add", "xy", "00000000"}}},
       {"characters cp1251 lacks become '?' and are counted",
-       DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1), {{"1", "?x?", "?", "", "00000000"}}, 3},
+       DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1),
+       {{"1", "?x?", "?", "", "00000000"}},
+       3},
       {"an odd byte count leaves its last byte to the next field",
        DatFile(Item(1, B({3, 0, 0, 0, 'a', 0}), B({2, 0, 0, 0, 'b', 0}), B({0}), 0), 1),
        {{"1", "a", "b", "", "00000000"}}},
@@ -90,21 +98,31 @@ TEST(ItemNamesWrite, EncodesEveryField) {
   Bytes n200Field = B({0x90, 0x01, 0, 0});
   for (int i = 0; i < 200; ++i) n200Field = Cat({n200Field, B({'n', 0})});
   const WriteCase cases[] = {
-      {"empty names and description", {{"5", "", "", "", "0000000A"}},
-       B({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0}), 1},
-      {"negative id, lower-case popup", {{"-1", "", "", "", "deadbeef"}},
-       Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0xDEADBEEF), 1},
-      {"Cyrillic name as UTF-16", {{"1", "\xC0", "a\xE0", "", "00000000"}},
-       Item(1, B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 0x30, 0x04}), B({0}), 0), 1},
-      {"a name of 200 characters has the byte count 400", {{"1", n200, "", "", "00000000"}},
-       Item(1, n200Field, kNoText, B({0}), 0), 1},
-      {"descriptions of 62 and 63 characters", {{"1", "", "", d62, "00000000"}, {"2", "", "", d63, "00000000"}},
+      {"empty names and description",
+       {{"5", "", "", "", "0000000A"}},
+       B({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0}),
+       1},
+      {"negative id, lower-case popup",
+       {{"-1", "", "", "", "deadbeef"}},
+       Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0xDEADBEEF),
+       1},
+      {"Cyrillic name as UTF-16",
+       {{"1", "\xC0", "a\xE0", "", "00000000"}},
+       Item(1, B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 0x30, 0x04}), B({0}), 0),
+       1},
+      {"a name of 200 characters has the byte count 400",
+       {{"1", n200, "", "", "00000000"}},
+       Item(1, n200Field, kNoText, B({0}), 0),
+       1},
+      {"descriptions of 62 and 63 characters",
+       {{"1", "", "", d62, "00000000"}, {"2", "", "", d63, "00000000"}},
        Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
             Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0)}),
        2},
       {"only the blank last row: 45 bytes", {}, {}, 0},
   };
-  for (const WriteCase& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+  for (const WriteCase& c : cases)
+    EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
 }
 
 struct RefusalCase {
@@ -141,11 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
     ItemNames, RoundTrip,
     ::testing::Values(
         RoundTripCase{"EmptyFields", "itemname-e.dat", {{"0", "", "", "", "00000000"}}, {}},
-        RoundTripCase{"TextsOfEveryKind", "itemname-e.dat",
-                      {{"-7", "\xCC\xE5\xF7", "of the \xC2\xEE\xEB\xEA\xE0", std::string(702, 'x'), "0000000A"},
-                       {"2147483647", std::string(300, 'n'), "\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
-                       {"12", "", "add", std::string(63, 'q'), "80000000"}},
-                      {}}),
+        RoundTripCase{
+            "TextsOfEveryKind",
+            "itemname-e.dat",
+            {{"-7", "\xCC\xE5\xF7", "of the \xC2\xEE\xEB\xEA\xE0", std::string(702, 'x'), "0000000A"},
+             {"2147483647", std::string(300, 'n'), "\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
+             {"12", "", "add", std::string(63, 'q'), "80000000"}},
+            {}}),
     RoundTripName);
 
 }  // namespace

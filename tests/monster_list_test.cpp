@@ -1,3 +1,5 @@
+#include "tables/monster_list.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "tables/monster_list.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -33,13 +34,17 @@ struct PageCase {
 
 TEST(MonsterListRead, ListsEveryMonsterOfThePage) {
   const PageCase cases[] = {
-      {"a quest monster", Page(Monster("1001", "Ghost", true, "25", "Aggressive")),
+      {"a quest monster",
+       Page(Monster("1001", "Ghost", true, "25", "Aggressive")),
        {{"1001", "Ghost(Quest Monster)", "25", "Aggressive"}}},
-      {"a passive monster", Page(Monster("1001", "Ghost", false, "25", "Passive")), {{"1001", "Ghost", "25", "Passive"}}},
+      {"a passive monster",
+       Page(Monster("1001", "Ghost", false, "25", "Passive")),
+       {{"1001", "Ghost", "25", "Passive"}}},
       {"the level keeps at most 5 characters; an empty level cell",
        Page(Monster("1", "A", false, "123456", "Passive") + Monster("2", "B", false, "", "Aggressive")),
        {{"1", "A", "12345", "Passive"}, {"2", "B", "", "Aggressive"}}},
-      {"an id followed at once by '&' is empty", Page(Monster("", "Nameless", false, "3", "Passive")),
+      {"an id followed at once by '&' is empty",
+       Page(Monster("", "Nameless", false, "3", "Passive")),
        {{"", "Nameless", "3", "Passive"}}},
       {"texts are copied byte for byte, entities included",
        Page(Monster("7", "\xC2\xEE\xEB\xEA &amp; Co", false, "1", "Aggressive")),
@@ -47,14 +52,19 @@ TEST(MonsterListRead, ListsEveryMonsterOfThePage) {
       {"monsters in page order",
        Page(Monster("1", "A", false, "1", "Passive") + Monster("2", "B", true, "2", "Aggressive") +
             Monster("3", "C", false, "3", "Passive")),
-       {{"1", "A", "1", "Passive"}, {"2", "B(Quest Monster)", "2", "Aggressive"}, {"3", "C", "3", "Passive"}}},
+       {{"1", "A", "1", "Passive"},
+        {"2", "B(Quest Monster)", "2", "Aggressive"},
+        {"3", "C", "3", "Passive"}}},
       {"a row without a word takes the next row's word and hides that row",
        Page(Monster("1", "A", false, "1", "Neutral") + Monster("2", "B", false, "2", "Passive") +
             Monster("3", "C", false, "3", "Aggressive")),
        {{"1", "A", "1", "Passive"}, {"3", "C", "3", "Aggressive"}}},
-      {"markers are case-sensitive", Page("<tr><td><A HREF=\"monsters.php?id=1&\">A</a><td align=center>1 Passive</tr>"), {}},
+      {"markers are case-sensitive",
+       Page("<tr><td><A HREF=\"monsters.php?id=1&\">A</a><td align=center>1 Passive</tr>"),
+       {}},
       {"a link in the first three bytes is not seen",
-       "<a href=\"monsters.php?id=1&\">A</a> <td align=center>1</td>Passive and some padding here", {}},
+       "<a href=\"monsters.php?id=1&\">A</a> <td align=center>1</td>Passive and some padding here",
+       {}},
       {"a page without links", Page("<tr><td>nothing here</td></tr>"), {}},
       {"empty file", "", {}},
   };
@@ -63,14 +73,17 @@ TEST(MonsterListRead, ListsEveryMonsterOfThePage) {
 
 TEST(MonsterListRead, AMonsterCutShortByTheEndOfThePageIsNotListed) {
   const std::string first = Monster("1001", "Ghost", false, "25", "Passive");
-  const std::string page = "<html><body><table>\n" + first + Monster("2002", "Wolf", true, "30", "Aggressive");
+  const std::string page =
+      "<html><body><table>\n" + first + Monster("2002", "Wolf", true, "30", "Aggressive");
   const std::size_t second = page.find("monsters.php?id=2002");
   // Each cut ends the page right before the text given, inside the second
   // monster; every scan that reaches it stops at the end of the page.
   const std::pair<const char*, const char*> cuts[] = {
-      {"inside the link marker", "ters.php"}, {"inside the id", "02&amp"},     {"before the tag's '>'", "\">Wolf"},
-      {"inside the name", "lf</a>"},          {"inside the quest text", "Monster)"}, {"before the level cell", "<td align"},
-      {"inside the level cell", "=center>30"},  {"inside the level", "0</td>"},    {"inside the word", "ssive</td>"},
+      {"inside the link marker", "ters.php"},  {"inside the id", "02&amp"},
+      {"before the tag's '>'", "\">Wolf"},     {"inside the name", "lf</a>"},
+      {"inside the quest text", "Monster)"},   {"before the level cell", "<td align"},
+      {"inside the level cell", "=center>30"}, {"inside the level", "0</td>"},
+      {"inside the word", "ssive</td>"},
   };
   for (const auto& [what, before] : cuts) {
     const std::size_t cut = page.find(before, second - 10);

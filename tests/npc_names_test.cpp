@@ -1,8 +1,9 @@
+#include "tables/npc_names.h"
+
 #include <gtest/gtest.h>
 
 #include "round_trip.h"
 #include "tables/cell_forms.h"
-#include "tables/npc_names.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -18,15 +19,21 @@ struct NpcCase {
 
 TEST(NpcNamesTest, ReadsAndWritesEachRecordLayout) {
   const NpcCase cases[] = {
-      {"big id", Cat({B({0x40, 0x42, 0x0F, 0x00}), B({0, 0}), B({0, 0, 0xFF, 0xFF})}), {"1000000", "", "FFFF0000", ""}},
+      {"big id",
+       Cat({B({0x40, 0x42, 0x0F, 0x00}), B({0, 0}), B({0, 0, 0xFF, 0xFF})}),
+       {"1000000", "", "FFFF0000", ""}},
       {"negative id", Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0, 0}), Dword(0)}), {"-1", "", "00000000", ""}},
-      {"empty texts take one byte each", Cat({Dword(7), B({0x00, 0x00}), B({0x00, 0xFF, 0x80, 0xFF})}),
+      {"empty texts take one byte each",
+       Cat({Dword(7), B({0x00, 0x00}), B({0x00, 0xFF, 0x80, 0xFF})}),
        {"7", "", "FF80FF00", ""}},
-      {"name without title", Cat({Dword(1), B({3}), T("ab"), B({0}), B({0}), Dword(0x11223344)}),
+      {"name without title",
+       Cat({Dword(1), B({3}), T("ab"), B({0}), B({0}), Dword(0x11223344)}),
        {"1", "ab", "11223344", ""}},
-      {"control bytes are kept", Cat({Dword(2), B({4, 'a', 9, 'b', 0}), B({3, 'x', 1, 0}), Dword(0)}),
+      {"control bytes are kept",
+       Cat({Dword(2), B({4, 'a', 9, 'b', 0}), B({3, 'x', 1, 0}), Dword(0)}),
        {"2", "a\tb", "00000000", "x\x01"}},
-      {"Cyrillic name and title", Cat({Dword(3), B({3, 0xC0, 0xC1, 0}), B({2, 0xFF, 0}), Dword(0)}),
+      {"Cyrillic name and title",
+       Cat({Dword(3), B({3, 0xC0, 0xC1, 0}), B({2, 0xFF, 0}), Dword(0)}),
        {"3", "\xC0\xC1", "00000000", "\xFF"}},
   };
   for (const NpcCase& c : cases) {
@@ -40,20 +47,29 @@ TEST(NpcNamesTest, ReadsWhatTheHeaderAndLengthAllow) {
   const Bytes record = Cat({Dword(5), B({2, 'n', 0}), B({0}), Dword(0)});
   Bytes otherVersion = DatFile(record, 1);
   otherVersion[24] = '7';
-  struct Case { const char* what; Bytes file; std::size_t rows; };
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::size_t rows;
+  };
   const Case cases[] = {
       {"empty file", {}, 0},
       {"header, zero count and trailer", DatFile({}, 0), 0},
       {"other version digits", otherVersion, 1},
       {"no header: the count is at offset 0", Cat({Dword(1), record, SafePackage()}), 1},
       {"stored count is not trusted", DatFile(Cat({record, record}), 1), 2},
-      {"a name running into the end of file", Cat({DatHeader(), Dword(1), Dword(9), B({20}), T("abcdefghijklmnop")}), 1},
+      {"a name running into the end of file",
+       Cat({DatHeader(), Dword(1), Dword(9), B({20}), T("abcdefghijklmnop")}), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadRows(Npc(), c.file).size(), c.rows) << c.what;
 }
 
 TEST(NpcNamesTest, RefusesCellsThatDoNotFitTheirField) {
-  struct Case { const char* what; std::vector<std::string> row; int column; };
+  struct Case {
+    const char* what;
+    std::vector<std::string> row;
+    int column;
+  };
   const Case cases[] = {
       {"id not decimal", {"12a", "x", "00000000", ""}, 0},
       {"id too large", {"4294967296", "x", "00000000", ""}, 0},
@@ -76,7 +92,8 @@ TEST(NpcNamesTest, RefusesCellsThatDoNotFitTheirField) {
 }
 
 TEST(NpcNamesTest, AcceptsTheLimitsOfEachField) {
-  const Rows rows = {{"4294967295", std::string(254, 'n'), "ffffffff", ""}, {"-2147483648", "", "00000000", ""}};
+  const Rows rows = {{"4294967295", std::string(254, 'n'), "ffffffff", ""},
+                     {"-2147483648", "", "00000000", ""}};
   const Rows read = ReadRows(Npc(), WriteRows(Npc(), rows));
   EXPECT_EQ(read[0][0], "-1");
   EXPECT_EQ(read[0][1], std::string(254, 'n'));
@@ -84,16 +101,17 @@ TEST(NpcNamesTest, AcceptsTheLimitsOfEachField) {
   EXPECT_EQ(read[1][0], "-2147483648");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NpcNames, RoundTrip,
-    ::testing::Values(RoundTripCase{"NoRecords", "npcname-e.dat", {}, {}},
-                      RoundTripCase{"SeveralRecords",
-                                    "npcname-e.dat",
-                                    {{"1000000", "\xC3\xF0\xE5\xEC\xEB\xE8\xED", "FF80FF00", "Guard, \"the\" gate"},
-                                     {"-1", "", "00000000", ""},
-                                     {"7", std::string(254, 'x'), "12345678", "a\tb\nc"}},
-                                    {}}),
-    RoundTripName);
+INSTANTIATE_TEST_SUITE_P(NpcNames, RoundTrip,
+                         ::testing::Values(RoundTripCase{"NoRecords", "npcname-e.dat", {}, {}},
+                                           RoundTripCase{
+                                               "SeveralRecords",
+                                               "npcname-e.dat",
+                                               {{"1000000", "\xC3\xF0\xE5\xEC\xEB\xE8\xED", "FF80FF00",
+                                                 "Guard, \"the\" gate"},
+                                                {"-1", "", "00000000", ""},
+                                                {"7", std::string(254, 'x'), "12345678", "a\tb\nc"}},
+                                               {}}),
+                         RoundTripName);
 
 }  // namespace
 }  // namespace orvanel::test

@@ -1,7 +1,8 @@
+#include "tables/obscene_words.h"
+
 #include <gtest/gtest.h>
 
 #include "round_trip.h"
-#include "tables/obscene_words.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -19,14 +20,18 @@ TEST(ObsceneWordsRead, DecodesWordsAndTwoByteEmptyWords) {
   };
   const Case cases[] = {
       {"a word", Cat({B({0x07, 0, 0, 0, 0x03}), T("ab"), B({0})}), {{"7", "ab"}}},
-      {"an empty word takes two bytes", Cat({Dword(1), B({0, 0}), Dword(2), B({0x02}), T("c"), B({0})}),
+      {"an empty word takes two bytes",
+       Cat({Dword(1), B({0, 0}), Dword(2), B({0x02}), T("c"), B({0})}),
        {{"1", ""}, {"2", "c"}}},
-      {"the byte after an empty word's zero is passed over", Cat({Dword(1), B({0, 0x55}), Dword(2), B({0, 0})}),
+      {"the byte after an empty word's zero is passed over",
+       Cat({Dword(1), B({0, 0x55}), Dword(2), B({0, 0})}),
        {{"1", ""}, {"2", ""}}},
-      {"negative identifier and control bytes", Cat({B({0xFE, 0xFF, 0xFF, 0xFF, 0x04}), T("\x01\tz"), B({0})}),
+      {"negative identifier and control bytes",
+       Cat({B({0xFE, 0xFF, 0xFF, 0xFF, 0x04}), T("\x01\tz"), B({0})}),
        {{"-2", "\x01\tz"}}},
       {"a 63-character word has a one-byte length",
-       Cat({Dword(9), B({0x40}), T(std::string(63, 'w')), B({0})}), {{"9", std::string(63, 'w')}}},
+       Cat({Dword(9), B({0x40}), T(std::string(63, 'w')), B({0})}),
+       {{"9", std::string(63, 'w')}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
 }
@@ -85,14 +90,15 @@ TEST(ObsceneWordsWrite, RefusesACellThatDoesNotFitItsField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ObsceneWords, RoundTrip,
-                         ::testing::Values(RoundTripCase{"words_and_empty_words",
-                                                         "obscene-e.dat",
-                                                         {{"7", "ab"},
-                                                          {"-1", ""},
-                                                          {"0", ""},
-                                                          {"2147483647", std::string(254, 'w')},
-                                                          {"-2147483648", "\x01\x0A" + std::string(100, 'z')}},
-                                                         {}}),
+                         ::testing::Values(RoundTripCase{
+                             "words_and_empty_words",
+                             "obscene-e.dat",
+                             {{"7", "ab"},
+                              {"-1", ""},
+                              {"0", ""},
+                              {"2147483647", std::string(254, 'w')},
+                              {"-2147483648", "\x01\x0A" + std::string(100, 'z')}},
+                             {}}),
                          RoundTripName);
 
 }  // namespace

@@ -13,10 +13,10 @@
 namespace orvanel::test {
 
 struct RoundTripCase {
-  std::string label;                 // a test name: letters, digits, underscores
-  std::string kindFile;              // the kind's file name
-  Rows rows;                         // cells as a reader would show them
-  std::vector<int> derivedColumns;   // shown only; the reader works them out
+  std::string label;                // a test name: letters, digits, underscores
+  std::string kindFile;             // the kind's file name
+  Rows rows;                        // cells as a reader would show them
+  std::vector<int> derivedColumns;  // shown only; the reader works them out
 };
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};

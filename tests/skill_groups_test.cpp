@@ -1,9 +1,10 @@
+#include "tables/skill_groups.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "round_trip.h"
-#include "tables/skill_groups.h"
 #include "utf16_fixture.h"
 
 namespace orvanel::test {
@@ -44,21 +45,25 @@ TEST(SkillGroupsRead, DecodesEveryField) {
   const ReadCase cases[] = {
       {"empty texts: 48 bytes, counts 0", DatFile(one, 1), oneRows},
       {"radius of all ones is -1, negative closing value",
-       DatFile(Skill(kNoText, kNoText, kNoText, 0xFFFFFFFE, 0xFFFFFFFF), 1), {SkillRow({{4, "-1"}, {14, "-2"}})}},
+       DatFile(Skill(kNoText, kNoText, kNoText, 0xFFFFFFFE, 0xFFFFFFFF), 1),
+       {SkillRow({{4, "-1"}, {14, "-2"}})}},
       {"hex columns in upper case",
-       DatFile(Cat({Dword(1), Dword(2), Dword(0xABCDEF12), Dword(4), Dword(5), Dword(0xFFFFFFFF), Dword(0x80000000),
-                    Dword(0xFFFFFFFF), kNoText, kNoText, kNoText, Dword(14)}),
+       DatFile(Cat({Dword(1), Dword(2), Dword(0xABCDEF12), Dword(4), Dword(5), Dword(0xFFFFFFFF),
+                    Dword(0x80000000), Dword(0xFFFFFFFF), kNoText, kNoText, kNoText, Dword(14)}),
                1),
        {SkillRow({{2, "ABCDEF12"}, {5, "FFFFFFFF"}, {6, "80000000"}, {7, "-1"}})}},
-      {"an icon name of 20 characters shows 40 in column 12", DatFile(Skill(kNoText, kNoText, icon20), 1),
+      {"an icon name of 20 characters shows 40 in column 12",
+       DatFile(Skill(kNoText, kNoText, icon20), 1),
        {SkillRow({{12, "40"}, {13, std::string(20, 'i')}})}},
       {"Cyrillic type text, each text in its own column",
        DatFile(Skill(B({4, 0, 0, 0, 0x10, 0x04, 0x4F, 0x04}), U16(u"desc"), U16(u"ic")), 1),
        {SkillRow({{8, "4"}, {9, "\xC0\xFF"}, {10, "8"}, {11, "desc"}, {12, "4"}, {13, "ic"}})}},
       {"characters cp1251 lacks become '?' and are counted",
        DatFile(Skill(U16(u"\u00E9"), U16(u"a\u4E00b"), kNoText), 1),
-       {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})}, 2},
-      {"two records back to back", DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), one}), 2),
+       {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})},
+       2},
+      {"two records back to back",
+       DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), one}), 2),
        {SkillRow({{8, "2"}, {9, "x"}, {14, "1"}}), SkillRow({})}},
       {"other version digits", WithOtherVersion(DatFile(one, 1)), oneRows},
       {"no header: count at offset 0, records from offset 4", Cat({Dword(1), one, SafePackage()}), oneRows},
@@ -95,26 +100,40 @@ struct WriteCase {
 
 TEST(SkillGroupsWrite, EncodesEveryField) {
   const WriteCase cases[] = {
-      {"empty texts: 48 bytes", {SkillRow({})},
-       B({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0,
+      {"empty texts: 48 bytes",
+       {SkillRow({})},
+       B({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6,  0, 0, 0,
           7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 0, 0, 0}),
        1},
-      {"the count columns are not read", {SkillRow({{8, "x"}, {10, ""}, {12, "99"}})}, Skill(kNoText, kNoText, kNoText), 1},
-      {"radius -1, lower-case hex", {SkillRow({{4, "-1"}, {2, "0000000a"}})},
-       Cat({Dword(1), Dword(2), Dword(10), Dword(4), Dword(0xFFFFFFFF), Dword(6), Dword(7), Dword(8), kNoText, kNoText,
-            kNoText, Dword(14)}),
+      {"the count columns are not read",
+       {SkillRow({{8, "x"}, {10, ""}, {12, "99"}})},
+       Skill(kNoText, kNoText, kNoText),
        1},
-      {"texts as UTF-16, Cyrillic included", {SkillRow({{9, "\xC0"}, {11, "ab"}, {13, "\xFF"}})},
-       Skill(B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 'b', 0}), B({2, 0, 0, 0, 0x4F, 0x04})), 1},
-      {"one record per row", {SkillRow({}), SkillRow({{14, "-1"}})},
-       Cat({Skill(kNoText, kNoText, kNoText), Skill(kNoText, kNoText, kNoText, 0xFFFFFFFF)}), 2},
+      {"radius -1, lower-case hex",
+       {SkillRow({{4, "-1"}, {2, "0000000a"}})},
+       Cat({Dword(1), Dword(2), Dword(10), Dword(4), Dword(0xFFFFFFFF), Dword(6), Dword(7), Dword(8), kNoText,
+            kNoText, kNoText, Dword(14)}),
+       1},
+      {"texts as UTF-16, Cyrillic included",
+       {SkillRow({{9, "\xC0"}, {11, "ab"}, {13, "\xFF"}})},
+       Skill(B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 'b', 0}), B({2, 0, 0, 0, 0x4F, 0x04})),
+       1},
+      {"one record per row",
+       {SkillRow({}), SkillRow({{14, "-1"}})},
+       Cat({Skill(kNoText, kNoText, kNoText), Skill(kNoText, kNoText, kNoText, 0xFFFFFFFF)}),
+       2},
       {"only the blank last row", {}, {}, 0},
   };
-  for (const WriteCase& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+  for (const WriteCase& c : cases)
+    EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
 }
 
 TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
-  struct Case { const char* what; int column; std::string text; };
+  struct Case {
+    const char* what;
+    int column;
+    std::string text;
+  };
   const Case cases[] = {
       {"id empty", 0, ""},
       {"level not decimal", 1, "1a"},
@@ -132,18 +151,20 @@ TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
     EXPECT_EQ(error->row, 1) << c.what;
     EXPECT_EQ(error->column, c.column) << c.what;
   }
-  EXPECT_FALSE(WriteError(Kind(), {SkillRow({{0, "-2147483648"}, {3, "4294967295"}})})) << "the ends of the range";
+  EXPECT_FALSE(WriteError(Kind(), {SkillRow({{0, "-2147483648"}, {3, "4294967295"}})}))
+      << "the ends of the range";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SkillGroups, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"EmptyTexts", "skillgrp.dat", {SkillRow({})}, {8, 10, 12}},
-        RoundTripCase{"TextsAndExtremes", "skillgrp.dat",
-                      {{"-2147483648", "85", "FFFFFFFF", "2147483647", "-1", "00000000", "DEADBEEF", "0", "10",
-                        "\xD3\xE4\xE0\xF0", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
-                       SkillRow({{9, "\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
-                      {8, 10, 12}}),
+    ::testing::Values(RoundTripCase{"EmptyTexts", "skillgrp.dat", {SkillRow({})}, {8, 10, 12}},
+                      RoundTripCase{
+                          "TextsAndExtremes",
+                          "skillgrp.dat",
+                          {{"-2147483648", "85", "FFFFFFFF", "2147483647", "-1", "00000000", "DEADBEEF", "0",
+                            "10", "\xD3\xE4\xE0\xF0", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
+                           SkillRow({{9, "\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
+                          {8, 10, 12}}),
     RoundTripName);
 
 }  // namespace

@@ -1,7 +1,8 @@
+#include "tables/skill_names.h"
+
 #include <gtest/gtest.h>
 
 #include "round_trip.h"
-#include "tables/skill_names.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -19,11 +20,12 @@ TEST(SkillNamesRead, DecodesEveryFieldOfTheLayout) {
     Rows rows;
   };
   const Case cases[] = {
-      {"name and empty description", Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})}),
+      {"name and empty description",
+       Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})}),
        {{"3", "1", "ab", ""}}},
       {"level 300, negative identifier, both texts empty take one byte each",
-       Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0x00, 0x00}), B({0}), B({0}), Dword(0x80000000), Dword(7),
-            B({0}), B({0})}),
+       Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0x00, 0x00}), B({0}), B({0}), Dword(0x80000000),
+            Dword(7), B({0}), B({0})}),
        {{"-1", "300", "", ""}, {"-2147483648", "7", "", ""}}},
       {"control bytes stay in both texts",
        Cat({Dword(1), Dword(2), B({0x04}), T("a\tb"), B({0}), B({0x03}), T("\x01\x0A"), B({0})}),
@@ -51,7 +53,8 @@ TEST(SkillNamesRead, DescriptionComesBackWholeAtEveryPrefixLength) {
     text[0] = '\x0A';
     const std::vector<std::string> row = {"5", "2", "n", text};
     const Bytes file = WriteRows(Kind(), {row});
-    EXPECT_EQ(file, DatFile(Cat({Dword(5), Dword(2), B({0x02}), T("n"), B({0}), c.prefix, T(text), B({0})}), 1))
+    EXPECT_EQ(file,
+              DatFile(Cat({Dword(5), Dword(2), B({0x02}), T("n"), B({0}), c.prefix, T(text), B({0})}), 1))
         << c.chars << " characters";
     EXPECT_EQ(ReadRows(Kind(), file), Rows{row}) << c.chars << " characters";
   }
@@ -92,12 +95,17 @@ TEST(SkillNamesWrite, WritesTheLayoutAndAcceptsTheWholeDwordRange) {
     Bytes records;
   };
   const Case cases[] = {
-      {"name and empty description", {{"3", "1", "ab", ""}},
+      {"name and empty description",
+       {{"3", "1", "ab", ""}},
        Cat({B({3, 0, 0, 0}), B({1, 0, 0, 0}), B({0x03}), T("ab"), B({0}), B({0})})},
-      {"empty texts", {{"-1", "300", "", ""}}, Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0, 0}), B({0, 0})})},
-      {"range ends", {{"-2147483648", "4294967295", "", ""}},
+      {"empty texts",
+       {{"-1", "300", "", ""}},
+       Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0, 0}), B({0, 0})})},
+      {"range ends",
+       {{"-2147483648", "4294967295", "", ""}},
        Cat({B({0, 0, 0, 0x80}), B({0xFF, 0xFF, 0xFF, 0xFF}), B({0, 0})})},
-      {"254-character name", {{"0", "0", std::string(254, 'n'), "d"}},
+      {"254-character name",
+       {{"0", "0", std::string(254, 'n'), "d"}},
        Cat({Dword(0), Dword(0), B({0xFF}), T(std::string(254, 'n')), B({0}), B({0x02}), T("d"), B({0})})},
   };
   for (const Case& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, 1)) << c.what;
@@ -111,9 +119,17 @@ TEST(SkillNamesWrite, RefusesACellThatDoesNotFitItsField) {
     std::string text;
   };
   const Case cases[] = {
-      {kId, ""},           {kId, "x"},           {kId, "4294967296"}, {kId, "-2147483649"},
-      {kId, "1.5"},        {kId, " 1"},          {kId, "-"},          {kLevel, ""},
-      {kLevel, "+1"},      {kLevel, "0x10"},     {kName, std::string(255, 'n')},
+      {kId, ""},
+      {kId, "x"},
+      {kId, "4294967296"},
+      {kId, "-2147483649"},
+      {kId, "1.5"},
+      {kId, " 1"},
+      {kId, "-"},
+      {kLevel, ""},
+      {kLevel, "+1"},
+      {kLevel, "0x10"},
+      {kName, std::string(255, 'n')},
   };
   for (const Case& c : cases) {
     std::vector<std::string> bad = good;
@@ -125,16 +141,16 @@ TEST(SkillNamesWrite, RefusesACellThatDoesNotFitItsField) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SkillNames, RoundTrip,
-    ::testing::Values(RoundTripCase{"ids_levels_and_texts",
-                                    "skillname-e.dat",
-                                    {{"3", "1", "ab", ""},
-                                     {"-1", "300", "", ""},
-                                     {"-2147483648", "2147483647", std::string(254, 'n'), std::string(703, 'd')},
-                                     {"7", "0", std::string(63, '\x01'), "\t\x0A" + std::string(100, 'x')}},
-                                    {}}),
-    RoundTripName);
+INSTANTIATE_TEST_SUITE_P(SkillNames, RoundTrip,
+                         ::testing::Values(RoundTripCase{
+                             "ids_levels_and_texts",
+                             "skillname-e.dat",
+                             {{"3", "1", "ab", ""},
+                              {"-1", "300", "", ""},
+                              {"-2147483648", "2147483647", std::string(254, 'n'), std::string(703, 'd')},
+                              {"7", "0", std::string(63, '\x01'), "\t\x0A" + std::string(100, 'x')}},
+                             {}}),
+                         RoundTripName);
 
 }  // namespace
 }  // namespace orvanel::test

@@ -1,7 +1,8 @@
+#include "tables/system_messages.h"
+
 #include <gtest/gtest.h>
 
 #include "round_trip.h"
-#include "tables/system_messages.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -13,9 +14,7 @@ const FileKind& Kind() { return SystemMessagesKind(); }
 enum { kNumber, kGroup, kColour, kText, kType, kUnnamed, kMusic, kAttr };
 
 // A record with empty texts, type "none" and the given first eight bytes.
-Bytes PlainRecord(Bytes head) {
-  return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})});
-}
+Bytes PlainRecord(Bytes head) { return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})}); }
 
 TEST(SystemMessagesRead, DecodesEveryFieldOfTheLayout) {
   struct Case {
@@ -48,8 +47,8 @@ TEST(SystemMessagesRead, MapsTheSevenTypeNamesBothWays) {
     std::uint32_t value;
     const char* text;
   };
-  const Case cases[] = {{0, "none"},     {2, "server"},       {3, "damage"},    {4, "popup"},
-                        {5, "error"},    {6, "petition"},     {7, "useitems"},  {1, "01000000"},
+  const Case cases[] = {{0, "none"},     {2, "server"},       {3, "damage"},           {4, "popup"},
+                        {5, "error"},    {6, "petition"},     {7, "useitems"},         {1, "01000000"},
                         {8, "08000000"}, {0x100, "00010000"}, {0xFFFFFFFF, "FFFFFFFF"}};
   for (const Case& c : cases) {
     const Bytes record = Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), Dword(c.value), Dword(0), B({0}), B({0})});
@@ -107,9 +106,10 @@ TEST(SystemMessagesRead, FindsTheFirstRecordWhateverTheHeader) {
 TEST(SystemMessagesWrite, AssemblesTheRecordInFileOrder) {
   const Rows rows = {{"44", "010000", "ff80ff00", "hi", "error", "aabbccdd", "m", ""},
                      {"0", "000000", "00000000", "", "01000000", "00000000", "", ""}};
-  const Bytes expected = Cat({B({0x2C, 0x01, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}), B({0x03}), T("hi"), B({0}),
-                              B({5, 0, 0, 0}), B({0x00, 0xFF, 0x80, 0xFF}), B({0x02}), T("m"), B({0}), B({0}),
-                              B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), B({1, 0, 0, 0}), Dword(0), B({0}), B({0})});
+  const Bytes expected =
+      Cat({B({0x2C, 0x01, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}), B({0x03}), T("hi"), B({0}), B({5, 0, 0, 0}),
+           B({0x00, 0xFF, 0x80, 0xFF}), B({0x02}), T("m"), B({0}), B({0}), B({0, 0, 0, 0, 0, 0, 0, 0}),
+           B({0}), B({1, 0, 0, 0}), Dword(0), B({0}), B({0})});
   EXPECT_EQ(WriteRows(Kind(), rows), DatFile(expected, 2));
   EXPECT_EQ(WriteRows(Kind(), {}), DatFile({}, 0));
 }
@@ -121,11 +121,24 @@ TEST(SystemMessagesWrite, RefusesACellThatDoesNotFitItsField) {
     std::string text;
   };
   const Case cases[] = {
-      {kNumber, ""},         {kNumber, "256"},       {kNumber, "-1"},         {kNumber, "1x"},
-      {kGroup, "00000"},     {kGroup, "0000000"},    {kGroup, "00000G"},      {kUnnamed, "0000000"},
-      {kUnnamed, ""},        {kColour, "FF80FF0"},   {kColour, "FF80FF001"},  {kColour, "FF80FFGG"},
-      {kType, "Error"},      {kType, "none "},       {kType, "0100000"},      {kType, ""},
-      {kMusic, std::string(255, 'm')},               {kAttr, std::string(255, 'a')},
+      {kNumber, ""},
+      {kNumber, "256"},
+      {kNumber, "-1"},
+      {kNumber, "1x"},
+      {kGroup, "00000"},
+      {kGroup, "0000000"},
+      {kGroup, "00000G"},
+      {kUnnamed, "0000000"},
+      {kUnnamed, ""},
+      {kColour, "FF80FF0"},
+      {kColour, "FF80FF001"},
+      {kColour, "FF80FFGG"},
+      {kType, "Error"},
+      {kType, "none "},
+      {kType, "0100000"},
+      {kType, ""},
+      {kMusic, std::string(255, 'm')},
+      {kAttr, std::string(255, 'a')},
   };
   for (const Case& c : cases) {
     std::vector<std::string> bad = good;
@@ -144,20 +157,19 @@ TEST(SystemMessagesWrite, RefusesACellThatDoesNotFitItsField) {
 
 INSTANTIATE_TEST_SUITE_P(
     SystemMessages, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"named_and_unnamed_types",
-                      "systemmsg-e.dat",
-                      {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"},
-                       {"0", "000000", "00000000", "", "01000000", "00000000", "", ""},
-                       {"255", "FFFFFF", "FFFFFFFF", "x", "useitems", "FFFFFFFF", "", "c"}},
-                      {}},
-        RoundTripCase{"long_texts_and_control_bytes",
-                      "systemmsg-e.dat",
-                      {{"1", "000001", "12345678", std::string(703, '\x01') + "\t", "damage", "01020304",
-                        std::string(100, 'm'), "\x0A\x0B"},
-                       {"2", "000002", "00000000", std::string(63, 'q'), "popup", "00000000", std::string(254, 'm'),
-                        std::string(64, 'a')}},
-                      {}}),
+    ::testing::Values(RoundTripCase{"named_and_unnamed_types",
+                                    "systemmsg-e.dat",
+                                    {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"},
+                                     {"0", "000000", "00000000", "", "01000000", "00000000", "", ""},
+                                     {"255", "FFFFFF", "FFFFFFFF", "x", "useitems", "FFFFFFFF", "", "c"}},
+                                    {}},
+                      RoundTripCase{"long_texts_and_control_bytes",
+                                    "systemmsg-e.dat",
+                                    {{"1", "000001", "12345678", std::string(703, '\x01') + "\t", "damage",
+                                      "01020304", std::string(100, 'm'), "\x0A\x0B"},
+                                     {"2", "000002", "00000000", std::string(63, 'q'), "popup", "00000000",
+                                      std::string(254, 'm'), std::string(64, 'a')}},
+                                    {}}),
     RoundTripName);
 
 }  // namespace

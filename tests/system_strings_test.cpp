@@ -1,9 +1,10 @@
+#include "tables/system_strings.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "round_trip.h"
-#include "tables/system_strings.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -27,7 +28,9 @@ TEST(SystemStringsRead, DecodesRecordsEndedByTheirZeroByte) {
   };
   const Case cases[] = {
       {"no text", B({0x05, 0x01, 0x00, 0x00, 0x00}), {{"5", "000001", "", ""}}},
-      {"identifier bytes in little-endian order", B({0x01, 0x02, 0x03, 0x00, 0x00}), {{"1", "000302", "", ""}}},
+      {"identifier bytes in little-endian order",
+       B({0x01, 0x02, 0x03, 0x00, 0x00}),
+       {{"1", "000302", "", ""}}},
       {"a short text", Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0})}), {{"7", "000000", "abc", "00"}}},
       {"control bytes stay and the length value is not a count",
        Cat({B({0x08, 0, 0, 0, 0x02}), T("a\tb\x01"), B({0}), B({0x09, 0xFF, 0xFF, 0xFF, 0})}),
@@ -111,8 +114,8 @@ TEST(SystemStringsWrite, CountsTheLeadRecordAndWritesEachRecord) {
       {"identifier bytes", {{"1", "000302", "", ""}}, StringsFile(B({0x01, 0x02, 0x03, 0x00, 0x00}), 2)},
       {"a text and its end byte",
        {{"7", "000000", "abc", "00"}, {"8", "abcdef", "q", "5"}, {"9", "000000", "r", "aB"}},
-       StringsFile(Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0x00}), B({0x08, 0xEF, 0xCD, 0xAB, 0x02}), T("q"),
-                        B({0x05}), B({0x09, 0, 0, 0, 0x02}), T("r"), B({0xAB})}),
+       StringsFile(Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0x00}), B({0x08, 0xEF, 0xCD, 0xAB, 0x02}),
+                        T("q"), B({0x05}), B({0x09, 0, 0, 0, 0x02}), T("r"), B({0xAB})}),
                    4)},
       {"a text without an end byte ends with a zero byte",
        {{"7", "000000", "abc", ""}},
@@ -143,9 +146,17 @@ TEST(SystemStringsWrite, RefusesACellThatDoesNotFitItsField) {
     std::string text;
   };
   const Case cases[] = {
-      {kNumber, ""},      {kNumber, "256"},     {kNumber, "-1"},      {kGroup, "00001"},
-      {kGroup, "0000001"}, {kGroup, "00000G"},  {kGroup, ""},         {kEndByte, "100"},
-      {kEndByte, "G"},    {kEndByte, "0x"},     {kText, std::string(255, 't')},
+      {kNumber, ""},
+      {kNumber, "256"},
+      {kNumber, "-1"},
+      {kGroup, "00001"},
+      {kGroup, "0000001"},
+      {kGroup, "00000G"},
+      {kGroup, ""},
+      {kEndByte, "100"},
+      {kEndByte, "G"},
+      {kEndByte, "0x"},
+      {kText, std::string(255, 't')},
   };
   for (const Case& c : cases) {
     std::vector<std::string> bad = good;
@@ -158,25 +169,23 @@ TEST(SystemStringsWrite, RefusesACellThatDoesNotFitItsField) {
   EXPECT_FALSE(WriteError(Kind(), {{"1", "000000", std::string(254, 't'), "00"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemStrings, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"short_texts_and_empty_records",
-                      "sysstring-e.dat",
-                      {{"5", "000001", "", ""},
-                       {"1", "000302", "abc", "00"},
-                       {"255", "FFFFFF", "\x01\t\x0A", "00"},
-                       {"0", "000000", std::string(119, 'x'), "00"}},
-                      {}},
-        // Texts of 120 characters and more are read up to the next record's
-        // identifier, whose low byte must be this one's plus 1.
-        RoundTripCase{"long_texts_found_by_the_next_identifier",
-                      "sysstring-e.dat",
-                      {{"10", "000000", std::string(120, 'a'), "00"},
-                       {"11", "000000", std::string(254, 'b'), "7F"},
-                       {"12", "ABCDEF", std::string(200, 'c'), "00"}},
-                      {}}),
-    RoundTripName);
+INSTANTIATE_TEST_SUITE_P(SystemStrings, RoundTrip,
+                         ::testing::Values(RoundTripCase{"short_texts_and_empty_records",
+                                                         "sysstring-e.dat",
+                                                         {{"5", "000001", "", ""},
+                                                          {"1", "000302", "abc", "00"},
+                                                          {"255", "FFFFFF", "\x01\t\x0A", "00"},
+                                                          {"0", "000000", std::string(119, 'x'), "00"}},
+                                                         {}},
+                                           // Texts of 120 characters and more are read up to the next
+                                           // record's identifier, whose low byte must be this one's plus 1.
+                                           RoundTripCase{"long_texts_found_by_the_next_identifier",
+                                                         "sysstring-e.dat",
+                                                         {{"10", "000000", std::string(120, 'a'), "00"},
+                                                          {"11", "000000", std::string(254, 'b'), "7F"},
+                                                          {"12", "ABCDEF", std::string(200, 'c'), "00"}},
+                                                         {}}),
+                         RoundTripName);
 
 }  // namespace
 }  // namespace orvanel::test

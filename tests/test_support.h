@@ -26,7 +26,9 @@ inline Bytes B(std::initializer_list<int> values) {
 // The bytes of a text, as they stand in a file.
 inline Bytes T(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-inline Bytes Dword(std::uint32_t v) { return B({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
+inline Bytes Dword(std::uint32_t v) {
+  return B({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});
+}
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -91,7 +93,8 @@ inline std::optional<CellError> WriteError(const FileKind& kind, const Rows& row
 }
 
 // A row of a kind with every cell empty but those given.
-inline std::vector<std::string> Row(const FileKind& kind, std::initializer_list<std::pair<int, std::string>> cells) {
+inline std::vector<std::string> Row(const FileKind& kind,
+                                    std::initializer_list<std::pair<int, std::string>> cells) {
   std::vector<std::string> row(kind.columns.size());
   for (const auto& [column, text] : cells) row[static_cast<std::size_t>(column)] = text;
   return row;

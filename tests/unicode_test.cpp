@@ -1,17 +1,20 @@
+#include "tables/unicode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "tables/unicode.h"
-
 namespace orvanel {
 namespace {
 
 TEST(Cp1251Test, MapsEveryByteToItsWindowsCharacter) {
-  struct Case { unsigned char byte; char16_t unit; };
+  struct Case {
+    unsigned char byte;
+    char16_t unit;
+  };
   const Case cases[] = {
-      {0x41, u'A'},     {0x80, u'\u0402'}, {0x88, u'\u20AC'}, {0x98, u'\u0098'}, {0xA8, u'\u0401'},
+      {0x41, u'A'},      {0x80, u'\u0402'}, {0x88, u'\u20AC'}, {0x98, u'\u0098'}, {0xA8, u'\u0401'},
       {0xB9, u'\u2116'}, {0xC0, u'\u0410'}, {0xFF, u'\u044F'}, {0xB8, u'\u0451'}, {0xA0, u'\u00A0'},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp1251ToUnicode(c.byte), c.unit) << int(c.byte);
@@ -25,7 +28,12 @@ TEST(Cp1251Test, EveryByteSurvivesUtf16AndUtf8RoundTrips) {
 }
 
 TEST(Utf16ToCp1251Test, JoinsDropsAndReplaces) {
-  struct Case { const char* what; std::u16string in; std::string out; std::size_t replaced; };
+  struct Case {
+    const char* what;
+    std::u16string in;
+    std::string out;
+    std::size_t replaced;
+  };
   const Case cases[] = {
       {"И + breve joins to Й", u"\u0418\u0306", "\xC9", 0},
       {"е + diaeresis joins to ё", u"\u0435\u0308", "\xB8", 0},
@@ -44,9 +52,10 @@ TEST(Utf16ToCp1251Test, JoinsDropsAndReplaces) {
 }
 
 TEST(Utf8ToCp1251Test, RefusesWhatCp1251CannotHold) {
-  EXPECT_EQ(Utf8ToCp1251("Привет, №1"), std::string("\xCF\xF0\xE8\xE2\xE5\xF2, \xB9" "1"));
+  EXPECT_EQ(Utf8ToCp1251("Привет, №1"), std::string("\xCF\xF0\xE8\xE2\xE5\xF2, \xB9"
+                                                    "1"));
   EXPECT_EQ(Utf8ToCp1251("日本"), std::nullopt);
-  EXPECT_EQ(Utf8ToCp1251("\xC3\x28"), std::nullopt);  // not UTF-8
+  EXPECT_EQ(Utf8ToCp1251("\xC3\x28"), std::nullopt);   // not UTF-8
   EXPECT_EQ(Utf8ToCp1251("a\xCC\x81"), std::nullopt);  // a mark that cannot be joined
 }
 

@@ -17,7 +17,9 @@ namespace {
 class NoDialogs final : public Dialogs {
  public:
   std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter&, int) override { return {}; }
-  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter&, const std::string&) override { return {}; }
+  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter&, const std::string&) override {
+    return {};
+  }
 };
 
 std::string WriteItemTable(int rows) {

@@ -1,3 +1,5 @@
+#include "platform/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,10 +14,9 @@
 
 #include "../editor_fakes.h"
 #include "../test_support.h"
-#include "platform/main_window.h"
+#include "modal_watcher.h"
 #include "platform/progress_window.h"
 #include "platform/search_window.h"
-#include "modal_watcher.h"
 
 namespace orvanel::test {
 namespace {
@@ -45,13 +46,20 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
   std::vector<std::pair<std::string, bool>> items;
   for (QAction* menu : window.menuBar()->actions()) {
     menus.push_back(menu->text().toStdString());
-    for (QAction* item : menu->menu()->actions()) items.emplace_back(item->text().toStdString(), item->isEnabled());
+    for (QAction* item : menu->menu()->actions())
+      items.emplace_back(item->text().toStdString(), item->isEnabled());
   }
   EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Поиск", "Справка"}));
   const std::vector<std::pair<std::string, bool>> expected = {
-      {"Открыть", true},       {"Сохранить", false},   {"Выбрать цвет", false},
-      {"Добавить строку", false}, {"Экспортировать в  Excel", false}, {"Синхронизировать c Excel", false},
-      {"Выход", true},         {"Найти", true},        {"О программе", true},
+      {"Открыть", true},
+      {"Сохранить", false},
+      {"Выбрать цвет", false},
+      {"Добавить строку", false},
+      {"Экспортировать в  Excel", false},
+      {"Синхронизировать c Excel", false},
+      {"Выход", true},
+      {"Найти", true},
+      {"О программе", true},
   };
   EXPECT_EQ(items, expected);
   EXPECT_EQ(window.action(kExportCommand)->data().toInt(), 109);
@@ -92,7 +100,10 @@ TEST_F(MainWindowTest, ProgressDisablesTheMainWindowUntilTheWorkEnds) {
 }
 
 TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
-  struct Case { const char* name; std::vector<std::string> enabled; };
+  struct Case {
+    const char* name;
+    std::vector<std::string> enabled;
+  };
   const Case cases[] = {
       {"systemmsg-e.dat", {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel"}},
       {"sysstring-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
@@ -115,7 +126,8 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
     EXPECT_EQ(view->model()->rowCount(), 1) << c.name << ": only the blank last row";
     for (int col = 0; col < static_cast<int>(kind.columns.size()); ++col) {
       const ColumnSpec& spec = kind.columns[static_cast<std::size_t>(col)];
-      EXPECT_EQ(view->model()->headerData(col, Qt::Horizontal).toString().toStdString(), spec.title) << c.name;
+      EXPECT_EQ(view->model()->headerData(col, Qt::Horizontal).toString().toStdString(), spec.title)
+          << c.name;
       EXPECT_EQ(view->isColumnHidden(col), spec.width == 0) << c.name << " column " << col;
       if (spec.width > 0) {
         EXPECT_EQ(view->columnWidth(col), spec.width) << c.name << " column " << col;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-
 #include <string>
 #include <vector>
 
