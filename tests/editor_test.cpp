@@ -185,6 +185,33 @@ TEST_F(EditorTest, FindShowsTheSearchWindowAndTheButtonHidesIt) {
   EXPECT_FALSE(window.searchVisible);
 }
 
+TEST_F(EditorTest, TellsOnceHowManyCharactersBecameQuestionMarks) {
+  // Two item names holding "ä" (U+00E4) and "日" (U+65E5), which cp1251 lacks.
+  auto item = [](char16_t unit) {
+    return Cat({Dword(1), Dword(2), B({unit & 0xFF, unit >> 8}), Dword(0), B({0}), Dword(0)});
+  };
+  OpenAs("itemname-e.dat", DatFile(Cat({item(u'\u00E4'), item(u'\u65E5'), item(u'A')}), 3));
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_NE(window.messages[0].find(": 2."), std::string::npos) << window.messages[0];
+  EXPECT_EQ(grid.GetCellText(1, 0), "?");
+  EXPECT_EQ(grid.GetCellText(1, 2), "A");
+}
+
+TEST_F(EditorTest, AddRowAppendsARowThatSaveWrites) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  editor.Dispatch(kAddRowCommand);
+  EXPECT_EQ(grid.RowCount(), 3) << "NPC names take no new rows";
+
+  OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0})}), 1));
+  editor.Dispatch(kAddRowCommand);
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_TRUE(editor.IsModified());
+  grid.SetCellText(0, 1, "8");
+  grid.SetCellText(1, 1, "cd");
+  SaveAs(folder.File("words.dat"));
+  EXPECT_EQ(folder.Read("words.dat"), DatFile(Cat({Dword(7), B({3, 'a', 'b', 0}), Dword(8), B({3, 'c', 'd', 0})}), 2));
+}
+
 TEST(BaseNameTest, TakesTheTextAfterTheLastSeparator) {
   EXPECT_EQ(BaseName("C:\\game\\system\\npcname-e.dat"), "npcname-e.dat");
   EXPECT_EQ(BaseName("/home/u/system/npcname-e.dat"), "npcname-e.dat");
