@@ -120,6 +120,13 @@ SaveChangesAnswer MainWindow::AskToSaveChanges() {
   return SaveChangesAnswer::Cancel;
 }
 
+bool MainWindow::ConfirmReplace(const std::string& path) {
+  return QMessageBox::question(
+             this, QString::fromUtf8(kProgramTitle),
+             QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QString::fromStdString(path))) ==
+         QMessageBox::Yes;
+}
+
 void MainWindow::CommitPendingEdit() {
   // No in-place editor holds text yet; nothing to commit.
 }

@@ -36,6 +36,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void SetCommandEnabled(int commandId, bool enabled) override;
   void ShowMessage(const std::string& utf8, MessageKind kind) override;
   SaveChangesAnswer AskToSaveChanges() override;
+  bool ConfirmReplace(const std::string& path) override;
   void CommitPendingEdit() override;
   void FocusCell(int column, int row) override;
   void ShowSearchWindow() override;

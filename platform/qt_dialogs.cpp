@@ -1,6 +1,8 @@
 #include "qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace orvanel {
@@ -18,17 +20,21 @@ QString QtFilter(const FileFilter& filter) {
 
 std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
                                                      int capacity) {
-  const QString path =
-      QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle), {}, QtFilter(filter));
+  const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle),
+                                                    folder_, QtFilter(filter));
   if (path.isEmpty() || path.size() > capacity) return std::nullopt;
+  folder_ = QFileInfo(path).absolutePath();
   return path.toStdString();
 }
 
 std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
                                                      const std::string& suggestedName) {
-  const QString path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle),
-                                                    QString::fromStdString(suggestedName), QtFilter(filter));
+  const QString suggested = QString::fromStdString(suggestedName);
+  const QString start = folder_.isEmpty() ? suggested : QDir(folder_).filePath(suggested);
+  const QString path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start,
+                                                    QtFilter(filter));
   if (path.isEmpty()) return std::nullopt;
+  folder_ = QFileInfo(path).absolutePath();
   return path.toStdString();
 }
 

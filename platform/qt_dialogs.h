@@ -1,6 +1,8 @@
 #pragma once
 // The file dialogs on Qt.
 
+#include <QString>
+
 #include "shell/osdialog.h"
 
 class QWidget;
@@ -23,6 +25,7 @@ class QtDialogs final : public Dialogs {
  private:
   QWidget* Owner(DialogOwner owner) const { return owner == DialogOwner::Grid ? grid_ : mainWindow_; }
 
+  QString folder_;  // where the last chosen file lies; the dialogs start there
   QWidget* mainWindow_ = nullptr;
   QWidget* grid_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Editor.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "table_io.h"
 
@@ -104,8 +105,14 @@ bool Editor::Save() {
   window_.CommitPendingEdit();
   auto path = dialogs_.ChooseSaveFile(DialogOwner::MainWindow, SaveFilter(), currentFileName_);
   if (!path) return false;
+  // The dialog confirmed replacing the name it returned; a name that gets
+  // ".dat" appended may hit another existing file.
+  const std::string target = SaveTargetName(*path);
+  if (target != *path && std::filesystem::exists(std::filesystem::u8path(target)) &&
+      !window_.ConfirmReplace(target))
+    return false;
   try {
-    SaveTable(grid_, *currentKind_, SaveTargetName(*path), window_.progress());
+    SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
     window_.FocusCell(error.column < 0 ? 0 : error.column, error.row);
     window_.ShowMessage(DescribeCellError(*currentKind_, error), MessageKind::Error);

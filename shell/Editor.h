@@ -40,6 +40,8 @@ class MainWindowPort {
   virtual void SetCommandEnabled(int commandId, bool enabled) = 0;
   virtual void ShowMessage(const std::string& utf8, MessageKind kind) = 0;
   virtual SaveChangesAnswer AskToSaveChanges() = 0;
+  // Whether an existing file that the dialog did not ask about may be replaced.
+  virtual bool ConfirmReplace(const std::string& path) = 0;
   // Writes an in-place edit in progress into its cell.
   virtual void CommitPendingEdit() = 0;
   // Selects the cell and scrolls it into view.

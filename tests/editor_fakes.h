@@ -47,6 +47,8 @@ class FakeWindow final : public MainWindowPort {
   std::vector<std::string> messages;
   std::deque<SaveChangesAnswer> saveAnswers;
   int asked = 0;
+  bool allowReplace = false;
+  std::vector<std::string> replaceAsked;
   int commits = 0;
   std::pair<int, int> focusedCell{-1, -1};
   bool searchVisible = false;
@@ -60,6 +62,10 @@ class FakeWindow final : public MainWindowPort {
     auto answer = saveAnswers.empty() ? SaveChangesAnswer::Cancel : saveAnswers.front();
     if (!saveAnswers.empty()) saveAnswers.pop_front();
     return answer;
+  }
+  bool ConfirmReplace(const std::string& path) override {
+    replaceAsked.push_back(path);
+    return allowReplace;
   }
   void CommitPendingEdit() override { ++commits; }
   void FocusCell(int column, int row) override { focusedCell = {column, row}; }

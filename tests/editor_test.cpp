@@ -119,6 +119,20 @@ TEST_F(EditorTest, SaveWithoutEditsWritesTheSameBytesUnderTheDatRule) {
   EXPECT_TRUE(window.messages.empty());
 }
 
+TEST_F(EditorTest, AnExistingFileReachedByAppendingDatIsReplacedOnlyWhenConfirmed) {
+  OpenAs("npcname-e.dat", kNpcFile);
+  const Bytes old = B({9, 9});
+  folder.Write("backup.dat", old);
+  SaveAs(folder.File("backup"));
+  EXPECT_EQ(window.replaceAsked, std::vector<std::string>{folder.File("backup.dat")});
+  EXPECT_EQ(folder.Read("backup.dat"), old);
+  window.allowReplace = true;
+  SaveAs(folder.File("backup"));
+  EXPECT_EQ(folder.Read("backup.dat"), kNpcFile);
+  SaveAs(folder.File("backup.dat"));  // the dialog itself asked about this name
+  EXPECT_EQ(window.replaceAsked.size(), 2u);
+}
+
 TEST_F(EditorTest, ABadCellIsNamedSelectedAndLeavesTheTargetUntouched) {
   OpenAs("npcname-e.dat", kNpcFile);
   const Bytes old = B({1, 2, 3});
