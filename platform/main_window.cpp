@@ -17,11 +17,14 @@
 #include "ui_font.h"
 
 namespace orvanel {
+namespace {
+const QSize kStartSize(696, 473);
+}
 
 MainWindow::MainWindow(Dialogs& dialogs) : model_(new GridModel(grid_, this)), view_(new QTableView) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   move(244, 127);
-  resize(696, 473);
+  resize(kStartSize);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -163,6 +166,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   progressWindow_->close();
   event->accept();
   QApplication::quit();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  ApplyOuterStartSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ApplyOuterStartSize();
+}
+
+void MainWindow::ApplyOuterStartSize() {
+  // The start-up size is that of the whole window, frame included; the
+  // window manager makes the frame known only after the window is shown.
+  const QSize frame = frameGeometry().size() - size();
+  if (outerSizeApplied_ || !isVisible() || frame.isEmpty()) return;
+  outerSizeApplied_ = true;
+  resize(kStartSize - frame);
 }
 
 void MainWindow::ApplyColumnWidths() {

@@ -46,11 +46,14 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildMenu();
   QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
   void ApplyColumnWidths();
+  void ApplyOuterStartSize();
   void PushSelectionToView();
   void PullSelectionFromView();
   // GridViewport
@@ -65,6 +68,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::map<int, QAction*> actions_;
   std::unique_ptr<Editor> editor_;
   bool syncingSelection_ = false;
+  bool outerSizeApplied_ = false;
 };
 
 }  // namespace orvanel
