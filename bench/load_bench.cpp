@@ -62,6 +62,27 @@ void BM_Save(benchmark::State& state, const char* name) {
   for (auto _ : state) benchmark::DoNotOptimize(kind.write(grid, progress));
 }
 
+// A monster-list page whose monsters are all aggressive: the search for the
+// other word must not run to the end of the page for every monster.
+void BM_OpenMonsterList(benchmark::State& state) {
+  std::string page = "<html><table>";
+  for (int i = 0; i < state.range(0); ++i)
+    page += "<tr><td><a href=\"monsters.php?id=" + std::to_string(i) + "&amp;x=1\">Monster " +
+            std::to_string(i) + "</a></td><td align=center>" + std::to_string(i % 80) +
+            "</td><td>Aggressive</td></tr>\n";
+  page += "</table></html>";
+  const Bytes bytes(page.begin(), page.end());
+  const FileKind& kind = *FindFileKind("mlist.htm");
+  NoProgress progress;
+  for (auto _ : state) {
+    Grid grid;
+    PrepareGrid(grid, kind);
+    kind.read(LoadBuffer(bytes), grid, progress);
+    benchmark::DoNotOptimize(grid.RowCount());
+  }
+}
+BENCHMARK(BM_OpenMonsterList)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_Open, itemname, "itemname-e.dat")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, npcname, "npcname-e.dat")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, itemname, "itemname-e.dat")->Arg(100000)->Unit(benchmark::kMillisecond);

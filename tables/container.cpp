@@ -62,11 +62,17 @@ bool LoadBuffer::Matches(std::uint64_t pos, std::string_view text) const {
   return std::memcmp(bytes_.data() + pos, text.data(), text.size()) == 0;
 }
 
-std::uint64_t LoadBuffer::FindText(std::string_view text, std::uint64_t from) const {
-  if (from >= bytes_.size()) return bytes_.size();
-  auto it = std::search(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end(), text.begin(),
-                        text.end(), [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
-  return static_cast<std::uint64_t>(it - bytes_.begin());
+std::uint64_t LoadBuffer::FindText(std::string_view text, std::uint64_t from, std::uint64_t before) const {
+  const std::uint64_t size = bytes_.size();
+  if (from >= size || from >= before) return size;
+  if (text.empty()) return from;
+  // A match must begin before `before`, so it ends before before + size - 1.
+  const std::uint64_t stop = before >= size ? size : std::min<std::uint64_t>(size, before + text.size() - 1);
+  const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto last = bytes_.begin() + static_cast<std::ptrdiff_t>(stop);
+  auto it = std::search(first, last, text.begin(), text.end(),
+                        [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
+  return it == last ? size : static_cast<std::uint64_t>(it - bytes_.begin());
 }
 
 std::string LoadBuffer::Slice(std::uint64_t from, std::uint64_t to) const {

@@ -41,9 +41,9 @@ class LoadBuffer {
   std::uint64_t Find(std::uint8_t value, std::uint64_t from) const;
   // Whether the bytes at pos equal text (bytes past the end never match).
   bool Matches(std::uint64_t pos, std::string_view text) const;
-  // The first position at or after from where text begins and ends inside
-  // the buffer; Size() when none.
-  std::uint64_t FindText(std::string_view text, std::uint64_t from) const;
+  // The first position at or after from, and before `before`, where text
+  // begins and ends inside the buffer; Size() when none.
+  std::uint64_t FindText(std::string_view text, std::uint64_t from, std::uint64_t before = UINT64_MAX) const;
   // The bytes [from, to) that lie inside the buffer, as a string.
   std::string Slice(std::uint64_t from, std::uint64_t to) const;
 

@@ -53,8 +53,10 @@ std::optional<Monster> ReadMonster(const LoadBuffer& data, std::uint64_t p) {
   const std::uint64_t levelEnd = std::min(data.Find('<', pos), pos + kMaxLevelChars);
   m.level = data.Slice(pos, levelEnd);
 
-  const std::uint64_t passive = data.FindText(kPassive, pos);
+  // "Passive" counts only before the first "Aggress": searching no further
+  // keeps a long page whose monsters are all of one kind a single pass.
   const std::uint64_t aggressive = data.FindText(kAggressive, pos);
+  const std::uint64_t passive = data.FindText(kPassive, pos, aggressive);
   m.wordStart = std::min(passive, aggressive);
   if (m.wordStart >= end) return std::nullopt;
   m.aggressive = aggressive < passive;

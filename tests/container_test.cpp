@@ -101,6 +101,18 @@ TEST(Utf16TextTest, AHugeByteCountReadsOnlyTheLoadedBytes) {
   EXPECT_EQ(field.next, 4u + 0xFFFFFFFEull);
 }
 
+TEST(LoadBufferTest, FindTextLooksOnlyWhereItIsTold) {
+  const LoadBuffer data(T("xxPassive..Aggress"));
+  const std::uint64_t none = data.Size();
+  EXPECT_EQ(data.FindText("Passive", 0), 2u);
+  EXPECT_EQ(data.FindText("Passive", 3), none);
+  EXPECT_EQ(data.FindText("Passive", 0, 3), 2u) << "a match need only begin before the bound";
+  EXPECT_EQ(data.FindText("Passive", 0, 2), none);
+  EXPECT_EQ(data.FindText("Aggress", 0), 11u);
+  EXPECT_EQ(data.FindText("Aggressive", 0), none) << "a match must end inside the bytes";
+  EXPECT_EQ(data.FindText("x", 100), none);
+}
+
 TEST(WriteHeaderTest, WritesTheCountInTheGivenWidth) {
   RecordBuffer four, nine;
   WriteHeader(four, 0x01020304, 4);
