@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "utf16_fixture.h"
 
@@ -44,6 +45,12 @@ const Bytes kSomeTexts = Cat({B({4}), T("abc"), B({0}), B({3}), T("ic"), B({0}),
 const std::initializer_list<std::pair<int, std::string>> kSomeTextCells = {
     {6, "abc"}, {7, "ic"}, {8, "de"}, {9, "00000008"}, {10, "/sit"}};
 
+// A one-record file's record (count 0, empty texts) and its row.
+const Bytes kOneRecord = Action(0x10, 7, 0xA, 0xB, {});
+std::vector<std::string> OneRow() {
+  return With(First("00000010", "7", "0000000A", "0000000B", "0", ""), {{9, "00000000"}});
+}
+
 struct ReadCase {
   const char* what;
   Bytes file;
@@ -53,10 +60,8 @@ struct ReadCase {
 
 TEST(ActionNamesRead, DecodesRecordGroups) {
   const std::string n63(63, 'n'), d63(63, 'd'), d703(703, 'e');
-  const Bytes one = Action(0x10, 7, 0xA, 0xB, {});
-  const Rows oneRows = {With(First("00000010", "7", "0000000A", "0000000B", "0", ""), {{9, "00000000"}})};
   const ReadCase cases[] = {
-      {"count 0 and empty texts: one row, column 5 empty", DatFile(one, 1), oneRows},
+      {"count 0 and empty texts: one row, column 5 empty", DatFile(kOneRecord, 1), {OneRow()}},
       {"count 3: one row per value, texts on the third",
        DatFile(Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts), 1),
        {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
@@ -90,10 +95,6 @@ TEST(ActionNamesRead, DecodesRecordGroups) {
        DatFile(Action(1, 0, 0, 0, {}, Cat({B({0, 0, 0}), U16(u"\u0410\u00E4\u0430")})), 1),
        {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{9, "00000006"}, {10, "\xC0?\xE0"}})},
        1},
-      {"other version digits", WithOtherVersion(DatFile(one, 1)), oneRows},
-      {"no header: count at offset 0, records from offset 4", Cat({Dword(1), one, SafePackage()}), oneRows},
-      {"header, count 0 and trailer", DatFile({}, 0), {}},
-      {"empty file", {}, {}},
   };
   for (const ReadCase& c : cases) {
     ReadStats stats;
@@ -214,6 +215,11 @@ TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
       WriteError(Kind(), {With(head("2", "00000001"), {{9, "x"}}), With(ListRow("00000002"), {{9, "y"}})}))
       << "column 9 is never checked";
 }
+
+INSTANTIATE_TEST_SUITE_P(ActionNames, HeaderVariants,
+                         ::testing::Values(HeaderCase{
+                             "EmptyRecord", "actionname-e.dat", {}, kOneRecord, OneRow()}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ActionNames, RoundTrip,

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "utf16_fixture.h"
 
@@ -21,6 +22,10 @@ Bytes Item(std::uint32_t id, const Bytes& name, const Bytes& addName, const Byte
 
 const Bytes kNoText = Dword(0);
 
+// A one-record file's record (empty names and description) and its row.
+const Bytes kOneRecord = Item(5, kNoText, kNoText, B({0}), 0x0A);
+const std::vector<std::string> kOneRow = {"5", "", "", "", "0000000A"};
+
 struct ReadCase {
   const char* what;
   Bytes file;
@@ -30,10 +35,8 @@ struct ReadCase {
 
 TEST(ItemNamesRead, DecodesEveryField) {
   const std::string d62(62, 'd'), d63(63, 'e'), d703(703, 'f');
-  const Bytes one = Item(5, kNoText, kNoText, B({0}), 0x0A);
-  const Rows oneRows = {{"5", "", "", "", "0000000A"}};
   const ReadCase cases[] = {
-      {"empty names and description", DatFile(one, 1), oneRows},
+      {"empty names and description", DatFile(kOneRecord, 1), {kOneRow}},
       {"ids at the ends of the signed range",
        DatFile(Cat({Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0),
                     Item(0x80000000, kNoText, kNoText, B({0}), 0xFFFFFFFF)}),
@@ -62,10 +65,6 @@ TEST(ItemNamesRead, DecodesEveryField) {
         {"2", "", "", d63, "00000000"},
         {"3", "", "", d703, "00000000"},
         {"4", "", "", "\x01\t\n", "00000000"}}},
-      {"other version digits", WithOtherVersion(DatFile(one, 1)), oneRows},
-      {"no header: count at offset 0, records from offset 4", Cat({Dword(1), one, SafePackage()}), oneRows},
-      {"header, count 0 and trailer", DatFile({}, 0), {}},
-      {"empty file", {}, {}},
   };
   for (const ReadCase& c : cases) {
     ReadStats stats;
@@ -154,6 +153,11 @@ TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {
   EXPECT_FALSE(WriteError(Kind(), {{"4294967295", "", "", std::string(16382, 'a'), "00000000"}}))
       << "the largest id and the longest description";
 }
+
+INSTANTIATE_TEST_SUITE_P(ItemNames, HeaderVariants,
+                         ::testing::Values(HeaderCase{
+                             "EmptyFields", "itemname-e.dat", {}, kOneRecord, kOneRow}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ItemNames, RoundTrip,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "tables/cell_forms.h"
 #include "test_support.h"
@@ -10,6 +11,10 @@ namespace orvanel::test {
 namespace {
 
 const FileKind& Npc() { return NpcNamesKind(); }
+
+// A one-record file's record and its row.
+const Bytes kOneRecord = Cat({Dword(5), B({2, 'n', 0}), B({0}), Dword(0)});
+const std::vector<std::string> kOneRow = {"5", "n", "00000000", ""};
 
 struct NpcCase {
   const char* what;
@@ -43,21 +48,14 @@ TEST(NpcNamesTest, ReadsAndWritesEachRecordLayout) {
   }
 }
 
-TEST(NpcNamesTest, ReadsWhatTheHeaderAndLengthAllow) {
-  const Bytes record = Cat({Dword(5), B({2, 'n', 0}), B({0}), Dword(0)});
-  Bytes otherVersion = DatFile(record, 1);
-  otherVersion[24] = '7';
+TEST(NpcNamesTest, ReadsWhatTheBytesHold) {
   struct Case {
     const char* what;
     Bytes file;
     std::size_t rows;
   };
   const Case cases[] = {
-      {"empty file", {}, 0},
-      {"header, zero count and trailer", DatFile({}, 0), 0},
-      {"other version digits", otherVersion, 1},
-      {"no header: the count is at offset 0", Cat({Dword(1), record, SafePackage()}), 1},
-      {"stored count is not trusted", DatFile(Cat({record, record}), 1), 2},
+      {"stored count is not trusted", DatFile(Cat({kOneRecord, kOneRecord}), 1), 2},
       {"a name running into the end of file",
        Cat({DatHeader(), Dword(1), Dword(9), B({20}), T("abcdefghijklmnop")}), 1},
   };
@@ -100,6 +98,11 @@ TEST(NpcNamesTest, AcceptsTheLimitsOfEachField) {
   EXPECT_EQ(read[0][2], "FFFFFFFF");  // hex is written back in upper case
   EXPECT_EQ(read[1][0], "-2147483648");
 }
+
+INSTANTIATE_TEST_SUITE_P(NpcNames, HeaderVariants,
+                         ::testing::Values(HeaderCase{
+                             "NameWithoutTitle", "npcname-e.dat", {}, kOneRecord, kOneRow}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(NpcNames, RoundTrip,
                          ::testing::Values(RoundTripCase{"NoRecords", "npcname-e.dat", {}, {}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "test_support.h"
 
@@ -11,6 +12,10 @@ namespace {
 const FileKind& Kind() { return ObsceneWordsKind(); }
 
 enum { kId, kWord };
+
+// A one-record file's record and its row.
+const Bytes kOneRecord = Cat({B({0x07, 0, 0, 0, 0x03}), T("ab"), B({0})});
+const std::vector<std::string> kOneRow = {"7", "ab"};
 
 TEST(ObsceneWordsRead, DecodesWordsAndTwoByteEmptyWords) {
   struct Case {
@@ -36,30 +41,11 @@ TEST(ObsceneWordsRead, DecodesWordsAndTwoByteEmptyWords) {
   for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
 }
 
-TEST(ObsceneWordsRead, FindsTheFirstRecordWhateverTheHeader) {
-  const Bytes record = Cat({B({0x07, 0, 0, 0, 0x03}), T("ab"), B({0})});
-  Bytes otherVersion = DatFile(record, 1);
-  otherVersion[22] = '0';
-  struct Case {
-    const char* what;
-    Bytes file;
-    std::size_t rows;
-  };
-  const Case cases[] = {
-      {"other version digits", otherVersion, 1},
-      {"no header: count at offset 0", Cat({Dword(1), record, SafePackage()}), 1},
-      {"empty file", {}, 0},
-      {"header, count 0 and trailer", DatFile({}, 0), 0},
-      // AtOrBeforeEndBound: a record may start on the last byte before the trailer.
-      {"one stray byte before the trailer", DatFile(Cat({record, B({5})}), 1), 2},
-  };
-  for (const Case& c : cases) {
-    const Rows rows = ReadRows(Kind(), c.file);
-    ASSERT_EQ(rows.size(), c.rows) << c.what;
-    if (!rows.empty()) {
-      EXPECT_EQ(rows[0], (std::vector<std::string>{"7", "ab"})) << c.what;
-    }
-  }
+// AtOrBeforeEndBound: a record may start on the last byte before the trailer.
+TEST(ObsceneWordsRead, AStrayByteBeforeTheTrailerStartsARecord) {
+  const Rows rows = ReadRows(Kind(), DatFile(Cat({kOneRecord, B({5})}), 1));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], kOneRow);
 }
 
 TEST(ObsceneWordsWrite, WritesWordsAndTwoZeroBytesForAnEmptyWord) {
@@ -71,23 +57,14 @@ TEST(ObsceneWordsWrite, WritesWordsAndTwoZeroBytesForAnEmptyWord) {
 }
 
 TEST(ObsceneWordsWrite, RefusesACellThatDoesNotFitItsField) {
-  const std::vector<std::string> good = {"1", "w"};
-  struct Case {
-    int column;
-    std::string text;
-  };
-  const Case cases[] = {
-      {kId, ""}, {kId, "abc"}, {kId, "4294967296"}, {kId, "-2147483649"}, {kWord, std::string(255, 'w')},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> bad = good;
-    bad[static_cast<std::size_t>(c.column)] = c.text;
-    const auto error = WriteError(Kind(), {good, bad});
-    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
-    EXPECT_EQ(error->row, 1) << c.text;
-    EXPECT_EQ(error->column, c.column) << c.text;
-  }
+  ExpectEachRefused(
+      Kind(), {"1", "w"},
+      {{kId, ""}, {kId, "abc"}, {kId, "4294967296"}, {kId, "-2147483649"}, {kWord, std::string(255, 'w')}});
 }
+
+INSTANTIATE_TEST_SUITE_P(ObsceneWords, HeaderVariants,
+                         ::testing::Values(HeaderCase{"a_word", "obscene-e.dat", {}, kOneRecord, kOneRow}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(ObsceneWords, RoundTrip,
                          ::testing::Values(RoundTripCase{

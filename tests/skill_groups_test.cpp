@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "utf16_fixture.h"
 
@@ -30,6 +31,9 @@ std::vector<std::string> SkillRow(std::initializer_list<std::pair<int, std::stri
   return row;
 }
 
+// A one-record file's record (empty texts).
+const Bytes kOneRecord = Skill(kNoText, kNoText, kNoText);
+
 struct ReadCase {
   const char* what;
   Bytes file;
@@ -38,12 +42,10 @@ struct ReadCase {
 };
 
 TEST(SkillGroupsRead, DecodesEveryField) {
-  const Bytes one = Skill(kNoText, kNoText, kNoText);
-  const Rows oneRows = {SkillRow({})};
   Bytes icon20 = B({40, 0, 0, 0});
   for (int i = 0; i < 20; ++i) icon20 = Cat({icon20, B({'i', 0})});
   const ReadCase cases[] = {
-      {"empty texts: 48 bytes, counts 0", DatFile(one, 1), oneRows},
+      {"empty texts: 48 bytes, counts 0", DatFile(kOneRecord, 1), {SkillRow({})}},
       {"radius of all ones is -1, negative closing value",
        DatFile(Skill(kNoText, kNoText, kNoText, 0xFFFFFFFE, 0xFFFFFFFF), 1),
        {SkillRow({{4, "-1"}, {14, "-2"}})}},
@@ -63,12 +65,8 @@ TEST(SkillGroupsRead, DecodesEveryField) {
        {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})},
        2},
       {"two records back to back",
-       DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), one}), 2),
+       DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), kOneRecord}), 2),
        {SkillRow({{8, "2"}, {9, "x"}, {14, "1"}}), SkillRow({})}},
-      {"other version digits", WithOtherVersion(DatFile(one, 1)), oneRows},
-      {"no header: count at offset 0, records from offset 4", Cat({Dword(1), one, SafePackage()}), oneRows},
-      {"header, count 0 and trailer", DatFile({}, 0), {}},
-      {"empty file", {}, {}},
   };
   for (const ReadCase& c : cases) {
     ReadStats stats;
@@ -154,6 +152,11 @@ TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
   EXPECT_FALSE(WriteError(Kind(), {SkillRow({{0, "-2147483648"}, {3, "4294967295"}})}))
       << "the ends of the range";
 }
+
+INSTANTIATE_TEST_SUITE_P(SkillGroups, HeaderVariants,
+                         ::testing::Values(HeaderCase{
+                             "EmptyTexts", "skillgrp.dat", {}, kOneRecord, SkillRow({})}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     SkillGroups, RoundTrip,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "test_support.h"
 
@@ -12,6 +13,10 @@ const FileKind& Kind() { return SkillNamesKind(); }
 
 // Columns: identifier, level, name, description.
 enum { kId, kLevel, kName, kDescription };
+
+// A one-record file's record and its row.
+const Bytes kOneRecord = Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})});
+const std::vector<std::string> kOneRow = {"3", "1", "ab", ""};
 
 TEST(SkillNamesRead, DecodesEveryFieldOfTheLayout) {
   struct Case {
@@ -60,32 +65,12 @@ TEST(SkillNamesRead, DescriptionComesBackWholeAtEveryPrefixLength) {
   }
 }
 
-TEST(SkillNamesRead, FindsTheFirstRecordWhateverTheHeader) {
-  const Bytes record = Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})});
-  const Rows one = {{"3", "1", "ab", ""}};
-  Bytes otherVersion = DatFile(record, 1);
-  otherVersion[24] = '9';
-  struct Case {
-    const char* what;
-    Bytes file;
-    std::size_t rows;
-  };
-  const Case cases[] = {
-      {"other version digits", otherVersion, 1},
-      {"no header: count at offset 0", Cat({Dword(1), record, SafePackage()}), 1},
-      {"empty file", {}, 0},
-      {"header, count 0 and trailer", DatFile({}, 0), 0},
-      // AtOrBeforeEndBound: a record may start on the last byte before the
-      // trailer (and then reads on into it).
-      {"one stray byte before the trailer", DatFile(Cat({record, B({5})}), 1), 2},
-  };
-  for (const Case& c : cases) {
-    const Rows rows = ReadRows(Kind(), c.file);
-    ASSERT_EQ(rows.size(), c.rows) << c.what;
-    if (!rows.empty()) {
-      EXPECT_EQ(rows[0], one[0]) << c.what;
-    }
-  }
+// AtOrBeforeEndBound: a record may start on the last byte before the trailer
+// (and then reads on into it).
+TEST(SkillNamesRead, AStrayByteBeforeTheTrailerStartsARecord) {
+  const Rows rows = ReadRows(Kind(), DatFile(Cat({kOneRecord, B({5})}), 1));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], kOneRow);
 }
 
 TEST(SkillNamesWrite, WritesTheLayoutAndAcceptsTheWholeDwordRange) {
@@ -113,33 +98,26 @@ TEST(SkillNamesWrite, WritesTheLayoutAndAcceptsTheWholeDwordRange) {
 }
 
 TEST(SkillNamesWrite, RefusesACellThatDoesNotFitItsField) {
-  const std::vector<std::string> good = {"1", "1", "n", "d"};
-  struct Case {
-    int column;
-    std::string text;
-  };
-  const Case cases[] = {
-      {kId, ""},
-      {kId, "x"},
-      {kId, "4294967296"},
-      {kId, "-2147483649"},
-      {kId, "1.5"},
-      {kId, " 1"},
-      {kId, "-"},
-      {kLevel, ""},
-      {kLevel, "+1"},
-      {kLevel, "0x10"},
-      {kName, std::string(255, 'n')},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> bad = good;
-    bad[static_cast<std::size_t>(c.column)] = c.text;
-    const auto error = WriteError(Kind(), {good, bad});
-    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
-    EXPECT_EQ(error->row, 1) << c.text;
-    EXPECT_EQ(error->column, c.column) << c.text;
-  }
+  ExpectEachRefused(Kind(), {"1", "1", "n", "d"},
+                    {
+                        {kId, ""},
+                        {kId, "x"},
+                        {kId, "4294967296"},
+                        {kId, "-2147483649"},
+                        {kId, "1.5"},
+                        {kId, " 1"},
+                        {kId, "-"},
+                        {kLevel, ""},
+                        {kLevel, "+1"},
+                        {kLevel, "0x10"},
+                        {kName, std::string(255, 'n')},
+                    });
 }
+
+INSTANTIATE_TEST_SUITE_P(SkillNames, HeaderVariants,
+                         ::testing::Values(HeaderCase{
+                             "name_and_empty_description", "skillname-e.dat", {}, kOneRecord, kOneRow}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(SkillNames, RoundTrip,
                          ::testing::Values(RoundTripCase{

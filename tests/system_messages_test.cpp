@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "test_support.h"
 
@@ -15,6 +16,10 @@ enum { kNumber, kGroup, kColour, kText, kType, kUnnamed, kMusic, kAttr };
 
 // A record with empty texts, type "none" and the given first eight bytes.
 Bytes PlainRecord(Bytes head) { return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})}); }
+
+// A one-record file's record and its row.
+const Bytes kOneRecord = PlainRecord(B({7, 0, 0, 0, 0, 0, 0, 0}));
+const std::vector<std::string> kOneRow = {"7", "000000", "00000000", "", "none", "00000000", "", ""};
 
 TEST(SystemMessagesRead, DecodesEveryFieldOfTheLayout) {
   struct Case {
@@ -79,28 +84,10 @@ TEST(SystemMessagesRead, MessageTextComesBackWholeAtEveryPrefixLength) {
   }
 }
 
-TEST(SystemMessagesRead, FindsTheFirstRecordWhateverTheHeader) {
-  const Bytes record = PlainRecord(B({7, 0, 0, 0, 0, 0, 0, 0}));
-  const Rows one = {{"7", "000000", "00000000", "", "none", "00000000", "", ""}};
-  Bytes otherVersion = DatFile(record, 1);
-  otherVersion[22] = '5';
-  otherVersion[24] = '0';
-  otherVersion[26] = '1';
-  struct Case {
-    const char* what;
-    Bytes file;
-    Rows rows;
-  };
-  const Case cases[] = {
-      {"other version digits", otherVersion, one},
-      {"no header: count at offset 0", Cat({Dword(1), record, SafePackage()}), one},
-      {"empty file", {}, {}},
-      {"header, count 0 and trailer", DatFile({}, 0), {}},
-      // BeforeEndBound: a record would have to start before the last byte
-      // ahead of the trailer; a single stray byte there is no record.
-      {"one stray byte before the trailer", DatFile(Cat({record, B({5})}), 1), one},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), c.file), c.rows) << c.what;
+// BeforeEndBound: a record would have to start before the last byte ahead of
+// the trailer; a single stray byte there is no record.
+TEST(SystemMessagesRead, AStrayByteBeforeTheTrailerIsNoRecord) {
+  EXPECT_EQ(ReadRows(Kind(), DatFile(Cat({kOneRecord, B({5})}), 1)), Rows{kOneRow});
 }
 
 TEST(SystemMessagesWrite, AssemblesTheRecordInFileOrder) {
@@ -116,44 +103,37 @@ TEST(SystemMessagesWrite, AssemblesTheRecordInFileOrder) {
 
 TEST(SystemMessagesWrite, RefusesACellThatDoesNotFitItsField) {
   const std::vector<std::string> good = {"1", "000000", "00000000", "t", "none", "00000000", "", ""};
-  struct Case {
-    int column;
-    std::string text;
-  };
-  const Case cases[] = {
-      {kNumber, ""},
-      {kNumber, "256"},
-      {kNumber, "-1"},
-      {kNumber, "1x"},
-      {kGroup, "00000"},
-      {kGroup, "0000000"},
-      {kGroup, "00000G"},
-      {kUnnamed, "0000000"},
-      {kUnnamed, ""},
-      {kColour, "FF80FF0"},
-      {kColour, "FF80FF001"},
-      {kColour, "FF80FFGG"},
-      {kType, "Error"},
-      {kType, "none "},
-      {kType, "0100000"},
-      {kType, ""},
-      {kMusic, std::string(255, 'm')},
-      {kAttr, std::string(255, 'a')},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> bad = good;
-    bad[static_cast<std::size_t>(c.column)] = c.text;
-    const auto error = WriteError(Kind(), {good, bad});
-    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
-    EXPECT_EQ(error->row, 1) << c.text;
-    EXPECT_EQ(error->column, c.column) << c.text;
-    EXPECT_EQ(error->text, c.text);
-  }
+  ExpectEachRefused(Kind(), good,
+                    {
+                        {kNumber, ""},
+                        {kNumber, "256"},
+                        {kNumber, "-1"},
+                        {kNumber, "1x"},
+                        {kGroup, "00000"},
+                        {kGroup, "0000000"},
+                        {kGroup, "00000G"},
+                        {kUnnamed, "0000000"},
+                        {kUnnamed, ""},
+                        {kColour, "FF80FF0"},
+                        {kColour, "FF80FF001"},
+                        {kColour, "FF80FFGG"},
+                        {kType, "Error"},
+                        {kType, "none "},
+                        {kType, "0100000"},
+                        {kType, ""},
+                        {kMusic, std::string(255, 'm')},
+                        {kAttr, std::string(255, 'a')},
+                    });
   std::vector<std::string> longest = good;
   longest[kMusic] = std::string(254, 'm');
   longest[kAttr] = std::string(254, 'a');
   EXPECT_FALSE(WriteError(Kind(), {longest}));
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemMessages, HeaderVariants,
+                         ::testing::Values(HeaderCase{
+                             "plain_record", "systemmsg-e.dat", {}, kOneRecord, kOneRow}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     SystemMessages, RoundTrip,

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "header_variants.h"
 #include "round_trip.h"
 #include "test_support.h"
 
@@ -15,10 +16,15 @@ const FileKind& Kind() { return SystemStringsKind(); }
 // Columns: identifier low byte, upper 24 bits, text, the byte that ends the text.
 enum { kNumber, kGroup, kText, kEndByte };
 
-// A file with the hidden five-byte first record ahead of records.
-Bytes StringsFile(const Bytes& records, std::uint32_t count) {
-  return DatFile(Cat({B({0, 0, 0, 0, 0}), records}), count);
-}
+// The hidden five-byte first record.
+const Bytes kLead = B({0, 0, 0, 0, 0});
+
+// A file with the hidden first record ahead of records.
+Bytes StringsFile(const Bytes& records, std::uint32_t count) { return DatFile(Cat({kLead, records}), count); }
+
+// A one-record file's record (after the hidden one) and its row.
+const Bytes kOneRecord = Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0})});
+const std::vector<std::string> kOneRow = {"7", "000000", "abc", "00"};
 
 TEST(SystemStringsRead, DecodesRecordsEndedByTheirZeroByte) {
   struct Case {
@@ -78,26 +84,9 @@ TEST(SystemStringsRead, NeverReadsPastTheLoadedBytes) {
   EXPECT_EQ(rows[0][kText], "");
 }
 
-TEST(SystemStringsRead, FindsTheFirstRecordWhateverTheHeader) {
-  const Bytes record = Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0})});
-  const Rows one = {{"7", "000000", "abc", "00"}};
-  Bytes otherVersion = StringsFile(record, 2);
-  otherVersion[22] = '3';
-  otherVersion[26] = '7';
-  struct Case {
-    const char* what;
-    Bytes file;
-    Rows rows;
-  };
-  const Case cases[] = {
-      {"other version digits", otherVersion, one},
-      {"no header: count at 0, first record at 9", Cat({Dword(2), B({0, 0, 0, 0, 0}), record, SafePackage()}),
-       one},
-      {"empty file", {}, {}},
-      {"header, count 1, lead record and trailer", StringsFile({}, 1), {}},
-      {"one stray byte before the trailer is no record", StringsFile(Cat({record, B({9})}), 2), one},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), c.file), c.rows) << c.what;
+// BeforeEndBound: a single stray byte before the trailer is no record.
+TEST(SystemStringsRead, AStrayByteBeforeTheTrailerIsNoRecord) {
+  EXPECT_EQ(ReadRows(Kind(), StringsFile(Cat({kOneRecord, B({9})}), 2)), Rows{kOneRow});
 }
 
 TEST(SystemStringsWrite, CountsTheLeadRecordAndWritesEachRecord) {
@@ -140,34 +129,27 @@ TEST(SystemStringsWrite, StepsProgressOnlyForRowsWithText) {
 }
 
 TEST(SystemStringsWrite, RefusesACellThatDoesNotFitItsField) {
-  const std::vector<std::string> good = {"1", "000000", "t", "00"};
-  struct Case {
-    int column;
-    std::string text;
-  };
-  const Case cases[] = {
-      {kNumber, ""},
-      {kNumber, "256"},
-      {kNumber, "-1"},
-      {kGroup, "00001"},
-      {kGroup, "0000001"},
-      {kGroup, "00000G"},
-      {kGroup, ""},
-      {kEndByte, "100"},
-      {kEndByte, "G"},
-      {kEndByte, "0x"},
-      {kText, std::string(255, 't')},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> bad = good;
-    bad[static_cast<std::size_t>(c.column)] = c.text;
-    const auto error = WriteError(Kind(), {good, bad});
-    ASSERT_TRUE(error) << "column " << c.column << " \"" << c.text << "\"";
-    EXPECT_EQ(error->row, 1) << c.text;
-    EXPECT_EQ(error->column, c.column) << c.text;
-  }
+  ExpectEachRefused(Kind(), {"1", "000000", "t", "00"},
+                    {
+                        {kNumber, ""},
+                        {kNumber, "256"},
+                        {kNumber, "-1"},
+                        {kGroup, "00001"},
+                        {kGroup, "0000001"},
+                        {kGroup, "00000G"},
+                        {kGroup, ""},
+                        {kEndByte, "100"},
+                        {kEndByte, "G"},
+                        {kEndByte, "0x"},
+                        {kText, std::string(255, 't')},
+                    });
   EXPECT_FALSE(WriteError(Kind(), {{"1", "000000", std::string(254, 't'), "00"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemStrings, HeaderVariants,
+                         ::testing::Values(HeaderCase{"a_short_text", "sysstring-e.dat", kLead, kOneRecord,
+                                                      kOneRow}),
+                         HeaderCaseName);
 
 INSTANTIATE_TEST_SUITE_P(SystemStrings, RoundTrip,
                          ::testing::Values(RoundTripCase{"short_texts_and_empty_records",

@@ -1,10 +1,13 @@
 #pragma once
 // Small builders for byte fixtures and grids shared by the test suites.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/L_view.h"
@@ -90,6 +93,28 @@ inline std::optional<CellError> WriteError(const FileKind& kind, const Rows& row
     return error;
   }
   return std::nullopt;
+}
+
+// For each (column, text) of badCells: good written ahead of a copy of good
+// with text in that column is refused with a CellError that names row 1, that
+// column and that text.
+inline void ExpectEachRefused(const FileKind& kind, const std::vector<std::string>& good,
+                              const std::vector<std::pair<int, std::string>>& badCells) {
+  for (const auto& [column, text] : badCells) {
+    const std::string cell =
+        kind.fileName + " column " + std::to_string(column) + " " +
+        (text.size() > 40 ? std::to_string(text.size()) + " characters" : "\"" + text + "\"");
+    std::vector<std::string> bad = good;
+    bad.at(static_cast<std::size_t>(column)) = text;
+    const auto error = WriteError(kind, {good, bad});
+    if (!error) {
+      ADD_FAILURE() << cell << ": written, not refused";
+      continue;
+    }
+    EXPECT_EQ(error->row, 1) << cell << ": the error names another row";
+    EXPECT_EQ(error->column, column) << cell << ": the error names another column";
+    EXPECT_EQ(error->text, text) << cell << ": the error quotes another text";
+  }
 }
 
 // A row of a kind with every cell empty but those given.

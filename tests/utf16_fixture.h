@@ -19,10 +19,4 @@ inline Bytes U16(std::u16string_view units) {
   return bytes;
 }
 
-// A file whose three version characters are "999" instead of "412".
-inline Bytes WithOtherVersion(Bytes file) {
-  file[22] = file[24] = file[26] = '9';
-  return file;
-}
-
 }  // namespace orvanel::test
