@@ -90,9 +90,6 @@ void MainWindow::BuildMenu() {
   AddCommand(search, QStringLiteral("Найти"), kFindCommand);
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   AddCommand(help, QStringLiteral("О программе"), kAboutCommand);
-  // Exit closes the window, which asks about unsaved changes.
-  disconnect(actions_[kExitCommand], &QAction::triggered, nullptr, nullptr);
-  connect(actions_[kExitCommand], &QAction::triggered, this, &QWidget::close);
 }
 
 void MainWindow::SetTitle(const std::string& utf8) { setWindowTitle(QString::fromStdString(utf8)); }

@@ -42,6 +42,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void ShowSearchWindow() override;
   void HideSearchWindow() override;
   void ShowAboutBox() override;
+  void CloseWindow() override { close(); }
   Progress& progress() override;
 
  protected:

@@ -53,6 +53,9 @@ void Editor::Run(int commandId) {
     case kAboutCommand:
       window_.ShowAboutBox();
       break;
+    case kExitCommand:
+      window_.CloseWindow();
+      break;
     default:
       break;  // commands of features not present, and ids of no command
   }

@@ -49,6 +49,8 @@ class MainWindowPort {
   virtual void ShowSearchWindow() = 0;
   virtual void HideSearchWindow() = 0;
   virtual void ShowAboutBox() = 0;
+  // Closes the main window, which asks MayClose() first.
+  virtual void CloseWindow() = 0;
   virtual Progress& progress() = 0;
 };
 

@@ -52,6 +52,7 @@ class FakeWindow final : public MainWindowPort {
   int commits = 0;
   std::pair<int, int> focusedCell{-1, -1};
   bool searchVisible = false;
+  bool closeRequested = false;
   NoProgress noProgress;
 
   void SetTitle(const std::string& utf8) override { title = utf8; }
@@ -72,6 +73,7 @@ class FakeWindow final : public MainWindowPort {
   void ShowSearchWindow() override { searchVisible = true; }
   void HideSearchWindow() override { searchVisible = false; }
   void ShowAboutBox() override {}
+  void CloseWindow() override { closeRequested = true; }
   Progress& progress() override { return noProgress; }
 };
 

@@ -192,6 +192,11 @@ TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
   EXPECT_NE(window.messages[0].find("boom"), std::string::npos);
 }
 
+TEST_F(EditorTest, ExitClosesTheWindow) {
+  editor.Dispatch(kExitCommand);
+  EXPECT_TRUE(window.closeRequested);
+}
+
 TEST_F(EditorTest, FindShowsTheSearchWindowAndTheButtonHidesIt) {
   editor.Dispatch(kFindCommand);
   EXPECT_TRUE(window.searchVisible);
