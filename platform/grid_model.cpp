@@ -33,6 +33,24 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   return QString::fromStdString(grid_.Column(section).title);
 }
 
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  // The blank last row is never saved: text typed there would be lost.
+  if (index.isValid() && index.row() < grid_.RowCount() - 1) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  const QString text = value.toString();
+  const std::u16string units(reinterpret_cast<const char16_t*>(text.utf16()),
+                             static_cast<std::size_t>(text.size()));
+  auto cp1251 = Utf16ToCp1251Strict(units);
+  if (!cp1251) return false;  // the editor lets no such text through
+  emit cellEdited(index.column(), index.row(), *cp1251);
+  return true;
+}
+
 void GridModel::GridReset() {
   beginResetModel();
   endResetModel();
@@ -44,6 +62,11 @@ void GridModel::RowsInserted(int first, int count) {
   // exactly which rows are new.
   beginInsertRows({}, first, first + count - 1);
   endInsertRows();
+}
+
+void GridModel::RowsRemoved(int first, int count) {
+  beginRemoveRows({}, first, first + count - 1);
+  endRemoveRows();
 }
 
 void GridModel::CellChanged(int column, int row) {

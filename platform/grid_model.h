@@ -19,15 +19,20 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Hands a typed text on as cellEdited; the Grid changes through the editor.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  signals:
   // The columns were laid out anew; views apply the widths.
   void layoutReset();
   void gridSelectionChanged();
+  void cellEdited(int column, int row, const std::string& cp1251Text);
 
  private:
   void GridReset() override;
   void RowsInserted(int first, int count) override;
+  void RowsRemoved(int first, int count) override;
   void CellChanged(int column, int row) override;
   void SelectionChanged() override;
 

@@ -8,9 +8,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "cell_delegate.h"
 #include "grid_model.h"
 #include "progress_window.h"
 #include "search_window.h"
@@ -21,7 +23,8 @@ namespace {
 const QSize kStartSize(696, 473);
 }
 
-MainWindow::MainWindow(Dialogs& dialogs) : model_(new GridModel(grid_, this)), view_(new QTableView) {
+MainWindow::MainWindow(Dialogs& dialogs)
+    : model_(new GridModel(grid_, this)), view_(new QTableView), delegate_(new CellDelegate(this)) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   move(244, 127);
   resize(kStartSize);
@@ -37,7 +40,8 @@ MainWindow::MainWindow(Dialogs& dialogs) : model_(new GridModel(grid_, this)), v
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setShowGrid(true);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setItemDelegate(delegate_);
+  view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   view_->setWordWrap(false);
   view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(UiFont()).height() + 4);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -57,6 +61,14 @@ MainWindow::MainWindow(Dialogs& dialogs) : model_(new GridModel(grid_, this)), v
 
   editor_ = std::make_unique<Editor>(grid_, *this, dialogs);
   BuildMenu();
+  connect(model_, &GridModel::cellEdited, this,
+          [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, [this] { editor_->Undo(); });
+  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+    auto* redo = new QShortcut(keys, this);
+    connect(redo, &QShortcut::activated, this, [this] { editor_->Redo(); });
+  }
   connect(searchWindow_.get(), &SearchWindow::findClicked, this, [this] { editor_->Dispatch(kFindButton); });
   editor_->Start();
 }
@@ -127,9 +139,7 @@ bool MainWindow::ConfirmReplace(const std::string& path) {
          QMessageBox::Yes;
 }
 
-void MainWindow::CommitPendingEdit() {
-  // No in-place editor holds text yet; nothing to commit.
-}
+void MainWindow::CommitPendingEdit() { delegate_->CommitOpenEditor(); }
 
 void MainWindow::FocusCell(int column, int row) {
   const QModelIndex cell = model_->index(row, column);

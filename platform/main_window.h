@@ -13,6 +13,7 @@ class QTableView;
 
 namespace orvanel {
 
+class CellDelegate;
 class GridModel;
 class ProgressWindow;
 class SearchWindow;
@@ -64,6 +65,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   Grid grid_;
   GridModel* model_;
   QTableView* view_;
+  CellDelegate* delegate_;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::map<int, QAction*> actions_;

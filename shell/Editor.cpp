@@ -34,6 +34,8 @@ void Editor::Dispatch(int commandId) {
 }
 
 void Editor::Run(int commandId) {
+  // Every command sees the text of an in-place edit in progress.
+  window_.CommitPendingEdit();
   switch (commandId) {
     case kOpenCommand:
       Open();
@@ -63,14 +65,42 @@ void Editor::Run(int commandId) {
 
 bool Editor::MayClose() { return ResolveUnsavedChanges(); }
 
-void Editor::MarkModified() {
-  if (modified_) return;
-  modified_ = true;
+void Editor::EditCell(int column, int row, const std::string& text) {
+  if (row < 0 || row >= grid_.RowCount() || column < 0 || column >= grid_.ColumnCount()) return;
+  std::string before = grid_.GetCellText(column, row);
+  if (before == text) return;
+  grid_.SetCellText(column, row, text);
+  history_.Push({GridEdit::Kind::SetCell, column, row, std::move(before), text});
+  UpdateTitle();
+}
+
+void Editor::Undo() {
+  window_.CommitPendingEdit();
+  if (auto edit = history_.TakeUndo()) Apply(*edit, false);
+}
+
+void Editor::Redo() {
+  window_.CommitPendingEdit();
+  if (auto edit = history_.TakeRedo()) Apply(*edit, true);
+}
+
+void Editor::Apply(const GridEdit& edit, bool forward) {
+  switch (edit.kind) {
+    case GridEdit::Kind::SetCell:
+      grid_.SetCellText(edit.column, edit.row, forward ? edit.after : edit.before);
+      window_.FocusCell(edit.column, edit.row);
+      break;
+    case GridEdit::Kind::InsertRow:
+      if (forward)
+        grid_.InsertRow(std::string(), edit.row);
+      else
+        grid_.RemoveRow(edit.row);
+      break;
+  }
   UpdateTitle();
 }
 
 void Editor::Open() {
-  window_.CommitPendingEdit();
   if (!ResolveUnsavedChanges()) return;
   auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), 260);
   if (path) OpenPath(*path);
@@ -93,7 +123,7 @@ void Editor::OpenPath(const std::string& path) {
   currentFileName_ = BaseName(path);
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
-  modified_ = false;
+  history_.Clear();
   grid_.Assign(std::move(loaded));
   UpdateTitle();
   GreyFileCommands();
@@ -105,7 +135,6 @@ void Editor::OpenPath(const std::string& path) {
 
 bool Editor::Save() {
   if (!currentKind_ || !currentKind_->CanSave()) return false;
-  window_.CommitPendingEdit();
   auto path = dialogs_.ChooseSaveFile(DialogOwner::MainWindow, SaveFilter(), currentFileName_);
   if (!path) return false;
   // The dialog confirmed replacing the name it returned; a name that gets
@@ -124,16 +153,16 @@ bool Editor::Save() {
     window_.ShowMessage(error.what(), MessageKind::Error);
     return false;
   }
-  modified_ = false;
+  history_.MarkClean();
   UpdateTitle();
   return true;
 }
 
 void Editor::AddRow() {
   if (!currentKind_ || !currentKind_->canAddRow) return;
-  window_.CommitPendingEdit();
-  grid_.InsertRow(std::string(), grid_.RowCount());
-  MarkModified();
+  const int row = grid_.InsertRow(std::string(), grid_.RowCount());
+  history_.Push({GridEdit::Kind::InsertRow, 0, row, {}, {}});
+  UpdateTitle();
 }
 
 void Editor::GreyFileCommands() {
@@ -150,12 +179,12 @@ void Editor::EnableKindCommands(const FileKind& kind) {
 void Editor::UpdateTitle() {
   std::string title = kProgramTitle;
   if (!currentFileName_.empty()) title += " " + currentFileName_;
-  if (modified_) title += "*";
+  if (IsModified()) title += "*";
   window_.SetTitle(title);
 }
 
 bool Editor::ResolveUnsavedChanges() {
-  if (!modified_) return true;
+  if (!IsModified()) return true;
   switch (window_.AskToSaveChanges()) {
     case SaveChangesAnswer::Save:
       return Save();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "L_view.h"
+#include "edit_history.h"
 #include "osdialog.h"
 #include "tables/file_kind.h"
 
@@ -71,9 +72,12 @@ class Editor {
   const std::string& CurrentFileName() const { return currentFileName_; }
   int LastColumn() const { return lastColumn_; }
   const FileKind* CurrentKind() const { return currentKind_; }
-  bool IsModified() const { return modified_; }
-  // Called for every change of the Grid's cells made by the user.
-  void MarkModified();
+  bool IsModified() const { return !history_.IsClean(); }
+  // The user's edit of one cell: made, recorded for undo, and marked in the
+  // title. A text equal to the cell's is no edit.
+  void EditCell(int column, int row, const std::string& text);
+  void Undo();
+  void Redo();
 
  private:
   void Run(int commandId);
@@ -84,6 +88,7 @@ class Editor {
   void GreyFileCommands();
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
+  void Apply(const GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();
 
@@ -93,7 +98,7 @@ class Editor {
   std::string currentFileName_;
   int lastColumn_ = -1;
   const FileKind* currentKind_ = nullptr;
-  bool modified_ = false;
+  EditHistory history_;
 };
 
 // The open dialog's filter, which lists the nine file names.

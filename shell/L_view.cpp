@@ -34,6 +34,17 @@ int Grid::InsertRow(const std::string& text, int index) {
   return index;
 }
 
+void Grid::RemoveRow(int row) {
+  if (!HasRow(row)) return;
+  rows_.erase(rows_.begin() + row);
+  selected_.erase(selected_.begin() + row);
+  if (focusedRow_ == row)
+    focusedRow_ = -1;
+  else if (focusedRow_ > row)
+    --focusedRow_;
+  if (observer_) observer_->RowsRemoved(row, 1);
+}
+
 void Grid::AddColumn(const std::string& title, int width, int index) {
   index = std::clamp(index, 0, ColumnCount());
   columns_.insert(columns_.begin() + index, ColumnSpec{title, width});

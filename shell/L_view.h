@@ -18,6 +18,7 @@ class GridObserver {
   virtual ~GridObserver() = default;
   virtual void GridReset() = 0;
   virtual void RowsInserted(int first, int count) = 0;
+  virtual void RowsRemoved(int first, int count) = 0;
   virtual void CellChanged(int column, int row) = 0;
   virtual void SelectionChanged() = 0;
 };
@@ -44,6 +45,8 @@ class Grid final : public CellTable {
   const std::string& CellRef(int column, int row) const;
   void SetCellText(int column, int row, const std::string& text) override;
   int InsertRow(const std::string& text, int index) override;
+  // Removes a row (undoing an added one); nothing happens when it does not exist.
+  void RemoveRow(int row);
   void AddColumn(const std::string& title, int width, int index);
   void ClearGrid();
 

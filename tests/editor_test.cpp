@@ -161,8 +161,7 @@ TEST_F(EditorTest, ABadCellIsNamedSelectedAndLeavesTheTargetUntouched) {
 
 TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   OpenAs("npcname-e.dat", kNpcFile);
-  grid.SetCellText(1, 0, "changed");
-  editor.MarkModified();
+  editor.EditCell(1, 0, "changed");
   EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
 
   window.saveAnswers = {SaveChangesAnswer::Cancel};
@@ -190,6 +189,35 @@ TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
   failing.Dispatch(kOpenCommand);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_NE(window.messages[0].find("boom"), std::string::npos);
+}
+
+TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
+  OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0})}), 1));
+  const std::string clean = "Orvanel Dat Editor v1.2.3 obscene-e.dat";
+  editor.EditCell(1, 0, "ab");  // the same text is no edit
+  EXPECT_EQ(window.title, clean);
+  editor.EditCell(1, 0, "cd");
+  editor.Dispatch(kAddRowCommand);
+  EXPECT_EQ(window.title, clean + "*");
+
+  editor.Undo();
+  EXPECT_EQ(grid.RowCount(), 2) << "the added row is gone";
+  editor.Undo();
+  EXPECT_EQ(grid.GetCellText(1, 0), "ab");
+  EXPECT_EQ(window.title, clean) << "back where the table was opened";
+  editor.Undo();  // nothing more to undo
+  editor.Redo();
+  EXPECT_EQ(grid.GetCellText(1, 0), "cd");
+  EXPECT_EQ(window.focusedCell, std::make_pair(1, 0));
+
+  SaveAs(folder.File("saved.dat"));
+  EXPECT_EQ(window.title, clean);
+  editor.Undo();
+  EXPECT_EQ(window.title, clean + "*");
+  editor.EditCell(1, 0, "xy");  // a new edit after undo: the saved state is out of reach
+  editor.Undo();
+  EXPECT_EQ(grid.GetCellText(1, 0), "ab");
+  EXPECT_EQ(window.title, clean + "*");
 }
 
 TEST_F(EditorTest, ExitClosesTheWindow) {
@@ -228,7 +256,8 @@ TEST_F(EditorTest, AddRowAppendsARowThatSaveWrites) {
   grid.SetCellText(0, 1, "8");
   grid.SetCellText(1, 1, "cd");
   SaveAs(folder.File("words.dat"));
-  EXPECT_EQ(folder.Read("words.dat"), DatFile(Cat({Dword(7), B({3, 'a', 'b', 0}), Dword(8), B({3, 'c', 'd', 0})}), 2));
+  EXPECT_EQ(folder.Read("words.dat"),
+            DatFile(Cat({Dword(7), B({3, 'a', 'b', 0}), Dword(8), B({3, 'c', 'd', 0})}), 2));
 }
 
 TEST(BaseNameTest, TakesTheTextAfterTheLastSeparator) {

@@ -63,6 +63,7 @@ TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
     int resets = 0, inserts = 0;
     void GridReset() override { ++resets; }
     void RowsInserted(int, int) override { ++inserts; }
+    void RowsRemoved(int, int) override {}
     void CellChanged(int, int) override {}
     void SelectionChanged() override {}
   } counter;

@@ -159,3 +159,57 @@ TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {
 
 }  // namespace
 }  // namespace orvanel::test
+
+namespace orvanel::test {
+namespace {
+
+class CellEditingTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Open("npcname-e.dat", DatFile(Cat({Dword(5), B({3, 'a', 'b', 0}), B({0}), Dword(0)}), 1));
+    window.show();
+  }
+  QLineEdit* StartEditing(int column, int row) {
+    const QModelIndex cell = window.view()->model()->index(row, column);
+    window.view()->setCurrentIndex(cell);
+    window.view()->edit(cell);
+    return window.view()->viewport()->findChild<QLineEdit*>();
+  }
+};
+
+TEST_F(CellEditingTest, AnEditInProgressIsCommittedBeforeSave) {
+  QLineEdit* box = StartEditing(1, 0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "ab");
+  EXPECT_EQ(box->selectedText().toStdString(), "ab");
+  EXPECT_EQ(box->maxLength(), 5000);
+  box->setText(QStringLiteral("Гремлин"));
+  dialogs.saveAnswers.push_back(folder.File("out.dat"));
+  window.action(kSaveCommand)->trigger();
+  EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("out.dat"))[0][1],
+            "\xC3\xF0\xE5\xEC\xEB\xE8\xED");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+}
+
+TEST_F(CellEditingTest, RefusesCharactersCp1251LacksAndMarksTheTable) {
+  QLineEdit* box = StartEditing(3, 0);
+  ASSERT_NE(box, nullptr);
+  box->setText(QString());
+  box->insert(QStringLiteral("日本"));
+  EXPECT_EQ(box->text().toStdString(), "") << "the text is refused";
+  box->insert(QStringLiteral("Ёж №1"));
+  window.editor().Dispatch(kFindCommand);  // any command commits the edit
+  EXPECT_EQ(window.grid().GetCellText(3, 0),
+            "\xA8\xE6 \xB9"
+            "1");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+}
+
+TEST_F(CellEditingTest, TheBlankLastRowTakesNoText) {
+  QAbstractItemModel* model = window.view()->model();
+  EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);
+}
+
+}  // namespace
+}  // namespace orvanel::test

@@ -1,0 +1,60 @@
+#include "cell_delegate.h"
+
+#include <QLineEdit>
+#include <QToolTip>
+#include <QValidator>
+
+#include "tables/unicode.h"
+#include "ui_font.h"
+
+namespace orvanel {
+namespace {
+
+constexpr int kMaxCellChars = 5000;
+
+// Refuses text that code page 1251 cannot hold, and says why next to the box.
+class Cp1251Validator final : public QValidator {
+ public:
+  explicit Cp1251Validator(QLineEdit* box) : QValidator(box), box_(box) {}
+
+  State validate(QString& input, int&) const override {
+    const std::u16string units(reinterpret_cast<const char16_t*>(input.utf16()),
+                               static_cast<std::size_t>(input.size()));
+    if (Utf16ToCp1251Strict(units)) return Acceptable;
+    QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
+                       QStringLiteral("Этого символа нет в кодировке cp1251: таблица не может его хранить."),
+                       box_);
+    return Invalid;
+  }
+
+ private:
+  QLineEdit* box_;
+};
+
+}  // namespace
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+  auto* box = new QLineEdit(parent);
+  box->setFont(UiFont());
+  box->setFrame(true);
+  box->setMaxLength(kMaxCellChars);
+  box->setValidator(new Cp1251Validator(box));
+  openEditor_ = box;
+  return box;
+}
+
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* box = static_cast<QLineEdit*>(editor);
+  box->setText(index.data(Qt::EditRole).toString());
+  box->selectAll();
+}
+
+void CellDelegate::CommitOpenEditor() {
+  if (!openEditor_) return;
+  QLineEdit* box = openEditor_;
+  openEditor_.clear();
+  emit commitData(box);
+  emit closeEditor(box, QAbstractItemDelegate::NoHint);
+}
+
+}  // namespace orvanel
