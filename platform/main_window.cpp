@@ -156,6 +156,8 @@ void MainWindow::ShowSearchWindow() {
 
 void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
 
+std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text().toStdString(); }
+
 void MainWindow::ShowAboutBox() {
   QMessageBox::about(
       this, QStringLiteral("О программе"),
@@ -226,8 +228,10 @@ int MainWindow::TopRow() const { return std::max(view_->rowAt(0), 0); }
 
 void MainWindow::ScrollGrid(int dx, int dy) {
   view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value() + dx);
-  const int rowHeight = std::max(view_->verticalHeader()->defaultSectionSize(), 1);
-  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + dy / rowHeight);
+  // The view scrolls by whole rows, as many as dy pixels make.
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + dy / RowPixels());
 }
+
+int MainWindow::RowPixels() const { return std::max(view_->verticalHeader()->defaultSectionSize(), 1); }
 
 }  // namespace orvanel

@@ -42,6 +42,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void FocusCell(int column, int row) override;
   void ShowSearchWindow() override;
   void HideSearchWindow() override;
+  std::string SearchText() override;
   void ShowAboutBox() override;
   void CloseWindow() override { close(); }
   Progress& progress() override;
@@ -61,6 +62,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   // GridViewport
   int TopRow() const override;
   void ScrollGrid(int dx, int dy) override;
+  int RowPixels() const override;
 
   Grid grid_;
   GridModel* model_;

@@ -1,5 +1,6 @@
 #include "qt_dialogs.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +37,15 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const Fi
   if (path.isEmpty()) return std::nullopt;
   folder_ = QFileInfo(path).absolutePath();
   return path.toStdString();
+}
+
+std::optional<std::uint32_t> QtDialogs::ChooseColour(std::uint32_t initial) {
+  const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                     static_cast<int>((initial >> 16) & 0xFF));
+  const QColor chosen = QColorDialog::getColor(start, mainWindow_, QStringLiteral("Цвет"));
+  if (!chosen.isValid()) return std::nullopt;
+  return static_cast<std::uint32_t>(chosen.red()) | static_cast<std::uint32_t>(chosen.green()) << 8 |
+         static_cast<std::uint32_t>(chosen.blue()) << 16;
 }
 
 }  // namespace orvanel

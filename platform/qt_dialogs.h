@@ -21,6 +21,7 @@ class QtDialogs final : public Dialogs {
                                             int capacity) override;
   std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
                                             const std::string& suggestedName) override;
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
 
  private:
   QWidget* Owner(DialogOwner owner) const { return owner == DialogOwner::Grid ? grid_ : mainWindow_; }

@@ -19,6 +19,7 @@ SearchWindow::SearchWindow()
   findButton_->setGeometry(207, 37, 86, 19);
   findButton_->setFont(UiFont());
   connect(findButton_, &QPushButton::clicked, this, &SearchWindow::findClicked);
+  connect(searchBox_, &QLineEdit::returnPressed, this, &SearchWindow::findClicked);
 }
 
 }  // namespace orvanel

@@ -3,7 +3,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "search.h"
 #include "table_io.h"
+#include "tables/unicode.h"
 
 namespace orvanel {
 
@@ -50,7 +52,11 @@ void Editor::Run(int commandId) {
       window_.ShowSearchWindow();
       break;
     case kFindButton:
+      FindNext();
       window_.HideSearchWindow();
+      break;
+    case kChooseColourCommand:
+      PickRowColour();
       break;
     case kAboutCommand:
       window_.ShowAboutBox();
@@ -163,6 +169,30 @@ void Editor::AddRow() {
   const int row = grid_.InsertRow(std::string(), grid_.RowCount());
   history_.Push({GridEdit::Kind::InsertRow, 0, row, {}, {}});
   UpdateTitle();
+}
+
+void Editor::FindNext() {
+  const auto text = Utf8ToCp1251(window_.SearchText());
+  if (!text) return;  // text cp1251 lacks occurs in no cell
+  const int row = FindNextRow(grid_, *text);
+  if (row < 0) return;
+  // Brings the found row to the top of the view, then selects and focuses it.
+  grid_.ScrollGrid(0, (row - grid_.TopRow()) * grid_.RowPixels());
+  grid_.SelectRow(row);
+}
+
+void Editor::PickRowColour() {
+  if (!currentKind_ || !currentKind_->canChooseColour) return;
+  constexpr int kColourColumn = 2;
+  const int row = grid_.SelectedRow() < 0 ? 0 : grid_.SelectedRow();
+  if (row >= grid_.RowCount() - 1) {
+    window_.ShowMessage("Последняя пустая строка не сохраняется: выберите строку с записью.",
+                        MessageKind::Information);
+    return;
+  }
+  const auto initial = ColourOfCell(grid_.GetCellText(kColourColumn, row));
+  if (auto chosen = dialogs_.ChooseColour(initial.value_or(0)))
+    EditCell(kColourColumn, row, ColourCellText(*chosen));
 }
 
 void Editor::GreyFileCommands() {

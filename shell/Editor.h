@@ -49,6 +49,8 @@ class MainWindowPort {
   virtual void FocusCell(int column, int row) = 0;
   virtual void ShowSearchWindow() = 0;
   virtual void HideSearchWindow() = 0;
+  // The search box's text, UTF-8.
+  virtual std::string SearchText() = 0;
   virtual void ShowAboutBox() = 0;
   // Closes the main window, which asks MayClose() first.
   virtual void CloseWindow() = 0;
@@ -85,6 +87,8 @@ class Editor {
   void OpenPath(const std::string& path);
   bool Save();
   void AddRow();
+  void FindNext();
+  void PickRowColour();
   void GreyFileCommands();
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();

@@ -29,6 +29,8 @@ class GridViewport {
   virtual ~GridViewport() = default;
   virtual int TopRow() const = 0;
   virtual void ScrollGrid(int dx, int dy) = 0;
+  // The height of one row in pixels.
+  virtual int RowPixels() const = 0;
 };
 
 class Grid final : public CellTable {
@@ -64,6 +66,7 @@ class Grid final : public CellTable {
   void ScrollGrid(int dx, int dy) {
     if (viewport_) viewport_->ScrollGrid(dx, dy);
   }
+  int RowPixels() const { return viewport_ ? viewport_->RowPixels() : 14; }
 
   // Takes over the columns and rows of other (a freshly loaded table) with a
   // single reset notice; selection and focus are cleared.

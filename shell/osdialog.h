@@ -2,6 +2,7 @@
 // The file dialogs, behind an interface that the Qt layer implements and
 // tests answer. Paths are UTF-8.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,9 @@ class Dialogs {
   // existing file is confirmed by the user.
   virtual std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
                                                     const std::string& suggestedName) = 0;
+  // The colour dialog opened on initial; colours are 0x00BBGGRR (red in the
+  // low byte). Nothing when cancelled.
+  virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
 };
 
 inline const char kOpenDialogTitle[] = "Открыть....";

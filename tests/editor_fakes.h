@@ -24,6 +24,15 @@ class FakeDialogs : public Dialogs {
     filters.push_back(filter);
     return Next(openAnswers);
   }
+  std::deque<std::optional<std::uint32_t>> colourAnswers;
+  std::vector<std::uint32_t> initialColours;
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override {
+    initialColours.push_back(initial);
+    if (colourAnswers.empty()) return std::nullopt;
+    auto answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+  }
   std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter& filter,
                                             const std::string& suggested) override {
     filters.push_back(filter);
@@ -53,6 +62,7 @@ class FakeWindow final : public MainWindowPort {
   std::pair<int, int> focusedCell{-1, -1};
   bool searchVisible = false;
   bool closeRequested = false;
+  std::string searchText;
   NoProgress noProgress;
 
   void SetTitle(const std::string& utf8) override { title = utf8; }
@@ -72,6 +82,7 @@ class FakeWindow final : public MainWindowPort {
   void FocusCell(int column, int row) override { focusedCell = {column, row}; }
   void ShowSearchWindow() override { searchVisible = true; }
   void HideSearchWindow() override { searchVisible = false; }
+  std::string SearchText() override { return searchText; }
   void ShowAboutBox() override {}
   void CloseWindow() override { closeRequested = true; }
   Progress& progress() override { return noProgress; }

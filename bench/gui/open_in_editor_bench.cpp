@@ -17,6 +17,7 @@ namespace {
 class NoDialogs final : public Dialogs {
  public:
   std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter&, int) override { return {}; }
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return {}; }
   std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter&, const std::string&) override {
     return {};
   }
