@@ -58,6 +58,14 @@ void Editor::Run(int commandId) {
     case kChooseColourCommand:
       PickRowColour();
       break;
+    case kExportCommand:
+      if (sheets_ && currentKind_)
+        sheets_->ExportToSpreadsheet(grid_, lastColumn_, currentFileName_, dialogs_, window_);
+      break;
+    case kSyncTitlesCommand:
+      if (sheets_ && currentKind_ && currentKind_->canSyncTitles)
+        EditCells(sheets_->SyncNpcTitles(grid_, dialogs_, window_));
+      break;
     case kAboutCommand:
       window_.ShowAboutBox();
       break;
@@ -71,12 +79,21 @@ void Editor::Run(int commandId) {
 
 bool Editor::MayClose() { return ResolveUnsavedChanges(); }
 
-void Editor::EditCell(int column, int row, const std::string& text) {
-  if (row < 0 || row >= grid_.RowCount() || column < 0 || column >= grid_.ColumnCount()) return;
-  std::string before = grid_.GetCellText(column, row);
-  if (before == text) return;
-  grid_.SetCellText(column, row, text);
-  history_.Push({GridEdit::Kind::SetCell, column, row, std::move(before), text});
+void Editor::EditCell(int column, int row, const std::string& text) { EditCells({{column, row, {}, text}}); }
+
+void Editor::EditCells(std::vector<CellChange> changes) {
+  GridEdit edit;
+  for (CellChange& change : changes) {
+    if (change.row < 0 || change.row >= grid_.RowCount() || change.column < 0 ||
+        change.column >= grid_.ColumnCount())
+      continue;
+    change.before = grid_.GetCellText(change.column, change.row);
+    if (change.before == change.after) continue;
+    grid_.SetCellText(change.column, change.row, change.after);
+    edit.cells.push_back(std::move(change));
+  }
+  if (edit.cells.empty()) return;
+  history_.Push(std::move(edit));
   UpdateTitle();
 }
 
@@ -92,9 +109,10 @@ void Editor::Redo() {
 
 void Editor::Apply(const GridEdit& edit, bool forward) {
   switch (edit.kind) {
-    case GridEdit::Kind::SetCell:
-      grid_.SetCellText(edit.column, edit.row, forward ? edit.after : edit.before);
-      window_.FocusCell(edit.column, edit.row);
+    case GridEdit::Kind::SetCells:
+      for (const CellChange& cell : edit.cells)
+        grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+      window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
     case GridEdit::Kind::InsertRow:
       if (forward)
@@ -167,7 +185,10 @@ bool Editor::Save() {
 void Editor::AddRow() {
   if (!currentKind_ || !currentKind_->canAddRow) return;
   const int row = grid_.InsertRow(std::string(), grid_.RowCount());
-  history_.Push({GridEdit::Kind::InsertRow, 0, row, {}, {}});
+  GridEdit edit;
+  edit.kind = GridEdit::Kind::InsertRow;
+  edit.row = row;
+  history_.Push(std::move(edit));
   UpdateTitle();
 }
 

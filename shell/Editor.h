@@ -57,6 +57,20 @@ class MainWindowPort {
   virtual Progress& progress() = 0;
 };
 
+// The spreadsheet commands, implemented over the workbook backends.
+class SheetCommands {
+ public:
+  virtual ~SheetCommands() = default;
+  // Asks for a file name (suggested from the open table's name) and writes
+  // rows 0 to RowCount() - 2, columns 0 to lastColumn, into its first sheet.
+  virtual void ExportToSpreadsheet(const Grid& grid, int lastColumn, const std::string& currentFileName,
+                                   Dialogs& dialogs, MainWindowPort& window) = 0;
+  // Asks for a workbook and returns the new NPC titles (column 3) it gives;
+  // the editor makes them as one undoable edit.
+  virtual std::vector<CellChange> SyncNpcTitles(const Grid& grid, Dialogs& dialogs,
+                                                MainWindowPort& window) = 0;
+};
+
 class Editor {
  public:
   Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs);
@@ -78,6 +92,10 @@ class Editor {
   // The user's edit of one cell: made, recorded for undo, and marked in the
   // title. A text equal to the cell's is no edit.
   void EditCell(int column, int row, const std::string& text);
+  // Several cells changed as one edit; changes that change nothing are left out.
+  void EditCells(std::vector<CellChange> changes);
+  // The spreadsheet commands; without them Export and Synchronise do nothing.
+  void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();
   void Redo();
 
@@ -103,6 +121,7 @@ class Editor {
   int lastColumn_ = -1;
   const FileKind* currentKind_ = nullptr;
   EditHistory history_;
+  SheetCommands* sheets_ = nullptr;
 };
 
 // The open dialog's filter, which lists the nine file names.

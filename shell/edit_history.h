@@ -10,13 +10,19 @@
 
 namespace orvanel {
 
-struct GridEdit {
-  enum class Kind { SetCell, InsertRow };
-  Kind kind = Kind::SetCell;
+struct CellChange {
   int column = 0;
   int row = 0;
-  std::string before;  // SetCell: the cell's text before and after the edit
+  std::string before;
   std::string after;
+};
+
+// One step of the history: cells changed together, or a row added.
+struct GridEdit {
+  enum class Kind { SetCells, InsertRow };
+  Kind kind = Kind::SetCells;
+  std::vector<CellChange> cells;  // SetCells
+  int row = 0;                    // InsertRow
 };
 
 class EditHistory {

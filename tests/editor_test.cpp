@@ -220,6 +220,32 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   EXPECT_EQ(window.title, clean + "*");
 }
 
+TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {
+  struct FakeSheets : SheetCommands {
+    int exports = 0;
+    void ExportToSpreadsheet(const Grid&, int lastColumn, const std::string& name, Dialogs&,
+                             MainWindowPort&) override {
+      EXPECT_EQ(lastColumn, 3);
+      EXPECT_EQ(name, "npcname-e.dat");
+      ++exports;
+    }
+    std::vector<CellChange> SyncNpcTitles(const Grid&, Dialogs&, MainWindowPort&) override {
+      return {{3, 0, {}, "Lvl:25*  x2"}, {3, 1, {}, "t"}, {3, 9, {}, "no such row"}};
+    }
+  } sheets;
+  editor.SetSheetCommands(&sheets);
+  OpenAs("npcname-e.dat", kNpcFile);
+  editor.Dispatch(kExportCommand);
+  EXPECT_EQ(sheets.exports, 1);
+  editor.Dispatch(kSyncTitlesCommand);
+  EXPECT_EQ(grid.GetCellText(3, 0), "Lvl:25*  x2");
+  EXPECT_TRUE(editor.IsModified());
+  editor.Undo();
+  EXPECT_EQ(grid.GetCellText(3, 0), "");
+  EXPECT_EQ(grid.GetCellText(3, 1), "t");
+  EXPECT_FALSE(editor.IsModified()) << "row 1 kept its title: one step undid the whole change";
+}
+
 TEST_F(EditorTest, ExitClosesTheWindow) {
   editor.Dispatch(kExitCommand);
   EXPECT_TRUE(window.closeRequested);
