@@ -1,0 +1,57 @@
+#include "workbook.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "csv.h"
+#include "shell/table_io.h"
+#include "workbook_backends.h"
+
+namespace orvanel {
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+}  // namespace
+
+std::optional<WorkbookFormat> FormatOfName(const std::string& path) {
+  if (EndsWithNoCase(path, ".xlsx")) return WorkbookFormat::Xlsx;
+  if (EndsWithNoCase(path, ".xls")) return WorkbookFormat::Xls;
+  if (EndsWithNoCase(path, ".csv")) return WorkbookFormat::Csv;
+  return std::nullopt;
+}
+
+void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows) {
+  switch (format) {
+    case WorkbookFormat::Csv: {
+      std::string text = kUtf8Bom;  // lets spreadsheet programs see the encoding
+      for (const auto& row : rows) text += CsvLine(row);
+      WriteFileAtomically(path, Bytes(text.begin(), text.end()));
+      return;
+    }
+    case WorkbookFormat::Xlsx:
+      return WriteXlsx(path, rows);
+    case WorkbookFormat::Xls:
+      return WriteXls(path, rows);
+  }
+}
+
+SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format) {
+  switch (format) {
+    case WorkbookFormat::Csv: {
+      const Bytes bytes = ReadWholeFile(path);
+      return ParseCsv(std::string(bytes.begin(), bytes.end()));
+    }
+    case WorkbookFormat::Xlsx:
+      return ReadXlsx(path);
+    case WorkbookFormat::Xls:
+      return ReadXls(path);
+  }
+  return {};
+}
+
+}  // namespace orvanel
