@@ -125,12 +125,12 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
     ASSERT_EQ(view->model()->columnCount(), static_cast<int>(kind.columns.size())) << c.name;
     EXPECT_EQ(view->model()->rowCount(), 1) << c.name << ": only the blank last row";
     for (int col = 0; col < static_cast<int>(kind.columns.size()); ++col) {
-      const ColumnSpec& spec = kind.columns[static_cast<std::size_t>(col)];
-      EXPECT_EQ(view->model()->headerData(col, Qt::Horizontal).toString().toStdString(), spec.title)
+      const ColumnSpec& layout = kind.columns[static_cast<std::size_t>(col)];
+      EXPECT_EQ(view->model()->headerData(col, Qt::Horizontal).toString().toStdString(), layout.title)
           << c.name;
-      EXPECT_EQ(view->isColumnHidden(col), spec.width == 0) << c.name << " column " << col;
-      if (spec.width > 0) {
-        EXPECT_EQ(view->columnWidth(col), spec.width) << c.name << " column " << col;
+      EXPECT_EQ(view->isColumnHidden(col), layout.width == 0) << c.name << " column " << col;
+      if (layout.width > 0) {
+        EXPECT_EQ(view->columnWidth(col), layout.width) << c.name << " column " << col;
       }
     }
   }
