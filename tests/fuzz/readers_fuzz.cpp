@@ -18,12 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvanel::PrepareGrid(grid, kind);
   orvanel::NoProgress progress;
   kind.read(bytes, grid, progress);
-  if (kind.write) {
-    try {
-      kind.write(grid, progress);
-    } catch (const orvanel::CellError&) {
-      // A damaged file can give cells the writer refuses; that is no fault.
-    }
+  if (!kind.write) return 0;
+  orvanel::Bytes written;
+  try {
+    written = kind.write(grid, progress);
+  } catch (const orvanel::CellError&) {
+    return 0;  // a damaged file can give cells the writer refuses; that is no fault
   }
+  // What the writer wrote must read back to the same file. The system strings
+  // find long texts by the next record's identifier, which a table need not
+  // follow, so they are left out of this check.
+  if (kind.fileName == "sysstring-e.dat") return 0;
+  orvanel::Grid again;
+  orvanel::PrepareGrid(again, kind);
+  kind.read(orvanel::LoadBuffer(written), again, progress);
+  if (kind.write(again, progress) != written) __builtin_trap();
   return 0;
 }
