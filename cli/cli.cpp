@@ -1,10 +1,15 @@
 #include "cli.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "exchange/csv.h"
 #include "exchange/grid_csv.h"
+#include "exchange/grid_sheet.h"
+#include "exchange/npc_titles.h"
+#include "exchange/workbook.h"
 #include "shell/table_io.h"
 #include "terminal_progress.h"
 
@@ -14,7 +19,9 @@ namespace {
 const char kUsage[] =
     "usage: orvanel-dat dump FILE [--kind NAME]\n"
     "       orvanel-dat resave FILE OUT [--kind NAME]\n"
-    "       orvanel-dat import SHEET OUT --kind NAME\n";
+    "       orvanel-dat import SHEET OUT --kind NAME\n"
+    "       orvanel-dat export FILE OUT [--kind NAME]\n"
+    "       orvanel-dat sync-titles NPCFILE SHEET OUT\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -25,6 +32,7 @@ struct Arguments {
   std::string command;
   std::vector<std::string> files;
   std::string kindName;
+  bool kindGiven = false;
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -33,6 +41,7 @@ Arguments Parse(const std::vector<std::string>& args) {
     if (args[i] == "--kind") {
       if (i + 1 >= args.size()) throw UsageError("--kind needs a table name");
       parsed.kindName = args[++i];
+      parsed.kindGiven = true;
     } else if (parsed.command.empty()) {
       parsed.command = args[i];
     } else {
@@ -108,14 +117,50 @@ struct Session {
     const FileKind& kind = Kind(a.files[1], a.kindName);
     Grid grid;
     try {
-      const Bytes bytes = ReadWholeFile(sheet);
-      if (BaseName(sheet).size() < 4 || BaseName(sheet).substr(BaseName(sheet).size() - 4) != ".csv")
-        throw UserError("читаются только таблицы .csv.");
-      ImportCsv(std::string(bytes.begin(), bytes.end()), kind, grid);
+      const auto format = FormatOfName(sheet);
+      if (!format) throw UserError("читаются только таблицы .csv, .xlsx и .xls.");
+      // The rows go through the CSV import, so that every format is checked
+      // and reported as a .csv sheet is.
+      std::string csv = kUtf8Bom;
+      for (const auto& row : ReadWorkbook(sheet, *format)) csv += CsvLine(row);
+      ImportCsv(csv, kind, grid);
     } catch (const UserError& e) {
       throw FileFailure(sheet, e.what());
     }
     Save(grid, kind, a.files[1]);
+  }
+
+  void Export(const Arguments& a) {
+    ExpectFiles(a, 2);
+    const FileKind& kind = Kind(a.files[0], a.kindName);
+    const std::string& outFile = a.files[1];
+    const auto format = FormatOfName(outFile);
+    if (!format) throw FileFailure(outFile, "формат не ясен по расширению: нужно .xlsx, .xls или .csv.");
+    Grid grid;
+    Load(a.files[0], kind, grid);
+    try {
+      ExportGrid(grid, kind.LastColumn(), outFile, *format, progress);
+    } catch (const UserError& e) {
+      throw FileFailure(outFile, e.what());
+    }
+  }
+
+  void SyncTitles(const Arguments& a) {
+    ExpectFiles(a, 3);
+    if (a.kindGiven) throw UsageError("sync-titles takes no --kind: NPCFILE must be named npcname-e.dat");
+    const std::string& npcFile = a.files[0];
+    const std::string& sheet = a.files[1];
+    const FileKind& kind = Kind(npcFile, {});
+    if (!kind.canSyncTitles)
+      throw FileFailure(npcFile, "заголовки из таблицы заполняются только в «npcname-e.dat».");
+    Grid grid;
+    Load(npcFile, kind, grid);
+    std::optional<std::string> readFailure;
+    const std::vector<CellChange> titles = SyncTitlesFromWorkbook(
+        grid, sheet, progress, [&readFailure](const std::string& reason) { readFailure = reason; });
+    if (readFailure) throw FileFailure(sheet, *readFailure);
+    for (const CellChange& title : titles) grid.SetCellText(title.column, title.row, title.after);
+    Save(grid, kind, a.files[2]);
   }
 };
 
@@ -133,6 +178,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       session.Resave(a);
     else if (a.command == "import")
       session.Import(a);
+    else if (a.command == "export")
+      session.Export(a);
+    else if (a.command == "sync-titles")
+      session.SyncTitles(a);
     else if (a.command == "-h" || a.command == "--help")
       out << kUsage;
     else

@@ -1,6 +1,6 @@
 #pragma once
-// The command-line tool: dump, resave and import over the same readers and
-// writers as the editor.
+// The command-line tool: dump, resave, import, export and sync-titles over
+// the same readers, writers and workbook backends as the editor.
 
 #include <iosfwd>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "editor_fakes.h"
 #include "exchange/csv.h"
+#include "exchange/workbook.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -95,6 +96,114 @@ TEST_F(CliTest, TheProgramReportsItsStatus) {
   EXPECT_EQ(std::system((tool + " dump '" + npc + "' > /dev/null").c_str()), 0);
   EXPECT_NE(std::system((tool + " dump '" + folder.File("missing/npcname-e.dat") + "' 2> /dev/null").c_str()),
             0);
+}
+
+// One line on standard error that starts with the file it names.
+void ExpectFailureNaming(const CliRun& run, const std::string& file, const std::string& what) {
+  EXPECT_EQ(run.status, 1) << what;
+  EXPECT_EQ(run.err.rfind(file + ": ", 0), 0u) << what << ": " << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+}
+
+TEST_F(CliTest, ExportWritesTheRowsThatDumpPrints) {
+  CliRun run = Cli({"export", npc, folder.File("npc.csv")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder.Read("npc.csv"), T(kUtf8Bom + Cli({"dump", npc}).out));
+
+  const std::string other = folder.Write("table.bin", kNpcFile);
+  EXPECT_EQ(Cli({"export", other, folder.File("other.csv"), "--kind", "npcname-e.dat"}).status, 0);
+  EXPECT_EQ(folder.Read("other.csv"), folder.Read("npc.csv"));
+}
+
+TEST_F(CliTest, ExportFailuresNameTheFileAndWriteNothing) {
+  const std::size_t files = folder.FileCount();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"export", npc, folder.File("npc.txt")}, folder.File("npc.txt")},
+      {{"export", npc, folder.File("npc")}, folder.File("npc")},
+      {{"export", npc, folder.File("missing/npc.csv")}, folder.File("missing/npc.csv")},
+      {{"export", folder.File("npcname-e.dat.bak"), folder.File("npc.csv")},
+       folder.File("npcname-e.dat.bak")},
+      {{"export", folder.File("gone/npcname-e.dat"), folder.File("npc.csv")},
+       folder.File("gone/npcname-e.dat")},
+  };
+  for (const auto& [args, file] : cases) ExpectFailureNaming(Cli(args), file, args[2]);
+  EXPECT_EQ(folder.FileCount(), files);
+}
+
+// Export and import carry a table through each workbook format unchanged.
+TEST_F(CliTest, ExportedWorkbooksImportBackToTheSameTable) {
+  for (const char* name : {"npc.xlsx", "npc.xls"}) {
+    const std::string sheet = folder.File(name);
+    try {
+      WriteWorkbook(folder.File(std::string("probe-") + name), *FormatOfName(name), {{"1"}});
+    } catch (const UserError&) {
+      // The format's backend is not there yet: both commands fail cleanly.
+      ExpectFailureNaming(Cli({"export", npc, sheet}), sheet, name);
+      EXPECT_FALSE(folder.Exists(name));
+      ExpectFailureNaming(Cli({"import", sheet, folder.File("back.dat"), "--kind", "npcname-e.dat"}), sheet,
+                          name);
+      continue;
+    }
+    CliRun run = Cli({"export", npc, sheet});
+    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    run = Cli({"import", sheet, folder.File("back.dat"), "--kind", "npcname-e.dat"});
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    EXPECT_EQ(folder.Read("back.dat"), kNpcFile) << name;
+  }
+}
+
+TEST_F(CliTest, ImportRefusesOtherSheetNames) {
+  const std::string sheet = folder.Write("sheet.txt", T("1,a,00000000,\n"));
+  ExpectFailureNaming(Cli({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"}), sheet,
+                      "txt");
+  EXPECT_FALSE(folder.Exists("out.dat"));
+}
+
+TEST_F(CliTest, SyncTitlesFillsTheTitlesAndSavesUnderTheDatRule) {
+  const std::string sheet = folder.Write("levels.csv", T("10,a,25,Aggressive,x2,\n"
+                                                         "77,nobody,1,Passive,,\n"
+                                                         "-1,b,3,Passive,,Quest Monster\n"));
+  CliRun run = Cli({"sync-titles", npc, sheet, folder.File("synced")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Cli({"dump", folder.File("synced.dat"), "--kind", "npcname-e.dat"}).out,
+            "10,\"a,\",FF00FF00,Lvl:25*  x2\n-1,,00000001,\"\"\"\xD0\x90\n Quest Monster Lvl:3  \"\n");
+  EXPECT_EQ(Cli({"dump", npc}).out.find("Lvl:"), std::string::npos) << "NPCFILE itself is not changed";
+}
+
+TEST_F(CliTest, SyncTitlesFailuresNameTheFileAndWriteNothing) {
+  const std::string sheet = folder.Write("levels.csv", T("10,a,25,Aggressive,x2,\n"));
+  const std::string badSheet = folder.Write("bad.csv", T("10,a,25,Aggressive,\xE2\x98\x83,\n"));
+  const std::string skills = folder.Write("skillname-e.dat", kNpcFile);
+  const std::string unknown = folder.Write("npcs.dat", kNpcFile);
+  const std::string out = folder.File("out.dat");
+  const std::size_t files = folder.FileCount();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"sync-titles", skills, sheet, out}, skills},
+      {{"sync-titles", unknown, sheet, out}, unknown},
+      {{"sync-titles", folder.File("gone/npcname-e.dat"), sheet, out}, folder.File("gone/npcname-e.dat")},
+      {{"sync-titles", npc, folder.File("missing.csv"), out}, folder.File("missing.csv")},
+      {{"sync-titles", npc, badSheet, out}, badSheet},
+      {{"sync-titles", npc, sheet, folder.File("missing/out.dat")}, folder.File("missing/out.dat")},
+  };
+  for (const auto& [args, file] : cases) ExpectFailureNaming(Cli(args), file, args[1] + " " + args[2]);
+  EXPECT_EQ(folder.FileCount(), files);
+  EXPECT_NE(Cli({"sync-titles", npc, badSheet, out}).err.find("Строка 1, столбец 5"), std::string::npos);
+}
+
+TEST_F(CliTest, NewCommandsExitWithTwoOnWrongUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"export", npc},
+      {"export", npc, "a.csv", "b.csv"},
+      {"sync-titles", npc, "sheet.csv"},
+      {"sync-titles", npc, "sheet.csv", "out.dat", "--kind", "npcname-e.dat"},
+  };
+  for (const auto& args : cases) {
+    CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2) << args.size() << " words";
+    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+  }
+  EXPECT_NE(Cli({"--help"}).out.find("orvanel-dat sync-titles NPCFILE SHEET OUT"), std::string::npos);
 }
 
 TEST(CsvTest, QuotesOnlyWhatNeedsIt) {
