@@ -1,0 +1,313 @@
+#include "biff8_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/table_io.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+// ---- BIFF8 records ----
+
+constexpr std::size_t kMaxRecordData = 8224;  // longer data goes on in CONTINUE records
+
+enum Record : unsigned {
+  kBof = 0x0809,
+  kEof = 0x000A,
+  kCodePage = 0x0042,
+  kWindow1 = 0x003D,
+  kFont = 0x0031,
+  kXf = 0x00E0,
+  kStyle = 0x0293,
+  kBoundSheet = 0x0085,
+  kSst = 0x00FC,
+  kContinue = 0x003C,
+  kDimensions = 0x0200,
+  kLabelSst = 0x00FD,
+  kWindow2 = 0x023E,
+};
+
+constexpr unsigned kCellXf = 15;  // XFs 0-14 are the built-in styles, 15 the default cell format
+
+void Put8(Bytes& out, unsigned value) { out.push_back(static_cast<std::uint8_t>(value & 0xFFu)); }
+void Put16(Bytes& out, unsigned value) {
+  Put8(out, value);
+  Put8(out, value >> 8);
+}
+void Put32(Bytes& out, std::uint32_t value) {
+  Put16(out, value & 0xFFFFu);
+  Put16(out, value >> 16);
+}
+void PutUnits(Bytes& out, std::u16string_view units) {
+  for (const char16_t unit : units) Put16(out, unit);
+}
+// An 8-bit-length string of Latin letters, stored one byte a character.
+void PutShortLatin(Bytes& out, std::string_view text) {
+  Put8(out, static_cast<unsigned>(text.size()));
+  Put8(out, 0);
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void PutRecord(Bytes& stream, unsigned type, const Bytes& data) {
+  Put16(stream, type);
+  Put16(stream, static_cast<unsigned>(data.size()));
+  stream.insert(stream.end(), data.begin(), data.end());
+}
+
+Bytes Bof(unsigned substream) {
+  Bytes data;
+  Put16(data, 0x0600);  // BIFF8
+  Put16(data, substream);
+  Put16(data, 0x0DBB);  // build and year of the writing application, as commonly written
+  Put16(data, 0x07CC);
+  Put32(data, 0);
+  Put32(data, 0x06);  // lowest version that can read the file
+  return data;
+}
+
+Bytes Font() {
+  Bytes data;
+  Put16(data, 200);     // 10 points, in twentieths
+  Put16(data, 0);       // no italic, no strike-out
+  Put16(data, 0x7FFF);  // automatic colour
+  Put16(data, 400);     // normal weight
+  Put16(data, 0);       // no super- or subscript
+  Put8(data, 0);        // no underline
+  Put8(data, 0);        // family
+  Put8(data, 0);        // character set
+  Put8(data, 0);
+  PutShortLatin(data, "Arial");
+  return data;
+}
+
+Bytes Xf(bool style, unsigned ignoredAttributes) {
+  Bytes data;
+  Put16(data, 0);                        // font 0
+  Put16(data, 0);                        // number format "General"
+  Put16(data, style ? 0xFFF5 : 0x0001);  // locked; a style has no parent, a cell XF has style 0
+  Put8(data, 0x20);                      // general alignment, bottom
+  Put8(data, 0);
+  Put8(data, 0);
+  Put8(data, ignoredAttributes);
+  Put32(data, 0);  // no borders
+  Put32(data, 0);
+  Put16(data, 0x20C0);  // automatic pattern colours
+  return data;
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+
+// The shared string table: SST, then CONTINUE records once it passes the
+// record limit. A string's header and first characters stay in one record;
+// a string cut between records goes on after a flags byte, and never
+// between the halves of a surrogate pair.
+void PutSst(Bytes& stream, const std::vector<std::u16string>& strings, std::uint32_t cellCount) {
+  Bytes data;
+  Put32(data, cellCount);
+  Put32(data, static_cast<std::uint32_t>(strings.size()));
+  unsigned type = kSst;
+  const auto flush = [&] {
+    PutRecord(stream, type, data);
+    data.clear();
+    type = kContinue;
+  };
+  constexpr unsigned kUtf16Flags = 0x01;
+  for (const std::u16string& text : strings) {
+    if (data.size() + 3 + 4 > kMaxRecordData) flush();
+    Put16(data, static_cast<unsigned>(text.size()));
+    Put8(data, kUtf16Flags);
+    std::size_t done = 0;
+    for (;;) {
+      std::size_t count = std::min((kMaxRecordData - data.size()) / 2, text.size() - done);
+      if (done + count < text.size() && IsHighSurrogate(text[done + count - 1])) --count;
+      PutUnits(data, std::u16string_view(text).substr(done, count));
+      done += count;
+      if (done == text.size()) break;
+      flush();
+      Put8(data, kUtf16Flags);
+    }
+  }
+  PutRecord(stream, type, data);
+}
+
+std::string Place(std::size_t row, std::size_t column) {
+  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
+}
+
+// The Workbook stream: the globals substream, then the one worksheet.
+Bytes WorkbookStream(const SheetRows& rows) {
+  if (rows.size() > kBiff8MaxRows)
+    throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxRows) + " строк, а в таблице их " +
+                    std::to_string(rows.size()) + ".");
+  std::vector<std::u16string> strings;
+  std::unordered_map<std::string_view, std::uint32_t> stringIndex;
+  std::vector<std::uint32_t> cellStrings;  // the SST index of each non-empty cell, row by row
+  std::size_t usedRows = 0, usedColumns = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].size() > kBiff8MaxColumns)
+      throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxColumns) +
+                      " столбцов, а в строке " + std::to_string(r + 1) + " их " +
+                      std::to_string(rows[r].size()) + ".");
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const std::string& text = rows[r][c];
+      if (text.empty()) continue;
+      usedRows = r + 1;
+      usedColumns = std::max(usedColumns, c + 1);
+      const auto [entry, added] = stringIndex.try_emplace(text, static_cast<std::uint32_t>(strings.size()));
+      cellStrings.push_back(entry->second);
+      if (!added) continue;
+      strings.push_back(Utf8ToUtf16(text));
+      if (strings.back().size() > kBiff8MaxTextUnits)
+        throw UserError(Place(r, c) + ": текст длиннее " + std::to_string(kBiff8MaxTextUnits) +
+                        " знаков не помещается в ячейку .xls.");
+    }
+  }
+
+  Bytes stream;
+  PutRecord(stream, kBof, Bof(0x0005));
+  PutRecord(stream, kCodePage, {0xB0, 0x04});  // 1200: texts are UTF-16
+  Bytes window;
+  for (const unsigned value : {0u, 0u, 0x4000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 0x0258u}) Put16(window, value);
+  PutRecord(stream, kWindow1, window);
+  // Font index 4 does not exist in BIFF, so readers expect at least four fonts.
+  for (int i = 0; i < 4; ++i) PutRecord(stream, kFont, Font());
+  PutRecord(stream, kXf, Xf(true, 0x00));  // the Normal style
+  for (unsigned i = 1; i < kCellXf; ++i) PutRecord(stream, kXf, Xf(true, 0xF4));
+  PutRecord(stream, kXf, Xf(false, 0x00));
+  PutRecord(stream, kStyle, {0x00, 0x80, 0x00, 0xFF});  // built-in style "Normal" on XF 0
+
+  const std::size_t sheetOffsetAt = stream.size() + 4;
+  Bytes boundSheet;
+  Put32(boundSheet, 0);  // the offset of the sheet's BOF, filled in below
+  Put16(boundSheet, 0);  // a visible worksheet
+  PutShortLatin(boundSheet, "Sheet1");
+  PutRecord(stream, kBoundSheet, boundSheet);
+  PutSst(stream, strings, static_cast<std::uint32_t>(cellStrings.size()));
+  PutRecord(stream, kEof, {});
+
+  const auto sheetOffset = static_cast<std::uint32_t>(stream.size());
+  for (int i = 0; i < 4; ++i) stream[sheetOffsetAt + i] = static_cast<std::uint8_t>(sheetOffset >> (8 * i));
+  PutRecord(stream, kBof, Bof(0x0010));
+  Bytes dimensions;
+  Put32(dimensions, 0);
+  Put32(dimensions, static_cast<std::uint32_t>(usedRows));  // one past the last row and column
+  Put16(dimensions, 0);
+  Put16(dimensions, static_cast<unsigned>(usedColumns));
+  Put16(dimensions, 0);
+  PutRecord(stream, kDimensions, dimensions);
+  Bytes cell;
+  auto nextString = cellStrings.begin();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c].empty()) continue;
+      cell.clear();
+      Put16(cell, static_cast<unsigned>(r));
+      Put16(cell, static_cast<unsigned>(c));
+      Put16(cell, kCellXf);
+      Put32(cell, *nextString++);
+      PutRecord(stream, kLabelSst, cell);
+    }
+  }
+  Bytes window2;
+  // Grid lines, headers, zeros, outline symbols shown; the sheet selected and active.
+  for (const unsigned value : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u, 0u, 0u}) Put16(window2, value);
+  PutRecord(stream, kWindow2, window2);
+  PutRecord(stream, kEof, {});
+  return stream;
+}
+
+// ---- OLE2 compound document ----
+
+constexpr std::size_t kSector = 512;
+constexpr std::size_t kIdsPerSector = kSector / 4;
+constexpr std::size_t kHeaderFatIds = 109;  // FAT sector ids in the header
+constexpr std::size_t kMiniCutoff = 4096;   // smaller streams would belong in the mini stream
+constexpr std::uint32_t kFreeSector = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD,
+                        kDifatSector = 0xFFFFFFFC, kNoEntry = 0xFFFFFFFF;
+
+void PutEntry(Bytes& out, std::u16string_view name, unsigned type, std::uint32_t child, std::uint32_t start,
+              std::uint32_t size) {
+  const std::size_t begin = out.size();
+  PutUnits(out, name);
+  out.resize(begin + 64, 0);
+  Put16(out, name.empty() ? 0 : static_cast<unsigned>((name.size() + 1) * 2));
+  Put8(out, type);
+  Put8(out, name.empty() ? 0 : 1);  // black in the red-black tree of entries
+  Put32(out, kNoEntry);             // no siblings
+  Put32(out, kNoEntry);
+  Put32(out, child);
+  out.resize(out.size() + 16 + 4 + 16, 0);  // class id, state bits, times
+  Put32(out, start);
+  Put32(out, size);
+  Put32(out, 0);
+}
+
+// Layout: the Workbook stream's sectors, one directory sector, the FAT
+// sectors, then any DIFAT sectors for FAT ids beyond the header's 109.
+Bytes CompoundDocument(Bytes workbook) {
+  if (workbook.size() < kMiniCutoff) workbook.resize(kMiniCutoff, 0);  // zero padding after the last EOF
+  const std::size_t streamSectors = (workbook.size() + kSector - 1) / kSector;
+  std::size_t fatSectors = 0, difatSectors = 0;
+  for (;;) {
+    const std::size_t total = streamSectors + 1 + fatSectors + difatSectors;
+    const std::size_t fat = (total + kIdsPerSector - 1) / kIdsPerSector;
+    const std::size_t difat =
+        fat > kHeaderFatIds ? (fat - kHeaderFatIds + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
+    if (fat == fatSectors && difat == difatSectors) break;
+    fatSectors = fat;
+    difatSectors = difat;
+  }
+  const auto directory = static_cast<std::uint32_t>(streamSectors);
+  const std::uint32_t firstFat = directory + 1;
+  const auto firstDifat = static_cast<std::uint32_t>(firstFat + fatSectors);
+
+  std::vector<std::uint32_t> fat(fatSectors * kIdsPerSector, kFreeSector);
+  for (std::size_t i = 0; i < streamSectors; ++i)
+    fat[i] = i + 1 < streamSectors ? static_cast<std::uint32_t>(i + 1) : kEndOfChain;
+  fat[directory] = kEndOfChain;
+  for (std::size_t i = 0; i < fatSectors; ++i) fat[firstFat + i] = kFatSector;
+  for (std::size_t i = 0; i < difatSectors; ++i) fat[firstDifat + i] = kDifatSector;
+
+  Bytes out = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  out.resize(out.size() + 16, 0);  // class id
+  for (const unsigned value : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u, 0u, 0u, 0u}) Put16(out, value);
+  Put32(out, 0);  // directory sectors: always 0 in version 3
+  Put32(out, static_cast<std::uint32_t>(fatSectors));
+  Put32(out, directory);
+  Put32(out, 0);
+  Put32(out, static_cast<std::uint32_t>(kMiniCutoff));
+  Put32(out, kEndOfChain);  // no mini FAT
+  Put32(out, 0);
+  Put32(out, difatSectors ? firstDifat : kEndOfChain);
+  Put32(out, static_cast<std::uint32_t>(difatSectors));
+  for (std::size_t i = 0; i < kHeaderFatIds; ++i)
+    Put32(out, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFreeSector);
+
+  out.insert(out.end(), workbook.begin(), workbook.end());
+  out.resize(kSector + streamSectors * kSector, 0);
+  PutEntry(out, u"Root Entry", 5, 1, kEndOfChain, 0);
+  PutEntry(out, u"Workbook", 2, kNoEntry, 0, static_cast<std::uint32_t>(workbook.size()));
+  PutEntry(out, u"", 0, kNoEntry, 0, 0);
+  PutEntry(out, u"", 0, kNoEntry, 0, 0);
+  for (const std::uint32_t id : fat) Put32(out, id);
+  for (std::size_t d = 0; d < difatSectors; ++d) {
+    for (std::size_t i = 0; i < kIdsPerSector - 1; ++i) {
+      const std::size_t fatIndex = kHeaderFatIds + d * (kIdsPerSector - 1) + i;
+      Put32(out, fatIndex < fatSectors ? static_cast<std::uint32_t>(firstFat + fatIndex) : kFreeSector);
+    }
+    Put32(out, d + 1 < difatSectors ? static_cast<std::uint32_t>(firstDifat + d + 1) : kEndOfChain);
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes Biff8Workbook(const SheetRows& rows) { return CompoundDocument(WorkbookStream(rows)); }
+
+}  // namespace orvanel

@@ -1,0 +1,20 @@
+#pragma once
+// A small writer of .xls files: BIFF8 records in an OLE2 compound document,
+// one worksheet whose non-empty texts are text cells.
+
+#include <cstddef>
+
+#include "tables/container.h"
+#include "workbook.h"
+
+namespace orvanel {
+
+constexpr std::size_t kBiff8MaxRows = 65536;
+constexpr std::size_t kBiff8MaxColumns = 256;
+constexpr std::size_t kBiff8MaxTextUnits = 32767;  // UTF-16 code units of one cell, as spreadsheets allow
+
+// The bytes of an .xls file holding rows. Throws UserError (saying which
+// limit, without a file name) when rows exceed the limits above.
+Bytes Biff8Workbook(const SheetRows& rows);
+
+}  // namespace orvanel
