@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "about_pro.h"
 #include "cell_delegate.h"
 #include "grid_model.h"
 #include "progress_window.h"
@@ -26,6 +27,7 @@ const QSize kStartSize(696, 473);
 MainWindow::MainWindow(Dialogs& dialogs)
     : model_(new GridModel(grid_, this)), view_(new QTableView), delegate_(new CellDelegate(this)) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowIcon(ProgramIcon());
   move(244, 127);
   resize(kStartSize);
 
@@ -158,11 +160,7 @@ void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
 
 std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text().toStdString(); }
 
-void MainWindow::ShowAboutBox() {
-  QMessageBox::about(
-      this, QStringLiteral("О программе"),
-      QString::fromUtf8(kProgramTitle) + QStringLiteral("\nРедактор таблиц клиента игры Orvanel."));
-}
+void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 
 Progress& MainWindow::progress() { return *progressWindow_; }
 

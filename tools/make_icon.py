@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes resources/icon.png, the program's 32 x 32 icon: a table sheet on a blue tile.
+
+Regenerate with:
+    python3 tools/make_icon.py [OUTPUT]          (default: resources/icon.png)
+
+Only the standard library is used (zlib and struct write the PNG); the output
+is deterministic.
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 32
+SUPER = 4  # samples per pixel along each axis, for smooth edges
+
+TILE = (31, 78, 121)
+TILE_EDGE = (18, 46, 74)
+SHEET = (250, 250, 246)
+HEADER = (236, 170, 48)
+LINE = (120, 140, 160)
+MARK = (200, 60, 50)
+
+
+def inside_rounded(x, y, left, top, right, bottom, radius):
+    """True when point (x, y) lies in the rectangle with rounded corners."""
+    cx = min(max(x, left + radius), right - radius)
+    cy = min(max(y, top + radius), bottom - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius and left <= x <= right and top <= y <= bottom
+
+
+def colour_at(x, y):
+    """Colour (r, g, b, a) of the design at point (x, y), in pixel units."""
+    if not inside_rounded(x, y, 0.5, 0.5, 31.5, 31.5, 6):
+        return (0, 0, 0, 0)
+    if not inside_rounded(x, y, 1.5, 1.5, 30.5, 30.5, 5):
+        return TILE_EDGE + (255,)
+    # The sheet: a header row and a grid of three columns by four rows.
+    if 6 <= x < 26 and 6 <= y < 27:
+        if y < 11:
+            colour = HEADER
+        else:
+            colour = SHEET
+        on_column_line = any(abs(x - c) < 0.5 for c in (6.5, 13.5, 19.5, 25.5))
+        on_row_line = any(abs(y - r) < 0.5 for r in (6.5, 11.5, 16.5, 21.5, 26.5))
+        if on_column_line or on_row_line:
+            colour = LINE
+        # One highlighted cell, as if being edited.
+        if 14 <= x < 19 and 17 <= y < 21:
+            colour = MARK
+        return colour + (255,)
+    return TILE + (255,)
+
+
+def pixels():
+    rows = []
+    for py in range(SIZE):
+        row = bytearray()
+        for px in range(SIZE):
+            total = [0, 0, 0, 0]
+            for sy in range(SUPER):
+                for sx in range(SUPER):
+                    r, g, b, a = colour_at(px + (sx + 0.5) / SUPER, py + (sy + 0.5) / SUPER)
+                    total[0] += r * a
+                    total[1] += g * a
+                    total[2] += b * a
+                    total[3] += a
+            alpha = total[3] / (SUPER * SUPER)
+            if total[3]:
+                row += bytes(int(round(c / total[3])) for c in total[:3])
+            else:
+                row += bytes(3)
+            row.append(int(round(alpha)))
+        rows.append(bytes(row))
+    return rows
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png(rows):
+    raw = b"".join(b"\0" + row for row in rows)  # filter type 0 on every row
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(
+        b"IEND", b"")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources", "icon.png")
+    data = png(pixels())
+    with open(target, "wb") as f:
+        f.write(data)
+    print(f"{os.path.normpath(target)}: {len(data)} bytes")
+
+
+if __name__ == "__main__":
+    main()
