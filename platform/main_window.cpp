@@ -62,6 +62,7 @@ MainWindow::MainWindow(Dialogs& dialogs)
   progressWindow_ = std::make_unique<ProgressWindow>(this);
 
   editor_ = std::make_unique<Editor>(grid_, *this, dialogs);
+  editor_->SetSheetCommands(&sheets_);
   BuildMenu();
   connect(model_, &GridModel::cellEdited, this,
           [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });

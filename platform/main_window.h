@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "exchange/sheet_commands.h"
 #include "shell/Editor.h"
 
 class QAction;
@@ -71,6 +72,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::map<int, QAction*> actions_;
+  WorkbookSheetCommands sheets_;
   std::unique_ptr<Editor> editor_;
   bool syncingSelection_ = false;
   bool outerSizeApplied_ = false;

@@ -145,6 +145,21 @@ TEST_F(MainWindowTest, ShowsTheRowsOfAnOpenedTableInCyrillic) {
   EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "00FF0000");
 }
 
+TEST_F(MainWindowTest, ExportsTheTableAndFillsNpcTitlesFromASheet) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(1001), B({3, 'a', 'b', 0}), B({0}), Dword(0)}), 1));
+  dialogs.saveAnswers.push_back(folder.File("npc.csv"));
+  window.action(kExportCommand)->trigger();
+  EXPECT_EQ(dialogs.suggestedNames.back(), "npcname-e.xls");
+  EXPECT_EQ(folder.Read("npc.csv"), T("\xEF\xBB\xBF"
+                                      "1001,ab,00000000,\n"));
+
+  dialogs.openAnswers.push_back(folder.Write("monsters.csv", T("1001,Ghost,25,Aggressive,x2,\n")));
+  window.action(kSyncTitlesCommand)->trigger();
+  EXPECT_EQ(window.grid().GetCellText(3, 0), "Lvl:25*  x2");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {
   Open("npcname-e.dat", DatFile(Cat({Dword(5), B({0}), B({0}), Dword(0)}), 1));
   window.grid().SetCellText(2, 0, "12");
