@@ -34,16 +34,9 @@ TEST(CheckHeaderTest, FindsTheFirstRecordOffset) {
 }
 
 TEST(CompactLengthTest, UsesOneByteBelow63CharactersAndTwoFrom63) {
-  struct Case {
-    std::size_t chars;
-    Bytes prefix;
-  };
-  const Case cases[] = {
-      {0, B({0x01})},         {62, B({0x3F})},        {63, B({0x40, 0x01})},
-      {64, B({0x41, 0x01})},  {127, B({0x40, 0x02})}, {128, B({0x41, 0x02})},
-      {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})}, {5000, B({0x49, 0x4E})},
-  };
-  for (const Case& c : cases) {
+  std::vector<CompactLengthCase> cases = CompactLengthCases();
+  cases.push_back({0, B({0x01})});  // never used for an empty text, but well formed
+  for (const CompactLengthCase& c : cases) {
     RecordBuffer buffer;
     buffer.PutCompactLength(c.chars);
     EXPECT_EQ(buffer.bytes(), c.prefix) << c.chars << " characters";

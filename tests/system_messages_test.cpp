@@ -65,14 +65,7 @@ TEST(SystemMessagesRead, MapsTheSevenTypeNamesBothWays) {
 }
 
 TEST(SystemMessagesRead, MessageTextComesBackWholeAtEveryPrefixLength) {
-  struct Case {
-    std::size_t chars;
-    Bytes prefix;
-  };
-  const Case cases[] = {{1, B({0x02})},         {62, B({0x3F})},        {63, B({0x40, 0x01})},
-                        {64, B({0x41, 0x01})},  {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})},
-                        {5000, B({0x49, 0x4E})}};
-  for (const Case& c : cases) {
+  for (const CompactLengthCase& c : CompactLengthCases()) {
     std::string text(c.chars, 'x');
     text[0] = '\x01';  // a control byte right after the prefix is still text
     const std::vector<std::string> row = {"9", "000000", "00000000", text, "none", "00000000", "", "m"};

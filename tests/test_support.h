@@ -39,6 +39,21 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// CompactLength prefixes at the boundaries of their forms: a text of chars
+// characters is written behind prefix.
+struct CompactLengthCase {
+  std::size_t chars;
+  Bytes prefix;
+};
+inline const std::vector<CompactLengthCase>& CompactLengthCases() {
+  static const std::vector<CompactLengthCase> cases = {
+      {1, B({0x02})},         {62, B({0x3F})},        {63, B({0x40, 0x01})},
+      {64, B({0x41, 0x01})},  {127, B({0x40, 0x02})}, {128, B({0x41, 0x02})},
+      {702, B({0x7F, 0x0A})}, {703, B({0x40, 0x0B})}, {5000, B({0x49, 0x4E})},
+  };
+  return cases;
+}
+
 // A whole table file: header, count, records and trailer.
 inline Bytes DatFile(const Bytes& records, std::uint32_t count) {
   return Cat({DatHeader(), Dword(count), records, SafePackage()});
