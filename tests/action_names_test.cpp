@@ -159,56 +159,45 @@ TEST(ActionNamesWrite, EncodesOneRecordPerGroup) {
     EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
 }
 
-struct RefusalCase {
-  const char* what;
-  Rows rows;
-  int row;
-  int column;
-};
-
 TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
   const auto head = [](const std::string& count, const std::string& value) {
     return First("00000001", "2", "00000003", "00000004", count, value);
   };
   const auto good = head("0", "");
-  const RefusalCase cases[] = {
-      {"count above 255", {head("256", "")}, 0, 4},
-      {"count not a number", {head("x", "")}, 0, 4},
-      {"count empty", {head("", "")}, 0, 4},
-      {"fewer rows left than the count", {head("3", "00000001"), ListRow("00000002")}, 0, 4},
-      {"the next record taken as a list row", {head("2", "00000001"), good}, 1, 0},
-      {"texts on the first row of a group of two",
-       {With(head("2", "00000001"), {{6, "x"}}), ListRow("00000002")},
-       0,
-       6},
-      {"a command on a middle row",
-       {head("3", "00000001"), With(ListRow("00000002"), {{10, "x"}}), ListRow("00000003")},
-       1,
-       10},
-      {"a count on a list row", {head("2", "00000001"), With(ListRow("00000002"), {{4, "1"}})}, 1, 4},
-      {"a value with count 0", {head("0", "00000001")}, 0, 5},
-      {"a list value of 7 digits", {head("2", "00000001"), ListRow("0000002")}, 1, 5},
-      {"a list value with a non-hex digit", {head("1", "0000000G")}, 0, 5},
-      {"an empty list value", {head("1", "")}, 0, 5},
-      {"id of 9 digits", {With(good, {{0, "000000001"}})}, 0, 0},
-      {"number beyond 32 bits", {With(good, {{1, "4294967296"}})}, 0, 1},
-      {"number with a plus sign", {With(good, {{1, "+1"}})}, 0, 1},
-      {"third value empty", {With(good, {{2, ""}})}, 0, 2},
-      {"group not hex", {With(good, {{3, "0000000x"}})}, 0, 3},
-      {"name of 255 characters", {With(good, {{6, std::string(255, 'a')}})}, 0, 6},
-      {"icon name of 255 characters", {With(good, {{7, std::string(255, 'a')}})}, 0, 7},
-      {"description beyond the CompactLength", {With(good, {{8, std::string(16383, 'a')}})}, 0, 8},
-      {"a fault in the second record names its row",
-       {head("2", "00000001"), ListRow("00000002"), With(good, {{0, "1"}})},
-       2,
-       0},
-  };
-  for (const RefusalCase& c : cases) {
-    auto error = WriteError(Kind(), c.rows);
-    ASSERT_TRUE(error.has_value()) << c.what;
-    EXPECT_EQ(error->row, c.row) << c.what;
-    EXPECT_EQ(error->column, c.column) << c.what;
-  }
+  ExpectRefusals(
+      Kind(),
+      {
+          {"count above 255", {head("256", "")}, 0, 4},
+          {"count not a number", {head("x", "")}, 0, 4},
+          {"count empty", {head("", "")}, 0, 4},
+          {"fewer rows left than the count", {head("3", "00000001"), ListRow("00000002")}, 0, 4},
+          {"the next record taken as a list row", {head("2", "00000001"), good}, 1, 0},
+          {"texts on the first row of a group of two",
+           {With(head("2", "00000001"), {{6, "x"}}), ListRow("00000002")},
+           0,
+           6},
+          {"a command on a middle row",
+           {head("3", "00000001"), With(ListRow("00000002"), {{10, "x"}}), ListRow("00000003")},
+           1,
+           10},
+          {"a count on a list row", {head("2", "00000001"), With(ListRow("00000002"), {{4, "1"}})}, 1, 4},
+          {"a value with count 0", {head("0", "00000001")}, 0, 5},
+          {"a list value of 7 digits", {head("2", "00000001"), ListRow("0000002")}, 1, 5},
+          {"a list value with a non-hex digit", {head("1", "0000000G")}, 0, 5},
+          {"an empty list value", {head("1", "")}, 0, 5},
+          {"id of 9 digits", {With(good, {{0, "000000001"}})}, 0, 0},
+          {"number beyond 32 bits", {With(good, {{1, "4294967296"}})}, 0, 1},
+          {"number with a plus sign", {With(good, {{1, "+1"}})}, 0, 1},
+          {"third value empty", {With(good, {{2, ""}})}, 0, 2},
+          {"group not hex", {With(good, {{3, "0000000x"}})}, 0, 3},
+          {"name of 255 characters", {With(good, {{6, std::string(255, 'a')}})}, 0, 6},
+          {"icon name of 255 characters", {With(good, {{7, std::string(255, 'a')}})}, 0, 7},
+          {"description beyond the CompactLength", {With(good, {{8, std::string(16383, 'a')}})}, 0, 8},
+          {"a fault in the second record names its row",
+           {head("2", "00000001"), ListRow("00000002"), With(good, {{0, "1"}})},
+           2,
+           0},
+      });
   EXPECT_FALSE(WriteError(Kind(), {With(good, {{6, std::string(254, 'a')}, {8, std::string(16382, 'a')}})}))
       << "the longest texts the prefixes hold";
   EXPECT_FALSE(

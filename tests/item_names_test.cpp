@@ -124,32 +124,22 @@ TEST(ItemNamesWrite, EncodesEveryField) {
     EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
 }
 
-struct RefusalCase {
-  const char* what;
-  Rows rows;
-  int row;
-  int column;
-};
-
 TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {
   const std::vector<std::string> good = {"1", "", "", "", "00000000"};
-  const RefusalCase cases[] = {
-      {"id empty", {{"", "", "", "", "00000000"}}, 0, 0},
-      {"id not decimal", {{"0x10", "", "", "", "00000000"}}, 0, 0},
-      {"id above 32 bits", {{"4294967296", "", "", "", "00000000"}}, 0, 0},
-      {"id below -2147483648", {{"-2147483649", "", "", "", "00000000"}}, 0, 0},
-      {"popup of one digit", {{"1", "", "", "", "A"}}, 0, 4},
-      {"popup of nine digits", {{"1", "", "", "", "00000000A"}}, 0, 4},
-      {"popup not hex", {{"1", "", "", "", "0000000G"}}, 0, 4},
-      {"description beyond the CompactLength", {{"1", "", "", std::string(16383, 'a'), "00000000"}}, 0, 3},
-      {"the fault names its row", {good, good, {"1", "", "", "", ""}}, 2, 4},
-  };
-  for (const RefusalCase& c : cases) {
-    auto error = WriteError(Kind(), c.rows);
-    ASSERT_TRUE(error.has_value()) << c.what;
-    EXPECT_EQ(error->row, c.row) << c.what;
-    EXPECT_EQ(error->column, c.column) << c.what;
-  }
+  ExpectRefusals(Kind(), {
+                             {"id empty", {{"", "", "", "", "00000000"}}, 0, 0},
+                             {"id not decimal", {{"0x10", "", "", "", "00000000"}}, 0, 0},
+                             {"id above 32 bits", {{"4294967296", "", "", "", "00000000"}}, 0, 0},
+                             {"id below -2147483648", {{"-2147483649", "", "", "", "00000000"}}, 0, 0},
+                             {"popup of one digit", {{"1", "", "", "", "A"}}, 0, 4},
+                             {"popup of nine digits", {{"1", "", "", "", "00000000A"}}, 0, 4},
+                             {"popup not hex", {{"1", "", "", "", "0000000G"}}, 0, 4},
+                             {"description beyond the CompactLength",
+                              {{"1", "", "", std::string(16383, 'a'), "00000000"}},
+                              0,
+                              3},
+                             {"the fault names its row", {good, good, {"1", "", "", "", ""}}, 2, 4},
+                         });
   EXPECT_FALSE(WriteError(Kind(), {{"4294967295", "", "", std::string(16382, 'a'), "00000000"}}))
       << "the largest id and the longest description";
 }

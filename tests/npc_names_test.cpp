@@ -63,30 +63,16 @@ TEST(NpcNamesTest, ReadsWhatTheBytesHold) {
 }
 
 TEST(NpcNamesTest, RefusesCellsThatDoNotFitTheirField) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> row;
-    int column;
-  };
-  const Case cases[] = {
-      {"id not decimal", {"12a", "x", "00000000", ""}, 0},
-      {"id too large", {"4294967296", "x", "00000000", ""}, 0},
-      {"id empty", {"", "x", "00000000", ""}, 0},
-      {"colour short", {"1", "x", "FFFFFF", ""}, 2},
-      {"colour not hex", {"1", "x", "FFFFFFFG", ""}, 2},
-      {"name of 255 characters", {"1", std::string(255, 'n'), "00000000", ""}, 1},
-      {"title of 255 characters", {"1", "", "00000000", std::string(255, 't')}, 3},
-  };
-  for (const Case& c : cases) {
-    const Rows rows = {{"1", "ok", "00000000", ""}, c.row};
-    try {
-      WriteRows(Npc(), rows);
-      ADD_FAILURE() << c.what << ": written";
-    } catch (const CellError& e) {
-      EXPECT_EQ(e.row, 1) << c.what;
-      EXPECT_EQ(e.column, c.column) << c.what;
-    }
-  }
+  ExpectEachRefused(Npc(), {"1", "x", "00000000", ""},
+                    {
+                        {0, "12a"},                  // not decimal
+                        {0, "4294967296"},           // beyond 32 bits
+                        {0, ""},                     // empty
+                        {2, "FFFFFF"},               // colour short
+                        {2, "FFFFFFFG"},             // colour not hex
+                        {1, std::string(255, 'n')},  // name too long for its length byte
+                        {3, std::string(255, 't')},  // title too long for its length byte
+                    });
 }
 
 TEST(NpcNamesTest, AcceptsTheLimitsOfEachField) {

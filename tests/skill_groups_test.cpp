@@ -127,28 +127,18 @@ TEST(SkillGroupsWrite, EncodesEveryField) {
 }
 
 TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
-  struct Case {
-    const char* what;
-    int column;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"id empty", 0, ""},
-      {"level not decimal", 1, "1a"},
-      {"third value of 7 digits", 2, "0000003"},
-      {"mana above 32 bits", 3, "4294967296"},
-      {"radius below -2147483648", 4, "-2147483649"},
-      {"sixth value not hex", 5, "0000000G"},
-      {"seventh value of 9 digits", 6, "000000007"},
-      {"eighth value with blanks", 7, " 8"},
-      {"closing value empty", 14, ""},
-  };
-  for (const Case& c : cases) {
-    auto error = WriteError(Kind(), {SkillRow({}), SkillRow({{c.column, c.text}})});
-    ASSERT_TRUE(error.has_value()) << c.what;
-    EXPECT_EQ(error->row, 1) << c.what;
-    EXPECT_EQ(error->column, c.column) << c.what;
-  }
+  ExpectEachRefused(Kind(), SkillRow({}),
+                    {
+                        {0, ""},             // id empty
+                        {1, "1a"},           // level not decimal
+                        {2, "0000003"},      // third value of 7 digits
+                        {3, "4294967296"},   // mana above 32 bits
+                        {4, "-2147483649"},  // radius below -2147483648
+                        {5, "0000000G"},     // sixth value not hex
+                        {6, "000000007"},    // seventh value of 9 digits
+                        {7, " 8"},           // eighth value with blanks
+                        {14, ""},            // closing value empty
+                    });
   EXPECT_FALSE(WriteError(Kind(), {SkillRow({{0, "-2147483648"}, {3, "4294967295"}})}))
       << "the ends of the range";
 }

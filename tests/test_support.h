@@ -132,6 +132,26 @@ inline void ExpectEachRefused(const FileKind& kind, const std::vector<std::strin
   }
 }
 
+// A table the writer must refuse, and the cell (row, column) its error names.
+struct RefusalCase {
+  const char* what;
+  Rows rows;
+  int row;
+  int column;
+};
+
+inline void ExpectRefusals(const FileKind& kind, const std::vector<RefusalCase>& cases) {
+  for (const RefusalCase& c : cases) {
+    const auto error = WriteError(kind, c.rows);
+    if (!error) {
+      ADD_FAILURE() << c.what << ": written, not refused";
+      continue;
+    }
+    EXPECT_EQ(error->row, c.row) << c.what;
+    EXPECT_EQ(error->column, c.column) << c.what;
+  }
+}
+
 // A row of a kind with every cell empty but those given.
 inline std::vector<std::string> Row(const FileKind& kind,
                                     std::initializer_list<std::pair<int, std::string>> cells) {
