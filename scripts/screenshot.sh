@@ -14,7 +14,7 @@ build/orvanel-dat import docs/sample-npcname.csv "$work/npcname-e.dat" --kind np
 xvfb-run -a -s "-screen 0 1000x660x24" bash -c "
   openbox & sleep 1
   build/orvanel-dat-editor '$work/npcname-e.dat' & sleep 3
-  import -window root -crop 720x520+236+115 docs/screenshot.png
+  import -window root -crop 700x477+242+125 docs/screenshot.png
   kill %2 %1"
 rm -rf "$work"
 echo "docs/screenshot.png written"
