@@ -22,7 +22,6 @@ const Bytes& DatHeader();
 const Bytes& SafePackage();
 
 constexpr std::size_t kDatHeaderSize = 28;
-constexpr std::size_t kSafePackageSize = 13;
 
 // The whole loaded file. Any byte at or past its end reads as zero, so no
 // decoder can read outside the loaded bytes.

@@ -117,46 +117,40 @@ TEST(ActionNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
   EXPECT_LE(rows[0][10].size(), 8u) << "no more characters than the rest of the file holds";
 }
 
-struct WriteCase {
-  const char* what;
-  Rows rows;
-  Bytes records;
-  std::uint32_t count;
-};
-
 TEST(ActionNamesWrite, EncodesOneRecordPerGroup) {
   const std::string n63(63, 'n'), d63(63, 'd');
   const auto empty = First("00000001", "2", "00000003", "00000004", "0", "");
   const Bytes emptyBytes = Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0, 0, 0, 0, 0, 0, 0})});
-  const WriteCase cases[] = {
-      {"count 0 and empty texts: 24 bytes", {empty}, emptyBytes, 1},
-      {"column 9 is shown only", {With(empty, {{9, "not a number"}})}, emptyBytes, 1},
-      {"count 3: the list from the three rows, the texts from the last",
-       {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
-        With(ListRow("00000003"), kSomeTextCells)},
-       Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts),
-       1},
-      {"the count is the number of records, not of rows",
-       {First("00000001", "2", "00000003", "00000004", "2", "0000000A"), ListRow("0000000B"), empty, empty},
-       Cat({Action(1, 2, 3, 4, {10, 11}), emptyBytes, emptyBytes}),
-       3},
-      {"negative number, lower-case hex",
-       {First("deadbeef", "-1", "0000000a", "FfFfFfFf", "1", "abcdef01")},
-       Action(0xDEADBEEF, 0xFFFFFFFF, 10, 0xFFFFFFFF, {0xABCDEF01}),
-       1},
-      {"63 characters: LenString 0x40, CompactLength 40 01",
-       {With(empty, {{6, n63}, {8, d63}})},
-       Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0x40}), T(n63), B({0, 0, 0x40, 0x01}), T(d63),
-            B({0}), Dword(0)}),
-       1},
-      {"Cyrillic command as UTF-16",
-       {With(empty, {{10, "\xC0\xE0"}})},
-       Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0, 0, 0, 4, 0, 0, 0, 0x10, 0x04, 0x30, 0x04})}),
-       1},
-      {"only the blank last row", {}, {}, 0},
-  };
-  for (const WriteCase& c : cases)
-    EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+  ExpectWrites(
+      Kind(),
+      {
+          {"count 0 and empty texts: 24 bytes", {empty}, emptyBytes, 1},
+          {"column 9 is shown only", {With(empty, {{9, "not a number"}})}, emptyBytes, 1},
+          {"count 3: the list from the three rows, the texts from the last",
+           {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
+            With(ListRow("00000003"), kSomeTextCells)},
+           Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts),
+           1},
+          {"the count is the number of records, not of rows",
+           {First("00000001", "2", "00000003", "00000004", "2", "0000000A"), ListRow("0000000B"), empty,
+            empty},
+           Cat({Action(1, 2, 3, 4, {10, 11}), emptyBytes, emptyBytes}),
+           3},
+          {"negative number, lower-case hex",
+           {First("deadbeef", "-1", "0000000a", "FfFfFfFf", "1", "abcdef01")},
+           Action(0xDEADBEEF, 0xFFFFFFFF, 10, 0xFFFFFFFF, {0xABCDEF01}),
+           1},
+          {"63 characters: LenString 0x40, CompactLength 40 01",
+           {With(empty, {{6, n63}, {8, d63}})},
+           Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0x40}), T(n63), B({0, 0, 0x40, 0x01}), T(d63),
+                B({0}), Dword(0)}),
+           1},
+          {"Cyrillic command as UTF-16",
+           {With(empty, {{10, "\xC0\xE0"}})},
+           Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0, 0, 0, 4, 0, 0, 0, 0x10, 0x04, 0x30, 0x04})}),
+           1},
+          {"only the blank last row", {}, {}, 0},
+      });
 }
 
 TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {

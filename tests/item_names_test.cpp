@@ -85,43 +85,35 @@ TEST(ItemNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
   EXPECT_LE(rows[0][1].size(), 8u);
 }
 
-struct WriteCase {
-  const char* what;
-  Rows rows;
-  Bytes records;
-  std::uint32_t count;
-};
-
 TEST(ItemNamesWrite, EncodesEveryField) {
   const std::string d62(62, 'd'), d63(63, 'e'), n200(200, 'n');
   Bytes n200Field = B({0x90, 0x01, 0, 0});
   for (int i = 0; i < 200; ++i) n200Field = Cat({n200Field, B({'n', 0})});
-  const WriteCase cases[] = {
-      {"empty names and description",
-       {{"5", "", "", "", "0000000A"}},
-       B({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0}),
-       1},
-      {"negative id, lower-case popup",
-       {{"-1", "", "", "", "deadbeef"}},
-       Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0xDEADBEEF),
-       1},
-      {"Cyrillic name as UTF-16",
-       {{"1", "\xC0", "a\xE0", "", "00000000"}},
-       Item(1, B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 0x30, 0x04}), B({0}), 0),
-       1},
-      {"a name of 200 characters has the byte count 400",
-       {{"1", n200, "", "", "00000000"}},
-       Item(1, n200Field, kNoText, B({0}), 0),
-       1},
-      {"descriptions of 62 and 63 characters",
-       {{"1", "", "", d62, "00000000"}, {"2", "", "", d63, "00000000"}},
-       Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
-            Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0)}),
-       2},
-      {"only the blank last row: 45 bytes", {}, {}, 0},
-  };
-  for (const WriteCase& c : cases)
-    EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+  ExpectWrites(Kind(),
+               {
+                   {"empty names and description",
+                    {{"5", "", "", "", "0000000A"}},
+                    B({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0}),
+                    1},
+                   {"negative id, lower-case popup",
+                    {{"-1", "", "", "", "deadbeef"}},
+                    Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0xDEADBEEF),
+                    1},
+                   {"Cyrillic name as UTF-16",
+                    {{"1", "\xC0", "a\xE0", "", "00000000"}},
+                    Item(1, B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 0x30, 0x04}), B({0}), 0),
+                    1},
+                   {"a name of 200 characters has the byte count 400",
+                    {{"1", n200, "", "", "00000000"}},
+                    Item(1, n200Field, kNoText, B({0}), 0),
+                    1},
+                   {"descriptions of 62 and 63 characters",
+                    {{"1", "", "", d62, "00000000"}, {"2", "", "", d63, "00000000"}},
+                    Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
+                         Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0)}),
+                    2},
+                   {"only the blank last row: 45 bytes", {}, {}, 0},
+               });
 }
 
 TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {

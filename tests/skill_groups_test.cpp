@@ -89,41 +89,34 @@ TEST(SkillGroupsRead, DamagedLengthsStopAtTheEndOfTheFile) {
   EXPECT_LE(rows[0][9].size(), 8u);
 }
 
-struct WriteCase {
-  const char* what;
-  Rows rows;
-  Bytes records;
-  std::uint32_t count;
-};
-
 TEST(SkillGroupsWrite, EncodesEveryField) {
-  const WriteCase cases[] = {
-      {"empty texts: 48 bytes",
-       {SkillRow({})},
-       B({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6,  0, 0, 0,
-          7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 0, 0, 0}),
-       1},
-      {"the count columns are not read",
-       {SkillRow({{8, "x"}, {10, ""}, {12, "99"}})},
-       Skill(kNoText, kNoText, kNoText),
-       1},
-      {"radius -1, lower-case hex",
-       {SkillRow({{4, "-1"}, {2, "0000000a"}})},
-       Cat({Dword(1), Dword(2), Dword(10), Dword(4), Dword(0xFFFFFFFF), Dword(6), Dword(7), Dword(8), kNoText,
-            kNoText, kNoText, Dword(14)}),
-       1},
-      {"texts as UTF-16, Cyrillic included",
-       {SkillRow({{9, "\xC0"}, {11, "ab"}, {13, "\xFF"}})},
-       Skill(B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 'b', 0}), B({2, 0, 0, 0, 0x4F, 0x04})),
-       1},
-      {"one record per row",
-       {SkillRow({}), SkillRow({{14, "-1"}})},
-       Cat({Skill(kNoText, kNoText, kNoText), Skill(kNoText, kNoText, kNoText, 0xFFFFFFFF)}),
-       2},
-      {"only the blank last row", {}, {}, 0},
-  };
-  for (const WriteCase& c : cases)
-    EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, c.count)) << c.what;
+  ExpectWrites(
+      Kind(),
+      {
+          {"empty texts: 48 bytes",
+           {SkillRow({})},
+           B({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6,  0, 0, 0,
+              7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 0, 0, 0}),
+           1},
+          {"the count columns are not read",
+           {SkillRow({{8, "x"}, {10, ""}, {12, "99"}})},
+           Skill(kNoText, kNoText, kNoText),
+           1},
+          {"radius -1, lower-case hex",
+           {SkillRow({{4, "-1"}, {2, "0000000a"}})},
+           Cat({Dword(1), Dword(2), Dword(10), Dword(4), Dword(0xFFFFFFFF), Dword(6), Dword(7), Dword(8),
+                kNoText, kNoText, kNoText, Dword(14)}),
+           1},
+          {"texts as UTF-16, Cyrillic included",
+           {SkillRow({{9, "\xC0"}, {11, "ab"}, {13, "\xFF"}})},
+           Skill(B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 'b', 0}), B({2, 0, 0, 0, 0x4F, 0x04})),
+           1},
+          {"one record per row",
+           {SkillRow({}), SkillRow({{14, "-1"}})},
+           Cat({Skill(kNoText, kNoText, kNoText), Skill(kNoText, kNoText, kNoText, 0xFFFFFFFF)}),
+           2},
+          {"only the blank last row", {}, {}, 0},
+      });
 }
 
 TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {

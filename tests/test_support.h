@@ -132,6 +132,18 @@ inline void ExpectEachRefused(const FileKind& kind, const std::vector<std::strin
   }
 }
 
+// Rows and the records (with their count) the writer must make of them.
+struct WriteCase {
+  const char* what;
+  Rows rows;
+  Bytes records;
+  std::uint32_t count;
+};
+
+inline void ExpectWrites(const FileKind& kind, const std::vector<WriteCase>& cases) {
+  for (const WriteCase& c : cases) EXPECT_EQ(WriteRows(kind, c.rows), DatFile(c.records, c.count)) << c.what;
+}
+
 // A table the writer must refuse, and the cell (row, column) its error names.
 struct RefusalCase {
   const char* what;
