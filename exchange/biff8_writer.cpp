@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/table_io.h"
+#include "shell/user_error.h"
 #include "tables/unicode.h"
 
 namespace orvanel {

@@ -1,6 +1,6 @@
 #include "csv.h"
 
-#include "shell/table_io.h"
+#include "shell/user_error.h"
 
 namespace orvanel {
 

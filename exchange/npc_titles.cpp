@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "shell/table_io.h"
+#include "shell/user_error.h"
 #include "shown_progress.h"
 #include "tables/unicode.h"
 

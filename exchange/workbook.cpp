@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "csv.h"
-#include "shell/table_io.h"
+#include "shell/file_io.h"
+#include "shell/user_error.h"
 #include "workbook_backends.h"
 
 namespace orvanel {

@@ -6,7 +6,8 @@
 
 #include "biff8_writer.h"
 #include "cell_text.h"
-#include "shell/table_io.h"
+#include "shell/file_io.h"
+#include "shell/user_error.h"
 #include "workbook_backends.h"
 
 namespace orvanel {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cell_text.h"
-#include "shell/table_io.h"
+#include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_backends.h"
 

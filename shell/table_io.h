@@ -3,22 +3,16 @@
 // the editor and the command-line tool. Failures the user can cause are
 // thrown as UserError with a Russian message.
 
-#include <stdexcept>
 #include <string>
 
 #include "L_view.h"
+#include "file_io.h"
 #include "tables/cell_forms.h"
 #include "tables/file_kind.h"
+#include "user_error.h"
 
 namespace orvanel {
 
-class UserError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The text after the last '/' or '\'; the whole path when it has neither.
-std::string BaseName(const std::string& path);
 // The path a save writes to: the path itself when it ends in ".dat"
 // (letter case included), else the path with ".dat" appended.
 std::string SaveTargetName(const std::string& path);
@@ -26,11 +20,6 @@ std::string SaveTargetName(const std::string& path);
 // The kind of a file by its base name, or by kindName when that is given.
 // Throws UserError naming the known kinds when there is none.
 const FileKind& KindOfFile(const std::string& path, const std::string& kindName = {});
-
-Bytes ReadWholeFile(const std::string& path);
-// Writes bytes to a temporary file beside path and renames it over path, so
-// that path is either untouched or completely written.
-void WriteFileAtomically(const std::string& path, const Bytes& bytes);
 
 // Lays out kind's columns and one blank row in grid.
 void PrepareGrid(Grid& grid, const FileKind& kind);
