@@ -26,6 +26,28 @@ std::optional<WorkbookFormat> FormatOfName(const std::string& path) {
   return std::nullopt;
 }
 
+RowsSource::RowsSource(const SheetRows& rows) : rows_(rows) {
+  for (const auto& row : rows) columns_ = std::max(columns_, row.size());
+}
+
+void RowsSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
+  const auto& cells = rows_.at(row);
+  if (column < cells.size())
+    text = cells[column];
+  else
+    text.clear();
+}
+
+void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source) {
+  // The backends still take whole rows.
+  SheetRows rows(source.RowCount());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    rows[r].resize(source.ColumnCount());
+    for (std::size_t c = 0; c < rows[r].size(); ++c) source.CellText(r, c, rows[r][c]);
+  }
+  WriteWorkbook(path, format, rows);
+}
+
 void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows) {
   switch (format) {
     case WorkbookFormat::Csv: {

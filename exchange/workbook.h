@@ -16,6 +16,41 @@ enum class WorkbookFormat { Xls, Xlsx, Csv };
 // letter case); empty for any other name.
 std::optional<WorkbookFormat> FormatOfName(const std::string& path);
 
+// The cells an export writes, asked for row by row so that no second copy
+// of the table is made: rows by columns of UTF-8 texts, and each column's
+// width in the table's layout.
+class SheetSource {
+ public:
+  virtual ~SheetSource() = default;
+  virtual std::size_t RowCount() const = 0;
+  virtual std::size_t ColumnCount() const = 0;
+  // Pixels in the table's layout; 0 for a column that holds data but is not seen.
+  virtual int ColumnPixels(std::size_t column) const = 0;
+  // Sets text to the cell's UTF-8 text, reusing its storage.
+  virtual void CellText(std::size_t row, std::size_t column, std::string& text) const = 0;
+  // Told after each row is written, for the progress display.
+  virtual void RowWritten(std::size_t /*row*/) const {}
+};
+
+// Ready rows as a source; rows may differ in length (missing cells are
+// empty), and every column has the same width.
+class RowsSource final : public SheetSource {
+ public:
+  explicit RowsSource(const SheetRows& rows);
+  std::size_t RowCount() const override { return rows_.size(); }
+  std::size_t ColumnCount() const override { return columns_; }
+  int ColumnPixels(std::size_t) const override { return 64; }
+  void CellText(std::size_t row, std::size_t column, std::string& text) const override;
+
+ private:
+  const SheetRows& rows_;
+  std::size_t columns_ = 0;
+};
+
+// Writes the source as the only sheet of a new workbook at path, every cell
+// as a text. The file is replaced whole or not at all. Throws UserError.
+void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source);
+
 // Writes rows as the only sheet of a new workbook at path, every cell as a
 // text. The file is replaced whole or not at all. Throws UserError.
 void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows);

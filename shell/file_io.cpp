@@ -32,7 +32,7 @@ Bytes ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
+void WriteFileThrough(const std::string& path, const std::function<void(const std::string&)>& write) {
   const fs::path target = ToPath(path);
   fs::path folder = target.parent_path();
   std::error_code ec;
@@ -43,21 +43,27 @@ void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
   std::random_device random;
   const fs::path temp = target.parent_path() / fs::u8path("." + target.filename().u8string() + "." +
                                                           std::to_string(random()) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw UserError("Не удалось создать файл в папке «" + folder.u8string() + "».");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw UserError("Не удалось записать файл «" + path + "».");
-    }
+  try {
+    write(temp.u8string());
+  } catch (...) {
+    fs::remove(temp, ec);
+    throw;
   }
   fs::rename(temp, target, ec);
   if (ec) {
     fs::remove(temp, ec);
     throw UserError("Не удалось заменить файл «" + path + "».");
   }
+}
+
+void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
+  WriteFileThrough(path, [&](const std::string& temporaryPath) {
+    std::ofstream out(ToPath(temporaryPath), std::ios::binary | std::ios::trunc);
+    if (!out) throw UserError("Не удалось создать файл в папке «" + ToPath(path).parent_path().u8string() + "».");
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw UserError("Не удалось записать файл «" + path + "».");
+  });
 }
 
 }  // namespace orvanel

@@ -3,6 +3,7 @@
 // it is either untouched or completely written. Failures are thrown as
 // UserError naming the file.
 
+#include <functional>
 #include <string>
 
 #include "tables/container.h"
@@ -16,5 +17,9 @@ Bytes ReadWholeFile(const std::string& path);
 // Writes bytes to a temporary file beside path and renames it over path, so
 // that path is either untouched or completely written.
 void WriteFileAtomically(const std::string& path, const Bytes& bytes);
+// The one way every file is saved: write(temporaryPath) fills a temporary
+// file beside path (throwing UserError when it cannot), which then replaces
+// path. On any failure the temporary file is removed and path is untouched.
+void WriteFileThrough(const std::string& path, const std::function<void(const std::string& temporaryPath)>& write);
 
 }  // namespace orvanel
