@@ -5,7 +5,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "exchange/csv.h"
 #include "exchange/grid_csv.h"
 #include "exchange/grid_sheet.h"
 #include "exchange/npc_titles.h"
@@ -116,18 +115,21 @@ struct Session {
     const std::string& sheet = a.files[0];
     const FileKind& kind = Kind(a.files[1], a.kindName);
     Grid grid;
+    int firstSheetRow = 1;
     try {
-      const auto format = FormatOfName(sheet);
-      if (!format) throw UserError("читаются только таблицы .csv, .xlsx и .xls.");
-      // The rows go through the CSV import, so that every format is checked
-      // and reported as a .csv sheet is.
-      std::string csv = kUtf8Bom;
-      for (const auto& row : ReadWorkbook(sheet, *format)) csv += CsvLine(row);
-      ImportCsv(csv, kind, grid);
+      firstSheetRow = ImportSheet(sheet, kind, grid);
     } catch (const UserError& e) {
       throw FileFailure(sheet, e.what());
     }
-    Save(grid, kind, a.files[1]);
+    const std::string target = SaveTargetName(a.files[1]);
+    try {
+      SaveTable(grid, kind, target, progress);
+    } catch (const CellError& e) {
+      // A cell is the sheet's fault: name the sheet and its row.
+      throw FileFailure(sheet, DescribeSheetCellError(kind, e, firstSheetRow));
+    } catch (const UserError& e) {
+      throw FileFailure(target, e.what());
+    }
   }
 
   void Export(const Arguments& a) {
@@ -139,7 +141,7 @@ struct Session {
     Grid grid;
     Load(a.files[0], kind, grid);
     try {
-      ExportGrid(grid, kind.LastColumn(), outFile, *format, progress);
+      ExportGrid(grid, kind, outFile, *format, progress);
     } catch (const UserError& e) {
       throw FileFailure(outFile, e.what());
     }
@@ -155,10 +157,12 @@ struct Session {
       throw FileFailure(npcFile, "заголовки из таблицы заполняются только в «npcname-e.dat».");
     Grid grid;
     Load(npcFile, kind, grid);
-    std::optional<std::string> readFailure;
-    const std::vector<CellChange> titles = SyncTitlesFromWorkbook(
-        grid, sheet, progress, [&readFailure](const std::string& reason) { readFailure = reason; });
-    if (readFailure) throw FileFailure(sheet, *readFailure);
+    std::vector<CellChange> titles;
+    try {
+      titles = SyncTitlesFromWorkbook(grid, sheet, progress);
+    } catch (const UserError& e) {
+      throw FileFailure(sheet, e.what());
+    }
     for (const CellChange& title : titles) grid.SetCellText(title.column, title.row, title.after);
     Save(grid, kind, a.files[2]);
   }

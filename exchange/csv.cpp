@@ -1,73 +1,207 @@
 #include "csv.h"
 
+#include <algorithm>
+#include <array>
+
 #include "shell/user_error.h"
+#include "tables/unicode.h"
 
 namespace orvanel {
+namespace {
+
+// The bytes that end an unquoted field: the separator and the line ends.
+std::array<bool, 256> FieldEnds(char separator) {
+  std::array<bool, 256> ends{};
+  ends[static_cast<unsigned char>(separator)] = true;
+  ends['\r'] = ends['\n'] = true;
+  return ends;
+}
+
+}  // namespace
+
+bool CsvNeedsQuotes(std::string_view text) {
+  static const std::array<bool, 256> special = [] {
+    std::array<bool, 256> s = FieldEnds(',');
+    s['"'] = true;
+    return s;
+  }();
+  return std::any_of(text.begin(), text.end(), [](char c) { return special[static_cast<unsigned char>(c)]; });
+}
+
+namespace {
+
+// Whether bytes is well-formed UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+bool IsUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (*p >= 0xC2 && *p <= 0xDF) {
+      more = 1;
+    } else if (*p >= 0xE0 && *p <= 0xEF) {
+      more = 2;
+      if (*p == 0xE0) low = 0xA0;
+      if (*p == 0xED) high = 0x9F;
+    } else if (*p >= 0xF0 && *p <= 0xF4) {
+      more = 3;
+      if (*p == 0xF0) low = 0x90;
+      if (*p == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p <= more || p[1] < low || p[1] > high) return false;
+    for (int k = 2; k <= more; ++k)
+      if ((p[k] & 0xC0) != 0x80) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+// Past the line end at pos: "\r\n", "\r" or "\n".
+std::size_t SkipLineEnd(std::string_view text, std::size_t pos) {
+  if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return pos + 2;
+  return pos + 1;
+}
+
+std::string OpenQuoteMessage(std::size_t record) {
+  return "CSV: кавычка, открытая в строке " + std::to_string(record) + ", не закрыта.";
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (!CsvNeedsQuotes(text)) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.data(), quote + 1);
+    out += '"';
+  }
+  out += text;
+  out += '"';
+}
+
+void AppendCsvLine(std::string& out, const CsvRow& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    AppendCsvField(out, fields[i]);
+  }
+  out += '\n';
+}
 
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
+  std::string field;
+  AppendCsvField(field, text);
+  return field;
 }
 
 std::string CsvLine(const CsvRow& fields) {
   std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ',';
-    line += CsvField(fields[i]);
+  AppendCsvLine(line, fields);
+  return line;
+}
+
+std::string CsvTextAsUtf8(std::string_view bytes) {
+  if (bytes.substr(0, 3) == kUtf8Bom) return std::string(bytes.substr(3));
+  if (IsUtf8(bytes)) return std::string(bytes);
+  return Cp1251ToUtf8(bytes);
+}
+
+char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
+  constexpr char kCandidates[] = {',', ';', '\t'};
+  std::size_t separators[3] = {};
+  bool quoted = false;
+  for (char c : utf8) {
+    if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
+    if (quoted) continue;
+    if (c == '\r' || c == '\n') break;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (c == kCandidates[k]) ++separators[k];
   }
-  return line + '\n';
+  char found = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (separators[k] + 1 != columns) continue;
+    if (found) return ',';
+    found = kCandidates[k];
+  }
+  return found ? found : ',';
+}
+
+void ParseCsv(std::string_view text, const CsvReading& how, const std::function<void(const CsvRow&)>& record) {
+  const std::array<bool, 256> fieldEnds = FieldEnds(how.separator);
+  const std::size_t size = text.size();
+  CsvRow row;
+  std::size_t pos = 0;
+  std::size_t records = 0;      // records begun, empty lines included
+  std::size_t emptyLines = 0;   // not yet handed on: they are dropped at the end
+  while (pos < size) {
+    ++records;
+    if (text[pos] == '\r' || text[pos] == '\n') {
+      pos = SkipLineEnd(text, pos);
+      ++emptyLines;
+      continue;
+    }
+    for (; emptyLines > 0; --emptyLines) {
+      row.assign(1, std::string());
+      record(row);
+    }
+    std::size_t fields = 0;
+    while (true) {
+      // Fields past the most that are kept are read but not stored, so a
+      // line of nothing but separators takes no memory.
+      std::string* cell = nullptr;
+      if (fields < how.maxFields) {
+        if (fields == row.size()) row.emplace_back();
+        cell = &row[fields];
+        cell->clear();
+      }
+      if (pos < size && text[pos] == '"') {
+        ++pos;
+        while (true) {
+          const std::size_t quote = text.find('"', pos);
+          if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(records));
+          if (cell) cell->append(text.data() + pos, quote - pos);
+          pos = quote + 1;
+          if (pos < size && text[pos] == '"') {
+            if (cell) *cell += '"';
+            ++pos;
+            continue;
+          }
+          break;
+        }
+      }
+      // Unquoted text, or what follows a closing quote, up to the field's end.
+      const std::size_t start = pos;
+      while (pos < size && !fieldEnds[static_cast<unsigned char>(text[pos])]) ++pos;
+      if (cell) cell->append(text.data() + start, pos - start);
+      ++fields;
+      if (pos < size && text[pos] == how.separator) {
+        ++pos;
+        continue;
+      }
+      if (pos < size) pos = SkipLineEnd(text, pos);
+      break;
+    }
+    if (fields > how.maxFields && !how.dropFurther)
+      throw UserError("Строка " + std::to_string(records) + ": полей " + std::to_string(fields) +
+                      ", а столбцов в таблице " + std::to_string(how.maxFields) + ".");
+    row.resize(std::min(fields, how.maxFields));
+    record(row);
+  }
 }
 
 std::vector<CsvRow> ParseCsv(std::string_view text) {
-  if (text.substr(0, 3) == kUtf8Bom) text.remove_prefix(3);
+  const std::string utf8 = CsvTextAsUtf8(text);
   std::vector<CsvRow> rows;
-  CsvRow row;
-  std::string field;
-  bool quoted = false;
-  bool rowStarted = false;
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        if (c == '\n') ++line;
-        field += c;
-      }
-      continue;
-    }
-    rowStarted = true;
-    if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      row.push_back(std::move(field));
-      field.clear();
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      row.push_back(std::move(field));
-      field.clear();
-      rows.push_back(std::move(row));
-      row.clear();
-      rowStarted = false;
-      ++line;
-    } else {
-      field += c;
-    }
-  }
-  if (quoted) throw UserError("CSV: кавычка, открытая в строке " + std::to_string(line) + ", не закрыта.");
-  if (rowStarted) {
-    row.push_back(std::move(field));
-    rows.push_back(std::move(row));
-  }
+  ParseCsv(utf8, CsvReading{}, [&rows](const CsvRow& row) { rows.push_back(row); });
   return rows;
 }
 

@@ -1,49 +1,62 @@
 #include "grid_csv.h"
 
 #include "csv.h"
-#include "shell/table_io.h"
+#include "grid_sheet.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
-namespace {
 
-std::string ColumnName(const FileKind& kind, std::size_t column) {
-  const std::string& title = kind.columns[column].title;
-  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
+void AppendUtf8OfCp1251(std::string& out, std::string_view cp1251) {
+  std::size_t i = 0;
+  while (i < cp1251.size()) {
+    // A run of ASCII goes over as it stands.
+    std::size_t ascii = i;
+    while (ascii < cp1251.size() && static_cast<unsigned char>(cp1251[ascii]) < 0x80) ++ascii;
+    out.append(cp1251.data() + i, ascii - i);
+    if (ascii == cp1251.size()) break;
+    // Every cp1251 character lies below U+FFFF and outside the surrogates.
+    const char16_t unit = Cp1251ToUnicode(static_cast<unsigned char>(cp1251[ascii]));
+    if (unit < 0x800) {
+      out += static_cast<char>(0xC0 | unit >> 6);
+    } else {
+      out += static_cast<char>(0xE0 | unit >> 12);
+      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+    i = ascii + 1;
+  }
 }
-
-}  // namespace
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind) {
   std::string out;
-  CsvRow fields(kind.columns.size());
+  std::string cell;
+  const int columns = static_cast<int>(kind.columns.size());
   for (int row = 0; row + 1 < grid.RowCount(); ++row) {
-    for (std::size_t c = 0; c < fields.size(); ++c)
-      fields[c] = Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row));
-    out += CsvLine(fields);
+    for (int c = 0; c < columns; ++c) {
+      if (c) out += ',';
+      // The quoting needs only the ASCII bytes, which cp1251 and UTF-8 share.
+      const std::string_view text = grid.CellRef(c, row);
+      if (!CsvNeedsQuotes(text)) {
+        AppendUtf8OfCp1251(out, text);
+      } else {
+        cell.clear();
+        AppendUtf8OfCp1251(cell, text);
+        AppendCsvField(out, cell);
+      }
+    }
+    out += '\n';
   }
   return out;
 }
 
-void ImportCsv(const std::string& text, const FileKind& kind, Grid& grid) {
-  const std::vector<CsvRow> records = ParseCsv(text);
-  PrepareGrid(grid, kind);
-  for (std::size_t r = 0; r < records.size(); ++r) {
-    const CsvRow& fields = records[r];
-    const std::string where = "Строка " + std::to_string(r + 1);
-    if (fields.size() > kind.columns.size())
-      throw UserError(where + ": полей " + std::to_string(fields.size()) + ", а в таблице «" + kind.fileName +
-                      "» столбцов " + std::to_string(kind.columns.size()) + ".");
-    const int row = static_cast<int>(r);
-    for (std::size_t c = 0; c < fields.size(); ++c) {
-      auto cell = Utf8ToCp1251(fields[c]);
-      if (!cell)
-        throw UserError(where + ", столбец " + ColumnName(kind, c) +
-                        ": текст содержит символ, которого нет в кодировке cp1251.");
-      grid.SetCellText(static_cast<int>(c), row, *cell);
-    }
-    grid.InsertRow(std::string(), row + 1);
-  }
+int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
+  const std::string text = CsvTextAsUtf8(bytes);
+  CsvReading how;
+  how.separator = DetectCsvSeparator(text, kind.columns.size());
+  how.maxFields = kind.columns.size();
+  SheetImport import(kind, grid);
+  ParseCsv(text, how, [&import](const CsvRow& record) { import.Add(record); });
+  return import.FirstSheetRow();
 }
 
 }  // namespace orvanel

@@ -4,6 +4,7 @@
 // of titles.
 
 #include <string>
+#include <string_view>
 
 #include "shell/L_view.h"
 #include "tables/file_kind.h"
@@ -11,9 +12,15 @@
 namespace orvanel {
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind);
-// Lays grid out as kind and fills it from the CSV text, ending with a blank
-// row. Throws UserError for a record with more fields than the kind has
-// columns, or a character cp1251 lacks, naming the 1-based record and column.
-void ImportCsv(const std::string& text, const FileKind& kind, Grid& grid);
+
+// Lays grid out as kind and fills it from the bytes of a CSV file as people
+// make them (the encoding and the separator are found as csv.h says), ending
+// with a blank row; a header row and empty lines at the end are left out.
+// Throws UserError naming the 1-based record and the column of what cannot
+// be taken. Returns the record of Grid row 0.
+int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid);
+
+// Appends the cp1251 text as UTF-8.
+void AppendUtf8OfCp1251(std::string& out, std::string_view cp1251);
 
 }  // namespace orvanel

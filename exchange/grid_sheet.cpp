@@ -1,34 +1,169 @@
 #include "grid_sheet.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "csv.h"
+#include "grid_csv.h"
+#include "shell/file_io.h"
+#include "shell/table_io.h"
 #include "shown_progress.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
+namespace {
 
-SheetRows GridToSheet(const CellTable& grid, int lastColumn, Progress& progress) {
-  const int records = grid.RowCount() - 1;
-  SheetRows rows;
-  rows.reserve(static_cast<std::size_t>(std::max(records, 0)));
-  for (int row = 0; row < records; ++row) {
-    std::vector<std::string>& cells = rows.emplace_back();
-    for (int column = 0; column <= lastColumn; ++column)
-      cells.push_back(Cp1251ToUtf8(grid.GetCellText(column, row)));
-    progress.StepProgress(row);
-    progress.SetProgressText(RowsDoneText(row, records));
-  }
-  return rows;
+std::string ColumnName(const FileKind& kind, std::size_t column) {
+  const std::string& title = kind.columns[column].title;
+  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
 }
 
-void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
+// The length of the UTF-8 sequence that starts with lead; 1 for a byte that
+// starts none.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+// The character that keeps utf8 out of cp1251, as "«☃» (U+2603)", found as
+// the end of the shortest prefix that does not convert (so that a base
+// letter and the mark joined to it are not blamed); a control character is
+// named by its number alone.
+std::string CharacterCp1251Lacks(std::string_view utf8) {
+  std::vector<std::size_t> ends;  // the end of every character
+  for (std::size_t i = 0; i < utf8.size();)
+    ends.push_back(i = std::min(utf8.size(), i + SequenceLength(static_cast<unsigned char>(utf8[i]))));
+  std::size_t low = 0, high = ends.size();  // the prefix of ends[high - 1] fails
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (Utf8ToCp1251(utf8.substr(0, ends[middle - 1])))
+      low = middle;
+    else
+      high = middle;
+  }
+  const std::size_t begin = high >= 2 ? ends[high - 2] : 0;
+  const std::string_view character = utf8.substr(begin, ends.empty() ? 0 : ends[high - 1] - begin);
+  const std::u16string units = Utf8ToUtf16(character);
+  char32_t code = units.empty() ? 0xFFFD : units[0];
+  if (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF)
+    code = 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
+  if (code == 0xFFFD && character != "\xEF\xBF\xBD") return "— байты не в кодировке UTF-8";
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+  if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::string(number);
+  return "«" + std::string(character) + "» (" + number + ")";
+}
+
+bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  bool titled = false;
+  for (std::size_t c = 0; c < kind.columns.size(); ++c) {
+    const std::string& title = kind.columns[c].title;
+    titled = titled || !title.empty();
+    if (title != (c < cells.size() ? cells[c] : std::string())) return false;
+  }
+  return titled;
+}
+
+bool AllEmpty(const std::vector<std::string>& cells) {
+  return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) { return cell.empty(); });
+}
+
+}  // namespace
+
+GridSheetSource::GridSheetSource(const Grid& grid, const FileKind& kind, Progress& progress)
+    : grid_(grid),
+      kind_(kind),
+      progress_(progress),
+      rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))) {}
+
+void GridSheetSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
+  text.clear();
+  AppendUtf8OfCp1251(text, grid_.CellRef(static_cast<int>(column), static_cast<int>(row)));
+}
+
+void GridSheetSource::RowWritten(std::size_t row) const {
+  const int done = static_cast<int>(row);
+  progress_.StepProgress(done);
+  progress_.SetProgressText(RowsDoneText(done, static_cast<int>(rows_)));
+}
+
+void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, WorkbookFormat format,
                 Progress& progress) {
   ShownProgress shown(progress);
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  WriteWorkbook(path, format, GridToSheet(grid, lastColumn, progress));
+  WriteWorkbook(path, format, GridSheetSource(grid, kind, progress));
   progress.SetProgressText(kWorking);
+}
+
+SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(grid) { PrepareGrid(grid_, kind_); }
+
+void SheetImport::Add(const std::vector<std::string>& cells) {
+  const int sheetRow = ++sheetRows_;
+  if (cells.size() > kind_.columns.size())
+    throw UserError("Строка " + std::to_string(sheetRow) + ": ячеек " + std::to_string(cells.size()) +
+                    ", а в таблице «" + kind_.fileName + "» столбцов " + std::to_string(kind_.columns.size()) +
+                    ".");
+  if (sheetRow == 1 && IsHeader(kind_, cells)) {
+    header_ = true;
+    return;
+  }
+  if (AllEmpty(cells)) {
+    ++emptyRows_;
+    return;
+  }
+  for (; emptyRows_ > 0; --emptyRows_) grid_.InsertRow(std::string(), grid_.RowCount());
+  Put(cells, sheetRow);
+}
+
+void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
+  const int row = grid_.RowCount() - 1;  // the blank last row
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    auto text = Utf8ToCp1251(cells[c]);
+    if (!text)
+      throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + ColumnName(kind_, c) +
+                      ": текст содержит символ " + CharacterCp1251Lacks(cells[c]) +
+                      ", которого нет в кодировке cp1251.");
+    if (!text->empty()) grid_.SetCellText(static_cast<int>(c), row, *text);
+  }
+  grid_.InsertRow(std::string(), row + 1);
+}
+
+int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
+  SheetImport import(kind, grid);
+  for (const auto& cells : rows) import.Add(cells);
+  return import.FirstSheetRow();
+}
+
+int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
+  const auto format = FormatOfName(path);
+  if (!format) throw UserError("читаются только таблицы .csv, .xlsx и .xls.");
+  if (*format != WorkbookFormat::Csv) return ImportRows(ReadWorkbook(path, *format), kind, grid);
+  const Bytes bytes = ReadWholeFile(path);
+  return ImportCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind, grid);
+}
+
+std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow) {
+  // DescribeCellError counts Grid rows from 1; the sheet's rows may start later.
+  return DescribeCellError(kind, CellError(error.row + firstSheetRow - 1, error.column, error.text, error.problem));
+}
+
+void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow) {
+  if (!kind.write) return;
+  NoProgress quiet;
+  try {
+    kind.write(grid, quiet);
+  } catch (const CellError& error) {
+    std::string message = DescribeSheetCellError(kind, error, firstSheetRow);
+    const std::string notWritten = " Файл не записан.";
+    if (message.size() >= notWritten.size() &&
+        message.compare(message.size() - notWritten.size(), notWritten.size(), notWritten) == 0)
+      message.erase(message.size() - notWritten.size());
+    throw UserError(message + " Таблица не изменена.");
+  }
 }
 
 }  // namespace orvanel

@@ -1,21 +1,83 @@
 #pragma once
-// The Grid as the rows of a sheet, as the export writes them: one sheet row
-// per Grid row but the last, columns 0 to the last column (hidden ones
-// included), every cell as UTF-8 text, no row of titles.
+// The Grid as the rows of a sheet, and sheet rows into the Grid: one sheet
+// row per Grid row but the last, columns 0 to the kind's last column (hidden
+// ones included), every cell as UTF-8 text, no row of titles.
 
 #include <string>
+#include <vector>
 
-#include "tables/cell_table.h"
+#include "shell/L_view.h"
+#include "tables/cell_forms.h"
+#include "tables/file_kind.h"
 #include "workbook.h"
 
 namespace orvanel {
 
-// The sheet rows of grid, with the progress text of each row.
-SheetRows GridToSheet(const CellTable& grid, int lastColumn, Progress& progress);
+// The Grid's cells as the export writes them, converted when asked for.
+class GridSheetSource final : public SheetSource {
+ public:
+  // Rows 0 to RowCount() - 2 of grid, columns 0 to the kind's last; each
+  // written row is shown as progress.
+  GridSheetSource(const Grid& grid, const FileKind& kind, Progress& progress);
+  std::size_t RowCount() const override { return rows_; }
+  std::size_t ColumnCount() const override { return kind_.columns.size(); }
+  int ColumnPixels(std::size_t column) const override { return kind_.columns.at(column).width; }
+  void CellText(std::size_t row, std::size_t column, std::string& text) const override;
+  void RowWritten(std::size_t row) const override;
+
+ private:
+  const Grid& grid_;
+  const FileKind& kind_;
+  Progress& progress_;
+  std::size_t rows_;
+};
 
 // Writes grid's sheet rows as a workbook of format at path, with the
 // export's progress from start to end. Throws UserError when writing fails.
-void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
+void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, WorkbookFormat format,
                 Progress& progress);
+
+// Fills a Grid of a kind from sheet rows handed in order, the first being
+// sheet row 1. A first row whose cells are the kind's column titles is a
+// header and is left out; rows of nothing but empty cells at the end are
+// left out too. The Grid ends with its blank row.
+class SheetImport {
+ public:
+  // Lays grid out as kind, with only its blank row.
+  SheetImport(const FileKind& kind, Grid& grid);
+  // Takes the next sheet row. Throws UserError naming the sheet row and the
+  // column of a cell that cannot be taken: more cells than the kind has
+  // columns, a character that cp1251 lacks (named).
+  void Add(const std::vector<std::string>& cells);
+  // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
+  int FirstSheetRow() const { return header_ ? 2 : 1; }
+
+ private:
+  void Put(const std::vector<std::string>& cells, int sheetRow);
+
+  const FileKind& kind_;
+  Grid& grid_;
+  int sheetRows_ = 0;  // rows taken so far, the header included
+  bool header_ = false;
+  int emptyRows_ = 0;  // rows of empty cells not yet put: they may be the last
+};
+
+// The one way sheet rows become a Grid: SheetImport over every row. Returns
+// the sheet row of Grid row 0.
+int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid);
+
+// Reads the sheet at path (.csv, .xlsx or .xls by its extension) into grid
+// as a table of kind. Throws UserError for a sheet that cannot be read or a
+// cell that cannot be taken; grid is left laid out but partly filled then.
+// Returns the sheet row of Grid row 0.
+int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
+
+// Checks every cell of an imported grid as kind's writer would. Throws
+// UserError naming the sheet row and column of a cell that does not fit.
+void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow);
+
+// The message for a cell of an imported table that does not fit its field,
+// naming its sheet row.
+std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow);
 
 }  // namespace orvanel

@@ -1,8 +1,11 @@
 #include "npc_titles.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 
+#include "csv.h"
+#include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "shown_progress.h"
 #include "tables/unicode.h"
@@ -11,6 +14,7 @@ namespace orvanel {
 namespace {
 
 const char kLevelMark[] = "Lvl:";
+constexpr std::size_t kNpcSheetColumns = 6;
 const char kReading[] = "Работаю.... Произвожу анализ файла Excel ";
 const char kSheetRowsDone[] = "Работаю....  Обработано записей в Excel файле: ";
 
@@ -74,19 +78,35 @@ std::vector<CellChange> TitlesFromSheet(const CellTable& grid, const std::vector
   return changes;
 }
 
+SheetRows ReadNpcSheet(const std::string& path) {
+  const WorkbookFormat format = FormatOfName(path).value_or(WorkbookFormat::Xls);
+  if (format != WorkbookFormat::Csv) return ReadWorkbook(path, format);
+  const Bytes bytes = ReadWholeFile(path);
+  const std::string text =
+      CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  CsvReading how;
+  how.maxFields = kNpcSheetColumns;
+  how.dropFurther = true;
+  how.separator = DetectCsvSeparator(text, kNpcSheetColumns);
+  SheetRows rows;
+  ParseCsv(text, how, [&rows](const CsvRow& record) { rows.push_back(record); });
+  return rows;
+}
+
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,
-                                               Progress& progress,
-                                               const std::function<void(const std::string&)>& readFailed) {
+                                               Progress& progress) {
   ShownProgress shown(progress);
   progress.SetProgressText(kReading);
   std::vector<NpcSheetEntry> entries;
   try {
-    const SheetRows rows = ReadWorkbook(path, FormatOfName(path).value_or(WorkbookFormat::Xls));
+    const SheetRows rows = ReadNpcSheet(path);
     shown.SetRange(0, static_cast<int>(rows.size()));
     entries = NpcEntriesOfSheet(rows, progress);
+  } catch (const UserError&) {
+    throw;
   } catch (const std::exception& failure) {
-    readFailed(failure.what());
-    return {};
+    // Whatever stops the reading is a sheet that cannot be read.
+    throw UserError(failure.what());
   }
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);

@@ -3,7 +3,6 @@
 // its columns 1 to 6: the NPC id, a name (not used), the level, the
 // aggressiveness, a text for after the level and a text for before it.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,13 +39,17 @@ std::vector<NpcSheetEntry> NpcEntriesOfSheet(const SheetRows& rows, Progress& pr
 std::vector<CellChange> TitlesFromSheet(const CellTable& grid, const std::vector<NpcSheetEntry>& entries,
                                         Progress& progress);
 
-// The whole synchronisation with the workbook at path, read as its
-// extension says (.xlsx, .csv; any other as .xls), with the command's
-// progress. When the sheet cannot be read, readFailed is told why while the
-// progress is still shown, and no title changes.
+// The rows of the NPC sheet at path, read as its extension says (.xlsx,
+// .csv; any other as .xls); of a CSV sheet only the first six fields of a
+// record are kept, and ';' or a tab separates them where that splits the
+// first line into six. Throws UserError when the sheet cannot be read.
+SheetRows ReadNpcSheet(const std::string& path);
+
+// The whole synchronisation with the workbook at path, with the command's
+// progress. Throws UserError, once the progress is ended, when the sheet
+// cannot be read; no title changes then.
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,
-                                               Progress& progress,
-                                               const std::function<void(const std::string&)>& readFailed);
+                                               Progress& progress);
 
 inline constexpr int kNpcIdColumn = 0;
 inline constexpr int kNpcTitleColumn = 3;

@@ -2,32 +2,34 @@
 
 #include "grid_sheet.h"
 #include "npc_titles.h"
+#include "shell/file_io.h"
+#include "shown_progress.h"
 
 namespace orvanel {
-namespace {
 
-const FileFilter kWorkbookFilter{"*.xls", "*.xls"};
-
-}  // namespace
-
-void WorkbookSheetCommands::ExportToSpreadsheet(const Grid& grid, int lastColumn,
-                                                const std::string& currentFileName, Dialogs& dialogs,
-                                                MainWindowPort& window) {
-  // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
-  const std::size_t kept = currentFileName.size() > 4 ? currentFileName.size() - 4 : 0;
-  const auto path =
-      dialogs.ChooseSaveFile(DialogOwner::Grid, kWorkbookFilter, currentFileName.substr(0, kept) + ".xls");
-  if (!path) return;
-  ExportGrid(grid, lastColumn, *path, FormatOfName(*path).value_or(WorkbookFormat::Xls), window.progress());
+void WorkbookSheetCommands::ExportToSpreadsheet(const Grid& grid, const FileKind& kind, const std::string& path,
+                                                Progress& progress) {
+  ExportGrid(grid, kind, path, FormatOfName(path).value_or(WorkbookFormat::Xls), progress);
 }
 
-std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, Dialogs& dialogs,
-                                                             MainWindowPort& window) {
-  const auto path = dialogs.ChooseOpenFile(DialogOwner::Grid, kWorkbookFilter, 260);
-  if (!path) return {};
-  return SyncTitlesFromWorkbook(grid, *path, window.progress(), [&window](const std::string& reason) {
-    window.ShowMessage(std::string(kSheetReadError) + "\n" + reason, MessageKind::Error);
-  });
+std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, const std::string& path,
+                                                             Progress& progress) {
+  try {
+    return SyncTitlesFromWorkbook(grid, path, progress);
+  } catch (const UserError& failure) {
+    throw SheetReadError(std::string(kSheetReadError) + "\n" + failure.what());
+  }
+}
+
+void WorkbookSheetCommands::ImportTable(const std::string& path, const FileKind& kind, Grid& table,
+                                        Progress& progress) {
+  ShownProgress shown(progress);
+  progress.SetProgressText(kWorking);
+  try {
+    CheckImportedCells(table, kind, ImportSheet(path, kind, table));
+  } catch (const UserError& failure) {
+    throw UserError(BaseName(path) + ": " + failure.what());
+  }
 }
 
 }  // namespace orvanel

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's spreadsheet commands over the workbook files: Export writes
-// the Grid to a workbook, Synchronise rebuilds NPC titles from one.
+// the Grid to a workbook, Synchronise rebuilds NPC titles from one, Import
+// reads a whole table from one.
 
 #include "shell/Editor.h"
 
@@ -8,14 +9,14 @@ namespace orvanel {
 
 class WorkbookSheetCommands final : public SheetCommands {
  public:
-  // Suggests the table's name with its last 4 characters replaced by
-  // ".xls"; the chosen name's extension picks the format (.xlsx, .csv; any
-  // other is written as .xls under the name as chosen).
-  void ExportToSpreadsheet(const Grid& grid, int lastColumn, const std::string& currentFileName,
-                           Dialogs& dialogs, MainWindowPort& window) override;
-  // A sheet that cannot be read is reported in a message box and changes
-  // nothing.
-  std::vector<CellChange> SyncNpcTitles(const Grid& grid, Dialogs& dialogs, MainWindowPort& window) override;
+  void ExportToSpreadsheet(const Grid& grid, const FileKind& kind, const std::string& path,
+                           Progress& progress) override;
+  // A sheet that cannot be read throws SheetReadError: kSheetReadError, and
+  // the reason on a second line.
+  std::vector<CellChange> SyncNpcTitles(const Grid& grid, const std::string& path, Progress& progress) override;
+  // The sheet's rows as ImportSheet reads them, every cell checked as the
+  // kind's writer would; a failure names the sheet's file.
+  void ImportTable(const std::string& path, const FileKind& kind, Grid& table, Progress& progress) override;
 };
 
 // The first line of the message for a sheet that cannot be read.

@@ -44,6 +44,7 @@ void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSo
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].resize(source.ColumnCount());
     for (std::size_t c = 0; c < rows[r].size(); ++c) source.CellText(r, c, rows[r][c]);
+    source.RowWritten(r);
   }
   WriteWorkbook(path, format, rows);
 }

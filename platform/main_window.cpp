@@ -100,6 +100,7 @@ void MainWindow::BuildMenu() {
   AddCommand(file, QStringLiteral("Добавить строку"), kAddRowCommand);
   AddCommand(file, QStringLiteral("Экспортировать в  Excel"), kExportCommand);
   AddCommand(file, QStringLiteral("Синхронизировать c Excel"), kSyncTitlesCommand);
+  AddCommand(file, QStringLiteral("Импортировать из Excel"), kImportCommand);
   AddCommand(file, QStringLiteral("Выход"), kExitCommand);
   QMenu* search = menuBar()->addMenu(QStringLiteral("Поиск"));
   AddCommand(search, QStringLiteral("Найти"), kFindCommand);
@@ -116,7 +117,9 @@ void MainWindow::SetCommandEnabled(int commandId, bool enabled) {
 
 void MainWindow::ShowMessage(const std::string& utf8, MessageKind kind) {
   const QString text = QString::fromStdString(utf8);
-  if (kind == MessageKind::Error)
+  if (kind == MessageKind::ReadError)
+    QMessageBox::critical(view_, QStringLiteral("Ошибка"), text);
+  else if (kind == MessageKind::Error)
     QMessageBox::warning(this, QString::fromUtf8(kProgramTitle), text);
   else
     QMessageBox::information(this, QString::fromUtf8(kProgramTitle), text);

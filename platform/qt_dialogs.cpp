@@ -17,23 +17,50 @@ QString QtFilter(const FileFilter& filter) {
   return QString::fromStdString(filter.description) + " (" + patterns.join(' ') + ")";
 }
 
+// The entries one after the other, as Qt lists them.
+QString QtFilters(const FileFilters& filters) {
+  QStringList entries;
+  for (const FileFilter& filter : filters.entries) entries << QtFilter(filter);
+  return entries.join(QStringLiteral(";;"));
+}
+
+// "xlsx" of "*.xlsx (*.xlsx)": the extension of a Qt filter's first pattern.
+QString SuffixOf(const QString& qtFilter) {
+  const auto open = qtFilter.indexOf('(');
+  const QString first = qtFilter.mid(open + 1).section(' ', 0, 0).remove(')');
+  return first.startsWith(QStringLiteral("*.")) ? first.mid(2) : QString();
+}
+
 }  // namespace
 
-std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
+std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
                                                      int capacity) {
   const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle),
-                                                    folder_, QtFilter(filter));
+                                                    folder_, QtFilters(filters));
   if (path.isEmpty() || path.size() > capacity) return std::nullopt;
   folder_ = QFileInfo(path).absolutePath();
   return path.toStdString();
 }
 
-std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
+std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                                      const std::string& suggestedName) {
   const QString suggested = QString::fromStdString(suggestedName);
   const QString start = folder_.isEmpty() ? suggested : QDir(folder_).filePath(suggested);
-  const QString path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start,
-                                                    QtFilter(filter));
+  QString path;
+  if (filters.entries.size() == 1) {
+    path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start,
+                                        QtFilters(filters));
+  } else {
+    QFileDialog dialog(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start, QtFilters(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension takes the chosen filter's, before
+    // the dialog asks about replacing an existing file.
+    dialog.setDefaultSuffix(SuffixOf(QtFilter(filters.entries.front())));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      path = dialog.selectedFiles().front();
+  }
   if (path.isEmpty()) return std::nullopt;
   folder_ = QFileInfo(path).absolutePath();
   return path.toStdString();

@@ -17,9 +17,9 @@ class QtDialogs final : public Dialogs {
     grid_ = grid;
   }
 
-  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
+  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
                                             int capacity) override;
-  std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
+  std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                             const std::string& suggestedName) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
 

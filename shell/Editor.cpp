@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "search.h"
 #include "table_io.h"
@@ -16,6 +17,15 @@ FileFilter OpenFilter() {
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
+
+FileFilters SheetFilters() { return {{"*.xls", "*.xls"}, {"*.xlsx", "*.xlsx"}, {"*.csv", "*.csv"}}; }
+
+namespace {
+
+// The open dialog of the spreadsheet commands takes paths of up to 260 characters.
+constexpr int kSheetPathCapacity = 260;
+
+}  // namespace
 
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
@@ -59,12 +69,13 @@ void Editor::Run(int commandId) {
       PickRowColour();
       break;
     case kExportCommand:
-      if (sheets_ && currentKind_)
-        sheets_->ExportToSpreadsheet(grid_, lastColumn_, currentFileName_, dialogs_, window_);
+      ExportToSpreadsheet();
       break;
     case kSyncTitlesCommand:
-      if (sheets_ && currentKind_ && currentKind_->canSyncTitles)
-        EditCells(sheets_->SyncNpcTitles(grid_, dialogs_, window_));
+      SyncNpcTitles();
+      break;
+    case kImportCommand:
+      ImportFromSpreadsheet();
       break;
     case kAboutCommand:
       window_.ShowAboutBox();
@@ -120,6 +131,14 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
       else
         grid_.RemoveRow(edit.row);
       break;
+    case GridEdit::Kind::SwapRows: {
+      // The edit keeps the rows that are not shown; both ways swap them in.
+      Grid shown;
+      shown.Assign(std::move(grid_));
+      grid_.Assign(std::move(*edit.otherRows));
+      edit.otherRows->Assign(std::move(shown));
+      break;
+    }
   }
   UpdateTitle();
 }
@@ -216,6 +235,43 @@ void Editor::PickRowColour() {
     EditCell(kColourColumn, row, ColourCellText(*chosen));
 }
 
+void Editor::ExportToSpreadsheet() {
+  if (!sheets_ || !currentKind_) return;
+  // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
+  const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
+  const auto path =
+      dialogs_.ChooseSaveFile(DialogOwner::Grid, SheetFilters(), currentFileName_.substr(0, kept) + ".xls");
+  if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
+}
+
+void Editor::SyncNpcTitles() {
+  if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters(), kSheetPathCapacity);
+  if (!path) return;
+  std::vector<CellChange> titles;
+  try {
+    titles = sheets_->SyncNpcTitles(grid_, *path, window_.progress());
+  } catch (const SheetReadError& failure) {
+    window_.ShowMessage(failure.what(), MessageKind::ReadError);
+    return;
+  }
+  EditCells(std::move(titles));
+}
+
+void Editor::ImportFromSpreadsheet() {
+  if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters(), kSheetPathCapacity);
+  if (!path) return;
+  // Read into a Grid of its own, so that a sheet refused changes nothing.
+  auto imported = std::make_shared<Grid>();
+  sheets_->ImportTable(*path, *currentKind_, *imported, window_.progress());
+  GridEdit edit;
+  edit.kind = GridEdit::Kind::SwapRows;
+  edit.otherRows = std::move(imported);
+  history_.Push(edit);
+  Apply(edit, true);
+}
+
 void Editor::GreyFileCommands() {
   for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
 }
@@ -225,6 +281,7 @@ void Editor::EnableKindCommands(const FileKind& kind) {
   window_.SetCommandEnabled(kChooseColourCommand, kind.canChooseColour);
   window_.SetCommandEnabled(kAddRowCommand, kind.canAddRow);
   window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
+  window_.SetCommandEnabled(kImportCommand, kind.CanSave());
 }
 
 void Editor::UpdateTitle() {

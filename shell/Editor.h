@@ -9,6 +9,7 @@
 #include "edit_history.h"
 #include "osdialog.h"
 #include "tables/file_kind.h"
+#include "user_error.h"
 
 namespace orvanel {
 
@@ -23,16 +24,19 @@ enum CommandId : int {
   kAddRowCommand = 107,
   kSyncTitlesCommand = 108,
   kExportCommand = 109,
+  kImportCommand = 110,
 };
 
 // The commands that need an open table, greyed at start and on every Open.
-constexpr int kFileCommands[] = {kSaveCommand, kChooseColourCommand, kAddRowCommand, kSyncTitlesCommand,
-                                 kExportCommand};
+constexpr int kFileCommands[] = {kSaveCommand,       kChooseColourCommand, kAddRowCommand,
+                                 kSyncTitlesCommand, kExportCommand,       kImportCommand};
 
 inline const char kProgramTitle[] = "Orvanel Dat Editor v1.2.3";
 
 enum class SaveChangesAnswer { Save, Discard, Cancel };
-enum class MessageKind { Information, Error };
+// ReadError is the box of a spreadsheet that cannot be read: the caption
+// "Ошибка" and the error icon, where the other kinds carry the program's title.
+enum class MessageKind { Information, Error, ReadError };
 
 class MainWindowPort {
  public:
@@ -57,18 +61,29 @@ class MainWindowPort {
   virtual Progress& progress() = 0;
 };
 
-// The spreadsheet commands, implemented over the workbook backends.
+// A sheet that the synchronisation cannot read; shown as MessageKind::ReadError.
+class SheetReadError : public UserError {
+ public:
+  using UserError::UserError;
+};
+
+// The spreadsheet commands, implemented over the workbook backends. The
+// editor asks for the paths; a workbook's format follows the path's
+// extension (.xlsx, .csv; .xls for any other).
 class SheetCommands {
  public:
   virtual ~SheetCommands() = default;
-  // Asks for a file name (suggested from the open table's name) and writes
-  // rows 0 to RowCount() - 2, columns 0 to lastColumn, into its first sheet.
-  virtual void ExportToSpreadsheet(const Grid& grid, int lastColumn, const std::string& currentFileName,
-                                   Dialogs& dialogs, MainWindowPort& window) = 0;
-  // Asks for a workbook and returns the new NPC titles (column 3) it gives;
-  // the editor makes them as one undoable edit.
-  virtual std::vector<CellChange> SyncNpcTitles(const Grid& grid, Dialogs& dialogs,
-                                                MainWindowPort& window) = 0;
+  // Writes rows 0 to RowCount() - 2, columns 0 to the kind's last, as the
+  // first sheet of a new workbook at path.
+  virtual void ExportToSpreadsheet(const Grid& grid, const FileKind& kind, const std::string& path,
+                                   Progress& progress) = 0;
+  // The new NPC titles (column 3) that the workbook at path gives; the
+  // editor makes them as one undoable edit. Throws SheetReadError.
+  virtual std::vector<CellChange> SyncNpcTitles(const Grid& grid, const std::string& path, Progress& progress) = 0;
+  // Lays table out as kind and fills it from the workbook at path, one
+  // sheet row per row, ending with the blank row. Throws UserError naming
+  // the sheet row and column of a cell that the kind cannot take.
+  virtual void ImportTable(const std::string& path, const FileKind& kind, Grid& table, Progress& progress) = 0;
 };
 
 class Editor {
@@ -94,7 +109,7 @@ class Editor {
   void EditCell(int column, int row, const std::string& text);
   // Several cells changed as one edit; changes that change nothing are left out.
   void EditCells(std::vector<CellChange> changes);
-  // The spreadsheet commands; without them Export and Synchronise do nothing.
+  // The spreadsheet commands; without them Export, Synchronise and Import do nothing.
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();
   void Redo();
@@ -107,6 +122,9 @@ class Editor {
   void AddRow();
   void FindNext();
   void PickRowColour();
+  void ExportToSpreadsheet();
+  void SyncNpcTitles();
+  void ImportFromSpreadsheet();
   void GreyFileCommands();
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
@@ -127,5 +145,7 @@ class Editor {
 // The open dialog's filter, which lists the nine file names.
 FileFilter OpenFilter();
 FileFilter SaveFilter();
+// The spreadsheet dialogs' filters: "*.xls", "*.xlsx", "*.csv".
+FileFilters SheetFilters();
 
 }  // namespace orvanel

@@ -4,11 +4,14 @@
 // opened.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace orvanel {
+
+class Grid;
 
 struct CellChange {
   int column = 0;
@@ -17,12 +20,16 @@ struct CellChange {
   std::string after;
 };
 
-// One step of the history: cells changed together, or a row added.
+// One step of the history: cells changed together, a row added, or every
+// row replaced at once (an import).
 struct GridEdit {
-  enum class Kind { SetCells, InsertRow };
+  enum class Kind { SetCells, InsertRow, SwapRows };
   Kind kind = Kind::SetCells;
   std::vector<CellChange> cells;  // SetCells
   int row = 0;                    // InsertRow
+  // SwapRows: the columns and rows not shown now, swapped with the Grid's
+  // both to undo and to redo.
+  std::shared_ptr<Grid> otherRows;
 };
 
 class EditHistory {

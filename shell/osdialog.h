@@ -3,8 +3,11 @@
 // tests answer. Paths are UTF-8.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvanel {
 
@@ -14,6 +17,14 @@ struct FileFilter {
   std::string patterns;
 };
 
+// The filters a dialog offers, the first one shown at the start. One filter
+// stands for a list of it alone.
+struct FileFilters {
+  FileFilters(FileFilter only) : entries{std::move(only)} {}
+  FileFilters(std::initializer_list<FileFilter> list) : entries(list) {}
+  std::vector<FileFilter> entries;
+};
+
 // Which window a dialog belongs to.
 enum class DialogOwner { MainWindow, Grid };
 
@@ -21,11 +32,12 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Titled "Открыть....": the chosen existing file, or nothing when cancelled.
-  virtual std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
+  virtual std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
                                                     int capacity) = 0;
   // Titled "Сохранить....", the suggested name filled in; replacing an
-  // existing file is confirmed by the user.
-  virtual std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
+  // existing file is confirmed by the user. Where there are several filters,
+  // a name typed without an extension gets that of the filter chosen.
+  virtual std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                                     const std::string& suggestedName) = 0;
   // The colour dialog opened on initial; colours are 0x00BBGGRR (red in the
   // low byte). Nothing when cancelled.

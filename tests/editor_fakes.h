@@ -18,10 +18,11 @@ class FakeDialogs : public Dialogs {
  public:
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   std::vector<std::string> suggestedNames;
-  std::vector<FileFilter> filters;
+  std::vector<FileFilter> filters;  // the first filter each dialog offered
+  std::vector<FileFilters> offered;  // every filter each dialog offered
 
-  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter& filter, int) override {
-    filters.push_back(filter);
+  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters& given, int) override {
+    Note(given);
     return Next(openAnswers);
   }
   std::deque<std::optional<std::uint32_t>> colourAnswers;
@@ -33,14 +34,18 @@ class FakeDialogs : public Dialogs {
     colourAnswers.pop_front();
     return answer;
   }
-  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter& filter,
+  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilters& given,
                                             const std::string& suggested) override {
-    filters.push_back(filter);
+    Note(given);
     suggestedNames.push_back(suggested);
     return Next(saveAnswers);
   }
 
  private:
+  void Note(const FileFilters& given) {
+    filters.push_back(given.entries.at(0));
+    offered.push_back(given);
+  }
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
     if (answers.empty()) return std::nullopt;
     auto answer = answers.front();
@@ -54,6 +59,7 @@ class FakeWindow final : public MainWindowPort {
   std::string title;
   std::map<int, bool> enabled;
   std::vector<std::string> messages;
+  std::vector<MessageKind> messageKinds;
   std::deque<SaveChangesAnswer> saveAnswers;
   int asked = 0;
   bool allowReplace = false;
@@ -67,7 +73,10 @@ class FakeWindow final : public MainWindowPort {
 
   void SetTitle(const std::string& utf8) override { title = utf8; }
   void SetCommandEnabled(int id, bool on) override { enabled[id] = on; }
-  void ShowMessage(const std::string& utf8, MessageKind) override { messages.push_back(utf8); }
+  void ShowMessage(const std::string& utf8, MessageKind kind) override {
+    messages.push_back(utf8);
+    messageKinds.push_back(kind);
+  }
   SaveChangesAnswer AskToSaveChanges() override {
     ++asked;
     auto answer = saveAnswers.empty() ? SaveChangesAnswer::Cancel : saveAnswers.front();

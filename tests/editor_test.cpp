@@ -55,7 +55,8 @@ TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
   EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
   EXPECT_EQ(editor.LastColumn(), 3);
   EXPECT_EQ(EnabledFileCommands(),
-            (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand, kExportCommand}));
+            (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand, kExportCommand,
+                              kImportCommand}));
   ASSERT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Column(1).title, "Название");
   EXPECT_EQ(grid.GetCellText(1, 0), "ab");
@@ -181,7 +182,7 @@ TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
 
 TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
   struct ThrowingDialogs : FakeDialogs {
-    std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter&, int) override {
+    std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters&, int) override {
       throw std::runtime_error("boom");
     }
   } throwing;
@@ -223,20 +224,23 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {
   struct FakeSheets : SheetCommands {
     int exports = 0;
-    void ExportToSpreadsheet(const Grid&, int lastColumn, const std::string& name, Dialogs&,
-                             MainWindowPort&) override {
-      EXPECT_EQ(lastColumn, 3);
-      EXPECT_EQ(name, "npcname-e.dat");
+    void ExportToSpreadsheet(const Grid&, const FileKind& kind, const std::string& path, Progress&) override {
+      EXPECT_EQ(kind.fileName, "npcname-e.dat");
+      EXPECT_EQ(path, "npc.xls");
       ++exports;
     }
-    std::vector<CellChange> SyncNpcTitles(const Grid&, Dialogs&, MainWindowPort&) override {
+    std::vector<CellChange> SyncNpcTitles(const Grid&, const std::string& path, Progress&) override {
+      EXPECT_EQ(path, "levels.xls");
       return {{3, 0, {}, "Lvl:25*  x2"}, {3, 1, {}, "t"}, {3, 9, {}, "no such row"}};
     }
+    void ImportTable(const std::string&, const FileKind&, Grid&, Progress&) override {}
   } sheets;
   editor.SetSheetCommands(&sheets);
   OpenAs("npcname-e.dat", kNpcFile);
+  dialogs.saveAnswers.push_back("npc.xls");
   editor.Dispatch(kExportCommand);
   EXPECT_EQ(sheets.exports, 1);
+  dialogs.openAnswers.push_back("levels.xls");
   editor.Dispatch(kSyncTitlesCommand);
   EXPECT_EQ(grid.GetCellText(3, 0), "Lvl:25*  x2");
   EXPECT_TRUE(editor.IsModified());

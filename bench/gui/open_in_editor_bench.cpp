@@ -16,9 +16,9 @@ namespace {
 
 class NoDialogs final : public Dialogs {
  public:
-  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilter&, int) override { return {}; }
+  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters&, int) override { return {}; }
   std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return {}; }
-  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilter&, const std::string&) override {
+  std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilters&, const std::string&) override {
     return {};
   }
 };
