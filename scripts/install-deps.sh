@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
   qt6-multimedia-dev libopenmpt-dev libxlsxwriter-dev libfreexl-dev libminizip-dev libpugixml-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
+  packages+=(clang libclang-rt-dev clang-format git)
 fi
 
 missing=()

@@ -59,7 +59,8 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
 void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
     std::ofstream out(ToPath(temporaryPath), std::ios::binary | std::ios::trunc);
-    if (!out) throw UserError("Не удалось создать файл в папке «" + ToPath(path).parent_path().u8string() + "».");
+    if (!out)
+      throw UserError("Не удалось создать файл в папке «" + ToPath(path).parent_path().u8string() + "».");
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw UserError("Не удалось записать файл «" + path + "».");

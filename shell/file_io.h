@@ -20,6 +20,7 @@ void WriteFileAtomically(const std::string& path, const Bytes& bytes);
 // The one way every file is saved: write(temporaryPath) fills a temporary
 // file beside path (throwing UserError when it cannot), which then replaces
 // path. On any failure the temporary file is removed and path is untouched.
-void WriteFileThrough(const std::string& path, const std::function<void(const std::string& temporaryPath)>& write);
+void WriteFileThrough(const std::string& path,
+                      const std::function<void(const std::string& temporaryPath)>& write);
 
 }  // namespace orvanel
