@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "search.h"
 #include "table_io.h"
@@ -9,10 +11,25 @@
 
 namespace orvanel {
 
+// Every kind's file name. The names without the game's "-e" language suffix
+// come first, the last registered first (mlist.htm;skillgrp.dat), then the
+// language tables in the registry's order, the first of them followed by a
+// blank, as the dialog has always listed them.
 FileFilter OpenFilter() {
-  return {"*.dat",
-          "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;"
-          "obscene-e.dat;actionname-e.dat;itemname-e.dat"};
+  constexpr std::string_view kLanguageSuffix = "-e.dat";
+  std::vector<std::string> plain, language;
+  for (const FileKind* kind : AllFileKinds()) {
+    const std::string& name = kind->fileName;
+    const bool hasSuffix =
+        name.size() >= kLanguageSuffix.size() &&
+        std::string_view(name).substr(name.size() - kLanguageSuffix.size()) == kLanguageSuffix;
+    (hasSuffix ? language : plain).push_back(name);
+  }
+  std::string patterns;
+  for (auto name = plain.rbegin(); name != plain.rend(); ++name) patterns += *name + ";";
+  for (std::size_t i = 0; i < language.size(); ++i)
+    patterns += (i == 0 ? "" : i == 1 ? "; " : ";") + language[i];
+  return {"*.dat", patterns};
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
@@ -204,16 +221,16 @@ void Editor::FindNext() {
 
 void Editor::PickRowColour() {
   if (!currentKind_ || !currentKind_->canChooseColour) return;
-  constexpr int kColourColumn = 2;
+  const int column = currentKind_->colourColumn;
   const int row = grid_.SelectedRow() < 0 ? 0 : grid_.SelectedRow();
   if (row >= grid_.RowCount() - 1) {
     window_.ShowMessage("Последняя пустая строка не сохраняется: выберите строку с записью.",
                         MessageKind::Information);
     return;
   }
-  const auto initial = ColourOfCell(grid_.GetCellText(kColourColumn, row));
+  const auto initial = ColourOfCell(grid_.GetCellText(column, row));
   if (auto chosen = dialogs_.ChooseColour(initial.value_or(0)))
-    EditCell(kColourColumn, row, ColourCellText(*chosen));
+    EditCell(column, row, ColourCellText(*chosen));
 }
 
 void Editor::GreyFileCommands() {

@@ -5,20 +5,7 @@
 namespace orvanel {
 namespace {
 
-enum Column {
-  kId = 0,
-  kNumber = 1,
-  kThird = 2,
-  kGroup = 3,
-  kCount = 4,
-  kValue = 5,
-  kName = 6,
-  kIcon = 7,
-  kDescription = 8,
-  kCommandBytes = 9,
-  kCommand = 10,
-  kColumnCount = 11,
-};
+using namespace action_column;
 
 // Offset of the list count within a record; the list values follow it.
 constexpr std::uint64_t kCountOffset = 16;

@@ -5,7 +5,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kName = 1, kAddName = 2, kDescription = 3, kPopup = 4 };
+using namespace item_name_column;
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kName = 1, kLevel = 2, kAggression = 3 };
+using namespace monster_column;
 
 constexpr std::string_view kLinkMarker = "<a href=\"monsters.php?id=";
 constexpr std::string_view kQuestMark = "(Quest Monster)";

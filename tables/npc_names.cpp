@@ -5,7 +5,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kName = 1, kColour = 2, kTitle = 3 };
+using namespace npc_column;
 
 }  // namespace
 
@@ -39,6 +39,7 @@ const FileKind& NpcNamesKind() {
     kind.fileName = "npcname-e.dat";
     kind.columns = {{"Id", 50}, {"Название", 250}, {"Цвет", 70}, {"Ник", 160}};
     kind.canChooseColour = true;
+    kind.colourColumn = kColour;
     kind.canSyncTitles = true;
     kind.read = ReadNpcNames;
     kind.write = WriteNpcNames;

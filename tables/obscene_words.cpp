@@ -5,7 +5,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kWord = 1 };
+using namespace obscene_word_column;
 
 }  // namespace
 

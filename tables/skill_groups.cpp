@@ -14,9 +14,10 @@ constexpr NumberField kNumbers[] = {
     {0, false}, {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {6, true}, {7, false},
 };
 
+using namespace skill_group_column;
+
 // Each text's byte-count column is the one just before the text column.
-constexpr int kTextColumns[] = {9, 11, 13};
-constexpr int kClosing = 14;
+constexpr int kTextColumns[] = {kType, kDescription, kIcon};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kLevel = 1, kName = 2, kDescription = 3 };
+using namespace skill_name_column;
 
 }  // namespace
 

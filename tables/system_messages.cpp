@@ -9,16 +9,7 @@
 namespace orvanel {
 namespace {
 
-enum Column {
-  kNumber = 0,
-  kGroup = 1,
-  kColour = 2,
-  kText = 3,
-  kType = 4,
-  kUnnamed = 5,
-  kMusic = 6,
-  kAttr = 7,
-};
+using namespace system_message_column;
 
 // The message types that have a name. Any other value is shown as its four
 // bytes in file order.
@@ -113,6 +104,7 @@ const FileKind& SystemMessagesKind() {
         {"тип", 60}, {"", 60},       {"музыка", 70}, {"c3_attr", 70},
     };
     kind.canChooseColour = true;
+    kind.colourColumn = kColour;
     kind.read = ReadSystemMessages;
     kind.write = WriteSystemMessages;
     return kind;

@@ -7,7 +7,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kNumber = 0, kGroup = 1, kText = 2, kEndByte = 3 };
+using namespace system_string_column;
 
 // Length bytes up to this value mark a text that ends at its zero byte;
 // above it the text runs to the byte before the next record's identifier.

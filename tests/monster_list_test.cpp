@@ -94,18 +94,6 @@ TEST(MonsterListRead, AMonsterCutShortByTheEndOfThePageIsNotListed) {
   EXPECT_EQ(ReadRows(Kind(), T(page + "</table></body></html>\n")).size(), 2u);
 }
 
-// Records the calls of the progress display.
-class RecordingProgress final : public Progress {
- public:
-  void BeginProgress(int low, int high) override { range = {low, high}; }
-  void StepProgress(int position) override { steps.push_back(position); }
-  void SetProgressText(const std::string&) override {}
-  void EndProgress() override { ++ends; }
-  std::pair<int, int> range{-1, -1};
-  std::vector<int> steps;
-  int ends = 0;
-};
-
 TEST(MonsterListRead, ShowsProgressInHundredsOfBytes) {
   std::string rows;
   for (int i = 0; i < 5; ++i) rows += Monster(std::to_string(i), "M", false, "1", "Passive");
