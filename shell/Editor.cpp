@@ -172,6 +172,7 @@ void Editor::OpenPath(const std::string& path) {
   EnableKindCommands(kind);
   if (stats.replacedCharacters > 0)
     window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
+  if (stats.FewerThanPromised()) window_.ShowMessage(DescribeShortRead(stats), MessageKind::Information);
 }
 
 bool Editor::Save() {

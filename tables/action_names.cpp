@@ -42,29 +42,31 @@ void CheckGroupCells(const CellTable& grid, int first, int rows, int count) {
 
 ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kId, row, FormatHexDword(data.Dword(r)));
-    grid.SetCellText(kNumber, row, FormatDecimalDword(data.Dword(r + 4)));
-    grid.SetCellText(kThird, row, FormatHexDword(data.Dword(r + 8)));
-    grid.SetCellText(kGroup, row, FormatHexDword(data.Dword(r + 12)));
-    const std::uint8_t count = data.At(r + kCountOffset);
-    grid.SetCellText(kCount, row, FormatDecimalByte(count));
-    std::uint64_t pos = r + kCountOffset + 1;
-    for (int i = 0; i < count; ++i, pos += 4) {
-      if (i > 0) grid.InsertRow(std::string(), ++row);
-      grid.SetCellText(kValue, row, FormatHexDword(data.Dword(pos)));
-    }
-    TextField name = ReadText(data, pos, LengthPrefix::LenString);
-    TextField icon = ReadText(data, name.next, LengthPrefix::LenString);
-    TextField description = ReadText(data, icon.next, LengthPrefix::CompactString);
-    Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
-    grid.SetCellText(kName, row, name.text);
-    grid.SetCellText(kIcon, row, icon.text);
-    grid.SetCellText(kDescription, row, description.text);
-    grid.SetCellText(kCommandBytes, row, FormatHexDword(command.byteCount));
-    grid.SetCellText(kCommand, row, command.text);
-    return command.next;
-  });
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kId, row, FormatHexDword(data.Dword(r)));
+        grid.SetCellText(kNumber, row, FormatDecimalDword(data.Dword(r + 4)));
+        grid.SetCellText(kThird, row, FormatHexDword(data.Dword(r + 8)));
+        grid.SetCellText(kGroup, row, FormatHexDword(data.Dword(r + 12)));
+        const std::uint8_t count = data.At(r + kCountOffset);
+        grid.SetCellText(kCount, row, FormatDecimalByte(count));
+        std::uint64_t pos = r + kCountOffset + 1;
+        for (int i = 0; i < count; ++i, pos += 4) {
+          if (i > 0) grid.InsertRow(std::string(), ++row);
+          grid.SetCellText(kValue, row, FormatHexDword(data.Dword(pos)));
+        }
+        TextField name = ReadText(data, pos, LengthPrefix::LenString);
+        TextField icon = ReadText(data, name.next, LengthPrefix::LenString);
+        TextField description = ReadText(data, icon.next, LengthPrefix::CompactString);
+        Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
+        grid.SetCellText(kName, row, name.text);
+        grid.SetCellText(kIcon, row, icon.text);
+        grid.SetCellText(kDescription, row, description.text);
+        grid.SetCellText(kCommandBytes, row, FormatHexDword(command.byteCount));
+        grid.SetCellText(kCommand, row, command.text);
+        return command.next;
+      });
+  stats.recordsPromised = PromisedRecords(data);
   return stats;
 }
 

@@ -1,5 +1,6 @@
 #include "cell_forms.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvanel {
@@ -13,16 +14,20 @@ int HexDigitValue(char c) {
 }
 
 // Plain decimal digits with an optional minus sign, as a 64-bit value;
-// empty when the text is no such number or has more digits than any field.
+// empty when the text is no such number or its value is beyond any field.
+// Leading zeros, however many, do not count towards the size.
 std::optional<std::int64_t> ParseDecimal(std::string_view text) {
-  bool negative = !text.empty() && text.front() == '-';
+  const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
+  const std::size_t firstSignificant = std::min(text.find_first_not_of('0'), text.size());
+  text.remove_prefix(firstSignificant);
+  constexpr std::size_t kMaxSignificantDigits = 12;  // more than any field's value needs
+  if (text.size() > kMaxSignificantDigits) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) value = value * 10 + (c - '0');
   return negative ? -value : value;
 }
 

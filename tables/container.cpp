@@ -107,9 +107,10 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   const std::uint64_t start = pos + 4;
   const std::uint64_t units = field.byteCount / 2;
   field.next = start + units * 2;
-  // Only the units inside the loaded bytes are converted: the rest would read
-  // as zeros, and the conversion stops at the first zero unit anyway.
-  const std::uint64_t available = start < data.Size() ? (data.Size() - start) / 2 : 0;
+  // Only the units that begin inside the loaded bytes are converted: the rest
+  // would read as zeros, and the conversion stops at the first zero unit
+  // anyway. A unit cut by the end of the file keeps its first byte.
+  const std::uint64_t available = start < data.Size() ? (data.Size() - start + 1) / 2 : 0;
   const std::uint64_t count = std::min(units, available);
   std::u16string text(count, u'\0');
   for (std::uint64_t i = 0; i < count; ++i)
@@ -159,8 +160,14 @@ void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) file.PutByte(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
 }
 
-void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                 EndRule rule, const RecordDecoder& decode) {
+std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecords) {
+  if (CheckHeader(data) != kDatHeaderSize) return 0;
+  const std::uint64_t count = RecordCount(data);
+  return count > hiddenRecords ? count - hiddenRecords : 0;
+}
+
+std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                          EndRule rule, const RecordDecoder& decode) {
   const std::int64_t endBound = EndBound(data);
   ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(endBound, 0) / 100));
   auto more = [&](std::uint64_t offset) {
@@ -169,12 +176,15 @@ void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, st
   };
   std::uint64_t offset = CheckHeader(data) + skip;
   int row = 0;
+  std::uint64_t records = 0;
   while (more(offset)) {
     offset = decode(offset, row);
+    ++records;
     progress.StepProgress(static_cast<int>(std::min<std::uint64_t>(offset / 100, INT32_MAX)));
     ++row;
     grid.InsertRow(std::string(), row);
   }
+  return records;
 }
 
 void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {

@@ -82,7 +82,8 @@ struct Utf16Field {
 
 // Reads a Utf16Text field: a 32-bit byte count, then count / 2 code units,
 // converted to cp1251. Characters cp1251 lacks become '?' and are counted in
-// replaced. An odd count leaves its last byte to the next field.
+// replaced. An odd count leaves its last byte to the next field. A unit
+// whose second byte lies past the end of the file takes that byte as zero.
 Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced);
 
 // A growable buffer in which a writer assembles bytes.
@@ -124,7 +125,17 @@ void WriteHeader(RecordBuffer& file, std::uint64_t value, int width);
 struct ReadStats {
   // Characters of UTF-16 fields that cp1251 lacks, read as '?'.
   std::size_t replacedCharacters = 0;
+  // Records decoded, and the records the header's count promises (0 for a
+  // file without the header, whose count means nothing).
+  std::uint64_t recordsRead = 0;
+  std::uint64_t recordsPromised = 0;
+  // Whether the file holds fewer records than its header promises.
+  bool FewerThanPromised() const { return recordsRead < recordsPromised; }
 };
+
+// The records the count of a file with the header promises, less those
+// that a kind keeps hidden; 0 for a file without the header.
+std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecords = 0);
 
 enum class EndRule {
   BeforeEndBound,      // records start before the EndBound
@@ -138,8 +149,9 @@ using RecordDecoder = std::function<std::uint64_t(std::uint64_t offset, int& row
 
 // The first record starts at CheckHeader() + skip. After each record a blank
 // row is inserted below it, so the grid always ends with a blank row.
-void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                 EndRule rule, const RecordDecoder& decode);
+// Returns the number of records decoded.
+std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                          EndRule rule, const RecordDecoder& decode);
 
 // Runs scan between BeginProgress(1, EndBound / 100) and EndProgress, the
 // progress frame of ReadRecords, for a reader that walks the bytes its own

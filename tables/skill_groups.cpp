@@ -23,22 +23,24 @@ constexpr int kTextColumns[] = {kType, kDescription, kIcon};
 
 ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    std::uint64_t pos = r;
-    for (const NumberField& field : kNumbers) {
-      const std::uint32_t value = data.Dword(pos);
-      grid.SetCellText(field.column, row, field.hex ? FormatHexDword(value) : FormatDecimalDword(value));
-      pos += 4;
-    }
-    for (int column : kTextColumns) {
-      Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
-      grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
-      grid.SetCellText(column, row, text.text);
-      pos = text.next;
-    }
-    grid.SetCellText(kClosing, row, FormatDecimalDword(data.Dword(pos)));
-    return pos + 4;
-  });
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        std::uint64_t pos = r;
+        for (const NumberField& field : kNumbers) {
+          const std::uint32_t value = data.Dword(pos);
+          grid.SetCellText(field.column, row, field.hex ? FormatHexDword(value) : FormatDecimalDword(value));
+          pos += 4;
+        }
+        for (int column : kTextColumns) {
+          Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
+          grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
+          grid.SetCellText(column, row, text.text);
+          pos = text.next;
+        }
+        grid.SetCellText(kClosing, row, FormatDecimalDword(data.Dword(pos)));
+        return pos + 4;
+      });
+  stats.recordsPromised = PromisedRecords(data);
   return stats;
 }
 

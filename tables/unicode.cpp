@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "nonspacing_marks.h"
+
 namespace orvanel {
 namespace {
 
@@ -37,10 +39,9 @@ std::optional<unsigned char> ToCp1251Byte(char32_t cp) {
   return byte;
 }
 
-bool IsCombiningMark(char32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
-         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
-}
+// Every combining mark that takes no space of its own, from the generated
+// table of the whole BMP.
+bool IsCombiningMark(char32_t cp) { return IsNonspacingMark(cp); }
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
 // can form: breve (U+0306), diaeresis (U+0308), acute (U+0301).

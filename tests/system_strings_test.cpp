@@ -100,9 +100,6 @@ TEST(SystemStringsWrite, CountsTheLeadRecordAndWritesEachRecord) {
        StringsFile(Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0x00}), B({0x08, 0xEF, 0xCD, 0xAB, 0x02}),
                         T("q"), B({0x05}), B({0x09, 0, 0, 0, 0x02}), T("r"), B({0xAB})}),
                    4)},
-      {"a text without an end byte ends with a zero byte",
-       {{"7", "000000", "abc", ""}},
-       StringsFile(Cat({B({0x07, 0, 0, 0, 0x04}), T("abc"), B({0x00})}), 2)},
   };
   for (const Case& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), c.file) << c.what;
 }
@@ -125,6 +122,7 @@ TEST(SystemStringsWrite, RefusesACellThatDoesNotFitItsField) {
                         {kGroup, "0000001"},
                         {kGroup, "00000G"},
                         {kGroup, ""},
+                        {kEndByte, ""},
                         {kEndByte, "100"},
                         {kEndByte, "G"},
                         {kEndByte, "0x"},
