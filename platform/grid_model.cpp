@@ -4,9 +4,11 @@
 
 namespace orvanel {
 
-QString Cp1251ToQString(const std::string& text) {
-  const std::u16string units = Cp1251ToUtf16(text);
-  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+QString Cp1251ToQString(std::string_view text) {
+  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* units = out.data();
+  for (std::size_t i = 0; i < text.size(); ++i) units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+  return out;
 }
 
 GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {

@@ -39,6 +39,6 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   Grid& grid_;
 };
 
-QString Cp1251ToQString(const std::string& text);
+QString Cp1251ToQString(std::string_view text);
 
 }  // namespace orvanel

@@ -55,9 +55,9 @@ ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& pro
           if (i > 0) grid.InsertRow(std::string(), ++row);
           grid.SetCellText(kValue, row, FormatHexDword(data.Dword(pos)));
         }
-        TextField name = ReadText(data, pos, LengthPrefix::LenString);
-        TextField icon = ReadText(data, name.next, LengthPrefix::LenString);
-        TextField description = ReadText(data, icon.next, LengthPrefix::CompactString);
+        TextSpan name = ReadTextSpan(data, pos, LengthPrefix::LenString);
+        TextSpan icon = ReadTextSpan(data, name.next, LengthPrefix::LenString);
+        TextSpan description = ReadTextSpan(data, icon.next, LengthPrefix::CompactString);
         Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kIcon, row, icon.text);

@@ -40,8 +40,9 @@ std::string FormatDecimalDword(std::uint32_t value) {
 }
 
 std::string FormatHexDword(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", value);
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0x0F];
   return text;
 }
 
@@ -95,7 +96,7 @@ std::optional<Bytes> ParseHexBytes(std::string_view text, std::size_t count) {
 }
 
 void RowCells::Fail(int column, const std::string& problem) const {
-  throw CellError(row_, column, Text(column), problem);
+  throw CellError(row_, column, std::string(Text(column)), problem);
 }
 
 std::uint8_t RowCells::DecimalByte(int column) const {
@@ -125,8 +126,8 @@ std::uint32_t RowCells::HexNumber(int column, std::size_t minDigits, std::size_t
                                             std::to_string(maxDigits) + " шестнадцатеричных цифр");
 }
 
-std::string RowCells::LimitedText(int column, std::size_t maxChars) const {
-  std::string text = Text(column);
+std::string_view RowCells::LimitedText(int column, std::size_t maxChars) const {
+  const std::string_view text = Text(column);
   if (text.size() > maxChars)
     Fail(column, "текст длиннее " + std::to_string(maxChars) + " символов не помещается в поле");
   return text;

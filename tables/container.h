@@ -44,7 +44,9 @@ class LoadBuffer {
   // begins and ends inside the buffer; Size() when none.
   std::uint64_t FindText(std::string_view text, std::uint64_t from, std::uint64_t before = UINT64_MAX) const;
   // The bytes [from, to) that lie inside the buffer, as a string.
-  std::string Slice(std::uint64_t from, std::uint64_t to) const;
+  std::string Slice(std::uint64_t from, std::uint64_t to) const { return std::string(View(from, to)); }
+  // The same bytes as a view, valid while the buffer lives.
+  std::string_view View(std::uint64_t from, std::uint64_t to) const;
 
  private:
   Bytes bytes_;
@@ -74,6 +76,13 @@ struct TextField {
 // runs to the next zero byte, every other byte kept.
 TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
 
+struct TextSpan {
+  std::string_view text;  // a view of the loaded bytes
+  std::uint64_t next = 0;
+};
+// ReadText without a copy of the text, for readers that hand it straight on.
+TextSpan ReadTextSpan(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
+
 struct Utf16Field {
   std::string text;  // cp1251
   std::uint32_t byteCount = 0;
@@ -89,10 +98,16 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
 // A growable buffer in which a writer assembles bytes.
 class RecordBuffer {
  public:
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   void PutByte(std::uint8_t value) { bytes_.push_back(value); }
   void PutDword(std::uint32_t value);
   void PutBytes(const Bytes& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-  void PutChars(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+  void PutChars(std::string_view text) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+    bytes_.insert(bytes_.end(), first, first + text.size());
+  }
+  // Overwrites width bytes at pos with value, least significant first.
+  void SetNumberAt(std::size_t pos, std::uint64_t value, int width);
   // The CompactLength prefix of a text of n characters: v = n + 1 as one byte
   // below 64, else 0x40 + v % 64 followed by v / 64.
   void PutCompactLength(std::size_t n);

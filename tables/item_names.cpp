@@ -16,7 +16,7 @@ ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progr
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
         Utf16Field addName = ReadUtf16Text(data, name.next, stats.replacedCharacters);
-        TextField description = ReadText(data, addName.next, LengthPrefix::CompactString);
+        TextSpan description = ReadTextSpan(data, addName.next, LengthPrefix::CompactString);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kAddName, row, addName.text);
         grid.SetCellText(kDescription, row, description.text);

@@ -14,8 +14,8 @@ ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progre
   stats.recordsRead =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-        TextField name = ReadText(data, r + 4, LengthPrefix::LenString);
-        TextField title = ReadText(data, name.next, LengthPrefix::LenString);
+        TextSpan name = ReadTextSpan(data, r + 4, LengthPrefix::LenString);
+        TextSpan title = ReadTextSpan(data, name.next, LengthPrefix::LenString);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kTitle, row, title.text);
         grid.SetCellText(kColour, row, FormatHexDword(data.Dword(title.next)));

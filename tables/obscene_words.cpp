@@ -16,7 +16,7 @@ ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& pr
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         // An empty word is a zero length byte and one more byte, whatever it holds.
         if (data.At(r + 4) == 0) return r + 6;
-        const TextField word = ReadText(data, r + 4, LengthPrefix::LenString);
+        const TextSpan word = ReadTextSpan(data, r + 4, LengthPrefix::LenString);
         grid.SetCellText(kWord, row, word.text);
         return word.next;
       });
@@ -28,7 +28,7 @@ Bytes WriteObsceneWords(const CellTable& grid, Progress& progress) {
   return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
-    const std::string word = cells.LenText(kWord);
+    const std::string_view word = cells.LenText(kWord);
     if (word.empty()) {
       out.PutByte(0);
       out.PutByte(0);

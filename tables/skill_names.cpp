@@ -15,8 +15,8 @@ ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& prog
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         grid.SetCellText(kLevel, row, FormatDecimalDword(data.Dword(r + 4)));
-        const TextField name = ReadText(data, r + 8, LengthPrefix::LenString);
-        const TextField description = ReadText(data, name.next, LengthPrefix::CompactString);
+        const TextSpan name = ReadTextSpan(data, r + 8, LengthPrefix::LenString);
+        const TextSpan description = ReadTextSpan(data, name.next, LengthPrefix::CompactString);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kDescription, row, description.text);
         return description.next;

@@ -68,13 +68,13 @@ ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& 
         grid.SetCellText(kNumber, row, FormatDecimalByte(data.At(r)));
         grid.SetCellText(kGroup, row, HexBytesAt(data, r + 1, 3));
         grid.SetCellText(kUnnamed, row, HexBytesAt(data, r + 4, 4));
-        const TextField text = ReadText(data, r + 8, LengthPrefix::CompactString);
+        const TextSpan text = ReadTextSpan(data, r + 8, LengthPrefix::CompactString);
         grid.SetCellText(kText, row, text.text);
         const std::uint64_t s = text.next;
         grid.SetCellText(kType, row, TypeText(data, s));
         grid.SetCellText(kColour, row, FormatHexDword(data.Dword(s + 4)));
-        const TextField music = ReadText(data, s + 8, LengthPrefix::LenString);
-        const TextField attr = ReadText(data, music.next, LengthPrefix::LenString);
+        const TextSpan music = ReadTextSpan(data, s + 8, LengthPrefix::LenString);
+        const TextSpan attr = ReadTextSpan(data, music.next, LengthPrefix::LenString);
         grid.SetCellText(kMusic, row, music.text);
         grid.SetCellText(kAttr, row, attr.text);
         return attr.next;

@@ -83,7 +83,7 @@ Bytes WriteSystemStrings(const CellTable& grid, Progress& progress) {
         out.PutByte(cells.DecimalByte(kNumber));
         const std::uint32_t upper = cells.HexNumber(kGroup, 6, 6);
         for (int i = 0; i < 3; ++i) out.PutByte(static_cast<std::uint8_t>(upper >> (8 * i)));
-        const std::string text = cells.LenText(kText);
+        const std::string_view text = cells.LenText(kText);
         if (text.empty()) {
           out.PutByte(0);
           return row;
