@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
   for (QAction* menu : window.menuBar()->actions()) {
     menus.push_back(menu->text().toStdString());
     for (QAction* item : menu->menu()->actions())
-      if (item->data().toInt() < 110)  // the newer commands are tested with the Edit menu
+      if (item->data().toInt() < kUndoCommand)  // the Edit menu and the newer search items are tested apart
         items.emplace_back(item->text().toStdString(), item->isEnabled());
   }
   EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Правка", "Поиск", "Справка"}));
