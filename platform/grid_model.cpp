@@ -1,5 +1,8 @@
 #include "grid_model.h"
 
+#include <QColor>
+
+#include "shell/grid_commands.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -24,6 +27,11 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::DecorationRole && index.isValid() && index.column() == colourColumn_) {
+    const auto rgb = SwatchRgb(grid_.CellRef(index.column(), index.row()));
+    if (rgb) return QColor::fromRgb(static_cast<QRgb>(*rgb));
+    return {};
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
 }

@@ -1,10 +1,12 @@
 #include "Editor.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
 #include "tables/unicode.h"
@@ -89,6 +91,21 @@ void Editor::Run(int commandId) {
     case kExitCommand:
       window_.CloseWindow();
       break;
+    case kUndoCommand:
+      Undo();
+      break;
+    case kRedoCommand:
+      Redo();
+      break;
+    case kInsertRowCommand:
+      InsertRowAbove(std::max(grid_.FocusedRow(), 0));
+      break;
+    case kDeleteRowsCommand:
+      DeleteRows(SelectedRows(grid_));
+      break;
+    case kFindNextCommand:
+      FindNext();
+      break;
     default:
       break;  // commands of features not present, and ids of no command
   }
@@ -137,6 +154,13 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
       else
         grid_.RemoveRow(edit.row);
       break;
+    case GridEdit::Kind::RemoveRows:
+      if (forward)
+        RemoveRows(grid_, edit.rows);
+      else
+        RestoreRows(grid_, edit);
+      window_.FocusCell(0, edit.rows.front());
+      break;
   }
   UpdateTitle();
 }
@@ -157,7 +181,7 @@ void Editor::OpenFile(const std::string& path) {
 }
 
 void Editor::OpenPath(const std::string& path) {
-  const FileKind& kind = KindOfFile(path);  // an unknown name changes nothing
+  const FileKind& kind = KindToOpen(path);  // an unknown name changes nothing
   Grid loaded;
   ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
 
@@ -208,6 +232,39 @@ void Editor::AddRow() {
   edit.row = row;
   history_.Push(std::move(edit));
   UpdateTitle();
+  // The record goes into the former blank last row.
+  window_.StartEditing(0, row - 1);
+}
+
+void Editor::DeleteRows(const std::vector<int>& rows) {
+  window_.CommitPendingEdit();
+  if (!currentKind_ || !currentKind_->canAddRow) return;
+  GridEdit edit = RemoveRows(grid_, rows);
+  if (edit.rows.empty()) return;
+  const int next = std::min(edit.rows.front(), grid_.RowCount() - 1);
+  history_.Push(std::move(edit));
+  UpdateTitle();
+  window_.FocusCell(0, next);
+}
+
+void Editor::InsertRowAbove(int row) {
+  window_.CommitPendingEdit();
+  if (!currentKind_ || !currentKind_->canAddRow || row < 0 || row >= grid_.RowCount()) return;
+  GridEdit edit;
+  edit.kind = GridEdit::Kind::InsertRow;
+  edit.row = grid_.InsertRow(std::string(), row);
+  history_.Push(std::move(edit));
+  UpdateTitle();
+  window_.StartEditing(0, row);
+}
+
+const FileKind& Editor::KindToOpen(const std::string& path) {
+  if (const FileKind* kind = FindFileKind(BaseName(path))) return *kind;
+  std::vector<std::string> names;
+  for (const FileKind* kind : AllFileKinds()) names.push_back(kind->fileName);
+  // A renamed table is read as the kind the user names.
+  if (auto chosen = dialogs_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
+  return KindOfFile(path);
 }
 
 void Editor::FindNext() {
@@ -216,7 +273,7 @@ void Editor::FindNext() {
   const int row = FindNextRow(grid_, *text);
   if (row < 0) return;
   // Brings the found row to the top of the view, then selects and focuses it.
-  grid_.ScrollGrid(0, (row - grid_.TopRow()) * grid_.RowPixels());
+  grid_.ScrollRowToTop(row);
   grid_.SelectRow(row);
 }
 
@@ -236,12 +293,15 @@ void Editor::PickRowColour() {
 
 void Editor::GreyFileCommands() {
   for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
+  for (int id : {kInsertRowCommand, kDeleteRowsCommand}) window_.SetCommandEnabled(id, false);
 }
 
 void Editor::EnableKindCommands(const FileKind& kind) {
   window_.SetCommandEnabled(kSaveCommand, kind.CanSave());
   window_.SetCommandEnabled(kChooseColourCommand, kind.canChooseColour);
   window_.SetCommandEnabled(kAddRowCommand, kind.canAddRow);
+  window_.SetCommandEnabled(kInsertRowCommand, kind.canAddRow);
+  window_.SetCommandEnabled(kDeleteRowsCommand, kind.canAddRow);
   window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
 }
 
@@ -250,6 +310,8 @@ void Editor::UpdateTitle() {
   if (!currentFileName_.empty()) title += " " + currentFileName_;
   if (IsModified()) title += "*";
   window_.SetTitle(title);
+  window_.SetCommandEnabled(kUndoCommand, history_.CanUndo());
+  window_.SetCommandEnabled(kRedoCommand, history_.CanRedo());
 }
 
 bool Editor::ResolveUnsavedChanges() {

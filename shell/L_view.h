@@ -30,9 +30,8 @@ class GridViewport {
  public:
   virtual ~GridViewport() = default;
   virtual int TopRow() const = 0;
-  virtual void ScrollGrid(int dx, int dy) = 0;
-  // The height of one row in pixels.
-  virtual int RowPixels() const = 0;
+  // Makes row the first visible row (or as near the top as it can go).
+  virtual void ScrollRowToTop(int row) = 0;
 };
 
 // The cells are kept row after row in one array of references into an arena
@@ -69,10 +68,9 @@ class Grid final : public CellTable {
   void SetSelection(const std::vector<int>& rows, int focusedRow);
 
   int TopRow() const { return viewport_ ? viewport_->TopRow() : 0; }
-  void ScrollGrid(int dx, int dy) {
-    if (viewport_) viewport_->ScrollGrid(dx, dy);
+  void ScrollRowToTop(int row) {
+    if (viewport_) viewport_->ScrollRowToTop(row);
   }
-  int RowPixels() const { return viewport_ ? viewport_->RowPixels() : 14; }
 
   // Takes over the columns and rows of other (a freshly loaded table) with a
   // single reset notice; selection and focus are cleared.
