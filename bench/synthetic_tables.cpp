@@ -54,17 +54,27 @@ std::vector<std::string> RecordCells(const std::string& kind, int r) {
   if (kind == "actionname-e.dat") {
     const bool listed = r % 2 == 1;
     const std::string command = Words(r, 4 + r % 12);
-    return {Hex(u), Dec(r), Hex(0), Hex(u % 16), listed ? "1" : "0", listed ? Hex(u * 3) : "",
-            Words(r, 5 + r % 20), "icon.action" + Dec(r % 100), Words(r + 2, 20 + r % 100),
-            Hex(static_cast<std::uint32_t>(2 * command.size())), command};
+    return {Hex(u),
+            Dec(r),
+            Hex(0),
+            Hex(u % 16),
+            listed ? "1" : "0",
+            listed ? Hex(u * 3) : "",
+            Words(r, 5 + r % 20),
+            "icon.action" + Dec(r % 100),
+            Words(r + 2, 20 + r % 100),
+            Hex(static_cast<std::uint32_t>(2 * command.size())),
+            command};
   }
   if (kind == "itemname-e.dat")
     return {Dec(r), Words(r, 8 + r % 12), r % 3 ? "" : "+1", Words(r + 5, 25 + r % 120), "00000000"};
   if (kind == "skillgrp.dat") {
-    const std::string type = Words(r, 4 + r % 8), about = Words(r + 1, 10 + r % 30), icon = "icon.skill" + Dec(r % 1000);
+    const std::string type = Words(r, 4 + r % 8), about = Words(r + 1, 10 + r % 30),
+                      icon = "icon.skill" + Dec(r % 1000);
     auto bytes = [](const std::string& text) { return Dec(static_cast<long long>(2 * text.size())); };
-    return {Dec(r), Dec(1 + r % 80), Hex(u), Dec(r % 300), Dec(r % 900), Hex(0), Hex(u % 4), Dec(r % 2),
-            bytes(type), type, bytes(about), about, bytes(icon), icon, Dec(0)};
+    return {Dec(r),       Dec(1 + r % 80), Hex(u),      Dec(r % 300), Dec(r % 900),
+            Hex(0),       Hex(u % 4),      Dec(r % 2),  bytes(type),  type,
+            bytes(about), about,           bytes(icon), icon,         Dec(0)};
   }
   return {};
 }

@@ -28,7 +28,8 @@ void BM_Read(benchmark::State& state, const FileKind* kind) {
     shown.Assign(std::move(loaded));
     benchmark::DoNotOptimize(shown.RowCount());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_Write(benchmark::State& state, const FileKind* kind) {
@@ -60,7 +61,8 @@ void BM_Cp1251ToUtf8(benchmark::State& state) {
     AppendCp1251AsUtf8(out, text);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Cp1251ToUtf8);
 
@@ -71,7 +73,8 @@ void BM_Utf8ToCp1251(benchmark::State& state) {
     out.clear();
     benchmark::DoNotOptimize(AppendUtf8AsCp1251(out, utf8));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(utf8.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(utf8.size()));
 }
 BENCHMARK(BM_Utf8ToCp1251);
 

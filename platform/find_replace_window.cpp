@@ -84,8 +84,8 @@ std::vector<int> FindReplaceWindow::Columns() const { return SearchColumns(grid_
 void FindReplaceWindow::FindNext() {
   host_.CommitPendingEdit();
   const auto matcher = Matcher();
-  const auto found = matcher ? FindCell(grid_, Columns(), *matcher, host_.CurrentCell(), up_->isChecked())
-                             : std::nullopt;
+  const auto found =
+      matcher ? FindCell(grid_, Columns(), *matcher, host_.CurrentCell(), up_->isChecked()) : std::nullopt;
   if (!found) {
     status_->setText(kNotFound);
     return;
@@ -109,8 +109,8 @@ void FindReplaceWindow::Replace() {
   if (matcher && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1 &&
       matcher->Contains(grid_.CellRef(cell.column, cell.row))) {
     int count = 0;
-    editor_.EditCell(cell.column, cell.row, matcher->ReplaceAll(grid_.CellRef(cell.column, cell.row),
-                                                                *replacement, count));
+    editor_.EditCell(cell.column, cell.row,
+                     matcher->ReplaceAll(grid_.CellRef(cell.column, cell.row), *replacement, count));
   }
   FindNext();
 }

@@ -5,7 +5,8 @@
 
 namespace orvanel {
 
-GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent) : QSortFilterProxyModel(parent), grid_(grid) {
+GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
+    : QSortFilterProxyModel(parent), grid_(grid) {
   setDynamicSortFilter(false);
 }
 
@@ -18,9 +19,7 @@ void GridFilterModel::SetFilterText(const QString& text) {
   invalidateFilter();
 }
 
-int GridFilterModel::SourceRow(int viewRow) const {
-  return mapToSource(index(viewRow, 0)).row();
-}
+int GridFilterModel::SourceRow(int viewRow) const { return mapToSource(index(viewRow, 0)).row(); }
 
 int GridFilterModel::ViewRow(int sourceRow) const {
   return mapFromSource(sourceModel()->index(sourceRow, 0)).row();

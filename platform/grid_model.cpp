@@ -10,7 +10,8 @@ namespace orvanel {
 QString Cp1251ToQString(std::string_view text) {
   QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
   QChar* units = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i) units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+  for (std::size_t i = 0; i < text.size(); ++i)
+    units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
   return out;
 }
 

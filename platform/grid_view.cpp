@@ -11,7 +11,8 @@ GridView::GridView() {
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
-  if (state() != QAbstractItemView::EditingState && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  if (state() != QAbstractItemView::EditingState &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:

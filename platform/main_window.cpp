@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QMimeData>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -20,10 +20,10 @@
 #include "grid_filter_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
-#include "settings.h"
-#include "shell/grid_commands.h"
 #include "progress_window.h"
 #include "search_window.h"
+#include "settings.h"
+#include "shell/grid_commands.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -112,8 +112,9 @@ MainWindow::~MainWindow() {
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);
   action->setData(commandId);
-  const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand || commandId == kClearCommand ||
-                           commandId == kFindReplaceCommand || commandId == kFilterCommand;
+  const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand ||
+                           commandId == kClearCommand || commandId == kFindReplaceCommand ||
+                           commandId == kFilterCommand;
   connect(action, &QAction::triggered, this, [this, commandId, viewCommand] {
     if (viewCommand)
       RunViewCommand(commandId);
@@ -134,10 +135,13 @@ void MainWindow::BuildMenu() {
   AddCommand(file, QStringLiteral("Синхронизировать c Excel"), kSyncTitlesCommand);
   AddCommand(file, QStringLiteral("Выход"), kExitCommand);
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-  const std::pair<const char*, int> editItems[] = {
-      {"Отменить", kUndoCommand},         {"Повторить", kRedoCommand},        {"Копировать", kCopyCommand},
-      {"Вставить", kPasteCommand},        {"Очистить", kClearCommand},        {"Вставить строку", kInsertRowCommand},
-      {"Удалить строки", kDeleteRowsCommand}};
+  const std::pair<const char*, int> editItems[] = {{"Отменить", kUndoCommand},
+                                                   {"Повторить", kRedoCommand},
+                                                   {"Копировать", kCopyCommand},
+                                                   {"Вставить", kPasteCommand},
+                                                   {"Очистить", kClearCommand},
+                                                   {"Вставить строку", kInsertRowCommand},
+                                                   {"Удалить строки", kDeleteRowsCommand}};
   for (const auto& [text, id] : editItems) AddCommand(edit, QString::fromUtf8(text), id);
   QMenu* search = menuBar()->addMenu(QStringLiteral("Поиск"));
   AddCommand(search, QStringLiteral("Найти"), kFindCommand);
@@ -284,7 +288,8 @@ void MainWindow::ApplyOuterStartSize() {
 
 void MainWindow::ApplyColumnWidths() {
   applyingWidths_ = true;
-  const QString kind = editor_->CurrentKind() ? QString::fromStdString(editor_->CurrentKind()->fileName) : QString();
+  const QString kind =
+      editor_->CurrentKind() ? QString::fromStdString(editor_->CurrentKind()->fileName) : QString();
   for (int c = 0; c < grid_.ColumnCount(); ++c) {
     const int width = grid_.Column(c).width;
     view_->setColumnHidden(c, width == 0);
@@ -385,7 +390,8 @@ void MainWindow::PasteCells() {
   if (current.row < 0) return;
   // Down the rows the view shows, right along the visible columns.
   std::vector<int> rows;
-  for (int v = view_->currentIndex().row(); v < filter_->rowCount(); ++v) rows.push_back(filter_->SourceRow(v));
+  for (int v = view_->currentIndex().row(); v < filter_->rowCount(); ++v)
+    rows.push_back(filter_->SourceRow(v));
   std::vector<int> columns;
   for (int c : VisibleColumns(grid_))
     if (c >= current.column) columns.push_back(c);
@@ -393,10 +399,13 @@ void MainWindow::PasteCells() {
   editor_->EditCells(PasteChanges(grid_, text, rows, columns));
 }
 
-void MainWindow::ClearCells() { editor_->EditCells(ClearBlock(SelectedBlock(grid_, SelectedRows(grid_), CurrentCell()))); }
+void MainWindow::ClearCells() {
+  editor_->EditCells(ClearBlock(SelectedBlock(grid_, SelectedRows(grid_), CurrentCell())));
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls() && event->mimeData()->urls().front().isLocalFile()) event->acceptProposedAction();
+  if (event->mimeData()->hasUrls() && event->mimeData()->urls().front().isLocalFile())
+    event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
@@ -406,7 +415,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const std::string path = urls.front().toLocalFile().toStdString();
   // Opened after the drop has ended, so that its questions and messages do
   // not run inside the drag.
-  QMetaObject::invokeMethod(this, [this, path] { editor_->OpenFile(path); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { editor_->OpenFile(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace orvanel

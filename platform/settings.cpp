@@ -23,7 +23,9 @@ std::optional<int> ColumnWidth(const QString& kind, int column) {
   return width;
 }
 
-void SetColumnWidth(const QString& kind, int column, int width) { Store().setValue(WidthKey(kind, column), width); }
+void SetColumnWidth(const QString& kind, int column, int width) {
+  Store().setValue(WidthKey(kind, column), width);
+}
 
 std::optional<QSize> WindowSize() {
   const QSize size = Store().value(QStringLiteral("window/size")).toSize();

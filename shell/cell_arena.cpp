@@ -23,7 +23,8 @@ CellArena::Ref CellArena::Store(std::string_view text) {
       longTexts_[slot] = std::move(copy);
       freeLongTexts_.pop_back();
     } else {
-      if (longTexts_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many cells");
+      if (longTexts_.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many cells");
       slot = static_cast<std::uint32_t>(longTexts_.size());
       longTexts_.push_back(std::move(copy));
     }

@@ -22,8 +22,8 @@ struct CellChange {
 struct GridEdit {
   enum class Kind { SetCells, InsertRow, RemoveRows };
   Kind kind = Kind::SetCells;
-  std::vector<CellChange> cells;  // SetCells
-  int row = 0;                    // InsertRow
+  std::vector<CellChange> cells;                  // SetCells
+  int row = 0;                                    // InsertRow
   std::vector<int> rows;                          // RemoveRows: ascending, as they stood
   std::vector<std::vector<std::string>> removed;  // RemoveRows: their cells
 };

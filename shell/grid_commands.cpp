@@ -30,7 +30,6 @@ std::vector<int> SearchColumns(const Grid& grid, bool allColumns) {
   return columns;
 }
 
-
 std::optional<std::uint32_t> SwatchRgb(std::string_view cell) {
   if (cell.size() != 8) return std::nullopt;
   std::uint32_t value = 0;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "edit_history.h"
 #include "L_view.h"
+#include "edit_history.h"
+#include "tables/file_kind.h"
 #include "text_match.h"
 #include "tsv.h"
-#include "tables/file_kind.h"
 
 namespace orvanel {
 

@@ -64,8 +64,8 @@ std::string TextMatcher::ReplaceAll(std::string_view cell, std::string_view repl
   return result;
 }
 
-std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& columns, const TextMatcher& matcher,
-                                  CellPos from, bool up) {
+std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& columns,
+                                  const TextMatcher& matcher, CellPos from, bool up) {
   const int rows = grid.RowCount();
   const int width = static_cast<int>(columns.size());
   if (matcher.Empty() || rows == 0 || width == 0) return std::nullopt;

@@ -50,8 +50,8 @@ struct FoundCell {
 // and column order within a row, that contains the matcher's text. The
 // search goes round the table once: the cell from itself comes last.
 // Nothing when no cell matches. from.row -1 starts before the first row.
-std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& columns, const TextMatcher& matcher,
-                                  CellPos from, bool up);
+std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& columns,
+                                  const TextMatcher& matcher, CellPos from, bool up);
 
 // Whether row holds the matcher's text in one of columns.
 bool RowContains(const Grid& grid, int row, const std::vector<int>& columns, const TextMatcher& matcher);

@@ -118,7 +118,8 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   const std::uint64_t available = start < data.Size() ? (data.Size() - start + 1) / 2 : 0;
   const std::uint64_t count = std::min(units, available);
   if (count > 0)
-    replaced += AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
+    replaced +=
+        AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
   return field;
 }
 

@@ -243,7 +243,8 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    if (lead != 0 && lead < 0x80 && (i + 1 == utf8.size() || static_cast<unsigned char>(utf8[i + 1]) < 0x80)) {
+    if (lead != 0 && lead < 0x80 &&
+        (i + 1 == utf8.size() || static_cast<unsigned char>(utf8[i + 1]) < 0x80)) {
       out.push_back(static_cast<char>(lead));  // plain ASCII with no mark after it
       ++i;
       continue;
