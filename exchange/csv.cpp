@@ -135,13 +135,14 @@ char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
   return found ? found : ',';
 }
 
-void ParseCsv(std::string_view text, const CsvReading& how, const std::function<void(const CsvRow&)>& record) {
+void ParseCsv(std::string_view text, const CsvReading& how,
+              const std::function<void(const CsvRow&)>& record) {
   const std::array<bool, 256> fieldEnds = FieldEnds(how.separator);
   const std::size_t size = text.size();
   CsvRow row;
   std::size_t pos = 0;
-  std::size_t records = 0;      // records begun, empty lines included
-  std::size_t emptyLines = 0;   // not yet handed on: they are dropped at the end
+  std::size_t records = 0;     // records begun, empty lines included
+  std::size_t emptyLines = 0;  // not yet handed on: they are dropped at the end
   while (pos < size) {
     ++records;
     if (text[pos] == '\r' || text[pos] == '\n') {

@@ -99,14 +99,16 @@ void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path,
   progress.SetProgressText(kWorking);
 }
 
-SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(grid) { PrepareGrid(grid_, kind_); }
+SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(grid) {
+  PrepareGrid(grid_, kind_);
+}
 
 void SheetImport::Add(const std::vector<std::string>& cells) {
   const int sheetRow = ++sheetRows_;
   if (cells.size() > kind_.columns.size())
     throw UserError("Строка " + std::to_string(sheetRow) + ": ячеек " + std::to_string(cells.size()) +
-                    ", а в таблице «" + kind_.fileName + "» столбцов " + std::to_string(kind_.columns.size()) +
-                    ".");
+                    ", а в таблице «" + kind_.fileName + "» столбцов " +
+                    std::to_string(kind_.columns.size()) + ".");
   if (sheetRow == 1 && IsHeader(kind_, cells)) {
     header_ = true;
     return;
@@ -148,7 +150,8 @@ int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
 
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow) {
   // DescribeCellError counts Grid rows from 1; the sheet's rows may start later.
-  return DescribeCellError(kind, CellError(error.row + firstSheetRow - 1, error.column, error.text, error.problem));
+  return DescribeCellError(kind,
+                           CellError(error.row + firstSheetRow - 1, error.column, error.text, error.problem));
 }
 
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow) {

@@ -8,6 +8,7 @@
 
 #include "shell/edit_history.h"
 #include "tables/cell_table.h"
+#include "tables/npc_names.h"
 #include "workbook.h"
 
 namespace orvanel {
@@ -51,7 +52,7 @@ SheetRows ReadNpcSheet(const std::string& path);
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,
                                                Progress& progress);
 
-inline constexpr int kNpcIdColumn = 0;
-inline constexpr int kNpcTitleColumn = 3;
+inline constexpr int kNpcIdColumn = npc_column::kId;
+inline constexpr int kNpcTitleColumn = npc_column::kTitle;
 
 }  // namespace orvanel

@@ -7,8 +7,8 @@
 
 namespace orvanel {
 
-void WorkbookSheetCommands::ExportToSpreadsheet(const Grid& grid, const FileKind& kind, const std::string& path,
-                                                Progress& progress) {
+void WorkbookSheetCommands::ExportToSpreadsheet(const Grid& grid, const FileKind& kind,
+                                                const std::string& path, Progress& progress) {
   ExportGrid(grid, kind, path, FormatOfName(path).value_or(WorkbookFormat::Xls), progress);
 }
 

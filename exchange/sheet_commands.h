@@ -13,7 +13,8 @@ class WorkbookSheetCommands final : public SheetCommands {
                            Progress& progress) override;
   // A sheet that cannot be read throws SheetReadError: kSheetReadError, and
   // the reason on a second line.
-  std::vector<CellChange> SyncNpcTitles(const Grid& grid, const std::string& path, Progress& progress) override;
+  std::vector<CellChange> SyncNpcTitles(const Grid& grid, const std::string& path,
+                                        Progress& progress) override;
   // The sheet's rows as ImportSheet reads them, every cell checked as the
   // kind's writer would; a failure names the sheet's file.
   void ImportTable(const std::string& path, const FileKind& kind, Grid& table, Progress& progress) override;

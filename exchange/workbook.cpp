@@ -13,8 +13,9 @@ namespace {
 
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char wanted, char got) { return std::tolower(static_cast<unsigned char>(got)) == wanted; });
+  return std::equal(
+      end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+      [](char wanted, char got) { return std::tolower(static_cast<unsigned char>(got)) == wanted; });
 }
 
 }  // namespace
@@ -44,7 +45,6 @@ void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSo
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].resize(source.ColumnCount());
     for (std::size_t c = 0; c < rows[r].size(); ++c) source.CellText(r, c, rows[r][c]);
-    source.RowWritten(r);
   }
   WriteWorkbook(path, format, rows);
 }

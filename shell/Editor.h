@@ -25,6 +25,17 @@ enum CommandId : int {
   kSyncTitlesCommand = 108,
   kExportCommand = 109,
   kImportCommand = 110,
+  // The Edit menu, and the search commands beside "Найти".
+  kUndoCommand = 111,
+  kRedoCommand = 112,
+  kCopyCommand = 113,
+  kPasteCommand = 114,
+  kClearCommand = 115,
+  kInsertRowCommand = 116,
+  kDeleteRowsCommand = 117,
+  kFindNextCommand = 118,
+  kFindReplaceCommand = 119,
+  kFilterCommand = 120,
 };
 
 // The commands that need an open table, greyed at start and on every Open.
@@ -59,6 +70,8 @@ class MainWindowPort {
   // Closes the main window, which asks MayClose() first.
   virtual void CloseWindow() = 0;
   virtual Progress& progress() = 0;
+  // Selects the cell, scrolls to it and opens the in-place editor on it.
+  virtual void StartEditing(int column, int row) { FocusCell(column, row); }
 };
 
 // A sheet that the synchronisation cannot read; shown as MessageKind::ReadError.
@@ -79,11 +92,13 @@ class SheetCommands {
                                    Progress& progress) = 0;
   // The new NPC titles (column 3) that the workbook at path gives; the
   // editor makes them as one undoable edit. Throws SheetReadError.
-  virtual std::vector<CellChange> SyncNpcTitles(const Grid& grid, const std::string& path, Progress& progress) = 0;
+  virtual std::vector<CellChange> SyncNpcTitles(const Grid& grid, const std::string& path,
+                                                Progress& progress) = 0;
   // Lays table out as kind and fills it from the workbook at path, one
   // sheet row per row, ending with the blank row. Throws UserError naming
   // the sheet row and column of a cell that the kind cannot take.
-  virtual void ImportTable(const std::string& path, const FileKind& kind, Grid& table, Progress& progress) = 0;
+  virtual void ImportTable(const std::string& path, const FileKind& kind, Grid& table,
+                           Progress& progress) = 0;
 };
 
 class Editor {
@@ -113,6 +128,12 @@ class Editor {
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();
   void Redo();
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  // Row commands of the kinds that take new records; both undoable. The
+  // blank last row is never removed.
+  void DeleteRows(const std::vector<int>& rows);
+  void InsertRowAbove(int row);
 
  private:
   void Run(int commandId);
@@ -128,6 +149,7 @@ class Editor {
   void GreyFileCommands();
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
+  const FileKind& KindToOpen(const std::string& path);
   void Apply(const GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();

@@ -20,13 +20,15 @@ struct CellChange {
   std::string after;
 };
 
-// One step of the history: cells changed together, a row added, or every
-// row replaced at once (an import).
+// One step of the history: cells changed together, a blank row inserted,
+// rows removed, or every row replaced at once (an import).
 struct GridEdit {
-  enum class Kind { SetCells, InsertRow, SwapRows };
+  enum class Kind { SetCells, InsertRow, RemoveRows, SwapRows };
   Kind kind = Kind::SetCells;
-  std::vector<CellChange> cells;  // SetCells
-  int row = 0;                    // InsertRow
+  std::vector<CellChange> cells;                  // SetCells
+  int row = 0;                                    // InsertRow
+  std::vector<int> rows;                          // RemoveRows: ascending, as they stood
+  std::vector<std::vector<std::string>> removed;  // RemoveRows: their cells
   // SwapRows: the columns and rows not shown now, swapped with the Grid's
   // both to undo and to redo.
   std::shared_ptr<Grid> otherRows;
@@ -41,6 +43,8 @@ class EditHistory {
   // The edit to redo (and steps forward), or nothing.
   std::optional<GridEdit> TakeRedo();
 
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < edits_.size(); }
   bool IsClean() const { return clean_ && *clean_ == done_; }
   void MarkClean() { clean_ = done_; }
   void Clear();

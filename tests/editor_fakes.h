@@ -18,7 +18,7 @@ class FakeDialogs : public Dialogs {
  public:
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   std::vector<std::string> suggestedNames;
-  std::vector<FileFilter> filters;  // the first filter each dialog offered
+  std::vector<FileFilter> filters;   // the first filter each dialog offered
   std::vector<FileFilters> offered;  // every filter each dialog offered
 
   std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters& given, int) override {

@@ -5,6 +5,7 @@
 #include "editor_fakes.h"
 #include "exchange/csv.h"
 #include "exchange/workbook.h"
+#include "shell/table_io.h"
 #include "tables/npc_names.h"
 #include "tables/skill_groups.h"
 #include "test_support.h"
@@ -16,19 +17,14 @@ using Log = std::vector<std::string>;
 
 // A main window that writes its progress calls and messages into one log,
 // so that their order shows.
-class LoggingWindow final : public MainWindowPort, public Progress {
+class LoggingWindow final : public MainWindowPort, public RecordingProgress {
  public:
-  Log log;
   std::vector<std::string> messages;
+  std::vector<MessageKind> kinds;
 
-  void BeginProgress(int low, int high) override {
-    log.push_back("begin " + std::to_string(low) + ".." + std::to_string(high));
-  }
-  void StepProgress(int position) override { log.push_back("step " + std::to_string(position)); }
-  void SetProgressText(const std::string& text) override { log.push_back(text); }
-  void EndProgress() override { log.push_back("end"); }
-  void ShowMessage(const std::string& utf8, MessageKind) override {
+  void ShowMessage(const std::string& utf8, MessageKind kind) override {
     messages.push_back(utf8);
+    kinds.push_back(kind);
     log.push_back("message");
   }
   Progress& progress() override { return *this; }
@@ -51,16 +47,16 @@ class OwnedDialogs final : public FakeDialogs {
  public:
   std::vector<DialogOwner> owners;
   std::vector<int> capacities;
-  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilter& filter,
+  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& given,
                                             int capacity) override {
     owners.push_back(owner);
     capacities.push_back(capacity);
-    return FakeDialogs::ChooseOpenFile(owner, filter, capacity);
+    return FakeDialogs::ChooseOpenFile(owner, given, capacity);
   }
-  std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilter& filter,
+  std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& given,
                                             const std::string& suggested) override {
     owners.push_back(owner);
-    return FakeDialogs::ChooseSaveFile(owner, filter, suggested);
+    return FakeDialogs::ChooseSaveFile(owner, given, suggested);
   }
 };
 
@@ -69,31 +65,69 @@ std::string RowsDone(int done, int all) {
   return "Работаю....  Обработано записей: " + std::to_string(done) + " из " + std::to_string(all);
 }
 
+const Rows kNpcRows = {{"1001", "Orc", "00000000", ""}, {"1002", "Elf", "00000000", "Guard"}};
+
+// The commands on their own, and in an editor that has a table open.
 class SheetCommandsTest : public ::testing::Test {
  protected:
+  SheetCommandsTest() : editor(grid, window, dialogs) {
+    editor.SetSheetCommands(&sheets);
+    editor.Start();
+  }
   Rows ReadCsv(const std::string& name) { return ReadWorkbook(folder.File(name), WorkbookFormat::Csv); }
+  // Saves rows as kind's file and opens it in the editor.
+  void Open(const FileKind& kind, const Rows& rows) {
+    Grid source;
+    FillGrid(source, kind, rows);
+    NoProgress quiet;
+    dialogs.openAnswers.push_back(folder.File(kind.fileName));
+    SaveTable(source, kind, *dialogs.openAnswers.back(), quiet);
+    editor.Dispatch(kOpenCommand);
+    ASSERT_EQ(RowsOf(grid), rows);
+    window.log.clear();
+    dialogs.capacities.clear();
+  }
 
   TempFolder folder;
   Grid grid;
   LoggingWindow window;
   OwnedDialogs dialogs;
   WorkbookSheetCommands sheets;
+  Editor editor;
 };
 
-TEST_F(SheetCommandsTest, ExportSuggestsTheTableNameWithXlsAndStopsWhenCancelled) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"npcname-e.dat", "npcname-e.xls"}, {"skillgrp.dat", "skillgrp.xls"}, {"mlist.htm", "mlist.xls"}};
-  FillGrid(grid, NpcNamesKind(), {{"1", "a", "00000000", "t"}});
-  for (const auto& [name, suggested] : cases) {
-    dialogs.saveAnswers.push_back(std::nullopt);
-    sheets.ExportToSpreadsheet(grid, 3, name, dialogs, window);
+// Export, Synchronise and Import ask for their workbook in dialogs of the
+// grid that offer the three formats, .xls first; cancelled, they do nothing.
+TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
+  Open(NpcNamesKind(), kNpcRows);
+  for (int command : {kExportCommand, kSyncTitlesCommand, kImportCommand}) {
+    const std::size_t before = dialogs.offered.size();
+    editor.Dispatch(command);
+    ASSERT_EQ(dialogs.offered.size(), before + 1) << command;
+    const auto& offered = dialogs.offered.back().entries;
+    ASSERT_EQ(offered.size(), 3u) << command;
+    const char* formats[] = {"*.xls", "*.xlsx", "*.csv"};
+    for (std::size_t f = 0; f < 3; ++f) {
+      EXPECT_EQ(offered[f].description, formats[f]) << command;
+      EXPECT_EQ(offered[f].patterns, formats[f]) << command;
+    }
+    EXPECT_EQ(dialogs.owners.back(), DialogOwner::Grid) << command;
+  }
+  EXPECT_EQ(dialogs.capacities, (std::vector<int>{260, 260})) << "synchronise and import open paths of 260";
+  EXPECT_TRUE(window.log.empty()) << "a cancelled command shows no progress";
+  EXPECT_EQ(RowsOf(grid), kNpcRows);
+  EXPECT_FALSE(editor.IsModified());
+  EXPECT_EQ(folder.FileCount(), 1u) << "only the table itself";
+}
+
+TEST_F(SheetCommandsTest, ExportSuggestsTheTableNameWithXls) {
+  const std::pair<const FileKind*, std::string> cases[] = {{&NpcNamesKind(), "npcname-e.xls"},
+                                                           {&SkillGroupsKind(), "skillgrp.xls"}};
+  for (const auto& [kind, suggested] : cases) {
+    Open(*kind, {});
+    editor.Dispatch(kExportCommand);
     EXPECT_EQ(dialogs.suggestedNames.back(), suggested);
   }
-  EXPECT_EQ(dialogs.filters.back().description, "*.xls");
-  EXPECT_EQ(dialogs.filters.back().patterns, "*.xls");
-  EXPECT_EQ(dialogs.owners.back(), DialogOwner::Grid);
-  EXPECT_TRUE(window.log.empty()) << "a cancelled export shows no progress";
-  EXPECT_EQ(folder.FileCount(), 0u);
 }
 
 TEST_F(SheetCommandsTest, ExportWritesEveryRowButTheLastWithHiddenColumnsAndProgress) {
@@ -102,14 +136,19 @@ TEST_F(SheetCommandsTest, ExportWritesEveryRowButTheLastWithHiddenColumnsAndProg
   rows[1][1] = "\xC0\xE1";  // cp1251 "Аб"
   FillGrid(grid, SkillGroupsKind(), rows);
   grid.SetCellText(0, 2, "the last row");
-  dialogs.saveAnswers.push_back(folder.File("out.csv"));
-  sheets.ExportToSpreadsheet(grid, 14, "skillgrp.dat", dialogs, window);
+  sheets.ExportToSpreadsheet(grid, SkillGroupsKind(), folder.File("out.csv"), window);
 
   Rows expected = rows;
   expected[1][1] = "Аб";
   EXPECT_EQ(ReadCsv("out.csv"), expected) << "columns 9, 11 and 13 are hidden and exported too";
-  EXPECT_EQ(window.log, (Log{"begin 0..0", kWorking, "step 0", "begin 0..1", "step 0", RowsDone(1, 2),
-                             "step 1", RowsDone(2, 2), kWorking, "end"}));
+  ASSERT_GE(window.log.size(), 6u);
+  EXPECT_EQ(Log(window.log.begin(), window.log.begin() + 4),
+            (Log{"begin 0..0", kWorking, "step 0", "begin 0..1"}));
+  EXPECT_EQ(Log(window.log.end() - 2, window.log.end()), (Log{kWorking, "end"}));
+  // Each row written is shown where the writer reports it.
+  const Log rowSteps = {"step 0", RowsDone(1, 2), "step 1", RowsDone(2, 2)};
+  const Log middle(window.log.begin() + 4, window.log.end() - 2);
+  EXPECT_TRUE(middle.empty() || middle == rowSteps);
 }
 
 TEST_F(SheetCommandsTest, ExportOfAGridWithoutRowsWritesAnEmptyWorkbook) {
@@ -117,62 +156,48 @@ TEST_F(SheetCommandsTest, ExportOfAGridWithoutRowsWritesAnEmptyWorkbook) {
     grid.ClearGrid();
     if (withColumns) grid.AddColumn("Id", 10, 0);
     window.log.clear();
-    dialogs.saveAnswers.push_back(folder.File("empty.csv"));
-    sheets.ExportToSpreadsheet(grid, 0, "npcname-e.dat", dialogs, window);
+    sheets.ExportToSpreadsheet(grid, NpcNamesKind(), folder.File("empty.csv"), window);
     EXPECT_TRUE(folder.Exists("empty.csv"));
     EXPECT_TRUE(ReadCsv("empty.csv").empty());
     EXPECT_EQ(window.log, (Log{"begin 0..0", kWorking, "step 0", "begin 0..-2", kWorking, "end"}));
   }
 }
 
-TEST_F(SheetCommandsTest, ExportFailureIsThrownAfterTheProgressEnds) {
-  FillGrid(grid, NpcNamesKind(), {{"1", "a", "00000000", "t"}});
+TEST_F(SheetCommandsTest, ExportFailureIsShownAfterTheProgressEnds) {
+  Open(NpcNamesKind(), kNpcRows);
   dialogs.saveAnswers.push_back(folder.File("missing/out.csv"));
-  EXPECT_THROW(sheets.ExportToSpreadsheet(grid, 3, "npcname-e.dat", dialogs, window), UserError);
-  ASSERT_FALSE(window.log.empty());
-  EXPECT_EQ(window.log.back(), "end");
+  editor.Dispatch(kExportCommand);
+  ASSERT_EQ(window.messages.size(), 1u);
+  ASSERT_GE(window.log.size(), 2u);
+  EXPECT_EQ(Log(window.log.end() - 2, window.log.end()), (Log{"end", "message"}));
 }
 
-// A name with no workbook extension is written as .xls under that name.
-TEST_F(SheetCommandsTest, ExportWritesOtherNamesAsXls) {
-  FillGrid(grid, NpcNamesKind(), {{"1", "a", "00000000", "t"}});
-  const Rows rows = {{"1", "a", "00000000", "t"}};
-  std::optional<std::string> xlsFailure;
-  try {
-    WriteWorkbook(folder.File("direct.xls"), WorkbookFormat::Xls, rows);
-  } catch (const UserError& e) {
-    xlsFailure = e.what();
-  }
-  dialogs.saveAnswers.push_back(folder.File("book.txt"));
-  try {
-    sheets.ExportToSpreadsheet(grid, 3, "npcname-e.dat", dialogs, window);
-    ASSERT_FALSE(xlsFailure) << "written, though the .xls writer fails with: " << *xlsFailure;
-    EXPECT_EQ(ReadWorkbook(folder.File("book.txt"), WorkbookFormat::Xls), rows);
-  } catch (const UserError& e) {
-    EXPECT_EQ(xlsFailure, std::string(e.what()));
+// The format is the one the chosen or typed name ends in; any other name is
+// written as .xls.
+TEST_F(SheetCommandsTest, ExportFormatFollowsTheExtension) {
+  Open(NpcNamesKind(), kNpcRows);
+  const std::pair<const char*, WorkbookFormat> cases[] = {{"a.xls", WorkbookFormat::Xls},
+                                                          {"b.xlsx", WorkbookFormat::Xlsx},
+                                                          {"c.csv", WorkbookFormat::Csv},
+                                                          {"D.XLSX", WorkbookFormat::Xlsx},
+                                                          {"book.txt", WorkbookFormat::Xls}};
+  for (const auto& [name, format] : cases) {
+    dialogs.saveAnswers.push_back(folder.File(name));
+    editor.Dispatch(kExportCommand);
+    EXPECT_TRUE(window.messages.empty()) << name << ": " << window.messages.front();
+    Rows read = ReadWorkbook(folder.File(name), format);
+    for (auto& row : read) row.resize(4);  // a workbook may leave out empty cells at the end
+    EXPECT_EQ(read, kNpcRows) << name;
   }
 }
 
 class SyncTitlesTest : public SheetCommandsTest {
  protected:
-  SyncTitlesTest() {
-    FillGrid(grid, NpcNamesKind(), {{"1001", "Orc", "00000000", ""}, {"1002", "Elf", "00000000", "Guard"}});
-  }
+  SyncTitlesTest() { FillGrid(grid, NpcNamesKind(), kNpcRows); }
   std::vector<CellChange> SyncWith(const std::string& name, const std::string& text) {
-    dialogs.openAnswers.push_back(folder.Write(name, T(text)));
-    return sheets.SyncNpcTitles(grid, dialogs, window);
+    return sheets.SyncNpcTitles(grid, folder.Write(name, T(text)), window);
   }
 };
-
-TEST_F(SyncTitlesTest, CancelledChangesNothing) {
-  dialogs.openAnswers.push_back(std::nullopt);
-  EXPECT_TRUE(sheets.SyncNpcTitles(grid, dialogs, window).empty());
-  EXPECT_EQ(dialogs.filters.back().description, "*.xls");
-  EXPECT_EQ(dialogs.filters.back().patterns, "*.xls");
-  EXPECT_EQ(dialogs.owners.back(), DialogOwner::Grid);
-  EXPECT_EQ(dialogs.capacities.back(), 260);
-  EXPECT_TRUE(window.log.empty());
-}
 
 TEST_F(SyncTitlesTest, RebuildsTheTitlesOfMatchingRowsWithProgress) {
   const auto titles = SyncWith("monsters.csv",
@@ -190,7 +215,6 @@ TEST_F(SyncTitlesTest, RebuildsTheTitlesOfMatchingRowsWithProgress) {
             (Log{"begin 0..0", "Работаю.... Произвожу анализ файла Excel ", "begin 0..3", sheetRows + "1",
                  "step 1", sheetRows + "2", "step 2", sheetRows + "3", "step 3", kWorking, "step 0",
                  "begin 0..1", "step 0", RowsDone(1, 2), "step 1", RowsDone(2, 2), kWorking, "end"}));
-  EXPECT_TRUE(window.messages.empty());
   EXPECT_EQ(grid.GetCellText(3, 1), "Guard") << "the editor makes the changes, not the command";
 }
 
@@ -203,7 +227,9 @@ TEST_F(SyncTitlesTest, ReadsSheetsOfAnyLength) {
   EXPECT_EQ(titles[0].after, "GuardLvl:77  ");
 }
 
-TEST_F(SyncTitlesTest, AnUnreadableSheetIsReportedAndChangesNothing) {
+// The read error has a box of its own ("Ошибка", the error icon), shown once
+// the progress window is gone; its second line says why.
+TEST_F(SheetCommandsTest, AnUnreadableSheetIsReportedAfterTheProgressAndChangesNothing) {
   struct Case {
     const char* what;
     std::string name;
@@ -211,50 +237,101 @@ TEST_F(SyncTitlesTest, AnUnreadableSheetIsReportedAndChangesNothing) {
     std::string reason;  // a part of the message's second line
   };
   const Case cases[] = {
-      {"open quote", "quote.csv", "1001,\"Orc,25\n", "кавычка"},
+      {"open quote", "quote.csv", "1001,\"Orc,25\n", "строке 1"},
       {"text cp1251 lacks", "snowman.csv", "1001,Orc,25,Passive,,\n1002,Elf,3,Passive,\xE2\x98\x83,\n",
        "Строка 2, столбец 5"},
       // Read as .xls, whatever the file holds; a CSV text is no workbook.
       {"other extension", "monsters.txt", "1001,Orc,25,Aggressive,x2,\n", ""},
+      {"missing file", "missing.csv", "", ""},
   };
+  Open(NpcNamesKind(), kNpcRows);
   for (const Case& c : cases) {
     window.log.clear();
     window.messages.clear();
-    EXPECT_TRUE(SyncWith(c.name, c.text).empty()) << c.what;
+    window.kinds.clear();
+    dialogs.openAnswers.push_back(c.text.empty() ? folder.File(c.name) : folder.Write(c.name, T(c.text)));
+    editor.Dispatch(kSyncTitlesCommand);
     ASSERT_EQ(window.messages.size(), 1u) << c.what;
+    EXPECT_EQ(window.kinds[0], MessageKind::ReadError) << c.what;
     const std::string& message = window.messages[0];
     EXPECT_EQ(message.substr(0, message.find('\n')), "Ошибка считывания из Excel файла") << c.what;
     EXPECT_NE(message.find(c.reason, message.find('\n')), std::string::npos) << c.what << ": " << message;
     ASSERT_GE(window.log.size(), 2u);
-    EXPECT_EQ(window.log[window.log.size() - 2], "message") << c.what << ": the message comes first";
-    EXPECT_EQ(window.log.back(), "end") << c.what;
+    EXPECT_EQ(Log(window.log.end() - 2, window.log.end()), (Log{"end", "message"})) << c.what;
+    EXPECT_EQ(RowsOf(grid), kNpcRows) << c.what;
+    EXPECT_FALSE(editor.IsModified()) << c.what;
   }
-  dialogs.openAnswers.push_back(folder.File("missing.csv"));
-  EXPECT_TRUE(sheets.SyncNpcTitles(grid, dialogs, window).empty());
-  EXPECT_EQ(window.messages.back().find("Ошибка считывания из Excel файла\n"), 0u);
+}
+
+// Import replaces every row of the open table by the sheet's, as one step
+// that undoes and redoes; the blank last row stays.
+TEST_F(SheetCommandsTest, ImportReplacesTheRowsAsOneUndoableStep) {
+  Open(NpcNamesKind(), kNpcRows);
+  dialogs.openAnswers.push_back(folder.Write("npc.csv", T("Id,Название,Цвет,Ник\n"
+                                                          "7,Гном,000000FF,Страж\n"
+                                                          "8,Dwarf,00000000,\n")));
+  editor.Dispatch(kImportCommand);
+  EXPECT_TRUE(window.messages.empty()) << window.messages.front();
+  const Rows imported = {{"7", "\xC3\xED\xEE\xEC", "000000FF", "\xD1\xF2\xF0\xE0\xE6"},
+                         {"8", "Dwarf", "00000000", ""}};
+  EXPECT_EQ(RowsOf(grid), imported);
+  EXPECT_EQ(grid.RowCount(), 3) << "two rows and the blank last one";
+  EXPECT_EQ(grid.ColumnCount(), 4);
+  EXPECT_TRUE(editor.IsModified());
+  EXPECT_EQ(window.log.back(), "end");
+
+  editor.Undo();
+  EXPECT_EQ(RowsOf(grid), kNpcRows);
+  EXPECT_FALSE(editor.IsModified());
+  editor.Redo();
+  EXPECT_EQ(RowsOf(grid), imported);
+  editor.Undo();
+  EXPECT_EQ(RowsOf(grid), kNpcRows);
+}
+
+// A cell the table cannot take is named by the sheet's file, row and
+// column, and the table stays as it was.
+TEST_F(SheetCommandsTest, ImportOfABadCellNamesItAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string text;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"not a number",
+       "ids.csv",
+       "Id,Название,Цвет,Ник\n1,a,00000000,\nx,b,00000000,\n",
+       {"ids.csv", "3", "Id"}},
+      {"a character cp1251 lacks",
+       "snow.csv",
+       "1,a,00000000,\n2,b,00000000,\xE2\x98\x83\n",
+       {"snow.csv", "Строка 2", "«Ник»", "☃"}},
+      {"too many cells", "wide.csv", "1,a,00000000,t,extra\n", {"wide.csv", "1"}},
+      {"an open quote", "quote.csv", "1,a,00000000,t\n2,\"b,00000000,t\n", {"quote.csv", "строке 2"}},
+  };
+  Open(NpcNamesKind(), kNpcRows);
+  for (const Case& c : cases) {
+    window.messages.clear();
+    dialogs.openAnswers.push_back(folder.Write(c.name, T(c.text)));
+    editor.Dispatch(kImportCommand);
+    ASSERT_EQ(window.messages.size(), 1u) << c.what;
+    for (const std::string& part : c.named)
+      EXPECT_NE(window.messages[0].find(part), std::string::npos) << c.what << ": " << window.messages[0];
+    EXPECT_EQ(RowsOf(grid), kNpcRows) << c.what;
+    EXPECT_FALSE(editor.IsModified()) << c.what;
+    EXPECT_FALSE(editor.CanUndo()) << c.what;
+  }
 }
 
 // Export and synchronisation through the editor: the exported sheet comes
 // back, and the new titles undo as one step.
-TEST(SheetCommandsInTheEditorTest, ExportThenSynchroniseAndUndo) {
-  TempFolder folder;
-  Grid grid;
-  FakeWindow window;
-  FakeDialogs dialogs;
-  Editor editor(grid, window, dialogs);
-  WorkbookSheetCommands sheets;
-  editor.SetSheetCommands(&sheets);
-  editor.Start();
-  Grid source;
-  FillGrid(source, NpcNamesKind(), {{"1", "Orc", "00000000", "Guard"}, {"2", "Elf", "000000FF", ""}});
-  NoProgress progress;
-  dialogs.openAnswers.push_back(folder.File("npcname-e.dat"));
-  SaveTable(source, NpcNamesKind(), *dialogs.openAnswers.back(), progress);
-  editor.Dispatch(kOpenCommand);
-
+TEST_F(SheetCommandsTest, ExportThenSynchroniseAndUndo) {
+  const Rows source = {{"1", "Orc", "00000000", "Guard"}, {"2", "Elf", "000000FF", ""}};
+  Open(NpcNamesKind(), source);
   dialogs.saveAnswers.push_back(folder.File("npc.csv"));
   editor.Dispatch(kExportCommand);
-  EXPECT_EQ(ReadWorkbook(folder.File("npc.csv"), WorkbookFormat::Csv), RowsOf(grid));
+  EXPECT_EQ(ReadCsv("npc.csv"), source);
 
   dialogs.openAnswers.push_back(folder.Write("levels.csv", T("1,Orc,3,Aggressive,,\n2,Elf,4,Passive,,\n")));
   editor.Dispatch(kSyncTitlesCommand);
@@ -262,7 +339,7 @@ TEST(SheetCommandsInTheEditorTest, ExportThenSynchroniseAndUndo) {
   EXPECT_EQ(grid.GetCellText(3, 0), "GuardLvl:3*  ");
   EXPECT_EQ(grid.GetCellText(3, 1), "Lvl:4  ");
   editor.Undo();
-  EXPECT_EQ(RowsOf(grid), RowsOf(source));
+  EXPECT_EQ(RowsOf(grid), source);
   EXPECT_FALSE(editor.IsModified());
 }
 

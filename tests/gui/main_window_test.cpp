@@ -47,9 +47,10 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
   for (QAction* menu : window.menuBar()->actions()) {
     menus.push_back(menu->text().toStdString());
     for (QAction* item : menu->menu()->actions())
-      items.emplace_back(item->text().toStdString(), item->isEnabled());
+      if (item->data().toInt() < kUndoCommand)  // the Edit menu and the newer search items are tested apart
+        items.emplace_back(item->text().toStdString(), item->isEnabled());
   }
-  EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Поиск", "Справка"}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Правка", "Поиск", "Справка"}));
   const std::vector<std::pair<std::string, bool>> expected = {
       {"Открыть", true},
       {"Сохранить", false},
@@ -57,6 +58,7 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
       {"Добавить строку", false},
       {"Экспортировать в  Excel", false},
       {"Синхронизировать c Excel", false},
+      {"Импортировать из Excel", false},
       {"Выход", true},
       {"Найти", true},
       {"О программе", true},
@@ -64,6 +66,7 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
   EXPECT_EQ(items, expected);
   EXPECT_EQ(window.action(kExportCommand)->data().toInt(), 109);
   EXPECT_EQ(window.action(kSyncTitlesCommand)->data().toInt(), 108);
+  EXPECT_EQ(window.action(kImportCommand)->data().toInt(), 110);
 }
 
 TEST_F(MainWindowTest, SearchAndProgressWindowsStartHiddenWithTheirLayout) {
@@ -105,14 +108,18 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
     std::vector<std::string> enabled;
   };
   const Case cases[] = {
-      {"systemmsg-e.dat", {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel"}},
-      {"sysstring-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
-      {"skillname-e.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel"}},
-      {"npcname-e.dat", {"Сохранить", "Выбрать цвет", "Синхронизировать c Excel", "Экспортировать в  Excel"}},
-      {"obscene-e.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel"}},
-      {"actionname-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
-      {"itemname-e.dat", {"Сохранить", "Экспортировать в  Excel"}},
-      {"skillgrp.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel"}},
+      {"systemmsg-e.dat", {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"sysstring-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"skillname-e.dat",
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"npcname-e.dat",
+       {"Сохранить", "Выбрать цвет", "Синхронизировать c Excel", "Экспортировать в  Excel",
+        "Импортировать из Excel"}},
+      {"obscene-e.dat",
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"actionname-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"itemname-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"skillgrp.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
       {"mlist.htm", {"Экспортировать в  Excel"}},
   };
   for (const Case& c : cases) {
@@ -158,6 +165,36 @@ TEST_F(MainWindowTest, ExportsTheTableAndFillsNpcTitlesFromASheet) {
   EXPECT_EQ(window.grid().GetCellText(3, 0), "Lvl:25*  x2");
   EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A sheet the synchronisation cannot read gets the error box captioned
+// "Ошибка", shown once the progress window is gone.
+TEST_F(MainWindowTest, AnUnreadableSheetIsAnErrorBoxAfterTheProgress) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(1001), B({3, 'a', 'b', 0}), B({0}), Dword(0)}), 1));
+  window.show();
+  std::vector<bool> progressShown;
+  boxes.whenShown = [&] { progressShown.push_back(window.progressWindow()->isVisible()); };
+  dialogs.openAnswers.push_back(folder.Write("monsters.csv", T("1001,\"Ghost,25\n")));
+  window.action(kSyncTitlesCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].substr(0, boxes.texts[0].find('\n')), "Ошибка считывания из Excel файла");
+  EXPECT_EQ(boxes.titles[0], "Ошибка");
+  EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
+  EXPECT_EQ(progressShown, std::vector<bool>{false});
+  EXPECT_EQ(window.grid().GetCellText(3, 0), "");
+}
+
+// Import from the menu replaces the rows the view shows, and undoes.
+TEST_F(MainWindowTest, ImportReplacesTheRowsShown) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(1001), B({3, 'a', 'b', 0}), B({0}), Dword(0)}), 1));
+  dialogs.openAnswers.push_back(folder.Write("npc.csv", T("7;x;00000000;\n8;y;00000000;z\n9;w;00000000;\n")));
+  window.action(kImportCommand)->trigger();
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  EXPECT_EQ(window.view()->model()->rowCount(), 4);
+  EXPECT_EQ(window.view()->model()->index(1, 3).data().toString().toStdString(), "z");
+  window.action(kUndoCommand)->trigger();
+  EXPECT_EQ(window.view()->model()->rowCount(), 2);
+  EXPECT_EQ(window.view()->model()->index(0, 1).data().toString().toStdString(), "ab");
 }
 
 TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {

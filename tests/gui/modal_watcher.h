@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,19 @@ class ModalWatcher {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         texts.push_back(box->text().toStdString());
+        titles.push_back(box->windowTitle().toStdString());
+        icons.push_back(box->icon());
+        if (whenShown) whenShown();
         box->reject();
       }
     });
     timer_.start();
   }
   std::vector<std::string> texts;
+  std::vector<std::string> titles;
+  std::vector<QMessageBox::Icon> icons;
+  // Called while each box is up, to look at the other windows then.
+  std::function<void()> whenShown;
 
  private:
   QTimer timer_;
