@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "shell/user_error.h"
 #include "tables/unicode.h"
@@ -36,6 +38,12 @@ bool IsUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
+    // Runs of ASCII are passed over a word at a time.
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    if (p == end) break;
     if (*p < 0x80) {
       ++p;
       continue;
@@ -68,6 +76,42 @@ std::size_t SkipLineEnd(std::string_view text, std::size_t pos) {
   if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return pos + 2;
   return pos + 1;
 }
+
+// Finds the end of an unquoted field: the separator, CR or LF. Eight bytes
+// are tested at a time, as a whole word, so that a long cell costs a few
+// operations per word rather than a call per byte.
+class FieldEndFinder {
+ public:
+  explicit FieldEndFinder(char separator)
+      : ends_(FieldEnds(separator)),
+        separator_(Repeated(static_cast<unsigned char>(separator))),
+        cr_(Repeated('\r')),
+        lf_(Repeated('\n')) {}
+
+  // The first field end at or after pos, or the text's size.
+  std::size_t Find(std::string_view text, std::size_t pos) const {
+    const std::size_t size = text.size();
+    while (size - pos >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if (HasZeroByte(word ^ separator_) || HasZeroByte(word ^ cr_) || HasZeroByte(word ^ lf_)) break;
+      pos += 8;
+    }
+    while (pos < size && !ends_[static_cast<unsigned char>(text[pos])]) ++pos;
+    return pos;
+  }
+
+ private:
+  static constexpr std::uint64_t Repeated(unsigned char byte) { return 0x0101010101010101ull * byte; }
+  // Whether any of the eight bytes is zero (the classic bit trick: exact
+  // about there being one, whatever the byte order).
+  static constexpr bool HasZeroByte(std::uint64_t word) {
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+  }
+
+  std::array<bool, 256> ends_;
+  std::uint64_t separator_, cr_, lf_;
+};
 
 std::string OpenQuoteMessage(std::size_t record) {
   return "CSV: кавычка, открытая в строке " + std::to_string(record) + ", не закрыта.";
@@ -109,10 +153,11 @@ std::string CsvLine(const CsvRow& fields) {
   return line;
 }
 
-std::string CsvTextAsUtf8(std::string_view bytes) {
-  if (bytes.substr(0, 3) == kUtf8Bom) return std::string(bytes.substr(3));
-  if (IsUtf8(bytes)) return std::string(bytes);
-  return Cp1251ToUtf8(bytes);
+std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage) {
+  if (bytes.substr(0, 3) == kUtf8Bom) return bytes.substr(3);
+  if (IsUtf8(bytes)) return bytes;
+  storage = Cp1251ToUtf8(bytes);
+  return storage;
 }
 
 char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
@@ -137,9 +182,10 @@ char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
 
 void ParseCsv(std::string_view text, const CsvReading& how,
               const std::function<void(const CsvRow&)>& record) {
-  const std::array<bool, 256> fieldEnds = FieldEnds(how.separator);
+  const FieldEndFinder fieldEnd(how.separator);
   const std::size_t size = text.size();
   CsvRow row;
+  std::string dropped;  // the text of a field that is not kept
   std::size_t pos = 0;
   std::size_t records = 0;     // records begun, empty lines included
   std::size_t emptyLines = 0;  // not yet handed on: they are dropped at the end
@@ -155,24 +201,21 @@ void ParseCsv(std::string_view text, const CsvReading& how,
       record(row);
     }
     std::size_t fields = 0;
+    std::size_t lastFilled = 0;  // the last field not kept that holds text
     while (true) {
-      // Fields past the most that are kept are read but not stored, so a
-      // line of nothing but separators takes no memory.
-      std::string* cell = nullptr;
-      if (fields < how.maxFields) {
-        if (fields == row.size()) row.emplace_back();
-        cell = &row[fields];
-        cell->clear();
-      }
+      const bool kept = fields < how.maxFields;
+      if (kept && fields == row.size()) row.emplace_back();
+      std::string& cell = kept ? row[fields] : dropped;
+      cell.clear();
       if (pos < size && text[pos] == '"') {
         ++pos;
         while (true) {
           const std::size_t quote = text.find('"', pos);
           if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(records));
-          if (cell) cell->append(text.data() + pos, quote - pos);
+          cell.append(text.data() + pos, quote - pos);
           pos = quote + 1;
           if (pos < size && text[pos] == '"') {
-            if (cell) *cell += '"';
+            cell += '"';
             ++pos;
             continue;
           }
@@ -181,9 +224,10 @@ void ParseCsv(std::string_view text, const CsvReading& how,
       }
       // Unquoted text, or what follows a closing quote, up to the field's end.
       const std::size_t start = pos;
-      while (pos < size && !fieldEnds[static_cast<unsigned char>(text[pos])]) ++pos;
-      if (cell) cell->append(text.data() + start, pos - start);
+      pos = fieldEnd.Find(text, pos);
+      cell.append(text.data() + start, pos - start);
       ++fields;
+      if (!kept && !cell.empty()) lastFilled = fields;
       if (pos < size && text[pos] == how.separator) {
         ++pos;
         continue;
@@ -191,8 +235,8 @@ void ParseCsv(std::string_view text, const CsvReading& how,
       if (pos < size) pos = SkipLineEnd(text, pos);
       break;
     }
-    if (fields > how.maxFields && !how.dropFurther)
-      throw UserError("Строка " + std::to_string(records) + ": полей " + std::to_string(fields) +
+    if (lastFilled > 0 && !how.dropFurther)
+      throw UserError("Строка " + std::to_string(records) + ": полей " + std::to_string(lastFilled) +
                       ", а столбцов в таблице " + std::to_string(how.maxFields) + ".");
     row.resize(std::min(fields, how.maxFields));
     record(row);
@@ -200,9 +244,11 @@ void ParseCsv(std::string_view text, const CsvReading& how,
 }
 
 std::vector<CsvRow> ParseCsv(std::string_view text) {
-  const std::string utf8 = CsvTextAsUtf8(text);
+  std::string storage;
+  CsvReading how;
+  how.maxFields = kCsvWidest;
   std::vector<CsvRow> rows;
-  ParseCsv(utf8, CsvReading{}, [&rows](const CsvRow& row) { rows.push_back(row); });
+  ParseCsv(CsvTextAsUtf8(text, storage), how, [&rows](const CsvRow& row) { rows.push_back(row); });
   return rows;
 }
 

@@ -25,27 +25,35 @@ std::string CsvField(std::string_view text);
 std::string CsvLine(const CsvRow& fields);
 
 // The text of a CSV file as UTF-8: without its BOM when it has one; as it
-// stands when it is valid UTF-8; else read as cp1251.
-std::string CsvTextAsUtf8(std::string_view bytes);
+// stands when it is valid UTF-8; else read as cp1251, converted into
+// storage. The view is into bytes or into storage.
+std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage);
 
 // Of ',', ';' and tab, the one that splits the first line (outside quotes)
 // into exactly columns fields; ',' when none or several do.
 char DetectCsvSeparator(std::string_view utf8, std::size_t columns);
 
+// No table has more columns than this; the plain ParseCsv keeps no more.
+inline constexpr std::size_t kCsvWidest = 256;
+
 struct CsvReading {
   char separator = ',';
-  // A record with more fields is refused as soon as the next one starts
-  // (UserError naming the record), unless dropFurther keeps only these.
+  // Fields past the first maxFields of a record are never stored: empty
+  // ones are dropped; a record with text in one is refused once it ends
+  // (UserError naming the record and its fields up to the last with text),
+  // unless dropFurther drops those too.
   std::size_t maxFields = std::numeric_limits<std::size_t>::max();
   bool dropFurther = false;
 };
 
 // Hands every record of the UTF-8 text to record, in order; the vector is
-// reused between calls. Empty lines at the end give no records. Throws
-// UserError for a quote left open, naming the 1-based record it opened in.
+// reused between calls. Empty lines at the end give no records; one before
+// a record gives a record of one empty field. Throws UserError for a quote
+// left open, naming the 1-based record it opened in.
 void ParseCsv(std::string_view utf8, const CsvReading& how, const std::function<void(const CsvRow&)>& record);
 
-// Every record of the text, comma separated, read as CsvTextAsUtf8 says.
+// Every record of the text, comma separated, read as CsvTextAsUtf8 says,
+// of at most kCsvWidest fields.
 std::vector<CsvRow> ParseCsv(std::string_view text);
 
 inline const char kUtf8Bom[] = "\xEF\xBB\xBF";

@@ -50,7 +50,8 @@ std::string DumpCsv(const Grid& grid, const FileKind& kind) {
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
-  const std::string text = CsvTextAsUtf8(bytes);
+  std::string converted;
+  const std::string_view text = CsvTextAsUtf8(bytes, converted);
   CsvReading how;
   how.separator = DetectCsvSeparator(text, kind.columns.size());
   how.maxFields = kind.columns.size();

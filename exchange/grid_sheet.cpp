@@ -13,11 +13,6 @@
 namespace orvanel {
 namespace {
 
-std::string ColumnName(const FileKind& kind, std::size_t column) {
-  const std::string& title = kind.columns[column].title;
-  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
-}
-
 // The length of the UTF-8 sequence that starts with lead; 1 for a byte that
 // starts none.
 std::size_t SequenceLength(unsigned char lead) {
@@ -25,6 +20,40 @@ std::size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
   if (lead >= 0xC2) return 2;
   return 1;
+}
+
+std::string ColumnName(const FileKind& kind, std::size_t column) {
+  const std::string& title = kind.columns[column].title;
+  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
+}
+
+bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  bool titled = false;
+  for (std::size_t c = 0; c < kind.columns.size(); ++c) {
+    const std::string& title = kind.columns[c].title;
+    titled = titled || !title.empty();
+    if (title != (c < cells.size() ? cells[c] : std::string())) return false;
+  }
+  return titled;
+}
+
+// Whether the first count cells are empty.
+bool AllEmpty(const std::vector<std::string>& cells, std::size_t count) {
+  return std::all_of(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const std::string& cell) { return cell.empty(); });
+}
+
+}  // namespace
+
+// The cell error as a sheet's: its sheet row, and nothing about a file not
+// written, for no table file was being written.
+std::string SheetCellMessage(const FileKind& kind, const CellError& error, int firstSheetRow) {
+  std::string message = DescribeSheetCellError(kind, error, firstSheetRow);
+  const std::string notWritten = " Файл не записан.";
+  if (message.size() >= notWritten.size() &&
+      message.compare(message.size() - notWritten.size(), notWritten.size(), notWritten) == 0)
+    message.erase(message.size() - notWritten.size());
+  return message;
 }
 
 // The character that keeps utf8 out of cp1251, as "«☃» (U+2603)", found as
@@ -55,22 +84,6 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::string(number);
   return "«" + std::string(character) + "» (" + number + ")";
 }
-
-bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
-  bool titled = false;
-  for (std::size_t c = 0; c < kind.columns.size(); ++c) {
-    const std::string& title = kind.columns[c].title;
-    titled = titled || !title.empty();
-    if (title != (c < cells.size() ? cells[c] : std::string())) return false;
-  }
-  return titled;
-}
-
-bool AllEmpty(const std::vector<std::string>& cells) {
-  return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) { return cell.empty(); });
-}
-
-}  // namespace
 
 GridSheetSource::GridSheetSource(const Grid& grid, const FileKind& kind, Progress& progress)
     : grid_(grid),
@@ -105,25 +118,47 @@ SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(
 
 void SheetImport::Add(const std::vector<std::string>& cells) {
   const int sheetRow = ++sheetRows_;
-  if (cells.size() > kind_.columns.size())
-    throw UserError("Строка " + std::to_string(sheetRow) + ": ячеек " + std::to_string(cells.size()) +
-                    ", а в таблице «" + kind_.fileName + "» столбцов " +
-                    std::to_string(kind_.columns.size()) + ".");
+  const std::size_t columns = kind_.columns.size();
+  for (std::size_t c = columns; c < cells.size(); ++c)
+    if (!cells[c].empty())
+      throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + std::to_string(c + 1) +
+                      ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
+                      std::to_string(columns) + ").");
+  // IsHeader and Put look at the kind's columns only.
   if (sheetRow == 1 && IsHeader(kind_, cells)) {
     header_ = true;
     return;
   }
-  if (AllEmpty(cells)) {
-    ++emptyRows_;
+  if (AllEmpty(cells, std::min(cells.size(), columns))) {
+    if (emptyRows_++ == 0) firstEmptyRow_ = sheetRow;
     return;
   }
-  for (; emptyRows_ > 0; --emptyRows_) grid_.InsertRow(std::string(), grid_.RowCount());
+  if (emptyRows_ > 0) {
+    // Rows of empty cells before this one are rows of the table: refused at
+    // once where the kind takes no such row, so that a sheet of little but
+    // line breaks is not laid out in memory first.
+    RefuseEmptyRowsIfTheKindDoes();
+    for (; emptyRows_ > 0; --emptyRows_) grid_.InsertRow(std::string(), grid_.RowCount());
+  }
   Put(cells, sheetRow);
+}
+
+void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
+  if (!kind_.write) return;
+  Grid empty;
+  PrepareGrid(empty, kind_);
+  empty.InsertRow(std::string(), 0);
+  NoProgress quiet;
+  try {
+    kind_.write(empty, quiet);
+  } catch (const CellError& error) {
+    throw UserError(SheetCellMessage(kind_, error, firstEmptyRow_));
+  }
 }
 
 void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
   const int row = grid_.RowCount() - 1;  // the blank last row
-  for (std::size_t c = 0; c < cells.size(); ++c) {
+  for (std::size_t c = 0; c < cells.size() && c < kind_.columns.size(); ++c) {
     auto text = Utf8ToCp1251(cells[c]);
     if (!text)
       throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + ColumnName(kind_, c) +
@@ -160,12 +195,7 @@ void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRo
   try {
     kind.write(grid, quiet);
   } catch (const CellError& error) {
-    std::string message = DescribeSheetCellError(kind, error, firstSheetRow);
-    const std::string notWritten = " Файл не записан.";
-    if (message.size() >= notWritten.size() &&
-        message.compare(message.size() - notWritten.size(), notWritten.size(), notWritten) == 0)
-      message.erase(message.size() - notWritten.size());
-    throw UserError(message + " Таблица не изменена.");
+    throw UserError(SheetCellMessage(kind, error, firstSheetRow) + " Таблица не изменена.");
   }
 }
 

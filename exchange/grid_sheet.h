@@ -46,20 +46,25 @@ class SheetImport {
   // Lays grid out as kind, with only its blank row.
   SheetImport(const FileKind& kind, Grid& grid);
   // Takes the next sheet row. Throws UserError naming the sheet row and the
-  // column of a cell that cannot be taken: more cells than the kind has
-  // columns, a character that cp1251 lacks (named).
+  // column of a cell that cannot be taken: a non-empty cell right of the
+  // kind's columns, a character that cp1251 lacks (named), an empty row
+  // before others where the kind takes none.
   void Add(const std::vector<std::string>& cells);
   // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
   int FirstSheetRow() const { return header_ ? 2 : 1; }
 
  private:
   void Put(const std::vector<std::string>& cells, int sheetRow);
+  // Throws UserError naming the first waiting empty row when the kind's
+  // writer refuses a row of empty cells.
+  void RefuseEmptyRowsIfTheKindDoes();
 
   const FileKind& kind_;
   Grid& grid_;
   int sheetRows_ = 0;  // rows taken so far, the header included
   bool header_ = false;
-  int emptyRows_ = 0;  // rows of empty cells not yet put: they may be the last
+  int emptyRows_ = 0;      // rows of empty cells not yet put: they may be the last
+  int firstEmptyRow_ = 0;  // the sheet row of the first of them
 };
 
 // The one way sheet rows become a Grid: SheetImport over every row. Returns
@@ -72,6 +77,10 @@ int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid);
 // Returns the sheet row of Grid row 0.
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
 
+// The character that keeps utf8 out of cp1251, as "«☃» (U+2603)"; a
+// control character by its number alone.
+std::string CharacterCp1251Lacks(std::string_view utf8);
+
 // Checks every cell of an imported grid as kind's writer would. Throws
 // UserError naming the sheet row and column of a cell that does not fit.
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow);
@@ -79,5 +88,7 @@ void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRo
 // The message for a cell of an imported table that does not fit its field,
 // naming its sheet row.
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow);
+// The same without the words about a file not written.
+std::string SheetCellMessage(const FileKind& kind, const CellError& error, int firstSheetRow);
 
 }  // namespace orvanel

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "csv.h"
+#include "grid_sheet.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "shown_progress.h"
@@ -45,7 +46,8 @@ std::vector<NpcSheetEntry> NpcEntriesOfSheet(const SheetRows& rows, Progress& pr
       auto converted = Utf8ToCp1251(cells[column - 1]);
       if (!converted)
         throw UserError("Строка " + std::to_string(k + 1) + ", столбец " + std::to_string(column) +
-                        ": текст содержит символ, которого нет в кодировке cp1251.");
+                        ": текст содержит символ " + CharacterCp1251Lacks(cells[column - 1]) +
+                        ", которого нет в кодировке cp1251.");
       return *converted;
     };
     entries.push_back({text(1), text(3), text(4), text(5), text(6)});
@@ -82,8 +84,9 @@ SheetRows ReadNpcSheet(const std::string& path) {
   const WorkbookFormat format = FormatOfName(path).value_or(WorkbookFormat::Xls);
   if (format != WorkbookFormat::Csv) return ReadWorkbook(path, format);
   const Bytes bytes = ReadWholeFile(path);
-  const std::string text =
-      CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  std::string converted;
+  const std::string_view text =
+      CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), converted);
   CsvReading how;
   how.maxFields = kNpcSheetColumns;
   how.dropFurther = true;

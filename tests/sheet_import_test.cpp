@@ -1,0 +1,156 @@
+// Sheet rows into a Grid: CSV files as people and spreadsheet programs make
+// them, and the rules every sheet format shares.
+
+#include <gtest/gtest.h>
+
+#include "exchange/csv.h"
+#include "exchange/grid_csv.h"
+#include "exchange/grid_sheet.h"
+#include "shell/user_error.h"
+#include "tables/npc_names.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+// What an import gave: the rows and the sheet row of Grid row 0, or the
+// message it was refused with.
+struct Imported {
+  Rows rows;
+  int firstSheetRow = 0;
+  std::string refusal;
+};
+
+Imported ImportCsvText(const std::string& bytes, const FileKind& kind = NpcNamesKind()) {
+  Imported result;
+  Grid grid;
+  try {
+    result.firstSheetRow = ImportCsv(bytes, kind, grid);
+    result.rows = RowsOf(grid);
+    EXPECT_EQ(grid.GetCellText(0, grid.RowCount() - 1), "") << "the blank last row";
+  } catch (const UserError& e) {
+    result.refusal = e.what();
+  }
+  return result;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kOrcCp1251 = "\xCE\xF0\xEA";  // "Орк"
+
+TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Rows rows;
+    int firstSheetRow = 1;
+  };
+  const Rows orc = {{"1", kOrcCp1251, "00000000", ""}};
+  const Rows two = {{"1", "a", "00000000", "t"}, {"2", "b", "000000FF", ""}};
+  const Case cases[] = {
+      {"UTF-8 with a BOM", kBom + "1,Орк,00000000,\n", orc},
+      {"UTF-8 without one", "1,Орк,00000000,\n", orc},
+      {"cp1251 (not UTF-8)", "1," + kOrcCp1251 + ",00000000,\n", orc},
+      {"cp1251 and ';'", "1;" + kOrcCp1251 + ";00000000;\r\n", orc},
+      {"tab separated", "1\ta\t00000000\tt\n2\tb\t000000FF\t\n", two},
+      {"';' with commas in the cells", "1;a,b;00000000;t\n", {{"1", "a,b", "00000000", "t"}}},
+      {"',' where ';' splits the first line wrong", "1,a;b,00000000,t\n", {{"1", "a;b", "00000000", "t"}}},
+      {"',' where two separators would do", "1,a;b;c,d;e,f\n", {{"1", "a;b;c", "d;e", "f"}}},
+      {"a quoted separator does not count", "1;\"a;b\";00000000;t\n", {{"1", "a;b", "00000000", "t"}}},
+      {"a header row is left out", "Id,Название,Цвет,Ник\n1,a,00000000,t\n2,b,000000FF,\n", two, 2},
+      {"a cp1251 header with ';'",
+       "Id;\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5;\xD6\xE2\xE5\xF2;\xCD\xE8\xEA\r\n1;" + kOrcCp1251 +
+           ";00000000;\r\n",
+       orc, 2},
+      {"a header only", "Id,Название,Цвет,Ник\n", {}, 2},
+      {"blank lines at the end", "1,a,00000000,t\n2,b,000000FF,\n\n\r\n\n", two},
+      {"rows of empty cells at the end", "1,a,00000000,t\n2,b,000000FF,\n,,,\n\"\",,,\n", two},
+      {"CR line ends, no end at the last", "1,a,00000000,t\r2,b,000000FF,", two},
+      {"empty cells right of the table", "1,a,00000000,t,,\n2,b,000000FF,,,,\n", two},
+      {"a quoted line break",
+       "1,\"x\r\ny\",00000000,\"say \"\"hi\"\"\"\n",
+       {{"1", "x\r\ny", "00000000", "say \"hi\""}}},
+      {"nothing at all", "", {}},
+      {"only line breaks", std::string(100000, '\n'), {}},
+  };
+  for (const Case& c : cases) {
+    const Imported got = ImportCsvText(c.bytes);
+    EXPECT_EQ(got.refusal, "") << c.what;
+    EXPECT_EQ(got.rows, c.rows) << c.what;
+    EXPECT_EQ(got.firstSheetRow, c.firstSheetRow) << c.what;
+  }
+}
+
+// A refusal names the sheet row (from 1, counted as the spreadsheet program
+// counts its rows) and the column, or the row where a quote was left open.
+TEST(SheetImportTest, RefusalsNameTheRowAndColumn) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"an open quote", "1,a,00000000,t\n2,\"b,00000000,t\n3,c,00000000,t\n", {"кавычка", "строке 2"}},
+      {"an open quote after a quoted line break",
+       "1,\"two\nlines\",00000000,t\n2,b,00000000,\"t\n",
+       {"кавычка", "строке 2"}},
+      {"an open quote in cp1251 with ';'",
+       "1;" + kOrcCp1251 + ";00000000;\n2;\"" + kOrcCp1251 + ";0;\n",
+       {"строке 2"}},
+      {"a character cp1251 lacks",
+       "1,a,00000000,t\n2,b,00000000,снег ☃\n",
+       {"Строка 2, столбец «Ник»", "«☃» (U+2603)", "cp1251"}},
+      {"the same after a header",
+       "Id,Название,Цвет,Ник\n1,日,00000000,\n",
+       {"Строка 2, столбец «Название»", "«日» (U+65E5)"}},
+      {"text right of the table", "1,a,00000000,t,,extra\n", {"Строка 1", "полей 6"}},
+      {"a blank line between rows", "1,a,00000000,t\n\n\n3,b,00000000,\n", {"Строка 2", "«Id»"}},
+  };
+  for (const Case& c : cases) {
+    const std::string refusal = ImportCsvText(c.bytes).refusal;
+    ASSERT_NE(refusal, "") << c.what;
+    for (const std::string& part : c.named)
+      EXPECT_NE(refusal.find(part), std::string::npos) << c.what << ": " << refusal;
+  }
+}
+
+// Rows of empty cells between others are rows of the table. No kind takes
+// such a row (an id or a number is always wanted), so they are refused as
+// soon as a row with text follows, naming the first of them.
+TEST(SheetImportTest, EmptyRowsBetweenOthersAreRefusedNamingTheFirst) {
+  for (const FileKind* kind : AllFileKinds()) {
+    if (!kind->CanSave()) continue;
+    // An empty line, two rows of empty cells, then a row with text.
+    const std::string separators(kind->columns.size() - 1, ',');
+    const Imported got = ImportCsvText(
+        "x" + separators + "\n\n" + separators + "\n" + separators + "\nx" + separators + "\n", *kind);
+    EXPECT_EQ(got.refusal.rfind("Строка 2, столбец", 0), 0u) << kind->fileName << ": " << got.refusal;
+  }
+}
+
+// Input of nothing but separators or line breaks is refused or read without
+// a cell or row for each of them.
+TEST(SheetImportTest, PathologicalInputIsRefusedEarly) {
+  const std::string commas = "1" + std::string(4000000, ',') + "x\n";
+  EXPECT_NE(ImportCsvText(commas).refusal.find("Строка 1: полей 4000001"), std::string::npos);
+  const std::string emptyFields = "1,a,00000000,t" + std::string(4000000, ',') + "\n";
+  EXPECT_EQ(ImportCsvText(emptyFields).rows, (Rows{{"1", "a", "00000000", "t"}}));
+  const std::string lines = "1,a,00000000,t" + std::string(4000000, '\n') + "2,b,00000000,\n";
+  EXPECT_NE(ImportCsvText(lines).refusal.find("Строка 2"), std::string::npos);
+}
+
+TEST(CsvDetectionTest, SeparatorAndEncoding) {
+  EXPECT_EQ(DetectCsvSeparator("a;b;c;d\n1,2", 4), ';');
+  EXPECT_EQ(DetectCsvSeparator("a\tb\n", 2), '\t');
+  EXPECT_EQ(DetectCsvSeparator("a;b\n", 3), ',') << "none splits into 3";
+  EXPECT_EQ(DetectCsvSeparator("\"a;b\",c\n", 2), ',');
+  std::string storage;
+  EXPECT_EQ(CsvTextAsUtf8(kBom + "\xCE", storage), "\xCE") << "a BOM means UTF-8, whatever follows";
+  EXPECT_EQ(CsvTextAsUtf8("\xD0\x9E", storage), "\xD0\x9E");
+  EXPECT_EQ(CsvTextAsUtf8(kOrcCp1251, storage), "Орк");
+  // Overlong forms and surrogates are no UTF-8: such text is cp1251.
+  EXPECT_EQ(CsvTextAsUtf8("\xC0\xAF", storage), "\xD0\x90\xD0\x87");
+  EXPECT_EQ(CsvTextAsUtf8("abcdefgh\xED\xA0\x80", storage), "abcdefgh\xD0\xBD\xC2\xA0\xD0\x82");
+}
+
+}  // namespace
+}  // namespace orvanel::test
