@@ -32,10 +32,11 @@ bool CsvNeedsQuotes(std::string_view text) {
 
 namespace {
 
-// Whether bytes is well-formed UTF-8: no overlong forms, no surrogates,
-// nothing above U+10FFFF.
-bool IsUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+// The length of the longest start of bytes that is well-formed UTF-8: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8Prefix(std::string_view bytes) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* p = begin;
   const auto* end = p + bytes.size();
   while (p < end) {
     // Runs of ASCII are passed over a word at a time.
@@ -61,14 +62,14 @@ bool IsUtf8(std::string_view bytes) {
       if (*p == 0xF0) low = 0x90;
       if (*p == 0xF4) high = 0x8F;
     } else {
-      return false;
+      return static_cast<std::size_t>(p - begin);
     }
-    if (end - p <= more || p[1] < low || p[1] > high) return false;
+    if (end - p <= more || p[1] < low || p[1] > high) return static_cast<std::size_t>(p - begin);
     for (int k = 2; k <= more; ++k)
-      if ((p[k] & 0xC0) != 0x80) return false;
+      if ((p[k] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
     p += more + 1;
   }
-  return true;
+  return bytes.size();
 }
 
 // Past the line end at pos: "\r\n", "\r" or "\n".
@@ -154,8 +155,18 @@ std::string CsvLine(const CsvRow& fields) {
 }
 
 std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage) {
-  if (bytes.substr(0, 3) == kUtf8Bom) return bytes.substr(3);
-  if (IsUtf8(bytes)) return bytes;
+  if (bytes.substr(0, 3) == kUtf8Bom) {
+    // The mark says UTF-8: bytes that are not are refused, never guessed at.
+    const std::string_view text = bytes.substr(3);
+    const std::size_t good = Utf8Prefix(text);
+    if (good < text.size()) {
+      const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(good), '\n');
+      throw UserError("CSV: файл помечен как UTF-8, но в строке " + std::to_string(line) +
+                      " есть байты не в кодировке UTF-8.");
+    }
+    return text;
+  }
+  if (Utf8Prefix(bytes) == bytes.size()) return bytes;
   storage = Cp1251ToUtf8(bytes);
   return storage;
 }

@@ -24,7 +24,8 @@ void AppendCsvLine(std::string& out, const CsvRow& fields);
 std::string CsvField(std::string_view text);
 std::string CsvLine(const CsvRow& fields);
 
-// The text of a CSV file as UTF-8: without its BOM when it has one; as it
+// The text of a CSV file as UTF-8: without its BOM when it has one (and
+// UserError, naming the line, where bytes after it are not UTF-8); as it
 // stands when it is valid UTF-8; else read as cp1251, converted into
 // storage. The view is into bytes or into storage.
 std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage);

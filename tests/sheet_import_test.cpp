@@ -144,8 +144,15 @@ TEST(CsvDetectionTest, SeparatorAndEncoding) {
   EXPECT_EQ(DetectCsvSeparator("a;b\n", 3), ',') << "none splits into 3";
   EXPECT_EQ(DetectCsvSeparator("\"a;b\",c\n", 2), ',');
   std::string storage;
-  EXPECT_EQ(CsvTextAsUtf8(kBom + "\xCE", storage), "\xCE") << "a BOM means UTF-8, whatever follows";
+  EXPECT_EQ(CsvTextAsUtf8(kBom + "\xD0\x9E", storage), "\xD0\x9E");
+  try {
+    CsvTextAsUtf8(kBom + "a\nb\n\xCE\xF0\xEA", storage);
+    ADD_FAILURE() << "bytes that are not UTF-8 after the mark of UTF-8";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("строке 3"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(CsvTextAsUtf8("\xD0\x9E", storage), "\xD0\x9E");
+  EXPECT_EQ(ParseCsv(kBom + kBom + "a"), (std::vector<CsvRow>{{kBom + "a"}})) << "one mark is taken off";
   EXPECT_EQ(CsvTextAsUtf8(kOrcCp1251, storage), "Орк");
   // Overlong forms and surrogates are no UTF-8: such text is cp1251.
   EXPECT_EQ(CsvTextAsUtf8("\xC0\xAF", storage), "\xD0\x90\xD0\x87");
