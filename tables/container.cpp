@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "unicode.h"
 
@@ -117,9 +118,18 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   // anyway. A unit cut by the end of the file keeps its first byte.
   const std::uint64_t available = start < data.Size() ? (data.Size() - start + 1) / 2 : 0;
   const std::uint64_t count = std::min(units, available);
-  if (count > 0)
-    replaced +=
-        AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
+  if (count == 0) return field;
+  const std::uint8_t* bytes = data.bytes().data() + start;
+  const std::size_t byteCount = static_cast<std::size_t>(count) * 2;
+  std::vector<std::uint8_t> padded;
+  if (start + byteCount > data.Size()) {
+    // The last unit's second byte lies past the end: convert a copy with
+    // that byte as zero rather than read beyond the buffer.
+    padded.assign(bytes, bytes + byteCount - 1);
+    padded.push_back(0);
+    bytes = padded.data();
+  }
+  replaced += AppendUtf16LeAsCp1251(field.text, bytes, static_cast<std::size_t>(count));
   return field;
 }
 
