@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -300,10 +299,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << e.what() << "\n";
   } catch (const UserError& e) {
     err << "orvanel-dat: " << e.what() << "\n";
-  } catch (const std::bad_alloc&) {
-    err << FilesOf(a) << ": не хватает памяти; команда не выполнена.\n";
-  } catch (const std::exception&) {
-    err << FilesOf(a) << ": непредвиденная ошибка; команда не выполнена.\n";
+  } catch (const std::exception& e) {
+    err << DescribeUnexpectedFailure(e, FilesOf(a)) << "\n";
   }
   return comparing ? kExitUsage : kExitFailed;
 }
