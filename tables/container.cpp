@@ -117,9 +117,17 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   // anyway. A unit cut by the end of the file keeps its first byte.
   const std::uint64_t available = start < data.Size() ? (data.Size() - start + 1) / 2 : 0;
   const std::uint64_t count = std::min(units, available);
-  if (count > 0)
-    replaced +=
-        AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
+  if (count == 0) return field;
+  const std::uint8_t* first = data.bytes().data() + start;
+  if (start + 2 * count <= data.Size()) {
+    replaced += AppendUtf16LeAsCp1251(field.text, first, static_cast<std::size_t>(count));
+    return field;
+  }
+  // The last unit is cut: its bytes, with the missing one as zero, are
+  // converted from a copy, so that nothing past the loaded bytes is read.
+  Bytes units16(first, first + (2 * count - 1));
+  units16.push_back(0);
+  replaced += AppendUtf16LeAsCp1251(field.text, units16.data(), static_cast<std::size_t>(count));
   return field;
 }
 
