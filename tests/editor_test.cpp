@@ -223,7 +223,8 @@ TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
   Editor failing(grid, window, throwing);
   failing.Dispatch(kOpenCommand);
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_NE(window.messages[0].find("boom"), std::string::npos);
+  // The exception's own text is for programmers and is never shown.
+  EXPECT_EQ(window.messages[0], "Команда не выполнена: непредвиденная ошибка.");
 }
 
 TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
