@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include "grid_filter_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "kind_dialog.h"
 #include "progress_window.h"
 #include "search_window.h"
 #include "settings.h"
@@ -29,7 +31,16 @@
 namespace orvanel {
 namespace {
 const QSize kStartSize(696, 473);
+
+// keys, then the platform's keys for a standard command that keys lacks:
+// one key in two shortcuts of an action makes both ambiguous.
+QList<QKeySequence> WithPlatformKeys(const QKeySequence& keys, QKeySequence::StandardKey standard) {
+  QList<QKeySequence> all{keys};
+  for (const QKeySequence& platform : QKeySequence::keyBindings(standard))
+    if (!all.contains(platform)) all.push_back(platform);
+  return all;
 }
+}  // namespace
 
 MainWindow::MainWindow(Dialogs& dialogs)
     : model_(new GridModel(grid_, this)),
@@ -152,7 +163,7 @@ void MainWindow::BuildMenu() {
   // get theirs from window-wide shortcuts.
   const std::pair<int, QList<QKeySequence>> shown[] = {
       {kUndoCommand, {QKeySequence::Undo}},
-      {kRedoCommand, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo}},
+      {kRedoCommand, WithPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo)},
       {kCopyCommand, {QKeySequence::Copy}},
       {kPasteCommand, {QKeySequence::Paste}},
       {kClearCommand, {QKeySequence::Delete}},
@@ -227,7 +238,7 @@ void MainWindow::FocusCell(int column, int row) {
   }
   if (!cell.isValid()) return;
   view_->setCurrentIndex(cell);
-  view_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+  view_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   view_->scrollTo(cell);
 }
 
@@ -244,7 +255,23 @@ void MainWindow::StartEditing(int column, int row) {
   if (cell.isValid()) view_->edit(cell);
 }
 
-void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
+std::optional<std::string> MainWindow::ChooseKind(const std::string& fileName,
+                                                  const std::vector<std::string>& kindNames) {
+  KindDialog dialog(QString::fromStdString(fileName), kindNames, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenName().empty()) return std::nullopt;
+  return dialog.ChosenName();
+}
+
+void MainWindow::TableOpened(const std::string& path) {
+  settings::SetLastFolder(QFileInfo(QString::fromStdString(path)).absolutePath());
+}
+
+void MainWindow::HideSearchWindow() {
+  searchWindow_->hide();
+  // The keys go on working on the grid, on the row found.
+  activateWindow();
+  view_->setFocus(Qt::OtherFocusReason);
+}
 
 std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text().toStdString(); }
 
