@@ -199,6 +199,7 @@ void Editor::OpenPath(const std::string& path) {
   if (stats.replacedCharacters > 0)
     window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
   if (stats.FewerThanPromised()) window_.ShowMessage(DescribeShortRead(stats), MessageKind::Information);
+  window_.TableOpened(path);
 }
 
 bool Editor::Save() {
@@ -265,7 +266,7 @@ const FileKind& Editor::KindToOpen(const std::string& path) {
   std::vector<std::string> names;
   for (const FileKind* kind : AllFileKinds()) names.push_back(kind->fileName);
   // A renamed table is read as the kind the user names.
-  if (auto chosen = dialogs_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
+  if (auto chosen = window_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
   return KindOfFile(path);
 }
 
