@@ -3,6 +3,7 @@
 // one, columns 0 to the kind's last column, hidden columns included, no row
 // of titles.
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 namespace orvanel {
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind);
+// The same lines written to out one at a time, so that the text of the whole
+// table is never held at once; stops at the first write that fails.
+void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 
 // Lays grid out as kind and fills it from the bytes of a CSV file as people
 // make them (the encoding and the separator are found as csv.h says), ending
