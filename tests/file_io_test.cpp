@@ -164,7 +164,8 @@ TEST_F(FileIoTest, OnlyARegularFileOrANewNameIsATarget) {
       {folder.File("missing/table.dat"), "не существует"},
   };
   for (const auto& [target, says] : cases) {
-    const std::string message = UserErrorOf([&] { WriteFileAtomically(target, kNew); });
+    const std::string& path = target;  // a lambda may not capture a structured binding
+    const std::string message = UserErrorOf([&] { WriteFileAtomically(path, kNew); });
     EXPECT_NE(message.find(says), std::string::npos) << target << ": " << message;
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"folder.dat"});
@@ -184,7 +185,8 @@ TEST_F(FileIoTest, OnlyARegularFileOfATablesSizeIsRead) {
       {folder.File("missing.dat"), "такого файла или папки нет"},
   };
   for (const auto& [path, says] : cases) {
-    const std::string message = UserErrorOf([&] { ReadWholeFile(path); });
+    const std::string& input = path;  // a lambda may not capture a structured binding
+    const std::string message = UserErrorOf([&] { ReadWholeFile(input); });
     EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << path << ": " << message;
     EXPECT_NE(message.find(says), std::string::npos) << path << ": " << message;
   }
