@@ -8,27 +8,6 @@
 
 namespace orvanel {
 
-void AppendUtf8OfCp1251(std::string& out, std::string_view cp1251) {
-  std::size_t i = 0;
-  while (i < cp1251.size()) {
-    // A run of ASCII goes over as it stands.
-    std::size_t ascii = i;
-    while (ascii < cp1251.size() && static_cast<unsigned char>(cp1251[ascii]) < 0x80) ++ascii;
-    out.append(cp1251.data() + i, ascii - i);
-    if (ascii == cp1251.size()) break;
-    // Every cp1251 character lies below U+FFFF and outside the surrogates.
-    const char16_t unit = Cp1251ToUnicode(static_cast<unsigned char>(cp1251[ascii]));
-    if (unit < 0x800) {
-      out += static_cast<char>(0xC0 | unit >> 6);
-    } else {
-      out += static_cast<char>(0xE0 | unit >> 12);
-      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-    i = ascii + 1;
-  }
-}
-
 namespace {
 
 // Appends the CSV line of a Grid row; cell is scratch space.
@@ -38,10 +17,10 @@ void AppendRowLine(std::string& out, const Grid& grid, int row, int columns, std
     // The quoting needs only the ASCII bytes, which cp1251 and UTF-8 share.
     const std::string_view text = grid.CellRef(c, row);
     if (!CsvNeedsQuotes(text)) {
-      AppendUtf8OfCp1251(out, text);
+      AppendCp1251AsUtf8(out, text);
     } else {
       cell.clear();
-      AppendUtf8OfCp1251(cell, text);
+      AppendCp1251AsUtf8(cell, text);
       AppendCsvField(out, cell);
     }
   }

@@ -24,7 +24,4 @@ void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 // be taken. Returns the record of Grid row 0.
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid);
 
-// Appends the cp1251 text as UTF-8.
-void AppendUtf8OfCp1251(std::string& out, std::string_view cp1251);
-
 }  // namespace orvanel

@@ -93,7 +93,7 @@ GridSheetSource::GridSheetSource(const Grid& grid, const FileKind& kind, Progres
 
 void GridSheetSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
   text.clear();
-  AppendUtf8OfCp1251(text, grid_.CellRef(static_cast<int>(column), static_cast<int>(row)));
+  AppendCp1251AsUtf8(text, grid_.CellRef(static_cast<int>(column), static_cast<int>(row)));
 }
 
 void GridSheetSource::RowWritten(std::size_t row) const {
@@ -159,12 +159,13 @@ void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
 void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
   const int row = grid_.RowCount() - 1;  // the blank last row
   for (std::size_t c = 0; c < cells.size() && c < kind_.columns.size(); ++c) {
-    auto text = Utf8ToCp1251(cells[c]);
-    if (!text)
+    if (cells[c].empty()) continue;
+    converted_.clear();
+    if (!AppendUtf8AsCp1251(converted_, cells[c]))
       throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + ColumnName(kind_, c) +
                       ": текст содержит символ " + CharacterCp1251Lacks(cells[c]) +
                       ", которого нет в кодировке cp1251.");
-    if (!text->empty()) grid_.SetCellText(static_cast<int>(c), row, *text);
+    grid_.SetCellText(static_cast<int>(c), row, converted_);
   }
   grid_.InsertRow(std::string(), row + 1);
 }

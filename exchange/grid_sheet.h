@@ -65,6 +65,7 @@ class SheetImport {
   bool header_ = false;
   int emptyRows_ = 0;      // rows of empty cells not yet put: they may be the last
   int firstEmptyRow_ = 0;  // the sheet row of the first of them
+  std::string converted_;  // a cell's cp1251 text, reused from cell to cell
 };
 
 // The one way sheet rows become a Grid: SheetImport over every row. Returns
