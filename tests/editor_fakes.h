@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,12 +92,14 @@ class FakeWindow final : public MainWindowPort {
 // A fresh folder for the files of one test.
 class TempFolder {
  public:
+  // Test processes run side by side, so the name is random and a folder
+  // that exists already, another process's, is never taken.
   TempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("orvanel-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-             std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() /
+              ("orvanel-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempFolder() { std::filesystem::remove_all(path_); }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
@@ -116,7 +119,6 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
-  static inline int counter_ = 0;
 };
 
 }  // namespace orvanel::test

@@ -164,7 +164,8 @@ TEST_F(FileIoTest, OnlyARegularFileOrANewNameIsATarget) {
       {folder.File("missing/table.dat"), "не существует"},
   };
   for (const auto& [target, says] : cases) {
-    const std::string message = UserErrorOf([&] { WriteFileAtomically(target, kNew); });
+    const std::string& path = target;  // a lambda cannot capture a structured binding
+    const std::string message = UserErrorOf([&] { WriteFileAtomically(path, kNew); });
     EXPECT_NE(message.find(says), std::string::npos) << target << ": " << message;
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"folder.dat"});
@@ -183,7 +184,8 @@ TEST_F(FileIoTest, OnlyARegularFileOfATablesSizeIsRead) {
       {"/dev/zero", "не обычный файл"},
       {folder.File("missing.dat"), "такого файла или папки нет"},
   };
-  for (const auto& [path, says] : cases) {
+  for (const auto& [name, says] : cases) {
+    const std::string& path = name;  // a lambda cannot capture a structured binding
     const std::string message = UserErrorOf([&] { ReadWholeFile(path); });
     EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << path << ": " << message;
     EXPECT_NE(message.find(says), std::string::npos) << path << ": " << message;
