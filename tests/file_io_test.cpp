@@ -164,7 +164,7 @@ TEST_F(FileIoTest, OnlyARegularFileOrANewNameIsATarget) {
       {folder.File("missing/table.dat"), "не существует"},
   };
   for (const auto& [target, says] : cases) {
-    const std::string message = UserErrorOf([&] { WriteFileAtomically(target, kNew); });
+    const std::string message = UserErrorOf([&, to = target] { WriteFileAtomically(to, kNew); });
     EXPECT_NE(message.find(says), std::string::npos) << target << ": " << message;
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"folder.dat"});
@@ -184,7 +184,7 @@ TEST_F(FileIoTest, OnlyARegularFileOfATablesSizeIsRead) {
       {folder.File("missing.dat"), "такого файла или папки нет"},
   };
   for (const auto& [path, says] : cases) {
-    const std::string message = UserErrorOf([&] { ReadWholeFile(path); });
+    const std::string message = UserErrorOf([&, from = path] { ReadWholeFile(from); });
     EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << path << ": " << message;
     EXPECT_NE(message.find(says), std::string::npos) << path << ": " << message;
   }
