@@ -2,7 +2,9 @@
 // what the grid shows and remembers: swatches and column widths.
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
 #include <QUrl>
 
 #include "window_fixture.h"
@@ -79,21 +81,26 @@ TEST_F(WindowFilesTest, ColourCellsShowASwatchOfTheirColour) {
   OpenTable("systemmsg-e.dat", rows);
   window.grid().SetCellText(2, 1, "FF12");  // too short: no swatch, as for an empty cell
   QAbstractItemModel* model = window.view()->model();
+  // The colour inside the swatch's frame, or nothing without a swatch.
+  auto swatch = [model](int column, int row) -> std::optional<QColor> {
+    const QVariant decoration = model->index(row, column).data(Qt::DecorationRole);
+    if (!decoration.isValid()) return std::nullopt;
+    const QImage image = qvariant_cast<QPixmap>(decoration).toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  };
   struct Case {
     int column, row;
-    QVariant swatch;
+    std::optional<QColor> colour;
   };
   const Case cases[] = {
       {2, 0, QColor(0x80, 0xFF, 0x00)},
-      {3, 0, QVariant()},
-      {2, 1, QVariant()},
-      {2, 2, QVariant()},
+      {3, 0, std::nullopt},
+      {2, 1, std::nullopt},
+      {2, 2, std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(model->index(c.row, c.column).data(Qt::DecorationRole), c.swatch) << c.column << "," << c.row;
+  for (const Case& c : cases) EXPECT_EQ(swatch(c.column, c.row), c.colour) << c.column << "," << c.row;
   window.grid().SetCellText(2, 1, "80aabbcc");
-  EXPECT_EQ(model->index(1, 2).data(Qt::DecorationRole), QVariant(QColor(0xAA, 0xBB, 0xCC)))
-      << "alpha ignored";
+  EXPECT_EQ(swatch(2, 1), QColor(0xAA, 0xBB, 0xCC)) << "alpha ignored";
 }
 
 TEST_F(WindowFilesTest, ADoubleClickOnAHeaderEdgeFitsTheColumnAndTheWidthIsRemembered) {
