@@ -308,7 +308,8 @@ void MainWindow::ApplyOuterStartSize() {
   const QSize frame = frameGeometry().size() - size();
   if (outerSizeApplied_ || !isVisible() || frame.isEmpty()) return;
   outerSizeApplied_ = true;
-  resize(kStartSize - frame);
+  // A size set before the frame was known (by the user) stays.
+  if (size() == kStartSize) resize(kStartSize - frame);
 }
 
 void MainWindow::ApplyColumnWidths() {

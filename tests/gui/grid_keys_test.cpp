@@ -118,6 +118,47 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
   }
 }
 
+TEST_F(GridKeysTest, KeysPressedInATextBoxWorkOnItsTextNotOnTheCells) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string text;  // the box's text afterwards
+  };
+  const Case cases[] = {
+      {"Delete", {{Qt::Key_Home}, {Qt::Key_Delete}}, "bc"},
+      {"Backspace", {{Qt::Key_Backspace}}, "ab"},
+      {"Ctrl+Z", {{Qt::Key_Z, Qt::ControlModifier}}, ""},
+      {"Ctrl+C and Ctrl+V",
+       {{Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_End},
+        {Qt::Key_V, Qt::ControlModifier}},
+       "abcabc"},
+  };
+  OpenTable("skillname-e.dat", SkillRows());
+  const Rows before = RowsOf(window.grid());
+  for (const Case& c : cases) {
+    for (bool inFilter : {true, false}) {
+      Activate(&window);
+      window.view()->setCurrentIndex(window.view()->model()->index(0, 2));
+      if (inFilter) {
+        Press({Qt::Key_L, Qt::ControlModifier});
+      } else {
+        Press({Qt::Key_F2});
+      }
+      auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_NE(box, nullptr) << c.name;
+      box->clear();
+      Type(QStringLiteral("abc"));
+      PressAll(c.keys);
+      EXPECT_EQ(box->text().toStdString(), c.text)
+          << c.name << (inFilter ? " in the filter box" : " in a cell");
+      Press({Qt::Key_Escape});
+      EXPECT_EQ(RowsOf(window.grid()), before) << c.name;
+    }
+  }
+}
+
 TEST_F(GridKeysTest, UndoAndRedoAreGreyedWhenThereIsNothingToUndoOrRedo) {
   OpenTable("skillname-e.dat", SkillRows());
   QAction* undo = window.action(kUndoCommand);

@@ -1,12 +1,14 @@
 // Files reaching the window by a drop or under a name no table has, and
 // what the grid shows and remembers: swatches and column widths.
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
 
+#include "platform/settings.h"
 #include "window_fixture.h"
 
 namespace orvanel::test {
@@ -119,6 +121,18 @@ TEST_F(WindowFilesTest, ADoubleClickOnAHeaderEdgeFitsTheColumnAndTheWidthIsRemem
   again.action(kOpenCommand)->trigger();
   EXPECT_EQ(again.view()->columnWidth(0), fitted);
   EXPECT_EQ(again.view()->columnWidth(1), 250);
+}
+
+TEST_F(WindowFilesTest, TheWindowSizeAndTheFolderOfTheLastTableAreRemembered) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  EXPECT_EQ(settings::LastFolder(),
+            QFileInfo(QString::fromStdString(folder.File("obscene-e.dat"))).absolutePath());
+  window.resize(810, 520);
+  ASSERT_EQ(window.size(), QSize(810, 520));
+  window.close();
+  ASSERT_TRUE(boxes.texts.empty()) << "nothing changed, nothing asked";
+  MainWindow again(dialogs);
+  EXPECT_EQ(again.size(), QSize(810, 520));
 }
 
 }  // namespace
