@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,11 @@ class FakeWindow final : public MainWindowPort {
 class TempFolder {
  public:
   TempFolder() {
+    // Test processes run side by side, and under a sanitizer their objects
+    // sit at the same addresses: a random part keeps their folders apart.
     path_ = std::filesystem::temp_directory_path() /
-            ("orvanel-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-             std::to_string(counter_++));
+            ("orvanel-test-" + std::to_string(std::random_device{}()) + "-" +
+             std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(counter_++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -112,7 +112,7 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
     for (const auto& [column, row, text] : c.cells) EXPECT_EQ(Cell(column, row), text) << c.name;
     EXPECT_EQ(Current(), c.current) << c.name;
     EXPECT_EQ(CellEditor(), nullptr) << c.name << ": the editor is closed";
-    EXPECT_TRUE(boxes.texts.empty()) << c.name;
+    EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
     // Back to the saved state, so that the next Open asks nothing.
     while (window.editor().CanUndo()) window.editor().Undo();
   }

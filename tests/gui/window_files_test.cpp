@@ -63,6 +63,7 @@ TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
 
   dialogs.saveAnswers.push_back(folder.File("items_copy"));
   Press({Qt::Key_S, Qt::ControlModifier});
+  ASSERT_FALSE(dialogs.suggestedNames.empty());
   EXPECT_EQ(dialogs.suggestedNames.back(), "items_ru.dat");
   EXPECT_EQ(folder.Read("items_copy.dat"), folder.Read("items_ru.dat")) << "the item layout, with .dat added";
   EXPECT_TRUE(boxes.texts.empty());
