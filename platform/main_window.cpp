@@ -123,7 +123,8 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId)
   action->setData(commandId);
   const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand ||
                            commandId == kClearCommand || commandId == kFindReplaceCommand ||
-                           commandId == kFilterCommand;
+                           commandId == kFilterCommand || commandId == kDeleteRowsCommand ||
+                           commandId == kInsertRowCommand;
   connect(action, &QAction::triggered, this, [this, commandId, viewCommand] {
     if (viewCommand)
       RunViewCommand(commandId);

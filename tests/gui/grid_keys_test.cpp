@@ -275,6 +275,29 @@ TEST_F(RangeTest, DeletesAndInsertsRowsUndoablyButNeverTheBlankLastRow) {
   EXPECT_EQ(window.grid().RowCount(), rows);
 }
 
+TEST_F(GridKeysTest, RowsAreDeletedAndInsertedOnlyInTheKindsThatTakeNewRecords) {
+  struct Case {
+    const char* name;
+    Rows rows;
+    bool takesRecords;
+  };
+  const Case cases[] = {
+      {"obscene-e.dat", {{"1", "a"}, {"2", "b"}}, true},
+      {"systemmsg-e.dat",
+       {{"1", "000000", "FF000000", "a", "none", "00000000", "", ""},
+        {"2", "000000", "FF000000", "b", "none", "00000000", "", ""}},
+       false},
+  };
+  for (const Case& c : cases) {
+    OpenTable(c.name, c.rows);
+    EXPECT_EQ(window.action(kDeleteRowsCommand)->isEnabled(), c.takesRecords) << c.name;
+    EXPECT_EQ(window.action(kInsertRowCommand)->isEnabled(), c.takesRecords) << c.name;
+    Press({Qt::Key_Minus, Qt::ControlModifier});
+    EXPECT_EQ(window.grid().RowCount(), c.takesRecords ? 2 : 3) << c.name;
+    while (window.editor().CanUndo()) window.editor().Undo();
+  }
+}
+
 TEST_F(GridKeysTest, AddRowScrollsToTheNewRowSelectsItAndEditsItsFirstCell) {
   Rows rows;
   for (int i = 0; i < 300; ++i) rows.push_back({std::to_string(i + 1), W("Слово")});
