@@ -50,7 +50,7 @@ void Editor::Dispatch(int commandId) {
   } catch (const UserError& failure) {
     window_.ShowMessage(failure.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
-    window_.ShowMessage(std::string("Команда не выполнена: ") + failure.what(), MessageKind::Error);
+    window_.ShowMessage(DescribeUnexpectedFailure(failure), MessageKind::Error);
   }
 }
 
@@ -175,8 +175,10 @@ void Editor::OpenFile(const std::string& path) {
   try {
     window_.CommitPendingEdit();
     if (ResolveUnsavedChanges()) OpenPath(path);
-  } catch (const std::exception& failure) {
+  } catch (const UserError& failure) {
     window_.ShowMessage(failure.what(), MessageKind::Error);
+  } catch (const std::exception& failure) {
+    window_.ShowMessage(DescribeUnexpectedFailure(failure, "«" + path + "»"), MessageKind::Error);
   }
 }
 

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "bench/synthetic_tables.h"
 #include "platform/filter_bar.h"
@@ -28,9 +28,9 @@ class NoDialogs final : public Dialogs {
 
 std::string WriteItemTable(int rows) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
-  const std::string folder = QDir::tempPath().toStdString() + "/orvanel-bench";
-  QDir().mkpath(QString::fromStdString(folder));
-  const std::string path = folder + "/itemname-e.dat";
+  // A folder of this run alone, removed when the program ends.
+  static const QTemporaryDir folder;
+  const std::string path = folder.filePath("itemname-e.dat").toStdString();
   WriteFileAtomically(path, SyntheticTable(kind, rows));
   return path;
 }
