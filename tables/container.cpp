@@ -53,8 +53,10 @@ std::uint32_t LoadBuffer::Dword(std::uint64_t pos) const {
 
 std::uint64_t LoadBuffer::Find(std::uint8_t value, std::uint64_t from) const {
   if (from >= bytes_.size()) return bytes_.size();
-  auto it = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end(), value);
-  return static_cast<std::uint64_t>(it - bytes_.begin());
+  const void* found =
+      std::memchr(bytes_.data() + from, value, static_cast<std::size_t>(bytes_.size() - from));
+  return found ? static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(found) - bytes_.data())
+               : bytes_.size();
 }
 
 bool LoadBuffer::Matches(std::uint64_t pos, std::string_view text) const {

@@ -33,8 +33,16 @@ const std::array<unsigned char, 0x10000>& ReverseTable() {
 }
 
 // Every combining mark that takes no space of its own, from the generated
-// table of the whole BMP.
-bool IsCombiningMark(char32_t cp) { return IsNonspacingMark(cp); }
+// table of the whole BMP. Nearly every character of a cp1251 text lies below
+// the first mark (U+0300) or between the combining diacritics and the
+// Cyrillic marks (U+0370 to U+0482), where no mark is; only the rest needs
+// the table's search.
+inline bool IsCombiningMark(char32_t cp) {
+  if (cp < 0x0300) return false;
+  if (cp <= 0x036F) return true;
+  if (cp < 0x0483) return false;
+  return IsNonspacingMark(cp);
+}
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
 // can form: breve (U+0306), diaeresis (U+0308), acute (U+0301).
@@ -82,10 +90,10 @@ char32_t NextCodePoint(const Units& units, std::size_t& i) {
   return c;
 }
 
-// Shared conversion, appending to out: strict refuses (returns false) what
-// lenient replaces or drops.
+// Shared conversion, writing at to and advancing it: strict refuses (returns
+// false) what lenient replaces or drops.
 template <typename Units>
-bool AppendConverted(std::string& out, const Units& units, bool strict, std::size_t* replaced) {
+bool ConvertInto(char*& to, const Units& units, bool strict, std::size_t* replaced) {
   const auto& reverse = ReverseTable();
   std::size_t i = 0;
   while (i < units.size()) {
@@ -107,19 +115,30 @@ bool AppendConverted(std::string& out, const Units& units, bool strict, std::siz
     }
     const unsigned char byte = cp <= 0xFFFF ? reverse[cp] : 0;
     if (byte != 0) {
-      out.push_back(static_cast<char>(byte));
+      *to++ = static_cast<char>(byte);
     } else {
       if (strict) return false;
-      out.push_back('?');
+      *to++ = '?';
       if (replaced) ++*replaced;
     }
   }
   return true;
 }
 
+template <typename Units>
+bool AppendConverted(std::string& out, const Units& units, bool strict, std::size_t* replaced) {
+  // Every code unit gives at most one byte, so the output is sized once and
+  // cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + units.size());
+  char* to = out.data() + start;
+  const bool done = ConvertInto(to, units, strict, replaced);
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return done;
+}
+
 std::optional<std::string> Convert(std::u16string_view units, bool strict, std::size_t* replaced) {
   std::string out;
-  out.reserve(units.size());
   if (!AppendConverted(out, Utf16Units{units}, strict, replaced)) return std::nullopt;
   return out;
 }
@@ -278,7 +297,6 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
 
 std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units) {
   std::size_t replaced = 0;
-  out.reserve(out.size() + units);
   AppendConverted(out, Utf16LeBytes{bytes, units}, false, &replaced);
   return replaced;
 }
