@@ -1,11 +1,37 @@
 #include "grid_csv.h"
 
+#include <algorithm>
+
 #include "csv.h"
 #include "shell/table_io.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
+
+// Writes a cp1251 cell as one UTF-8 CSV field at to, exactly as
+// CsvField(Cp1251ToUtf8(cell)) gives it: the bytes that call for quotes are
+// ASCII, the same in cp1251 and UTF-8. to needs room for MaxCsvField bytes.
+char* WriteCsvField(char* to, std::string_view cell) {
+  const bool quoted = std::any_of(cell.begin(), cell.end(),
+                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (!quoted) return WriteCp1251AsUtf8(to, cell);
+  *to++ = '"';
+  std::size_t start = 0;
+  for (std::size_t quote = cell.find('"'); quote != std::string_view::npos; quote = cell.find('"', start)) {
+    to = WriteCp1251AsUtf8(to, cell.substr(start, quote + 1 - start));
+    *to++ = '"';  // an inner quote is doubled
+    start = quote + 1;
+  }
+  to = WriteCp1251AsUtf8(to, cell.substr(start));
+  *to++ = '"';
+  return to;
+}
+
+// The most bytes WriteCsvField writes for a cell of n characters, with the
+// separator after it: each character three bytes at most (a quote takes two),
+// two quotes around, one comma or line end.
+constexpr std::size_t MaxCsvField(std::size_t n) { return MaxUtf8OfCp1251(n) + 3; }
 
 std::string ColumnName(const FileKind& kind, std::size_t column) {
   const std::string& title = kind.columns[column].title;
@@ -14,14 +40,33 @@ std::string ColumnName(const FileKind& kind, std::size_t column) {
 
 }  // namespace
 
-std::string DumpCsv(const Grid& grid, const FileKind& kind) {
-  std::string out;
-  CsvRow fields(kind.columns.size());
-  for (int row = 0; row + 1 < grid.RowCount(); ++row) {
-    for (std::size_t c = 0; c < fields.size(); ++c)
-      fields[c] = Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row));
-    out += CsvLine(fields);
+void AppendCsvRow(std::string& out, const CellTable& grid, int row, int columns) {
+  std::size_t room = 0;
+  for (int c = 0; c < columns; ++c) room += MaxCsvField(grid.CellRef(c, row).size());
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* to = out.data() + start;
+  for (int c = 0; c < columns; ++c) {
+    if (c > 0) *to++ = ',';
+    to = WriteCsvField(to, grid.CellRef(c, row));
   }
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void ReserveCsv(std::string& out, const CellTable& grid, int columns) {
+  // Room for the largest text the cells can give, so that the text is never
+  // copied while it grows; pages never written to cost no memory.
+  const auto cells =
+      static_cast<std::size_t>(std::max(grid.RowCount(), 0)) * static_cast<std::size_t>(columns);
+  out.reserve(out.size() + MaxUtf8OfCp1251(grid.TextBytes()) + 3 * cells + 16);
+}
+
+std::string DumpCsv(const Grid& grid, const FileKind& kind) {
+  const int columns = static_cast<int>(kind.columns.size());
+  std::string out;
+  ReserveCsv(out, grid, columns);
+  for (int row = 0; row + 1 < grid.RowCount(); ++row) AppendCsvRow(out, grid, row, columns);
   return out;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "csv.h"
+#include "grid_csv.h"
+#include "shell/file_io.h"
 #include "shown_progress.h"
 #include "tables/unicode.h"
 
@@ -21,13 +24,28 @@ SheetRows GridToSheet(const CellTable& grid, int lastColumn, Progress& progress)
   return rows;
 }
 
+std::string GridToCsv(const CellTable& grid, int lastColumn, Progress& progress) {
+  const int records = grid.RowCount() - 1;
+  std::string text = kUtf8Bom;  // lets spreadsheet programs see the encoding
+  ReserveCsv(text, grid, lastColumn + 1);
+  for (int row = 0; row < records; ++row) {
+    AppendCsvRow(text, grid, row, lastColumn + 1);
+    progress.StepProgress(row);
+    progress.SetProgressText(RowsDoneText(row, records));
+  }
+  return text;
+}
+
 void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
                 Progress& progress) {
   ShownProgress shown(progress);
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  WriteWorkbook(path, format, GridToSheet(grid, lastColumn, progress));
+  if (format == WorkbookFormat::Csv)
+    WriteFileAtomically(path, GridToCsv(grid, lastColumn, progress));
+  else
+    WriteWorkbook(path, format, GridToSheet(grid, lastColumn, progress));
   progress.SetProgressText(kWorking);
 }
 

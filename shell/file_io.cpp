@@ -234,11 +234,15 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
 }
 
 void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
+  WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
     errno = 0;
     std::ofstream out(ToPath(temporaryPath), std::ios::binary | std::ios::trunc);
     if (!out) throw std::system_error(LastError());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw std::system_error(LastError());
   });

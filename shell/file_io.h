@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "tables/container.h"
@@ -25,6 +26,7 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kMaxInputF
 
 // Writes bytes to path through WriteFileThrough.
 void WriteFileAtomically(const std::string& path, const Bytes& bytes);
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The one way every file is saved. write(temporaryPath) fills a temporary
 // file in the folder of the file that path names (a symbolic link is

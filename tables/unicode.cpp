@@ -236,11 +236,8 @@ std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units) {
   return Convert(units, true, nullptr);
 }
 
-void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+char* WriteCp1251AsUtf8(char* to, std::string_view cp1251) {
   const auto& table = Utf8Table();
-  const std::size_t start = out.size();
-  out.resize(start + 3 * cp1251.size());
-  char* to = out.data() + start;
   for (char c : cp1251) {
     const Utf8Of& u = table[static_cast<unsigned char>(c)];
     to[0] = u.bytes[0];
@@ -248,6 +245,13 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
     to[2] = u.bytes[2];
     to += u.size;
   }
+  return to;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+  const std::size_t start = out.size();
+  out.resize(start + MaxUtf8OfCp1251(cp1251.size()));
+  char* to = WriteCp1251AsUtf8(out.data() + start, cp1251);
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
