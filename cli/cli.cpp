@@ -152,7 +152,7 @@ struct Session {
     const FileKind& kind = Kind(a.files[0], a.kindName);
     Grid grid;
     Load(a.files[0], kind, grid);
-    out << DumpCsv(grid, kind);
+    DumpCsv(grid, kind, out);
     FinishOutput(out, kStandardOutput);
   }
 

@@ -1,6 +1,7 @@
 #include "grid_csv.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "csv.h"
 #include "shell/table_io.h"
@@ -33,13 +34,7 @@ char* WriteCsvField(char* to, std::string_view cell) {
 // two quotes around, one comma or line end.
 constexpr std::size_t MaxCsvField(std::size_t n) { return MaxUtf8OfCp1251(n) + 3; }
 
-std::string ColumnName(const FileKind& kind, std::size_t column) {
-  const std::string& title = kind.columns[column].title;
-  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
-}
-
-}  // namespace
-
+// Appends row's cells 0 to columns - 1 as one CSV line.
 void AppendCsvRow(std::string& out, const CellTable& grid, int row, int columns) {
   std::size_t room = 0;
   for (int c = 0; c < columns; ++c) room += MaxCsvField(grid.CellRef(c, row).size());
@@ -54,20 +49,38 @@ void AppendCsvRow(std::string& out, const CellTable& grid, int row, int columns)
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-void ReserveCsv(std::string& out, const CellTable& grid, int columns) {
-  // Room for the largest text the cells can give, so that the text is never
-  // copied while it grows; pages never written to cost no memory.
-  const auto cells =
-      static_cast<std::size_t>(std::max(grid.RowCount(), 0)) * static_cast<std::size_t>(columns);
-  out.reserve(out.size() + MaxUtf8OfCp1251(grid.TextBytes()) + 3 * cells + 16);
+std::string ColumnName(const FileKind& kind, std::size_t column) {
+  const std::string& title = kind.columns[column].title;
+  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
+}
+
+}  // namespace
+
+void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
+                  const std::function<void(int row)>& rowDone) {
+  // Rows are gathered into parts of about this size and written a part at a time.
+  constexpr std::size_t kPart = std::size_t{1} << 20;
+  std::string part;
+  part.reserve(kPart);
+  for (int row = 0; row + 1 < grid.RowCount(); ++row) {
+    AppendCsvRow(part, grid, row, columns);
+    if (part.size() >= kPart) {
+      out.write(part.data(), static_cast<std::streamsize>(part.size()));
+      part.clear();
+    }
+    rowDone(row);
+  }
+  out.write(part.data(), static_cast<std::streamsize>(part.size()));
+}
+
+void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {
+  WriteCsvRows(out, grid, static_cast<int>(kind.columns.size()), [](int) {});
 }
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind) {
-  const int columns = static_cast<int>(kind.columns.size());
-  std::string out;
-  ReserveCsv(out, grid, columns);
-  for (int row = 0; row + 1 < grid.RowCount(); ++row) AppendCsvRow(out, grid, row, columns);
-  return out;
+  std::ostringstream text;
+  DumpCsv(grid, kind, text);
+  return std::move(text).str();
 }
 
 void ImportCsv(const std::string& text, const FileKind& kind, Grid& grid) {

@@ -24,16 +24,15 @@ SheetRows GridToSheet(const CellTable& grid, int lastColumn, Progress& progress)
   return rows;
 }
 
-std::string GridToCsv(const CellTable& grid, int lastColumn, Progress& progress) {
+void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress) {
   const int records = grid.RowCount() - 1;
-  std::string text = kUtf8Bom;  // lets spreadsheet programs see the encoding
-  ReserveCsv(text, grid, lastColumn + 1);
-  for (int row = 0; row < records; ++row) {
-    AppendCsvRow(text, grid, row, lastColumn + 1);
-    progress.StepProgress(row);
-    progress.SetProgressText(RowsDoneText(row, records));
-  }
-  return text;
+  WriteFileStreamed(path, [&](std::ostream& out) {
+    out << kUtf8Bom;  // lets spreadsheet programs see the encoding
+    WriteCsvRows(out, grid, lastColumn + 1, [&](int row) {
+      progress.StepProgress(row);
+      progress.SetProgressText(RowsDoneText(row, records));
+    });
+  });
 }
 
 void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
@@ -43,7 +42,7 @@ void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, 
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
   if (format == WorkbookFormat::Csv)
-    WriteFileAtomically(path, GridToCsv(grid, lastColumn, progress));
+    WriteGridCsv(grid, lastColumn, path, progress);
   else
     WriteWorkbook(path, format, GridToSheet(grid, lastColumn, progress));
   progress.SetProgressText(kWorking);

@@ -1,6 +1,7 @@
 #include "L_view.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace orvanel {
 
@@ -33,6 +34,16 @@ int Grid::InsertRow(std::string_view text, int index) {
   if (focusedRow_ >= index) ++focusedRow_;
   if (observer_) observer_->RowsInserted(index, 1);
   return index;
+}
+
+void Grid::ReserveRows(std::size_t rows) {
+  if (rows <= static_cast<std::size_t>(rowCount_)) return;
+  try {
+    cells_.reserve(rows * Stride());
+    selected_.reserve(rows);
+  } catch (const std::exception&) {
+    // Only room made early; the rows still get it one by one.
+  }
 }
 
 void Grid::RemoveRow(int row) {

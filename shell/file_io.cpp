@@ -238,11 +238,16 @@ void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  WriteFileStreamed(
+      path, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+}
+
+void WriteFileStreamed(const std::string& path, const std::function<void(std::ostream& out)>& write) {
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
     errno = 0;
     std::ofstream out(ToPath(temporaryPath), std::ios::binary | std::ios::trunc);
     if (!out) throw std::system_error(LastError());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    write(out);
     out.close();
     if (!out) throw std::system_error(LastError());
   });

@@ -22,6 +22,16 @@ class ProgressScope {
   Progress& progress_;
 };
 
+// The rows a file will probably fill, to make room for them at once: the
+// count its header promises, but never more than one row for every four
+// bytes of the file (no record is shorter), so a false count cannot ask for
+// much.
+std::size_t ExpectedRows(const LoadBuffer& data) {
+  constexpr std::uint64_t kMinRecordBytes = 4;
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(PromisedRecords(data), data.Size() / kMinRecordBytes) + 1);
+}
+
 }  // namespace
 
 const Bytes& DatHeader() {
@@ -185,6 +195,7 @@ std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& pro
     return rule == EndRule::BeforeEndBound ? pos < endBound : pos <= endBound;
   };
   std::uint64_t offset = CheckHeader(data) + skip;
+  grid.ReserveRows(ExpectedRows(data));
   int row = 0;
   std::uint64_t records = 0;
   while (more(offset)) {

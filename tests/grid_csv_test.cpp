@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_fakes.h"
 #include "exchange/csv.h"
 #include "exchange/grid_sheet.h"
 #include "shell/table_io.h"
@@ -50,6 +51,15 @@ std::string ReferenceLines(const Grid& grid, int columns) {
   return text;
 }
 
+// The file the .csv export writes, as text.
+std::string ExportedCsv(const Grid& grid, int lastColumn) {
+  test::TempFolder folder;
+  NoProgress progress;
+  ExportGrid(grid, lastColumn, folder.File("out.csv"), WorkbookFormat::Csv, progress);
+  const Bytes bytes = folder.Read("out.csv");
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(GridCsvTest, DumpAndExportQuoteAsCsvLineDoes) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
   const int columns = static_cast<int>(kind.columns.size());
@@ -63,17 +73,29 @@ TEST(GridCsvTest, DumpAndExportQuoteAsCsvLineDoes) {
     grid.InsertRow("", static_cast<int>(row) + 1);
   }
   EXPECT_EQ(DumpCsv(grid, kind), ReferenceLines(grid, columns));
-  NoProgress progress;
-  EXPECT_EQ(GridToCsv(grid, 2, progress), kUtf8Bom + ReferenceLines(grid, 3));
+  EXPECT_EQ(ExportedCsv(grid, 2), kUtf8Bom + ReferenceLines(grid, 3));
+}
+
+TEST(GridCsvTest, ALongTableIsWrittenWholeAcrossItsParts) {
+  const FileKind& kind = *FindFileKind("itemname-e.dat");
+  Grid grid;
+  PrepareGrid(grid, kind);
+  const std::string cell(3000, '\xE9');  // 6000 bytes of UTF-8 a cell: many rows a part
+  for (int row = 0; row < 400; ++row) {
+    grid.SetCellText(0, row, std::to_string(row));
+    grid.SetCellText(1, row, cell);
+    grid.InsertRow("", row + 1);
+  }
+  EXPECT_EQ(DumpCsv(grid, kind), ReferenceLines(grid, static_cast<int>(kind.columns.size())));
+  EXPECT_EQ(ExportedCsv(grid, 1), kUtf8Bom + ReferenceLines(grid, 2));
 }
 
 TEST(GridCsvTest, AnEmptyTableGivesNoLines) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
   Grid grid;
   PrepareGrid(grid, kind);
-  NoProgress progress;
   EXPECT_EQ(DumpCsv(grid, kind), "");
-  EXPECT_EQ(GridToCsv(grid, kind.LastColumn(), progress), kUtf8Bom);
+  EXPECT_EQ(ExportedCsv(grid, kind.LastColumn()), kUtf8Bom);
 }
 
 }  // namespace
