@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "csv.h"
 #include "shell/table_io.h"
@@ -14,8 +16,9 @@ namespace {
 // CsvField(Cp1251ToUtf8(cell)) gives it: the bytes that call for quotes are
 // ASCII, the same in cp1251 and UTF-8. to needs room for MaxCsvField bytes.
 char* WriteCsvField(char* to, std::string_view cell) {
-  const bool quoted = std::any_of(cell.begin(), cell.end(),
-                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  bool quoted = false;
+  for (const char c : cell)
+    quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
   if (!quoted) return WriteCp1251AsUtf8(to, cell);
   *to++ = '"';
   std::size_t start = 0;
@@ -29,21 +32,25 @@ char* WriteCsvField(char* to, std::string_view cell) {
   return to;
 }
 
-// The most bytes WriteCsvField writes for a cell of n characters, with the
-// separator after it: each character three bytes at most (a quote takes two),
-// two quotes around, one comma or line end.
+// The room WriteCsvField needs for a cell of n characters, with the
+// separator after it: the converted text (a quote's three bytes hold it
+// doubled), two quotes around, one comma or line end.
 constexpr std::size_t MaxCsvField(std::size_t n) { return MaxUtf8OfCp1251(n) + 3; }
 
-// Appends row's cells 0 to columns - 1 as one CSV line.
-void AppendCsvRow(std::string& out, const CellTable& grid, int row, int columns) {
+// Appends row's cells 0 to columns - 1 as one CSV line; cells holds the
+// row's texts meanwhile.
+void AppendCsvRow(std::string& out, const CellTable& grid, int row, std::vector<std::string_view>& cells) {
   std::size_t room = 0;
-  for (int c = 0; c < columns; ++c) room += MaxCsvField(grid.CellRef(c, row).size());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    cells[c] = grid.CellRef(static_cast<int>(c), row);
+    room += MaxCsvField(cells[c].size());
+  }
   const std::size_t start = out.size();
   out.resize(start + room);
   char* to = out.data() + start;
-  for (int c = 0; c < columns; ++c) {
+  for (std::size_t c = 0; c < cells.size(); ++c) {
     if (c > 0) *to++ = ',';
-    to = WriteCsvField(to, grid.CellRef(c, row));
+    to = WriteCsvField(to, cells[c]);
   }
   *to++ = '\n';
   out.resize(static_cast<std::size_t>(to - out.data()));
@@ -62,8 +69,9 @@ void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
   constexpr std::size_t kPart = std::size_t{1} << 20;
   std::string part;
   part.reserve(kPart);
+  std::vector<std::string_view> cells(static_cast<std::size_t>(std::max(columns, 0)));
   for (int row = 0; row + 1 < grid.RowCount(); ++row) {
-    AppendCsvRow(part, grid, row, columns);
+    AppendCsvRow(part, grid, row, cells);
     if (part.size() >= kPart) {
       out.write(part.data(), static_cast<std::streamsize>(part.size()));
       part.clear();

@@ -22,10 +22,15 @@ int Grid::InsertRow(std::string_view text, int index) {
   index = std::clamp(index, 0, RowCount());
   const CellArena::Ref first = columns_.empty() ? CellArena::Ref{} : arena_.Store(text);
   try {
-    const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
-    cells_.insert(at, Stride(), CellArena::Ref{});
+    if (index == RowCount()) {  // as a reader adds rows: no cell moves
+      cells_.resize(cells_.size() + Stride());
+      selected_.push_back(false);
+    } else {
+      const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
+      cells_.insert(at, Stride(), CellArena::Ref{});
+      selected_.insert(selected_.begin() + index, false);
+    }
     if (!columns_.empty()) cells_[CellIndex(0, index)] = first;
-    selected_.insert(selected_.begin() + index, false);
   } catch (...) {
     arena_.Release(first);
     throw;

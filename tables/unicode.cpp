@@ -1,6 +1,7 @@
 #include "unicode.h"
 
 #include <array>
+#include <cstring>
 
 #include "nonspacing_marks.h"
 
@@ -143,9 +144,10 @@ std::optional<std::string> Convert(std::u16string_view units, bool strict, std::
   return out;
 }
 
-// The UTF-8 form of every cp1251 byte: up to three bytes and their count.
+// The UTF-8 form of every cp1251 byte: up to three bytes (and a fourth, zero,
+// so that all four are copied at once) and their count.
 struct Utf8Of {
-  char bytes[3];
+  char bytes[4];
   unsigned char size;
 };
 const std::array<Utf8Of, 256>& Utf8Table() {
@@ -240,9 +242,7 @@ char* WriteCp1251AsUtf8(char* to, std::string_view cp1251) {
   const auto& table = Utf8Table();
   for (char c : cp1251) {
     const Utf8Of& u = table[static_cast<unsigned char>(c)];
-    to[0] = u.bytes[0];
-    to[1] = u.bytes[1];
-    to[2] = u.bytes[2];
+    std::memcpy(to, u.bytes, sizeof u.bytes);
     to += u.size;
   }
   return to;
