@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "tables/memory_hint.h"
+
 namespace orvanel {
 
 std::string_view Grid::CellRef(int column, int row) const {
@@ -45,6 +47,7 @@ void Grid::ReserveRows(std::size_t rows) {
   if (rows <= static_cast<std::size_t>(rowCount_)) return;
   try {
     cells_.reserve(rows * Stride());
+    PreferHugePages(cells_.data(), cells_.capacity() * sizeof(CellArena::Ref));
     selected_.reserve(rows);
   } catch (const std::exception&) {
     // Only room made early; the rows still get it one by one.

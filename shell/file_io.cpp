@@ -4,6 +4,7 @@
 #include <fstream>
 #include <new>
 
+#include "tables/memory_hint.h"
 #include "user_error.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -145,6 +146,8 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
 
   Bytes bytes;
   try {
+    bytes.reserve(static_cast<std::size_t>(size));
+    PreferHugePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     throw UserError("Не хватает памяти, чтобы прочитать файл " + Quoted(path) + ".");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory_hint.h"
 #include "unicode.h"
 
 namespace orvanel {
@@ -133,6 +134,11 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
     replaced +=
         AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
   return field;
+}
+
+void RecordBuffer::Reserve(std::size_t bytes) {
+  bytes_.reserve(bytes);
+  PreferHugePages(bytes_.data(), bytes_.capacity());
 }
 
 void RecordBuffer::PutDword(std::uint32_t value) {
