@@ -300,8 +300,26 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
 }
 
 std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units) {
+  // Most texts are plain characters only: none is zero, a surrogate or a
+  // mark, and none is followed by a mark. Those go straight through the
+  // table; from the first other unit on, the full conversion takes over.
+  auto plain = [](char16_t unit) { return unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483); };
+  const auto& reverse = ReverseTable();
+  const std::size_t start = out.size();
+  out.resize(start + units);
+  char* to = out.data() + start;
   std::size_t replaced = 0;
-  AppendConverted(out, Utf16LeBytes{bytes, units}, false, &replaced);
+  std::size_t i = 0;
+  for (char16_t unit = units > 0 ? Utf16LeBytes{bytes, units}[0] : 0; i < units; ++i) {
+    const char16_t next = i + 1 < units ? Utf16LeBytes{bytes, units}[i + 1] : 0;
+    if (unit == 0 || !plain(unit) || !plain(next)) break;
+    const unsigned char byte = reverse[unit];
+    *to++ = byte != 0 ? static_cast<char>(byte) : '?';
+    replaced += byte == 0;
+    unit = next;
+  }
+  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, units - i}, false, &replaced);
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return replaced;
 }
 
