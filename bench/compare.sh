@@ -92,6 +92,11 @@ timed_against_cp() {
 
 echo "Timing the tool against cp ..." >&2
 timed_against_cp "\`resave\` $records items" 5 "$tool resave $main out.dat"
+# A save flushes the new file to the disk before it takes the old one's
+# place; cp does not. The same copy followed by that flush shows the share
+# of the disk.
+mapfile -t t < <(medians "$runs" "sh -c 'cp $main copy.dat && sync copy.dat'" "$tool resave $main out.dat")
+rows+=("| \`resave\` $records items, next to a copy flushed to the disk | $(secs "${t[1]}") | \`cp\` and \`sync\` of the copy | $(secs "${t[0]}") | $(ratio "${t[1]}" "${t[0]}") | – | – |")
 timed_against_cp "\`dump\` $records items" 8 "$tool dump $main"
 timed_against_cp "\`export\` .csv $records items" 10 "$tool export $main out.csv"
 
