@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "csv.h"
+#include "grid_csv.h"
+#include "shell/file_io.h"
 #include "shown_progress.h"
 #include "tables/unicode.h"
 
@@ -21,13 +24,27 @@ SheetRows GridToSheet(const CellTable& grid, int lastColumn, Progress& progress)
   return rows;
 }
 
+void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress) {
+  const int records = grid.RowCount() - 1;
+  WriteFileStreamed(path, [&](std::ostream& out) {
+    out << kUtf8Bom;  // lets spreadsheet programs see the encoding
+    WriteCsvRows(out, grid, lastColumn + 1, [&](int row) {
+      progress.StepProgress(row);
+      progress.SetProgressText(RowsDoneText(row, records));
+    });
+  });
+}
+
 void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
                 Progress& progress) {
   ShownProgress shown(progress);
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  WriteWorkbook(path, format, GridToSheet(grid, lastColumn, progress));
+  if (format == WorkbookFormat::Csv)
+    WriteGridCsv(grid, lastColumn, path, progress);
+  else
+    WriteWorkbook(path, format, GridToSheet(grid, lastColumn, progress));
   progress.SetProgressText(kWorking);
 }
 
