@@ -1,31 +1,33 @@
-// .xlsx workbooks: written with libxlsxwriter, read with minizip and pugixml.
+// .xlsx workbooks: written with libxlsxwriter, read with minizip and a pull
+// reader of XML.
 #include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <pugixml.hpp>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "cell_text.h"
+#include "column_widths.h"
+#include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_backends.h"
+#include "xml_pull.h"
 
 namespace orvanel {
-namespace fs = std::filesystem;
 namespace {
 
 // The largest sheet the format allows.
 constexpr std::size_t kMaxRows = LXW_ROW_MAX;
 constexpr std::size_t kMaxColumns = LXW_COL_MAX;
+constexpr std::size_t kMaxTextUnits = 32767;  // UTF-16 code units of one cell
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -36,17 +38,42 @@ bool IsEscapeAt(std::string_view text, std::size_t pos) {
          IsHex(text[pos + 3]) && IsHex(text[pos + 4]) && IsHex(text[pos + 5]) && text[pos + 6] == '_';
 }
 
-// libxlsxwriter escapes control characters as "_xHHHH_" but leaves such a
-// sequence typed by the user as it is; escaping its '_' as "_x005F_" lets a
-// reader tell the two apart.
-std::string EscapeLiteralEscapes(const std::string& text) {
-  if (text.find("_x") == std::string::npos) return text;
-  std::string out;
+// Characters XML cannot carry, and the carriage return, which XML readers
+// turn into a line feed.
+bool NeedsEscape(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && c != '\t' && c != '\n';
+}
+
+void AppendEscape(std::string& out, unsigned unit) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  out += '_';
+}
+
+// True when the '_' at pos would, as written, begin an escape: "x" and four
+// hex digits follow, then '_' or a character written as an escape (which
+// begins with '_').
+bool BeginsEscape(std::string_view text, std::size_t pos) {
+  if (pos + 6 >= text.size() || text[pos + 1] != 'x') return false;
+  for (std::size_t k = pos + 2; k < pos + 6; ++k)
+    if (!IsHex(text[k])) return false;
+  return text[pos + 6] == '_' || NeedsEscape(text[pos + 6]);
+}
+
+// Writes text so that DecodeEscapes gives it back: a character XML cannot
+// carry becomes "_xHHHH_", and a '_' that would begin such an escape in
+// what is written becomes "_x005F_". out is reused.
+void EncodeEscapes(std::string_view text, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsEscapeAt(text, i)) out += "_x005F";
-    out += text[i];
+    const char c = text[i];
+    if (NeedsEscape(c) || (c == '_' && BeginsEscape(text, i)))
+      AppendEscape(out, static_cast<unsigned char>(c));
+    else
+      out += c;
   }
-  return out;
 }
 
 // Replaces every "_xHHHH_" by its code unit; consecutive escapes may form a
@@ -77,38 +104,114 @@ struct WorkbookFree {
   void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
 };
 
-// Removes a temporary file unless it was renamed into place.
-class TempFile {
- public:
-  explicit TempFile(fs::path path) : path_(std::move(path)) {}
-  ~TempFile() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove(path_, ec);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const fs::path& Path() const { return path_; }
-  void Release() { path_.clear(); }
-
- private:
-  fs::path path_;
-};
-
 std::string CellPlace(std::size_t row, std::size_t column) {
   return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
 }
 
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a lead byte starts a character
+    if ((byte & 0xF8) == 0xF0) ++units;  // one beyond the BMP takes two units
+  }
+  return units;
+}
+
+// Widths in libxlsxwriter's units: characters of the default font, whose
+// digits are 7 pixels wide, with 5 pixels of padding.
+double ColumnChars(int pixels) { return pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0; }
+
+void WriteSheet(const std::string& path, const std::string& temporaryPath, const SheetSource& source) {
+  lxw_workbook_options options{};
+  // Rows go to a temporary file as they come and strings are written inline:
+  // memory stays flat however large the sheet.
+  options.constant_memory = LXW_TRUE;
+  std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new_opt(temporaryPath.c_str(), &options));
+  lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
+  lxw_format* text = book ? workbook_add_format(book.get()) : nullptr;
+  if (!sheet || !text) throw UserError("Не удалось записать файл «" + path + "».");
+  format_set_num_format(text, "@");  // what a user types stays text
+
+  const std::size_t columns = source.ColumnCount();
+  for (std::size_t c = 0; c < columns; ++c) {
+    const lxw_col_t column = static_cast<lxw_col_t>(c);
+    worksheet_set_column(sheet, column, column, ColumnChars(SheetColumnPixels(source.ColumnPixels(c))), text);
+  }
+  std::string cell, escaped;
+  for (std::size_t r = 0; r < source.RowCount(); ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      source.CellText(r, c, cell);
+      if (cell.empty()) continue;
+      if (Utf16Length(cell) > kMaxTextUnits)
+        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) + " — текст длиннее " +
+                        std::to_string(kMaxTextUnits) + " знаков не помещается в ячейку .xlsx.");
+      EncodeEscapes(cell, escaped);
+      const lxw_error error = worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
+                                                     static_cast<lxw_col_t>(c), escaped.c_str(), text);
+      if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
+                        " — с заменой управляющих знаков текст длиннее " + std::to_string(kMaxTextUnits) +
+                        " знаков и не помещается в ячейку .xlsx.");
+      if (error != LXW_NO_ERROR) throw UserError("Не удалось записать файл «" + path + "».");
+    }
+    source.RowWritten(r);
+  }
+  // workbook_close frees the workbook whatever it returns.
+  if (workbook_close(book.release()) != LXW_NO_ERROR)
+    throw UserError("Не удалось записать файл «" + path + "».");
+}
+
 // ---- Reading ----
 
-// An open zip archive whose members are read whole.
+// A zip archive in memory, read through minizip's file functions.
+class MemoryArchive {
+ public:
+  explicit MemoryArchive(const Bytes& bytes) : bytes_(bytes) {}
+
+  zlib_filefunc64_def Functions() {
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    functions.zread_file = [](voidpf, voidpf stream, void* buffer, uLong size) -> uLong {
+      auto& self = *static_cast<MemoryArchive*>(stream);
+      const std::size_t count = static_cast<std::size_t>(
+          std::min<std::uint64_t>(size, self.bytes_.size() - std::min<std::uint64_t>(self.pos_, self.bytes_.size())));
+      if (count) std::memcpy(buffer, self.bytes_.data() + self.pos_, count);
+      self.pos_ += count;
+      return static_cast<uLong>(count);
+    };
+    functions.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+    functions.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T {
+      return static_cast<MemoryArchive*>(stream)->pos_;
+    };
+    functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+      auto& self = *static_cast<MemoryArchive*>(stream);
+      ZPOS64_T base = 0;
+      if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = self.pos_;
+      else if (origin == ZLIB_FILEFUNC_SEEK_END) base = self.bytes_.size();
+      else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+      if (offset > self.bytes_.size() - std::min<ZPOS64_T>(base, self.bytes_.size())) return -1;
+      self.pos_ = base + offset;
+      return 0;
+    };
+    functions.zclose_file = [](voidpf, voidpf) -> int { return 0; };
+    functions.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+    functions.opaque = this;
+    return functions;
+  }
+
+ private:
+  const Bytes& bytes_;
+  ZPOS64_T pos_ = 0;
+};
+
+// An open zip archive whose members are inflated whole, each within a limit.
 class ZipReader {
  public:
-  explicit ZipReader(const std::string& path) : path_(path), file_(unzOpen64(path.c_str())) {
-    if (file_) return;
-    std::error_code ec;
-    if (!fs::exists(fs::u8path(path), ec))
-      throw UserError("Не удалось открыть файл «" + path + "» для чтения.");
-    throw UserError("Файл «" + path + "» — не книга .xlsx или повреждён.");
+  ZipReader(const Bytes& bytes, std::uint64_t inflateLimit) : archive_(bytes), limit_(inflateLimit) {
+    zlib_filefunc64_def functions = archive_.Functions();
+    file_ = unzOpen2_64("", &functions);
+    if (!file_) throw UserError("не книга .xlsx или повреждён.");
   }
   ~ZipReader() { unzClose(file_); }
   ZipReader(const ZipReader&) = delete;
@@ -118,64 +221,41 @@ class ZipReader {
   std::optional<std::string> Read(const std::string& name) {
     constexpr int kNoCase = 2;  // part names of a package ignore letter case
     if (unzLocateFile(file_, name.c_str(), kNoCase) != UNZ_OK) return std::nullopt;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(file_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) Fail(name);
+    if (info.uncompressed_size > limit_) TooLarge(name);
     if (unzOpenCurrentFile(file_) != UNZ_OK) Fail(name);
     std::string data;
+    // What the entry says of its size is only a hint: it is never trusted past the limit.
+    data.reserve(static_cast<std::size_t>(info.uncompressed_size));
     char chunk[65536];
     int got = 0;
-    while ((got = unzReadCurrentFile(file_, chunk, sizeof chunk)) > 0)
+    while ((got = unzReadCurrentFile(file_, chunk, sizeof chunk)) > 0) {
+      if (static_cast<std::uint64_t>(got) > limit_ - data.size()) {
+        unzCloseCurrentFile(file_);
+        TooLarge(name);
+      }
       data.append(chunk, static_cast<std::size_t>(got));
+    }
     // Closing checks the CRC of what was read.
     if (unzCloseCurrentFile(file_) != UNZ_OK || got < 0) Fail(name);
     return data;
   }
 
-  [[noreturn]] void Fail(const std::string& part) const {
-    throw UserError("Файл «" + path_ + "» повреждён: не читается часть «" + part + "».");
+  [[noreturn]] static void Fail(const std::string& part) {
+    throw UserError("файл повреждён: не читается часть «" + part + "».");
   }
 
  private:
-  std::string path_;
-  unzFile file_;
-};
-
-const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-
-// Elements are matched by local name, whatever namespace prefix a producer chose.
-bool Named(const pugi::xml_node& node, const char* local) {
-  return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), local) == 0;
-}
-
-pugi::xml_node Child(const pugi::xml_node& node, const char* local) {
-  for (const auto& child : node.children())
-    if (Named(child, local)) return child;
-  return {};
-}
-
-// The text of an element: all its character data, CDATA included.
-std::string TextOf(const pugi::xml_node& node) {
-  std::string text;
-  for (const auto& child : node.children())
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-  return text;
-}
-
-// A shared or inline string: plain <t>, or rich text whose <r> runs each
-// hold a <t>. Phonetic runs (<rPh>) are not part of the text.
-std::string StringItemText(const pugi::xml_node& item) {
-  std::string text;
-  for (const auto& child : item.children()) {
-    if (Named(child, "t")) {
-      text += TextOf(child);
-    } else if (Named(child, "r")) {
-      for (const auto& part : child.children())
-        if (Named(part, "t")) text += TextOf(part);
-    }
+  [[noreturn]] void TooLarge(const std::string& part) const {
+    throw UserError("часть «" + part + "» распаковывается в больше чем " + std::to_string(limit_ >> 20) +
+                    " МБ; такая книга не читается.");
   }
-  return DecodeEscapes(text);
-}
+
+  MemoryArchive archive_;
+  std::uint64_t limit_;
+  unzFile file_ = nullptr;
+};
 
 // The folder of a part name, with its trailing '/': "xl/" for "xl/workbook.xml".
 std::string FolderOf(const std::string& part) {
@@ -209,77 +289,112 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// True when the open elements end with the given local names.
+bool Inside(const std::vector<std::string_view>& open, std::initializer_list<std::string_view> path) {
+  if (open.size() < path.size()) return false;
+  return std::equal(path.begin(), path.end(), open.end() - static_cast<std::ptrdiff_t>(path.size()));
+}
+
+struct Relationship {
+  std::string id, type, target;
+};
+
 class XlsxReader {
  public:
-  explicit XlsxReader(const std::string& path) : path_(path), zip_(path) {}
+  XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
+      : shape_(shape), zip_(bytes, inflateLimit) {}
 
   SheetRows ReadFirstSheet() {
     const std::string workbookPart = FindWorkbookPart();
-    const auto workbookXml = Parse(workbookPart, true);
-    const auto sheet = Child(Child(workbookXml->document_element(), "sheets"), "sheet");
-    std::string relationId;
-    for (const auto& attribute : sheet.attributes()) {
-      // r:id, the only prefixed "id" of <sheet>.
-      if (std::strchr(attribute.name(), ':') && std::strcmp(LocalName(attribute.name()), "id") == 0)
-        relationId = attribute.value();
-    }
-    if (relationId.empty()) throw UserError("В книге «" + path_ + "» нет листов.");
+    const std::string relationId = FirstSheetRelation(workbookPart);
+    if (relationId.empty()) throw UserError("в книге нет листов.");
 
     const std::string folder = FolderOf(workbookPart);
-    const std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
-    const auto rels = Parse(relsPart, true);
     std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
-    for (const auto& rel : rels->document_element().children()) {
-      if (!Named(rel, "Relationship")) continue;
-      const std::string target = rel.attribute("Target").value();
-      if (relationId == rel.attribute("Id").value()) sheetPart = ResolvePart(folder, target);
-      if (EndsWith(rel.attribute("Type").value(), "/sharedStrings"))
-        stringsPart = ResolvePart(folder, target);
+    for (const auto& rel : Relationships(folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels", true)) {
+      if (rel.id == relationId) sheetPart = ResolvePart(folder, rel.target);
+      if (EndsWith(rel.type, "/sharedStrings")) stringsPart = ResolvePart(folder, rel.target);
     }
     if (sheetPart.empty()) Corrupt("лист «" + relationId + "» не найден");
 
-    if (const auto strings = Parse(stringsPart, false)) ReadSharedStrings(*strings);
-    const auto sheetXml = Parse(sheetPart, true);
-    return ReadCells(Child(sheetXml->document_element(), "sheetData"));
+    if (const auto strings = zip_.Read(stringsPart)) ReadSharedStrings(stringsPart, *strings);
+    const auto sheet = zip_.Read(sheetPart);
+    if (!sheet) Corrupt("нет части «" + sheetPart + "»");
+    return ReadCells(sheetPart, *sheet);
   }
 
  private:
-  [[noreturn]] void Corrupt(const std::string& what) const {
-    throw UserError("Файл «" + path_ + "» повреждён: " + what + ".");
+  [[noreturn]] static void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
+
+  // Runs read over the events of a part; a malformed part names itself.
+  template <typename Read>
+  static void Pull(const std::string& part, std::string_view xml, Read read) {
+    try {
+      XmlPull pull(xml);
+      for (auto event = pull.Next(); event != XmlPull::Event::Done; event = pull.Next()) read(pull, event);
+    } catch (const XmlError& error) {
+      Corrupt("часть «" + part + "» — " + error.what());
+    }
+  }
+
+  std::vector<Relationship> Relationships(const std::string& part, bool required) {
+    std::vector<Relationship> relationships;
+    const auto data = zip_.Read(part);
+    if (!data) {
+      if (required) Corrupt("нет части «" + part + "»");
+      return relationships;
+    }
+    Pull(part, *data, [&](const XmlPull& pull, XmlPull::Event event) {
+      if (event != XmlPull::Event::Start || pull.Name() != "Relationship") return;
+      Relationship rel;
+      pull.Attribute("Id", rel.id);
+      pull.Attribute("Type", rel.type);
+      pull.Attribute("Target", rel.target);
+      relationships.push_back(std::move(rel));
+    });
+    return relationships;
   }
 
   // The part named by the package's officeDocument relationship.
   std::string FindWorkbookPart() {
-    if (const auto rels = Parse("_rels/.rels", false)) {
-      for (const auto& rel : rels->document_element().children())
-        if (Named(rel, "Relationship") && EndsWith(rel.attribute("Type").value(), "/officeDocument"))
-          return ResolvePart("", rel.attribute("Target").value());
-    }
+    for (const auto& rel : Relationships("_rels/.rels", false))
+      if (EndsWith(rel.type, "/officeDocument")) return ResolvePart("", rel.target);
     return "xl/workbook.xml";
   }
 
-  // The part as XML; empty when it is absent and not required.
-  std::unique_ptr<pugi::xml_document> Parse(const std::string& part, bool required) {
-    const auto data = zip_.Read(part);
-    if (!data) {
-      if (required) Corrupt("нет части «" + part + "»");
-      return nullptr;
-    }
-    auto document = std::make_unique<pugi::xml_document>();
-    // Keeping whitespace-only character data keeps cells that hold only spaces.
-    const auto parsed =
-        document->load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!parsed) Corrupt("часть «" + part + "» — не XML (" + parsed.description() + ")");
-    return document;
+  // The r:id of the workbook's first <sheet>.
+  std::string FirstSheetRelation(const std::string& workbookPart) {
+    const auto data = zip_.Read(workbookPart);
+    if (!data) Corrupt("нет части «" + workbookPart + "»");
+    std::string id;
+    bool found = false;
+    Pull(workbookPart, *data, [&](const XmlPull& pull, XmlPull::Event event) {
+      if (found || event != XmlPull::Event::Start || !Inside(pull.Open(), {"sheets", "sheet"})) return;
+      found = true;
+      pull.Attribute("id", id, true);
+    });
+    return id;
   }
 
-  void ReadSharedStrings(const pugi::xml_document& document) {
-    for (const auto& item : document.document_element().children())
-      if (Named(item, "si")) strings_.push_back(StringItemText(item));
+  // A shared or inline string: plain <t>, or rich text whose <r> runs each
+  // hold a <t>. Phonetic runs (<rPh>) are not part of the text.
+  static bool InStringText(const std::vector<std::string_view>& open, std::string_view item) {
+    return Inside(open, {item, "t"}) || Inside(open, {item, "r", "t"});
+  }
+
+  void ReadSharedStrings(const std::string& part, const std::string& xml) {
+    std::string text;
+    Pull(part, xml, [&](const XmlPull& pull, XmlPull::Event event) {
+      if (event == XmlPull::Event::Text && InStringText(pull.Open(), "si")) text += pull.Text();
+      if (event == XmlPull::Event::End && pull.Name() == "si" && Inside(pull.Open(), {"sst"})) {
+        strings_.push_back(DecodeEscapes(text));
+        text.clear();
+      }
+    });
   }
 
   // A 1-based number of at most limit, as in "12" or the row part of "B12".
-  std::size_t Index(std::string_view digits, std::size_t limit) const {
+  static std::size_t Index(std::string_view digits, std::size_t limit) {
     std::size_t number = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || number == 0 ||
@@ -288,44 +403,62 @@ class XlsxReader {
     return number - 1;
   }
 
-  SheetRows ReadCells(const pugi::xml_node& sheetData) const {
-    SheetRows rows;
-    std::size_t row = 0;
-    bool first = true;
-    for (const auto& rowNode : sheetData.children()) {
-      if (!Named(rowNode, "row")) continue;
-      const auto rowNumber = rowNode.attribute("r");
-      row = rowNumber ? Index(rowNumber.value(), kMaxRows) : (first ? 0 : row + 1);
-      first = false;
-      std::size_t column = 0;
-      bool firstCell = true;
-      for (const auto& cell : rowNode.children()) {
-        if (!Named(cell, "c")) continue;
-        if (const auto ref = cell.attribute("r")) {
-          const std::string_view text = ref.value();
-          std::size_t letters = 0, number = 0;
-          for (; letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters]));
-               ++letters) {
-            number = number * 26 + static_cast<std::size_t>(std::toupper(text[letters]) - 'A' + 1);
-            if (number > kMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(text) + "»");
-          }
-          if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(text) + "»");
-          column = number - 1;
-          if (letters < text.size()) row = Index(text.substr(letters), kMaxRows);
-        } else if (!firstCell) {
-          if (++column >= kMaxColumns) Corrupt("в строке больше " + std::to_string(kMaxColumns) + " ячеек");
+  // The cell being read: its place, type and what its elements held.
+  struct Cell {
+    std::size_t row = 0, column = 0;
+    std::string type, value, inlineText;
+  };
+
+  SheetRows ReadCells(const std::string& part, const std::string& xml) {
+    SheetBuilder cells(shape_, kMaxRows, xml.size());
+    std::size_t row = 0, column = 0;
+    bool firstRow = true, firstCell = true;
+    Cell cell;
+    std::string attribute;
+    Pull(part, xml, [&](const XmlPull& pull, XmlPull::Event event) {
+      const auto& open = pull.Open();
+      if (event == XmlPull::Event::Start && Inside(open, {"sheetData", "row"})) {
+        row = pull.Attribute("r", attribute) ? Index(attribute, kMaxRows) : (firstRow ? 0 : row + 1);
+        firstRow = false;
+        firstCell = true;
+      } else if (event == XmlPull::Event::Start && Inside(open, {"sheetData", "row", "c"})) {
+        if (pull.Attribute("r", attribute)) {
+          PlaceOf(attribute, row, column);
+        } else if (!firstCell && ++column >= kMaxColumns) {
+          Corrupt("в строке больше " + std::to_string(kMaxColumns) + " ячеек");
         }
         firstCell = false;
-        PutCell(rows, row, column, CellText(cell));
+        cell.row = row;
+        cell.column = column;
+        if (!pull.Attribute("t", cell.type)) cell.type.clear();
+        cell.value.clear();
+        cell.inlineText.clear();
+      } else if (event == XmlPull::Event::Text) {
+        if (Inside(open, {"row", "c", "v"})) cell.value += pull.Text();
+        else if (Inside(open, {"c", "is", "t"}) || Inside(open, {"c", "is", "r", "t"})) cell.inlineText += pull.Text();
+      } else if (event == XmlPull::Event::End && pull.Name() == "c" && Inside(open, {"sheetData", "row"})) {
+        cells.Put(cell.row, cell.column, CellText(cell));
       }
-    }
-    return rows;
+    });
+    return cells.Take();
   }
 
-  std::string CellText(const pugi::xml_node& cell) const {
-    const std::string type = cell.attribute("t").value();
-    if (type == "inlineStr") return StringItemText(Child(cell, "is"));
-    const std::string value = TextOf(Child(cell, "v"));
+  // Sets column (and row, when given) from an address such as "B12".
+  static void PlaceOf(std::string_view address, std::size_t& row, std::size_t& column) {
+    std::size_t letters = 0, number = 0;
+    for (; letters < address.size() && std::isalpha(static_cast<unsigned char>(address[letters])); ++letters) {
+      number = number * 26 + static_cast<std::size_t>(std::toupper(address[letters]) - 'A' + 1);
+      if (number > kMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+    }
+    if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+    column = number - 1;
+    if (letters < address.size()) row = Index(address.substr(letters), kMaxRows);
+  }
+
+  std::string CellText(const Cell& cell) const {
+    const std::string& type = cell.type;
+    if (type == "inlineStr") return DecodeEscapes(cell.inlineText);
+    const std::string& value = cell.value;
     if (type == "s") {
       std::size_t index = 0;
       const auto result = std::from_chars(value.data(), value.data() + value.size(), index);
@@ -341,55 +474,26 @@ class XlsxReader {
     return NumberText(number);
   }
 
-  std::string path_;
+  SheetShape shape_;
   ZipReader zip_;
   std::vector<std::string> strings_;
 };
 
 }  // namespace
 
-void WriteXlsx(const std::string& path, const SheetRows& rows) {
-  const fs::path target = fs::u8path(path);
-  const fs::path folder = target.parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !fs::is_directory(folder, ec))
-    throw UserError("Папка «" + folder.u8string() + "» не существует.");
-  if (fs::is_directory(target, ec)) throw UserError("«" + path + "» — это папка, а не файл.");
-  if (rows.size() > kMaxRows)
+void WriteXlsx(const std::string& path, const SheetSource& source) {
+  // Refused before anything is written or converted.
+  if (source.RowCount() > kMaxRows)
     throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " + std::to_string(kMaxRows) +
                     " строк.");
-
-  // libxlsxwriter writes the whole file at close: into a temporary file
-  // beside the target, which then replaces it.
-  std::random_device random;
-  TempFile temp(folder /
-                fs::u8path("." + target.filename().u8string() + "." + std::to_string(random()) + ".tmp"));
-  std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new(temp.Path().u8string().c_str()));
-  lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
-  if (!sheet) throw UserError("Не удалось записать файл «" + path + "».");
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].size() > kMaxColumns)
-      throw UserError("Файл «" + path + "» не записан: в строке " + std::to_string(r + 1) + " больше " +
-                      std::to_string(kMaxColumns) + " столбцов, а столько книга .xlsx не вмещает.");
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      if (rows[r][c].empty()) continue;
-      const lxw_error error =
-          worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                 EscapeLiteralEscapes(rows[r][c]).c_str(), nullptr);
-      if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
-                        " — текст длиннее 32767 знаков не помещается в ячейку .xlsx.");
-      if (error != LXW_NO_ERROR) throw UserError("Не удалось записать файл «" + path + "».");
-    }
-  }
-  // workbook_close frees the workbook whatever it returns.
-  if (workbook_close(book.release()) != LXW_NO_ERROR)
-    throw UserError("Не удалось записать файл «" + path + "».");
-  fs::rename(temp.Path(), target, ec);
-  if (ec) throw UserError("Не удалось заменить файл «" + path + "».");
-  temp.Release();
+  if (source.ColumnCount() > kMaxColumns)
+    throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " + std::to_string(kMaxColumns) +
+                    " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) + ".");
+  WriteFileThrough(path, [&](const std::string& temporaryPath) { WriteSheet(path, temporaryPath, source); });
 }
 
-SheetRows ReadXlsx(const std::string& path) { return XlsxReader(path).ReadFirstSheet(); }
+SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
+  return XlsxReader(file, shape, inflateLimit).ReadFirstSheet();
+}
 
 }  // namespace orvanel
