@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite. Exits
-# non-zero on any failure.
+# Installs what is missing, then runs every check; exits non-zero on the first
+# failure. Stages:
+#   1. layering: no Qt below platform/, no include of an upper layer
+#   2. format: clang-format on the changed files (scripts/check-format.sh)
+#   3. the normal build into build/ with warnings as errors, every test suite
+#   4. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
+#      build-asan/: every test suite again, and each fuzz target of
+#      tests/fuzz/ for a few seconds over its corpus
+# ./test.sh quick runs stage 3 alone.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
-scripts/build.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+
+stage() { printf '\n=== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+jobs=$(nproc)
+
+if [ "${1:-}" != quick ]; then
+  stage "layering"
+  scripts/check-layers.sh
+  stage "format"
+  scripts/check-format.sh
+fi
+
+stage "build with warnings as errors, tests"
+scripts/build.sh -DORVANEL_WERROR=ON
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+[ "${1:-}" = quick ] && exit 0
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer build, tests and fuzz targets"
+CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_FUZZ=ON -DORVANEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan --parallel "$jobs"
+(cd build-asan &&
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+stage "all checks passed"

@@ -1,27 +1,44 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "exchange/csv.h"
 #include "exchange/grid_csv.h"
 #include "exchange/grid_sheet.h"
 #include "exchange/npc_titles.h"
 #include "exchange/workbook.h"
+#include "shell/table_diff.h"
 #include "shell/table_io.h"
+#include "tables/unicode.h"
 #include "terminal_progress.h"
 
 namespace orvanel {
 namespace {
 
-const char kUsage[] =
-    "usage: orvanel-dat dump FILE [--kind NAME]\n"
-    "       orvanel-dat resave FILE OUT [--kind NAME]\n"
-    "       orvanel-dat import SHEET OUT --kind NAME\n"
-    "       orvanel-dat export FILE OUT [--kind NAME]\n"
-    "       orvanel-dat sync-titles NPCFILE SHEET OUT\n";
+#ifndef ORVANEL_VERSION
+#define ORVANEL_VERSION "unknown"
+#endif
+
+// The usage text, with the names of the table kinds that --kind takes.
+std::string Usage() {
+  std::string usage =
+      "usage: orvanel-dat dump FILE [--kind NAME]\n"
+      "       orvanel-dat resave FILE OUT [--kind NAME]\n"
+      "       orvanel-dat import SHEET OUT --kind NAME\n"
+      "       orvanel-dat export FILE OUT [--kind NAME]\n"
+      "       orvanel-dat sync-titles NPCFILE SHEET OUT\n"
+      "       orvanel-dat diff A B [--kind NAME]\n"
+      "       orvanel-dat --version | --help\n"
+      "NAME (--kind NAME or --kind=NAME) is one of:\n";
+  for (const FileKind* kind : AllFileKinds()) usage += "       " + kind->fileName + "\n";
+  return usage;
+}
 
 class UsageError : public std::runtime_error {
  public:
@@ -33,19 +50,36 @@ struct Arguments {
   std::vector<std::string> files;
   std::string kindName;
   bool kindGiven = false;
+  bool help = false;
+  bool version = false;
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
   Arguments parsed;
+  bool optionsEnded = false;  // after "--" every word is a file name
+  auto takeKind = [&parsed](const std::string& name) {
+    if (name.empty()) throw UsageError("--kind needs a table name");
+    parsed.kindName = name;
+    parsed.kindGiven = true;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--kind") {
+    const std::string& arg = args[i];
+    const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!option) {
+      (parsed.command.empty() ? parsed.command : parsed.files.emplace_back()) = arg;
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--kind") {
       if (i + 1 >= args.size()) throw UsageError("--kind needs a table name");
-      parsed.kindName = args[++i];
-      parsed.kindGiven = true;
-    } else if (parsed.command.empty()) {
-      parsed.command = args[i];
+      takeKind(args[++i]);
+    } else if (arg.rfind("--kind=", 0) == 0) {
+      takeKind(arg.substr(7));
+    } else if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+    } else if (arg == "--version") {
+      parsed.version = true;
     } else {
-      parsed.files.push_back(args[i]);
+      throw UsageError("unknown option: " + arg);
     }
   }
   return parsed;
@@ -63,16 +97,35 @@ class FileFailure : public std::runtime_error {
       : std::runtime_error(file + ": " + message) {}
 };
 
+// The name standard output goes by in messages.
+const char kStandardOutput[] = "стандартный вывод";
+
+// Flushes out and throws FileFailure naming the output when any write to it
+// failed, so that a full disk or a closed pipe is never taken for success.
+void FinishOutput(std::ostream& out, const std::string& name) {
+  out.flush();
+  if (out) return;
+  const int number = errno;
+  const std::error_code error = number != 0 ? std::error_code(number, std::generic_category())
+                                            : std::make_error_code(std::errc::io_error);
+  throw FileFailure(name, "не удалось записать: " + DescribeFileError(error) + ".");
+}
+
 struct Session {
   std::ostream& out;
+  std::ostream& err;
   Progress& progress;
 
+  // Loads file into grid; a file that holds fewer records than its header
+  // promises is read all the same, and standard error says so.
   void Load(const std::string& file, const FileKind& kind, Grid& grid) {
+    ReadStats stats;
     try {
-      LoadTable(file, kind, grid, progress);
+      stats = LoadTable(file, kind, grid, progress);
     } catch (const UserError& e) {
       throw FileFailure(file, e.what());
     }
+    if (stats.FewerThanPromised()) err << file << ": " << DescribeShortRead(stats) << "\n";
   }
 
   void Save(const Grid& grid, const FileKind& kind, const std::string& outFile) {
@@ -100,6 +153,7 @@ struct Session {
     Grid grid;
     Load(a.files[0], kind, grid);
     out << DumpCsv(grid, kind);
+    FinishOutput(out, kStandardOutput);
   }
 
   void Resave(const Arguments& a) {
@@ -108,6 +162,39 @@ struct Session {
     Grid grid;
     Load(a.files[0], kind, grid);
     Save(grid, kind, a.files[1]);
+  }
+
+  // Prints the rows that differ between two tables of one kind; true when
+  // there are any.
+  bool Diff(const Arguments& a) {
+    ExpectFiles(a, 2);
+    const std::string& before = a.files[0];
+    const std::string& after = a.files[1];
+    const FileKind& kind = Kind(before, a.kindName);
+    if (&Kind(after, a.kindName) != &kind)
+      throw FileFailure(after, "таблица другого вида, чем «" + before + "»; вид обеих задаёт --kind NAME.");
+    Grid beforeGrid, afterGrid;
+    Load(before, kind, beforeGrid);
+    Load(after, kind, afterGrid);
+    const int columns = static_cast<int>(kind.columns.size());
+    const std::vector<RowChange> changes = DiffTables(beforeGrid, afterGrid, columns);
+    for (const RowChange& change : changes) {
+      const Grid& source = change.kind == RowChange::Kind::Removed ? beforeGrid : afterGrid;
+      CsvRow fields{change.kind == RowChange::Kind::Added     ? "+"
+                    : change.kind == RowChange::Kind::Changed ? "~"
+                                                              : "-"};
+      for (int column = 0; column < columns; ++column)
+        fields.push_back(Cp1251ToUtf8(source.CellRef(column, change.row)));
+      if (change.kind == RowChange::Kind::Changed) {
+        std::string numbers;
+        for (int column : change.changedColumns)
+          numbers += (numbers.empty() ? "" : " ") + std::to_string(column);
+        fields.push_back(numbers);
+      }
+      out << CsvLine(fields);
+    }
+    FinishOutput(out, kStandardOutput);
+    return !changes.empty();
   }
 
   void Import(const Arguments& a) {
@@ -169,31 +256,46 @@ struct Session {
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
   NoProgress silent;
   TerminalProgress terminal(err);
-  Session session{out, showProgress ? static_cast<Progress&>(terminal) : silent};
+  Session session{out, err, showProgress ? static_cast<Progress&>(terminal) : silent};
+  // diff exits as diff does: 0 equal, 1 different, 2 on any trouble.
+  bool comparing = false;
   try {
     const Arguments a = Parse(args);
-    if (a.command == "dump")
+    comparing = a.command == "diff";
+    if (a.help || a.version) {
+      if (!a.command.empty() || !a.files.empty() || a.kindGiven)
+        throw UsageError("--help and --version take nothing else");
+      out << (a.help ? Usage() : std::string("orvanel-dat ") + ORVANEL_VERSION + "\n");
+      FinishOutput(out, kStandardOutput);
+    } else if (a.command == "dump") {
       session.Dump(a);
-    else if (a.command == "resave")
+    } else if (a.command == "resave") {
       session.Resave(a);
-    else if (a.command == "import")
+    } else if (a.command == "import") {
       session.Import(a);
-    else if (a.command == "export")
+    } else if (a.command == "export") {
       session.Export(a);
-    else if (a.command == "sync-titles")
+    } else if (a.command == "sync-titles") {
       session.SyncTitles(a);
-    else if (a.command == "-h" || a.command == "--help")
-      out << kUsage;
-    else
+    } else if (comparing) {
+      return session.Diff(a) ? kExitFailed : kExitDone;
+    } else {
       throw UsageError(a.command.empty() ? "no command given" : "unknown command: " + a.command);
+    }
     return kExitDone;
   } catch (const UsageError& e) {
-    err << "orvanel-dat: " << e.what() << "\n" << kUsage;
+    err << "orvanel-dat: " << e.what() << "\n" << Usage();
     return kExitUsage;
-  } catch (const std::exception& e) {
+  } catch (const FileFailure& e) {
     err << e.what() << "\n";
-    return kExitFailed;
+  } catch (const UserError& e) {
+    err << "orvanel-dat: " << e.what() << "\n";
+  } catch (const std::bad_alloc&) {
+    err << "orvanel-dat: не хватает памяти.\n";
+  } catch (const std::exception&) {
+    err << "orvanel-dat: непредвиденная ошибка; команда не выполнена.\n";
   }
+  return comparing ? kExitUsage : kExitFailed;
 }
 
 }  // namespace orvanel

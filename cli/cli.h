@@ -1,6 +1,6 @@
 #pragma once
-// The command-line tool: dump, resave, import, export and sync-titles over
-// the same readers, writers and workbook backends as the editor.
+// The command-line tool: dump, resave, import, export, sync-titles and diff
+// over the same readers, writers and workbook backends as the editor.
 
 #include <iosfwd>
 #include <string>
@@ -10,7 +10,7 @@ namespace orvanel {
 
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 2;  // also diff's exit status on any trouble
 
 // Runs the tool with args (without the program name). showProgress lets
 // long work report on err.

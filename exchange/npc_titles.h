@@ -9,6 +9,7 @@
 
 #include "shell/edit_history.h"
 #include "tables/cell_table.h"
+#include "tables/npc_names.h"
 #include "workbook.h"
 
 namespace orvanel {
@@ -48,7 +49,7 @@ std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std:
                                                Progress& progress,
                                                const std::function<void(const std::string&)>& readFailed);
 
-inline constexpr int kNpcIdColumn = 0;
-inline constexpr int kNpcTitleColumn = 3;
+inline constexpr int kNpcIdColumn = npc_column::kId;
+inline constexpr int kNpcTitleColumn = npc_column::kTitle;
 
 }  // namespace orvanel

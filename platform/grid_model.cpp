@@ -1,12 +1,18 @@
 #include "grid_model.h"
 
+#include <QColor>
+
+#include "shell/grid_commands.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 
-QString Cp1251ToQString(const std::string& text) {
-  const std::u16string units = Cp1251ToUtf16(text);
-  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+QString Cp1251ToQString(std::string_view text) {
+  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* units = out.data();
+  for (std::size_t i = 0; i < text.size(); ++i)
+    units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+  return out;
 }
 
 GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
@@ -22,6 +28,11 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::DecorationRole && index.isValid() && index.column() == colourColumn_) {
+    const auto rgb = SwatchRgb(grid_.CellRef(index.column(), index.row()));
+    if (rgb) return QColor::fromRgb(static_cast<QRgb>(*rgb));
+    return {};
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
 }

@@ -22,6 +22,8 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // Hands a typed text on as cellEdited; the Grid changes through the editor.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  // The column whose ColorText cells show a swatch of their colour; -1 for none.
+  void SetColourColumn(int column) { colourColumn_ = column; }
 
  signals:
   // The columns were laid out anew; views apply the widths.
@@ -37,8 +39,9 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   void SelectionChanged() override;
 
   Grid& grid_;
+  int colourColumn_ = -1;
 };
 
-QString Cp1251ToQString(const std::string& text);
+QString Cp1251ToQString(std::string_view text);
 
 }  // namespace orvanel

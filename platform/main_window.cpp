@@ -1,11 +1,13 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -14,9 +16,14 @@
 
 #include "about_pro.h"
 #include "cell_delegate.h"
+#include "filter_bar.h"
+#include "grid_filter_model.h"
 #include "grid_model.h"
+#include "grid_view.h"
 #include "progress_window.h"
 #include "search_window.h"
+#include "settings.h"
+#include "shell/grid_commands.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -25,32 +32,55 @@ const QSize kStartSize(696, 473);
 }
 
 MainWindow::MainWindow(Dialogs& dialogs)
-    : model_(new GridModel(grid_, this)), view_(new QTableView), delegate_(new CellDelegate(this)) {
+    : model_(new GridModel(grid_, this)),
+      filter_(new GridFilterModel(grid_, this)),
+      view_(new GridView),
+      filterBar_(new FilterBar),
+      delegate_(new CellDelegate(this)) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   move(244, 127);
   resize(kStartSize);
+  if (auto remembered = settings::WindowSize()) {
+    resize(*remembered);
+    outerSizeApplied_ = true;
+  }
+  setAcceptDrops(true);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(0);
+  layout->addWidget(filterBar_);
   layout->addWidget(view_);
   setCentralWidget(central);
 
-  view_->setModel(model_);
+  filter_->setSourceModel(model_);
+  view_->setModel(filter_);
   view_->setFont(UiFont());
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setShowGrid(true);
   view_->setItemDelegate(delegate_);
-  view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   view_->setWordWrap(false);
   view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(UiFont()).height() + 4);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->verticalHeader()->hide();
   view_->horizontalHeader()->setHighlightSections(false);
   grid_.SetViewport(this);
-  connect(model_, &GridModel::layoutReset, this, &MainWindow::ApplyColumnWidths);
+  connect(model_, &GridModel::layoutReset, this, [this] {
+    filter_->SetFilterText(filterBar_->box()->text());
+    ApplyColumnWidths();
+    ShowFirstCell();
+  });
+  connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int width) { RememberColumnWidth(column, width); });
+  connect(view_, &GridView::clearRequested, this, [this] { RunViewCommand(kClearCommand); });
+  connect(filterBar_, &FilterBar::textChanged, this, [this](const QString& text) {
+    CommitPendingEdit();
+    filter_->SetFilterText(text);
+  });
+  connect(filterBar_, &FilterBar::dismissed, this, [this] { view_->setFocus(); });
   connect(model_, &GridModel::gridSelectionChanged, this, &MainWindow::PushSelectionToView);
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainWindow::PullSelectionFromView);
@@ -66,12 +96,7 @@ MainWindow::MainWindow(Dialogs& dialogs)
   BuildMenu();
   connect(model_, &GridModel::cellEdited, this,
           [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });
-  auto* undo = new QShortcut(QKeySequence::Undo, this);
-  connect(undo, &QShortcut::activated, this, [this] { editor_->Undo(); });
-  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
-    auto* redo = new QShortcut(keys, this);
-    connect(redo, &QShortcut::activated, this, [this] { editor_->Redo(); });
-  }
+  findReplace_ = std::make_unique<FindReplaceWindow>(grid_, *editor_, static_cast<FindReplaceHost&>(*this));
   connect(searchWindow_.get(), &SearchWindow::findClicked, this, [this] { editor_->Dispatch(kFindButton); });
   editor_->Start();
 }
@@ -87,7 +112,15 @@ MainWindow::~MainWindow() {
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);
   action->setData(commandId);
-  connect(action, &QAction::triggered, this, [this, commandId] { editor_->Dispatch(commandId); });
+  const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand ||
+                           commandId == kClearCommand || commandId == kFindReplaceCommand ||
+                           commandId == kFilterCommand;
+  connect(action, &QAction::triggered, this, [this, commandId, viewCommand] {
+    if (viewCommand)
+      RunViewCommand(commandId);
+    else
+      editor_->Dispatch(commandId);
+  });
   actions_[commandId] = action;
   return action;
 }
@@ -101,10 +134,47 @@ void MainWindow::BuildMenu() {
   AddCommand(file, QStringLiteral("Экспортировать в  Excel"), kExportCommand);
   AddCommand(file, QStringLiteral("Синхронизировать c Excel"), kSyncTitlesCommand);
   AddCommand(file, QStringLiteral("Выход"), kExitCommand);
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
+  const std::pair<const char*, int> editItems[] = {{"Отменить", kUndoCommand},
+                                                   {"Повторить", kRedoCommand},
+                                                   {"Копировать", kCopyCommand},
+                                                   {"Вставить", kPasteCommand},
+                                                   {"Очистить", kClearCommand},
+                                                   {"Вставить строку", kInsertRowCommand},
+                                                   {"Удалить строки", kDeleteRowsCommand}};
+  for (const auto& [text, id] : editItems) AddCommand(edit, QString::fromUtf8(text), id);
   QMenu* search = menuBar()->addMenu(QStringLiteral("Поиск"));
   AddCommand(search, QStringLiteral("Найти"), kFindCommand);
+  AddCommand(search, QStringLiteral("Найти далее"), kFindNextCommand);
+  AddCommand(search, QStringLiteral("Найти и заменить"), kFindReplaceCommand);
+  AddCommand(search, QStringLiteral("Фильтр"), kFilterCommand);
+  // The new items show their keys; the old ones keep their bare texts and
+  // get theirs from window-wide shortcuts.
+  const std::pair<int, QList<QKeySequence>> shown[] = {
+      {kUndoCommand, {QKeySequence::Undo}},
+      {kRedoCommand, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo}},
+      {kCopyCommand, {QKeySequence::Copy}},
+      {kPasteCommand, {QKeySequence::Paste}},
+      {kClearCommand, {QKeySequence::Delete}},
+      {kInsertRowCommand, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+      {kDeleteRowsCommand, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+      {kFindNextCommand, {QKeySequence(Qt::Key_F3)}},
+      {kFindReplaceCommand, {QKeySequence(Qt::CTRL | Qt::Key_H)}},
+      {kFilterCommand, {QKeySequence(Qt::CTRL | Qt::Key_L)}},
+  };
+  for (const auto& [id, keys] : shown) action(id)->setShortcuts(keys);
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), kOpenCommand);
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), kSaveCommand);
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), kFindCommand);
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), kExitCommand);
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   AddCommand(help, QStringLiteral("О программе"), kAboutCommand);
+}
+
+void MainWindow::AddShortcut(const QKeySequence& keys, int commandId) {
+  auto* shortcut = new QShortcut(keys, this);
+  // A greyed command stays greyed: trigger() does nothing then.
+  connect(shortcut, &QShortcut::activated, action(commandId), &QAction::trigger);
 }
 
 void MainWindow::SetTitle(const std::string& utf8) { setWindowTitle(QString::fromStdString(utf8)); }
@@ -144,8 +214,17 @@ bool MainWindow::ConfirmReplace(const std::string& path) {
 
 void MainWindow::CommitPendingEdit() { delegate_->CommitOpenEditor(); }
 
+QModelIndex MainWindow::ViewIndex(int column, int row) const {
+  return filter_->mapFromSource(model_->index(row, column));
+}
+
 void MainWindow::FocusCell(int column, int row) {
-  const QModelIndex cell = model_->index(row, column);
+  QModelIndex cell = ViewIndex(column, row);
+  if (!cell.isValid() && filter_->IsFiltering() && model_->index(row, column).isValid()) {
+    // The cell is filtered out: show every row again so it can be seen.
+    filterBar_->box()->clear();
+    cell = ViewIndex(column, row);
+  }
   if (!cell.isValid()) return;
   view_->setCurrentIndex(cell);
   view_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
@@ -155,6 +234,14 @@ void MainWindow::FocusCell(int column, int row) {
 void MainWindow::ShowSearchWindow() {
   searchWindow_->show();
   searchWindow_->raise();
+  searchWindow_->activateWindow();
+  searchWindow_->searchBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::StartEditing(int column, int row) {
+  FocusCell(column, row);
+  const QModelIndex cell = ViewIndex(column, row);
+  if (cell.isValid()) view_->edit(cell);
 }
 
 void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
@@ -166,11 +253,15 @@ void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 Progress& MainWindow::progress() { return *progressWindow_; }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The close box and Alt+F4 keep a typed text as "Выход" does.
+  CommitPendingEdit();
   if (!editor_->MayClose()) {
     event->ignore();
     return;
   }
+  settings::SetWindowSize(size());
   searchWindow_->close();
+  findReplace_->close();
   progressWindow_->close();
   event->accept();
   QApplication::quit();
@@ -196,41 +287,136 @@ void MainWindow::ApplyOuterStartSize() {
 }
 
 void MainWindow::ApplyColumnWidths() {
+  applyingWidths_ = true;
+  const QString kind =
+      editor_->CurrentKind() ? QString::fromStdString(editor_->CurrentKind()->fileName) : QString();
   for (int c = 0; c < grid_.ColumnCount(); ++c) {
     const int width = grid_.Column(c).width;
     view_->setColumnHidden(c, width == 0);
-    if (width > 0) view_->setColumnWidth(c, width);
+    if (width > 0) view_->setColumnWidth(c, settings::ColumnWidth(kind, c).value_or(width));
   }
+  applyingWidths_ = false;
+  const int colourColumn = editor_->CurrentKind() ? editor_->CurrentKind()->colourColumn : -1;
+  model_->SetColourColumn(colourColumn);
+}
+
+void MainWindow::RememberColumnWidth(int column, int width) {
+  // Widths the user sets (by dragging or by a double click on the edge).
+  if (applyingWidths_ || width <= 0 || !editor_->CurrentKind()) return;
+  settings::SetColumnWidth(QString::fromStdString(editor_->CurrentKind()->fileName), column, width);
+}
+
+void MainWindow::ShowFirstCell() {
+  // After an Open the keys work at once on a visible current cell; the
+  // Grid's focus stays unset, so the first search still starts at row 0.
+  const QModelIndex first = view_->model()->index(0, 0);
+  syncingSelection_ = true;
+  view_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  syncingSelection_ = false;
+  view_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::PushSelectionToView() {
   syncingSelection_ = true;
   QItemSelection selection;
   for (int r = 0; r < grid_.RowCount(); ++r)
-    if (grid_.IsSelected(r))
-      selection.select(model_->index(r, 0), model_->index(r, std::max(grid_.ColumnCount() - 1, 0)));
+    if (grid_.IsSelected(r)) {
+      const QModelIndex first = ViewIndex(0, r);
+      if (first.isValid()) selection.select(first, ViewIndex(std::max(grid_.ColumnCount() - 1, 0), r));
+    }
   view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (grid_.FocusedRow() >= 0)
-    view_->selectionModel()->setCurrentIndex(model_->index(grid_.FocusedRow(), 0),
-                                             QItemSelectionModel::NoUpdate);
+    view_->selectionModel()->setCurrentIndex(ViewIndex(0, grid_.FocusedRow()), QItemSelectionModel::NoUpdate);
   syncingSelection_ = false;
 }
 
 void MainWindow::PullSelectionFromView() {
   if (syncingSelection_) return;
   std::vector<int> rows;
-  for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows.push_back(index.row());
-  grid_.SetSelection(rows, view_->selectionModel()->currentIndex().row());
+  for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+    rows.push_back(filter_->SourceRow(index.row()));
+  grid_.SetSelection(rows, filter_->mapToSource(view_->selectionModel()->currentIndex()).row());
 }
 
-int MainWindow::TopRow() const { return std::max(view_->rowAt(0), 0); }
+int MainWindow::TopRow() const { return std::max(filter_->SourceRow(std::max(view_->rowAt(0), 0)), 0); }
 
-void MainWindow::ScrollGrid(int dx, int dy) {
-  view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value() + dx);
-  // The view scrolls by whole rows, as many as dy pixels make.
-  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + dy / RowPixels());
+void MainWindow::ScrollRowToTop(int row) {
+  const QModelIndex cell = ViewIndex(0, row);
+  if (cell.isValid()) view_->scrollTo(cell, QAbstractItemView::PositionAtTop);
 }
 
-int MainWindow::RowPixels() const { return std::max(view_->verticalHeader()->defaultSectionSize(), 1); }
+CellPos MainWindow::CurrentCell() const {
+  const QModelIndex current = filter_->mapToSource(view_->currentIndex());
+  return current.isValid() ? CellPos{current.column(), current.row()} : CellPos{};
+}
+
+void MainWindow::GoToCell(CellPos cell) { FocusCell(cell.column, cell.row); }
+
+void MainWindow::RunViewCommand(int commandId) {
+  try {
+    CommitPendingEdit();
+    switch (commandId) {
+      case kCopyCommand:
+        CopyCells();
+        break;
+      case kPasteCommand:
+        PasteCells();
+        break;
+      case kClearCommand:
+        ClearCells();
+        break;
+      case kFindReplaceCommand:
+        findReplace_->Open();
+        break;
+      case kFilterCommand:
+        filterBar_->Activate();
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& failure) {
+    ShowMessage(failure.what(), MessageKind::Error);
+  }
+}
+
+void MainWindow::CopyCells() {
+  const CellBlock block = SelectedBlock(grid_, SelectedRows(grid_), CurrentCell());
+  if (block.rows.empty()) return;
+  QApplication::clipboard()->setText(QString::fromStdString(CopyBlock(grid_, block)));
+}
+
+void MainWindow::PasteCells() {
+  const CellPos current = CurrentCell();
+  if (current.row < 0) return;
+  // Down the rows the view shows, right along the visible columns.
+  std::vector<int> rows;
+  for (int v = view_->currentIndex().row(); v < filter_->rowCount(); ++v)
+    rows.push_back(filter_->SourceRow(v));
+  std::vector<int> columns;
+  for (int c : VisibleColumns(grid_))
+    if (c >= current.column) columns.push_back(c);
+  const std::string text = QApplication::clipboard()->text().toStdString();
+  editor_->EditCells(PasteChanges(grid_, text, rows, columns));
+}
+
+void MainWindow::ClearCells() {
+  editor_->EditCells(ClearBlock(SelectedBlock(grid_, SelectedRows(grid_), CurrentCell())));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && event->mimeData()->urls().front().isLocalFile())
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  const std::string path = urls.front().toLocalFile().toStdString();
+  // Opened after the drop has ended, so that its questions and messages do
+  // not run inside the drag.
+  QMetaObject::invokeMethod(
+      this, [this, path] { editor_->OpenFile(path); }, Qt::QueuedConnection);
+}
 
 }  // namespace orvanel

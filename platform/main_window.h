@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "exchange/sheet_commands.h"
+#include "find_replace_window.h"
+#include "grid_view.h"
 #include "shell/Editor.h"
 
 class QAction;
@@ -15,11 +17,16 @@ class QTableView;
 namespace orvanel {
 
 class CellDelegate;
+class FilterBar;
+class GridFilterModel;
 class GridModel;
 class ProgressWindow;
 class SearchWindow;
 
-class MainWindow final : public QMainWindow, public MainWindowPort, private GridViewport {
+class MainWindow final : public QMainWindow,
+                         public MainWindowPort,
+                         private GridViewport,
+                         private FindReplaceHost {
   Q_OBJECT
 
  public:
@@ -32,6 +39,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   QAction* action(int commandId) const { return actions_.at(commandId); }
   SearchWindow* searchWindow() const { return searchWindow_.get(); }
   ProgressWindow* progressWindow() const { return progressWindow_.get(); }
+  FindReplaceWindow* findReplaceWindow() const { return findReplace_.get(); }
+  FilterBar* filterBar() const { return filterBar_; }
 
   // MainWindowPort
   void SetTitle(const std::string& utf8) override;
@@ -47,14 +56,26 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void ShowAboutBox() override;
   void CloseWindow() override { close(); }
   Progress& progress() override;
+  void StartEditing(int column, int row) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenu();
+  void AddShortcut(const QKeySequence& keys, int commandId);
+  // The Edit menu's commands that work on the view's cells.
+  void RunViewCommand(int commandId);
+  void CopyCells();
+  void PasteCells();
+  void ClearCells();
+  QModelIndex ViewIndex(int column, int row) const;
+  void RememberColumnWidth(int column, int width);
+  void ShowFirstCell();
   QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
   void ApplyColumnWidths();
   void ApplyOuterStartSize();
@@ -62,20 +83,26 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void PullSelectionFromView();
   // GridViewport
   int TopRow() const override;
-  void ScrollGrid(int dx, int dy) override;
-  int RowPixels() const override;
+  void ScrollRowToTop(int row) override;
+  // FindReplaceHost
+  CellPos CurrentCell() const override;
+  void GoToCell(CellPos cell) override;
 
   Grid grid_;
   GridModel* model_;
-  QTableView* view_;
+  GridFilterModel* filter_;
+  GridView* view_;
+  FilterBar* filterBar_;
   CellDelegate* delegate_;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;
+  std::unique_ptr<FindReplaceWindow> findReplace_;
   std::map<int, QAction*> actions_;
   WorkbookSheetCommands sheets_;
   std::unique_ptr<Editor> editor_;
   bool syncingSelection_ = false;
   bool outerSizeApplied_ = false;
+  bool applyingWidths_ = false;
 };
 
 }  // namespace orvanel

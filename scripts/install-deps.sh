@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test]
+# Usage: scripts/install-deps.sh [build|test|bench]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
@@ -9,6 +9,11 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
 )
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
+  packages+=(clang libclang-rt-dev clang-format git)
+fi
+if [ "${1:-build}" = bench ]; then
+  packages+=(libbenchmark-dev hyperfine time)  # bench/compare.sh: timings and peak memory
 fi
 
 missing=()

@@ -1,18 +1,37 @@
 #include "Editor.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
+#include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 
+// Every kind's file name. The names without the game's "-e" language suffix
+// come first, the last registered first (mlist.htm;skillgrp.dat), then the
+// language tables in the registry's order, the first of them followed by a
+// blank, as the dialog has always listed them.
 FileFilter OpenFilter() {
-  return {"*.dat",
-          "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;"
-          "obscene-e.dat;actionname-e.dat;itemname-e.dat"};
+  constexpr std::string_view kLanguageSuffix = "-e.dat";
+  std::vector<std::string> plain, language;
+  for (const FileKind* kind : AllFileKinds()) {
+    const std::string& name = kind->fileName;
+    const bool hasSuffix =
+        name.size() >= kLanguageSuffix.size() &&
+        std::string_view(name).substr(name.size() - kLanguageSuffix.size()) == kLanguageSuffix;
+    (hasSuffix ? language : plain).push_back(name);
+  }
+  std::string patterns;
+  for (auto name = plain.rbegin(); name != plain.rend(); ++name) patterns += *name + ";";
+  for (std::size_t i = 0; i < language.size(); ++i)
+    patterns += (i == 0 ? "" : i == 1 ? "; " : ";") + language[i];
+  return {"*.dat", patterns};
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
@@ -72,6 +91,21 @@ void Editor::Run(int commandId) {
     case kExitCommand:
       window_.CloseWindow();
       break;
+    case kUndoCommand:
+      Undo();
+      break;
+    case kRedoCommand:
+      Redo();
+      break;
+    case kInsertRowCommand:
+      InsertRowAbove(std::max(grid_.FocusedRow(), 0));
+      break;
+    case kDeleteRowsCommand:
+      DeleteRows(SelectedRows(grid_));
+      break;
+    case kFindNextCommand:
+      FindNext();
+      break;
     default:
       break;  // commands of features not present, and ids of no command
   }
@@ -120,6 +154,13 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
       else
         grid_.RemoveRow(edit.row);
       break;
+    case GridEdit::Kind::RemoveRows:
+      if (forward)
+        RemoveRows(grid_, edit.rows);
+      else
+        RestoreRows(grid_, edit);
+      window_.FocusCell(0, edit.rows.front());
+      break;
   }
   UpdateTitle();
 }
@@ -140,7 +181,7 @@ void Editor::OpenFile(const std::string& path) {
 }
 
 void Editor::OpenPath(const std::string& path) {
-  const FileKind& kind = KindOfFile(path);  // an unknown name changes nothing
+  const FileKind& kind = KindToOpen(path);  // an unknown name changes nothing
   Grid loaded;
   ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
 
@@ -155,6 +196,7 @@ void Editor::OpenPath(const std::string& path) {
   EnableKindCommands(kind);
   if (stats.replacedCharacters > 0)
     window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
+  if (stats.FewerThanPromised()) window_.ShowMessage(DescribeShortRead(stats), MessageKind::Information);
 }
 
 bool Editor::Save() {
@@ -190,6 +232,39 @@ void Editor::AddRow() {
   edit.row = row;
   history_.Push(std::move(edit));
   UpdateTitle();
+  // The record goes into the former blank last row.
+  window_.StartEditing(0, row - 1);
+}
+
+void Editor::DeleteRows(const std::vector<int>& rows) {
+  window_.CommitPendingEdit();
+  if (!currentKind_ || !currentKind_->canAddRow) return;
+  GridEdit edit = RemoveRows(grid_, rows);
+  if (edit.rows.empty()) return;
+  const int next = std::min(edit.rows.front(), grid_.RowCount() - 1);
+  history_.Push(std::move(edit));
+  UpdateTitle();
+  window_.FocusCell(0, next);
+}
+
+void Editor::InsertRowAbove(int row) {
+  window_.CommitPendingEdit();
+  if (!currentKind_ || !currentKind_->canAddRow || row < 0 || row >= grid_.RowCount()) return;
+  GridEdit edit;
+  edit.kind = GridEdit::Kind::InsertRow;
+  edit.row = grid_.InsertRow(std::string(), row);
+  history_.Push(std::move(edit));
+  UpdateTitle();
+  window_.StartEditing(0, row);
+}
+
+const FileKind& Editor::KindToOpen(const std::string& path) {
+  if (const FileKind* kind = FindFileKind(BaseName(path))) return *kind;
+  std::vector<std::string> names;
+  for (const FileKind* kind : AllFileKinds()) names.push_back(kind->fileName);
+  // A renamed table is read as the kind the user names.
+  if (auto chosen = dialogs_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
+  return KindOfFile(path);
 }
 
 void Editor::FindNext() {
@@ -198,32 +273,35 @@ void Editor::FindNext() {
   const int row = FindNextRow(grid_, *text);
   if (row < 0) return;
   // Brings the found row to the top of the view, then selects and focuses it.
-  grid_.ScrollGrid(0, (row - grid_.TopRow()) * grid_.RowPixels());
+  grid_.ScrollRowToTop(row);
   grid_.SelectRow(row);
 }
 
 void Editor::PickRowColour() {
   if (!currentKind_ || !currentKind_->canChooseColour) return;
-  constexpr int kColourColumn = 2;
+  const int column = currentKind_->colourColumn;
   const int row = grid_.SelectedRow() < 0 ? 0 : grid_.SelectedRow();
   if (row >= grid_.RowCount() - 1) {
     window_.ShowMessage("Последняя пустая строка не сохраняется: выберите строку с записью.",
                         MessageKind::Information);
     return;
   }
-  const auto initial = ColourOfCell(grid_.GetCellText(kColourColumn, row));
+  const auto initial = ColourOfCell(grid_.GetCellText(column, row));
   if (auto chosen = dialogs_.ChooseColour(initial.value_or(0)))
-    EditCell(kColourColumn, row, ColourCellText(*chosen));
+    EditCell(column, row, ColourCellText(*chosen));
 }
 
 void Editor::GreyFileCommands() {
   for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
+  for (int id : {kInsertRowCommand, kDeleteRowsCommand}) window_.SetCommandEnabled(id, false);
 }
 
 void Editor::EnableKindCommands(const FileKind& kind) {
   window_.SetCommandEnabled(kSaveCommand, kind.CanSave());
   window_.SetCommandEnabled(kChooseColourCommand, kind.canChooseColour);
   window_.SetCommandEnabled(kAddRowCommand, kind.canAddRow);
+  window_.SetCommandEnabled(kInsertRowCommand, kind.canAddRow);
+  window_.SetCommandEnabled(kDeleteRowsCommand, kind.canAddRow);
   window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
 }
 
@@ -232,6 +310,8 @@ void Editor::UpdateTitle() {
   if (!currentFileName_.empty()) title += " " + currentFileName_;
   if (IsModified()) title += "*";
   window_.SetTitle(title);
+  window_.SetCommandEnabled(kUndoCommand, history_.CanUndo());
+  window_.SetCommandEnabled(kRedoCommand, history_.CanRedo());
 }
 
 bool Editor::ResolveUnsavedChanges() {

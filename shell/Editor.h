@@ -23,6 +23,17 @@ enum CommandId : int {
   kAddRowCommand = 107,
   kSyncTitlesCommand = 108,
   kExportCommand = 109,
+  // The Edit menu, and the search commands beside "Найти".
+  kUndoCommand = 111,
+  kRedoCommand = 112,
+  kCopyCommand = 113,
+  kPasteCommand = 114,
+  kClearCommand = 115,
+  kInsertRowCommand = 116,
+  kDeleteRowsCommand = 117,
+  kFindNextCommand = 118,
+  kFindReplaceCommand = 119,
+  kFilterCommand = 120,
 };
 
 // The commands that need an open table, greyed at start and on every Open.
@@ -55,6 +66,8 @@ class MainWindowPort {
   // Closes the main window, which asks MayClose() first.
   virtual void CloseWindow() = 0;
   virtual Progress& progress() = 0;
+  // Selects the cell, scrolls to it and opens the in-place editor on it.
+  virtual void StartEditing(int column, int row) { FocusCell(column, row); }
 };
 
 // The spreadsheet commands, implemented over the workbook backends.
@@ -98,6 +111,12 @@ class Editor {
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();
   void Redo();
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  // Row commands of the kinds that take new records; both undoable. The
+  // blank last row is never removed.
+  void DeleteRows(const std::vector<int>& rows);
+  void InsertRowAbove(int row);
 
  private:
   void Run(int commandId);
@@ -110,6 +129,7 @@ class Editor {
   void GreyFileCommands();
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
+  const FileKind& KindToOpen(const std::string& path);
   void Apply(const GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();

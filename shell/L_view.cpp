@@ -3,32 +3,33 @@
 #include <algorithm>
 
 namespace orvanel {
-namespace {
-const std::string kEmpty;
+
+std::string_view Grid::CellRef(int column, int row) const {
+  if (!HasRow(row) || column < 0 || column >= ColumnCount()) return {};
+  return arena_.View(cells_[CellIndex(column, row)]);
 }
 
-const std::string& Grid::CellRef(int column, int row) const {
-  if (!HasRow(row) || column < 0) return kEmpty;
-  const auto& cells = rows_[static_cast<std::size_t>(row)];
-  return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)] : kEmpty;
-}
-
-std::string Grid::GetCellText(int column, int row) const { return CellRef(column, row); }
-
-void Grid::SetCellText(int column, int row, const std::string& text) {
+void Grid::SetCellText(int column, int row, std::string_view text) {
   if (!HasRow(row) || column < 0 || column >= ColumnCount()) return;
-  auto& cells = rows_[static_cast<std::size_t>(row)];
-  if (cells.size() < columns_.size()) cells.resize(columns_.size());
-  cells[static_cast<std::size_t>(column)] = text;
+  CellArena::Ref& cell = cells_[CellIndex(column, row)];
+  cell = arena_.Replace(cell, text);
+  CompactIfWasteful();
   if (observer_) observer_->CellChanged(column, row);
 }
 
-int Grid::InsertRow(const std::string& text, int index) {
+int Grid::InsertRow(std::string_view text, int index) {
   index = std::clamp(index, 0, RowCount());
-  std::vector<std::string> cells(columns_.size());
-  if (!cells.empty()) cells[0] = text;
-  rows_.insert(rows_.begin() + index, std::move(cells));
-  selected_.insert(selected_.begin() + index, false);
+  const CellArena::Ref first = columns_.empty() ? CellArena::Ref{} : arena_.Store(text);
+  try {
+    const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
+    cells_.insert(at, Stride(), CellArena::Ref{});
+    if (!columns_.empty()) cells_[CellIndex(0, index)] = first;
+    selected_.insert(selected_.begin() + index, false);
+  } catch (...) {
+    arena_.Release(first);
+    throw;
+  }
+  ++rowCount_;
   if (focusedRow_ >= index) ++focusedRow_;
   if (observer_) observer_->RowsInserted(index, 1);
   return index;
@@ -36,29 +37,54 @@ int Grid::InsertRow(const std::string& text, int index) {
 
 void Grid::RemoveRow(int row) {
   if (!HasRow(row)) return;
-  rows_.erase(rows_.begin() + row);
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, row));
+  const auto last = first + static_cast<std::ptrdiff_t>(Stride());
+  for (auto it = first; it != last; ++it) arena_.Release(*it);
+  cells_.erase(first, last);
   selected_.erase(selected_.begin() + row);
+  --rowCount_;
   if (focusedRow_ == row)
     focusedRow_ = -1;
   else if (focusedRow_ > row)
     --focusedRow_;
+  CompactIfWasteful();
   if (observer_) observer_->RowsRemoved(row, 1);
 }
 
 void Grid::AddColumn(const std::string& title, int width, int index) {
   index = std::clamp(index, 0, ColumnCount());
+  if (rowCount_ > 0) {
+    // Every row gets an empty cell at index.
+    std::vector<CellArena::Ref> widened;
+    widened.reserve(cells_.size() + static_cast<std::size_t>(rowCount_));
+    for (int row = 0; row < rowCount_; ++row) {
+      const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, row));
+      widened.insert(widened.end(), begin, begin + index);
+      widened.push_back(CellArena::Ref{});
+      widened.insert(widened.end(), begin + index, begin + static_cast<std::ptrdiff_t>(Stride()));
+    }
+    cells_ = std::move(widened);
+  }
   columns_.insert(columns_.begin() + index, ColumnSpec{title, width});
-  for (auto& cells : rows_)
-    if (static_cast<std::size_t>(index) <= cells.size()) cells.insert(cells.begin() + index, std::string());
   if (observer_) observer_->GridReset();
 }
 
 void Grid::ClearGrid() {
-  rows_.clear();
+  // Swapping with empty containers gives their memory back at once.
+  std::vector<CellArena::Ref>().swap(cells_);
+  arena_.Clear();
+  rowCount_ = 0;
   columns_.clear();
   selected_.clear();
   focusedRow_ = -1;
   if (observer_) observer_->GridReset();
+}
+
+void Grid::CompactIfWasteful() {
+  if (!arena_.NeedsCompaction()) return;
+  CellArena fresh;
+  for (CellArena::Ref& cell : cells_) cell = fresh.Store(arena_.View(cell));
+  arena_ = std::move(fresh);
 }
 
 int Grid::SelectedRow() const {
@@ -84,8 +110,10 @@ void Grid::SetSelection(const std::vector<int>& rows, int focusedRow) {
 
 void Grid::Assign(Grid&& other) {
   columns_ = std::move(other.columns_);
-  rows_ = std::move(other.rows_);
-  selected_.assign(rows_.size(), false);
+  cells_ = std::move(other.cells_);
+  arena_ = std::move(other.arena_);
+  rowCount_ = other.rowCount_;
+  selected_.assign(static_cast<std::size_t>(rowCount_), false);
   focusedRow_ = -1;
   other.ClearGrid();
   if (observer_) observer_->GridReset();

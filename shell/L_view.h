@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cell_arena.h"
 #include "tables/cell_table.h"
 #include "tables/file_kind.h"
 
@@ -28,25 +30,28 @@ class GridViewport {
  public:
   virtual ~GridViewport() = default;
   virtual int TopRow() const = 0;
-  virtual void ScrollGrid(int dx, int dy) = 0;
-  // The height of one row in pixels.
-  virtual int RowPixels() const = 0;
+  // Makes row the first visible row (or as near the top as it can go).
+  virtual void ScrollRowToTop(int row) = 0;
 };
 
+// The cells are kept row after row in one array of references into an arena
+// of text bytes (see CellArena), so a loaded table costs a few allocations,
+// not one per cell.
 class Grid final : public CellTable {
  public:
   Grid() = default;
   Grid(const Grid&) = delete;
   Grid& operator=(const Grid&) = delete;
 
-  int RowCount() const override { return static_cast<int>(rows_.size()); }
+  int RowCount() const override { return rowCount_; }
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const ColumnSpec& Column(int column) const { return columns_.at(static_cast<std::size_t>(column)); }
 
-  std::string GetCellText(int column, int row) const override;
-  const std::string& CellRef(int column, int row) const;
-  void SetCellText(int column, int row, const std::string& text) override;
-  int InsertRow(const std::string& text, int index) override;
+  // The cell's text, valid until the Grid next changes; GetCellText copies it.
+  std::string_view CellRef(int column, int row) const override;
+  void SetCellText(int column, int row, std::string_view text) override;
+  int InsertRow(std::string_view text, int index) override;
+  std::size_t TextBytes() const override { return arena_.LiveBytes(); }
   // Removes a row (undoing an added one); nothing happens when it does not exist.
   void RemoveRow(int row);
   void AddColumn(const std::string& title, int width, int index);
@@ -63,10 +68,9 @@ class Grid final : public CellTable {
   void SetSelection(const std::vector<int>& rows, int focusedRow);
 
   int TopRow() const { return viewport_ ? viewport_->TopRow() : 0; }
-  void ScrollGrid(int dx, int dy) {
-    if (viewport_) viewport_->ScrollGrid(dx, dy);
+  void ScrollRowToTop(int row) {
+    if (viewport_) viewport_->ScrollRowToTop(row);
   }
-  int RowPixels() const { return viewport_ ? viewport_->RowPixels() : 14; }
 
   // Takes over the columns and rows of other (a freshly loaded table) with a
   // single reset notice; selection and focus are cleared.
@@ -77,9 +81,17 @@ class Grid final : public CellTable {
 
  private:
   bool HasRow(int row) const { return row >= 0 && row < RowCount(); }
+  std::size_t Stride() const { return columns_.size(); }
+  std::size_t CellIndex(int column, int row) const {
+    return static_cast<std::size_t>(row) * Stride() + static_cast<std::size_t>(column);
+  }
+  // Copies the live texts into a fresh arena once replaced texts outweigh them.
+  void CompactIfWasteful();
 
   std::vector<ColumnSpec> columns_;
-  std::vector<std::vector<std::string>> rows_;
+  std::vector<CellArena::Ref> cells_;  // row after row, Stride() cells each
+  CellArena arena_;
+  int rowCount_ = 0;
   std::vector<bool> selected_;
   int focusedRow_ = -1;
   GridObserver* observer_ = nullptr;

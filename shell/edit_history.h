@@ -17,12 +17,15 @@ struct CellChange {
   std::string after;
 };
 
-// One step of the history: cells changed together, or a row added.
+// One step of the history: cells changed together, a blank row inserted,
+// or rows removed.
 struct GridEdit {
-  enum class Kind { SetCells, InsertRow };
+  enum class Kind { SetCells, InsertRow, RemoveRows };
   Kind kind = Kind::SetCells;
-  std::vector<CellChange> cells;  // SetCells
-  int row = 0;                    // InsertRow
+  std::vector<CellChange> cells;                  // SetCells
+  int row = 0;                                    // InsertRow
+  std::vector<int> rows;                          // RemoveRows: ascending, as they stood
+  std::vector<std::vector<std::string>> removed;  // RemoveRows: their cells
 };
 
 class EditHistory {
@@ -34,6 +37,8 @@ class EditHistory {
   // The edit to redo (and steps forward), or nothing.
   std::optional<GridEdit> TakeRedo();
 
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < edits_.size(); }
   bool IsClean() const { return clean_ && *clean_ == done_; }
   void MarkClean() { clean_ = done_; }
   void Clear();

@@ -3,8 +3,11 @@
 // it is either untouched or completely written. Failures are thrown as
 // UserError naming the file.
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "tables/container.h"
 
@@ -13,13 +16,49 @@ namespace orvanel {
 // The text after the last '/' or '\'; the whole path when it has neither.
 std::string BaseName(const std::string& path);
 
-Bytes ReadWholeFile(const std::string& path);
-// Writes bytes to a temporary file beside path and renames it over path, so
-// that path is either untouched or completely written.
+// No table comes near this size; a larger file is refused before it is read.
+constexpr std::uint64_t kMaxInputFileBytes = std::uint64_t{1} << 30;
+
+// Reads a regular file of at most maxBytes in one read. A directory, a
+// device, a FIFO or a larger file is refused before anything is read.
+Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kMaxInputFileBytes);
+
+// Writes bytes to path through WriteFileThrough.
 void WriteFileAtomically(const std::string& path, const Bytes& bytes);
-// The one way every file is saved: write(temporaryPath) fills a temporary
-// file beside path (throwing UserError when it cannot), which then replaces
-// path. On any failure the temporary file is removed and path is untouched.
-void WriteFileThrough(const std::string& path, const std::function<void(const std::string& temporaryPath)>& write);
+
+// The one way every file is saved. write(temporaryPath) fills a temporary
+// file in the folder of the file that path names (a symbolic link is
+// followed, so the link stays a link), throwing UserError when it cannot.
+// The temporary file then gets the target's permissions (and owner and
+// group where the process may set them), is flushed to the disk and is
+// renamed over the target, whose folder is flushed in turn. On any failure
+// the temporary file is removed and the target is untouched. Only a regular
+// file, or a name that does not exist yet, can be a target.
+void WriteFileThrough(const std::string& path,
+                      const std::function<void(const std::string& temporaryPath)>& write);
+
+// The temporary file a save of target uses: ".NAME.orvanel-save" beside it.
+// A save first removes one left by an earlier save that was killed.
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& target);
+
+// The platform steps of a save after the temporary file is written. Each
+// throws std::system_error when it fails. Tests replace one to fail there.
+struct SaveSteps {
+  // Gives temporary the permission bits, owner and group of target.
+  std::function<void(const std::filesystem::path& target, const std::filesystem::path& temporary)>
+      copyIdentity;
+  // Flushes a file, or a folder's entries, to the disk.
+  std::function<void(const std::filesystem::path& file)> flushFile;
+  std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> rename;
+  std::function<void(const std::filesystem::path& folder)> flushFolder;
+};
+const SaveSteps& PlatformSaveSteps();
+void WriteFileThrough(const std::string& path,
+                      const std::function<void(const std::string& temporaryPath)>& write,
+                      const SaveSteps& steps);
+
+// Why a read or write failed, as a short Russian phrase ("на диске нет
+// места"), for messages that name the file.
+std::string DescribeFileError(std::error_code error);
 
 }  // namespace orvanel

@@ -1,14 +1,42 @@
 #include "table_io.h"
 
+#include <new>
+
 #include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-// A cell text as it appears in a message: UTF-8, cut when very long.
+// cp1251 text with its control characters written out (\n, \t, \x1B), so
+// that a message stays one line and cannot drive a terminal. The byte 0x98
+// stands for the C1 control U+0098 and is written out too.
+std::string EscapeControls(const std::string& cp1251) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : cp1251) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F || byte == 0x98) {
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0x0F];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// A cell text as it appears in a message: UTF-8, cut when very long, its
+// control characters escaped.
 std::string QuoteForMessage(const std::string& cp1251) {
   constexpr std::size_t kShown = 80;
-  std::string shown = Cp1251ToUtf8(cp1251.substr(0, kShown));
+  std::string shown = Cp1251ToUtf8(EscapeControls(cp1251.substr(0, kShown)));
   if (cp1251.size() > kShown) shown += "…";
   return "«" + shown + "»";
 }
@@ -39,13 +67,24 @@ void PrepareGrid(Grid& grid, const FileKind& kind) {
 ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress) {
   if (!kind.read) throw UserError("Таблицы «" + kind.fileName + "» пока не открываются.");
   LoadBuffer data(ReadWholeFile(path));
-  PrepareGrid(grid, kind);
-  return kind.read(data, grid, progress);
+  try {
+    PrepareGrid(grid, kind);
+    return kind.read(data, grid, progress);
+  } catch (const std::bad_alloc&) {
+    grid.ClearGrid();  // give back what the rows read so far hold
+    throw UserError("Не хватает памяти, чтобы прочитать таблицу «" + path + "».");
+  }
 }
 
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {
   if (!kind.write) throw UserError("Таблицу «" + kind.fileName + "» нельзя сохранить.");
-  WriteFileAtomically(target, kind.write(grid, progress));
+  Bytes bytes;
+  try {
+    bytes = kind.write(grid, progress);
+  } catch (const std::bad_alloc&) {
+    throw UserError("Не хватает памяти, чтобы сохранить таблицу «" + target + "».");
+  }
+  WriteFileAtomically(target, bytes);
 }
 
 std::string DescribeCellError(const FileKind& kind, const CellError& error) {
@@ -58,6 +97,11 @@ std::string DescribeCellError(const FileKind& kind, const CellError& error) {
     where += ": " + QuoteForMessage(error.text);
   }
   return where + " — " + error.problem + ". Файл не записан.";
+}
+
+std::string DescribeShortRead(const ReadStats& stats) {
+  return "Заголовок файла обещает записей: " + std::to_string(stats.recordsPromised) +
+         ", а прочитано: " + std::to_string(stats.recordsRead) + ".";
 }
 
 std::string DescribeReplacedCharacters(std::size_t count) {

@@ -29,8 +29,12 @@ ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, P
 // its field throws CellError before anything is written.
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress);
 
-// "Строка 3, столбец «Id»: «x» — ..." for a cell that cannot be written.
+// "Строка 3, столбец «Id»: «x» — ..." for a cell that cannot be written;
+// control characters of the text are shown escaped (\n, \x1B).
 std::string DescribeCellError(const FileKind& kind, const CellError& error);
+// The notice after a load of a file that holds fewer records than its
+// header promises.
+std::string DescribeShortRead(const ReadStats& stats);
 // The notice after a load that replaced characters of UTF-16 fields.
 std::string DescribeReplacedCharacters(std::size_t count);
 

@@ -5,20 +5,7 @@
 namespace orvanel {
 namespace {
 
-enum Column {
-  kId = 0,
-  kNumber = 1,
-  kThird = 2,
-  kGroup = 3,
-  kCount = 4,
-  kValue = 5,
-  kName = 6,
-  kIcon = 7,
-  kDescription = 8,
-  kCommandBytes = 9,
-  kCommand = 10,
-  kColumnCount = 11,
-};
+using namespace action_column;
 
 // Offset of the list count within a record; the list values follow it.
 constexpr std::uint64_t kCountOffset = 16;
@@ -55,29 +42,31 @@ void CheckGroupCells(const CellTable& grid, int first, int rows, int count) {
 
 ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kId, row, FormatHexDword(data.Dword(r)));
-    grid.SetCellText(kNumber, row, FormatDecimalDword(data.Dword(r + 4)));
-    grid.SetCellText(kThird, row, FormatHexDword(data.Dword(r + 8)));
-    grid.SetCellText(kGroup, row, FormatHexDword(data.Dword(r + 12)));
-    const std::uint8_t count = data.At(r + kCountOffset);
-    grid.SetCellText(kCount, row, FormatDecimalByte(count));
-    std::uint64_t pos = r + kCountOffset + 1;
-    for (int i = 0; i < count; ++i, pos += 4) {
-      if (i > 0) grid.InsertRow(std::string(), ++row);
-      grid.SetCellText(kValue, row, FormatHexDword(data.Dword(pos)));
-    }
-    TextField name = ReadText(data, pos, LengthPrefix::LenString);
-    TextField icon = ReadText(data, name.next, LengthPrefix::LenString);
-    TextField description = ReadText(data, icon.next, LengthPrefix::CompactString);
-    Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
-    grid.SetCellText(kName, row, name.text);
-    grid.SetCellText(kIcon, row, icon.text);
-    grid.SetCellText(kDescription, row, description.text);
-    grid.SetCellText(kCommandBytes, row, FormatHexDword(command.byteCount));
-    grid.SetCellText(kCommand, row, command.text);
-    return command.next;
-  });
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kId, row, FormatHexDword(data.Dword(r)));
+        grid.SetCellText(kNumber, row, FormatDecimalDword(data.Dword(r + 4)));
+        grid.SetCellText(kThird, row, FormatHexDword(data.Dword(r + 8)));
+        grid.SetCellText(kGroup, row, FormatHexDword(data.Dword(r + 12)));
+        const std::uint8_t count = data.At(r + kCountOffset);
+        grid.SetCellText(kCount, row, FormatDecimalByte(count));
+        std::uint64_t pos = r + kCountOffset + 1;
+        for (int i = 0; i < count; ++i, pos += 4) {
+          if (i > 0) grid.InsertRow(std::string(), ++row);
+          grid.SetCellText(kValue, row, FormatHexDword(data.Dword(pos)));
+        }
+        TextSpan name = ReadTextSpan(data, pos, LengthPrefix::LenString);
+        TextSpan icon = ReadTextSpan(data, name.next, LengthPrefix::LenString);
+        TextSpan description = ReadTextSpan(data, icon.next, LengthPrefix::CompactString);
+        Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
+        grid.SetCellText(kName, row, name.text);
+        grid.SetCellText(kIcon, row, icon.text);
+        grid.SetCellText(kDescription, row, description.text);
+        grid.SetCellText(kCommandBytes, row, FormatHexDword(command.byteCount));
+        grid.SetCellText(kCommand, row, command.text);
+        return command.next;
+      });
+  stats.recordsPromised = PromisedRecords(data);
   return stats;
 }
 

@@ -10,6 +10,24 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace action_column {
+enum Column : int {
+  kId = 0,
+  kNumber = 1,
+  kThird = 2,
+  kGroup = 3,
+  kCount = 4,
+  kValue = 5,
+  kName = 6,
+  kIcon = 7,
+  kDescription = 8,
+  kCommandBytes = 9,
+  kCommand = 10,
+  kColumnCount = 11,
+};
+}  // namespace action_column
+
 ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteActionNames(const CellTable& grid, Progress& progress);
 

@@ -1,5 +1,6 @@
 #include "cell_forms.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvanel {
@@ -13,16 +14,20 @@ int HexDigitValue(char c) {
 }
 
 // Plain decimal digits with an optional minus sign, as a 64-bit value;
-// empty when the text is no such number or has more digits than any field.
+// empty when the text is no such number or its value is beyond any field.
+// Leading zeros, however many, do not count towards the size.
 std::optional<std::int64_t> ParseDecimal(std::string_view text) {
-  bool negative = !text.empty() && text.front() == '-';
+  const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
+  const std::size_t firstSignificant = std::min(text.find_first_not_of('0'), text.size());
+  text.remove_prefix(firstSignificant);
+  constexpr std::size_t kMaxSignificantDigits = 12;  // more than any field's value needs
+  if (text.size() > kMaxSignificantDigits) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) value = value * 10 + (c - '0');
   return negative ? -value : value;
 }
 
@@ -35,8 +40,9 @@ std::string FormatDecimalDword(std::uint32_t value) {
 }
 
 std::string FormatHexDword(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", value);
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0x0F];
   return text;
 }
 
@@ -90,7 +96,7 @@ std::optional<Bytes> ParseHexBytes(std::string_view text, std::size_t count) {
 }
 
 void RowCells::Fail(int column, const std::string& problem) const {
-  throw CellError(row_, column, Text(column), problem);
+  throw CellError(row_, column, std::string(Text(column)), problem);
 }
 
 std::uint8_t RowCells::DecimalByte(int column) const {
@@ -120,8 +126,8 @@ std::uint32_t RowCells::HexNumber(int column, std::size_t minDigits, std::size_t
                                             std::to_string(maxDigits) + " шестнадцатеричных цифр");
 }
 
-std::string RowCells::LimitedText(int column, std::size_t maxChars) const {
-  std::string text = Text(column);
+std::string_view RowCells::LimitedText(int column, std::size_t maxChars) const {
+  const std::string_view text = Text(column);
   if (text.size() > maxChars)
     Fail(column, "текст длиннее " + std::to_string(maxChars) + " символов не помещается в поле");
   return text;

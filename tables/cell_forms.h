@@ -59,16 +59,17 @@ class RowCells {
   RowCells(const CellTable& grid, int row) : grid_(grid), row_(row) {}
 
   int row() const { return row_; }
-  std::string Text(int column) const { return grid_.GetCellText(column, row_); }
+  // Views of the grid's text, valid while the grid does not change.
+  std::string_view Text(int column) const { return grid_.CellRef(column, row_); }
   std::uint8_t DecimalByte(int column) const;
   std::uint32_t DecimalDword(int column) const;
   std::uint32_t HexDword(int column) const;
   Bytes HexBytes(int column, std::size_t count) const;
   std::uint32_t HexNumber(int column, std::size_t minDigits, std::size_t maxDigits) const;
   // A text for a field that holds at most maxChars characters.
-  std::string LimitedText(int column, std::size_t maxChars) const;
-  std::string LenText(int column) const { return LimitedText(column, kMaxLenStringChars); }
-  std::string CompactText(int column) const { return LimitedText(column, kMaxCompactStringChars); }
+  std::string_view LimitedText(int column, std::size_t maxChars) const;
+  std::string_view LenText(int column) const { return LimitedText(column, kMaxLenStringChars); }
+  std::string_view CompactText(int column) const { return LimitedText(column, kMaxCompactStringChars); }
 
   [[noreturn]] void Fail(int column, const std::string& problem) const;
 

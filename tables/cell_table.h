@@ -4,7 +4,9 @@
 // Grid and progress window implement them; tests and the command-line tool
 // use their own implementations.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace orvanel {
 
@@ -14,13 +16,19 @@ class CellTable {
  public:
   virtual ~CellTable() = default;
   virtual int RowCount() const = 0;
-  // The cell's text; empty when the row or the column does not exist.
-  virtual std::string GetCellText(int column, int row) const = 0;
+  // The cell's text, valid until the table next changes; empty when the row
+  // or the column does not exist.
+  virtual std::string_view CellRef(int column, int row) const = 0;
+  // The same text as a string of its own.
+  std::string GetCellText(int column, int row) const { return std::string(CellRef(column, row)); }
   // Replaces the cell's text; does nothing when the row or column does not exist.
-  virtual void SetCellText(int column, int row, const std::string& text) = 0;
+  virtual void SetCellText(int column, int row, std::string_view text) = 0;
   // Inserts a row whose column 0 holds text; an index past the end appends.
   // Returns the index of the new row.
-  virtual int InsertRow(const std::string& text, int index) = 0;
+  virtual int InsertRow(std::string_view text, int index) = 0;
+  // The bytes that all cell texts hold together, for sizing output buffers;
+  // 0 when not known.
+  virtual std::size_t TextBytes() const { return 0; }
 };
 
 // The progress display of long work. Ranges and positions are plain ints.

@@ -75,10 +75,10 @@ std::uint64_t LoadBuffer::FindText(std::string_view text, std::uint64_t from, st
   return it == last ? size : static_cast<std::uint64_t>(it - bytes_.begin());
 }
 
-std::string LoadBuffer::Slice(std::uint64_t from, std::uint64_t to) const {
+std::string_view LoadBuffer::View(std::uint64_t from, std::uint64_t to) const {
   to = std::min<std::uint64_t>(to, bytes_.size());
   if (from >= to) return {};
-  return std::string(reinterpret_cast<const char*>(bytes_.data()) + from, to - from);
+  return {reinterpret_cast<const char*>(bytes_.data()) + from, static_cast<std::size_t>(to - from)};
 }
 
 std::uint64_t CheckHeader(const LoadBuffer& data) {
@@ -92,13 +92,18 @@ std::uint32_t RecordCount(const LoadBuffer& data) { return data.Dword(kDatHeader
 
 std::int64_t EndBound(const LoadBuffer& data) { return static_cast<std::int64_t>(data.Size()) - 14; }
 
-TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix) {
+TextSpan ReadTextSpan(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix) {
   const std::uint8_t first = data.At(pos);
-  if (first == 0) return {std::string(), pos + 1};
+  if (first == 0) return {{}, pos + 1};
   const bool twoBytes = prefix == LengthPrefix::CompactString && first >= 0x40 && first <= 0x7F;
   const std::uint64_t start = pos + (twoBytes ? 2 : 1);
   const std::uint64_t end = data.Find(0, start);
-  return {data.Slice(start, end), end + 1};
+  return {data.View(start, end), end + 1};
+}
+
+TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix) {
+  const TextSpan span = ReadTextSpan(data, pos, prefix);
+  return {std::string(span.text), span.next};
 }
 
 Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced) {
@@ -107,19 +112,26 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   const std::uint64_t start = pos + 4;
   const std::uint64_t units = field.byteCount / 2;
   field.next = start + units * 2;
-  // Only the units inside the loaded bytes are converted: the rest would read
-  // as zeros, and the conversion stops at the first zero unit anyway.
-  const std::uint64_t available = start < data.Size() ? (data.Size() - start) / 2 : 0;
+  // Only the units that begin inside the loaded bytes are converted: the rest
+  // would read as zeros, and the conversion stops at the first zero unit
+  // anyway. A unit cut by the end of the file keeps its first byte.
+  const std::uint64_t available = start < data.Size() ? (data.Size() - start + 1) / 2 : 0;
   const std::uint64_t count = std::min(units, available);
-  std::u16string text(count, u'\0');
-  for (std::uint64_t i = 0; i < count; ++i)
-    text[i] = static_cast<char16_t>(data.At(start + 2 * i) | data.At(start + 2 * i + 1) << 8);
-  field.text = Utf16ToCp1251(text, &replaced);
+  if (count > 0)
+    replaced +=
+        AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
   return field;
 }
 
 void RecordBuffer::PutDword(std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  const std::uint8_t le[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+  bytes_.insert(bytes_.end(), le, le + 4);
+}
+
+void RecordBuffer::SetNumberAt(std::size_t pos, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i)
+    bytes_.at(pos + static_cast<std::size_t>(i)) = i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0;
 }
 
 void RecordBuffer::PutCompactLength(std::size_t n) {
@@ -127,8 +139,8 @@ void RecordBuffer::PutCompactLength(std::size_t n) {
   if (v < 64) {
     PutByte(static_cast<std::uint8_t>(v));
   } else {
-    PutByte(static_cast<std::uint8_t>(0x40 + v % 64));
-    PutByte(static_cast<std::uint8_t>(v / 64));
+    const std::uint8_t two[2] = {static_cast<std::uint8_t>(0x40 + v % 64), static_cast<std::uint8_t>(v / 64)};
+    bytes_.insert(bytes_.end(), two, two + 2);
   }
 }
 
@@ -148,10 +160,7 @@ void RecordBuffer::PutCompactString(std::string_view text) {
 
 void RecordBuffer::PutUtf16Text(std::string_view text) {
   PutDword(static_cast<std::uint32_t>(2 * text.size()));
-  for (char16_t unit : Cp1251ToUtf16(text)) {
-    PutByte(static_cast<std::uint8_t>(unit & 0xFF));
-    PutByte(static_cast<std::uint8_t>(unit >> 8));
-  }
+  AppendCp1251AsUtf16Le(bytes_, text);
 }
 
 void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {
@@ -159,8 +168,14 @@ void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) file.PutByte(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
 }
 
-void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                 EndRule rule, const RecordDecoder& decode) {
+std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecords) {
+  if (CheckHeader(data) != kDatHeaderSize) return 0;
+  const std::uint64_t count = RecordCount(data);
+  return count > hiddenRecords ? count - hiddenRecords : 0;
+}
+
+std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                          EndRule rule, const RecordDecoder& decode) {
   const std::int64_t endBound = EndBound(data);
   ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(endBound, 0) / 100));
   auto more = [&](std::uint64_t offset) {
@@ -169,12 +184,15 @@ void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, st
   };
   std::uint64_t offset = CheckHeader(data) + skip;
   int row = 0;
+  std::uint64_t records = 0;
   while (more(offset)) {
     offset = decode(offset, row);
+    ++records;
     progress.StepProgress(static_cast<int>(std::min<std::uint64_t>(offset / 100, INT32_MAX)));
     ++row;
     grid.InsertRow(std::string(), row);
   }
+  return records;
 }
 
 void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {
@@ -185,17 +203,23 @@ void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::fun
 Bytes WriteRecords(const CellTable& grid, Progress& progress, const RecordEncoder& encode,
                    WriteLayout layout) {
   const int lastRow = grid.RowCount() - 2;
-  RecordBuffer body;
-  std::uint64_t records = 0;
-  ProgressScope scope(progress, 0, std::max(lastRow, 0));
-  for (int row = 0; row <= lastRow; ++row) {
-    row = encode(row, body);
-    ++records;
-    progress.StepProgress(row);
-  }
   RecordBuffer file;
-  WriteHeader(file, records + layout.countExtra, layout.headerWidth);
-  file.Append(body);
+  // Room for the largest file the cells can give (UTF-16 doubles a text;
+  // numbers and prefixes add a few bytes a cell), so the buffer is never
+  // copied while it grows; pages never written to cost no memory.
+  file.Reserve(2 * grid.TextBytes() + 64 * static_cast<std::size_t>(std::max(lastRow + 1, 0)) + 4096);
+  // The count is known at the end; it is written into its place then.
+  WriteHeader(file, 0, layout.headerWidth);
+  std::uint64_t records = 0;
+  {
+    ProgressScope scope(progress, 0, std::max(lastRow, 0));
+    for (int row = 0; row <= lastRow; ++row) {
+      row = encode(row, file);
+      ++records;
+      progress.StepProgress(row);
+    }
+  }
+  file.SetNumberAt(kDatHeaderSize, records + layout.countExtra, layout.headerWidth);
   file.PutBytes(SafePackage());
   return file.Take();
 }

@@ -44,7 +44,9 @@ class LoadBuffer {
   // begins and ends inside the buffer; Size() when none.
   std::uint64_t FindText(std::string_view text, std::uint64_t from, std::uint64_t before = UINT64_MAX) const;
   // The bytes [from, to) that lie inside the buffer, as a string.
-  std::string Slice(std::uint64_t from, std::uint64_t to) const;
+  std::string Slice(std::uint64_t from, std::uint64_t to) const { return std::string(View(from, to)); }
+  // The same bytes as a view, valid while the buffer lives.
+  std::string_view View(std::uint64_t from, std::uint64_t to) const;
 
  private:
   Bytes bytes_;
@@ -74,6 +76,13 @@ struct TextField {
 // runs to the next zero byte, every other byte kept.
 TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
 
+struct TextSpan {
+  std::string_view text;  // a view of the loaded bytes
+  std::uint64_t next = 0;
+};
+// ReadText without a copy of the text, for readers that hand it straight on.
+TextSpan ReadTextSpan(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
+
 struct Utf16Field {
   std::string text;  // cp1251
   std::uint32_t byteCount = 0;
@@ -82,16 +91,23 @@ struct Utf16Field {
 
 // Reads a Utf16Text field: a 32-bit byte count, then count / 2 code units,
 // converted to cp1251. Characters cp1251 lacks become '?' and are counted in
-// replaced. An odd count leaves its last byte to the next field.
+// replaced. An odd count leaves its last byte to the next field. A unit
+// whose second byte lies past the end of the file takes that byte as zero.
 Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced);
 
 // A growable buffer in which a writer assembles bytes.
 class RecordBuffer {
  public:
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   void PutByte(std::uint8_t value) { bytes_.push_back(value); }
   void PutDword(std::uint32_t value);
   void PutBytes(const Bytes& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-  void PutChars(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+  void PutChars(std::string_view text) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+    bytes_.insert(bytes_.end(), first, first + text.size());
+  }
+  // Overwrites width bytes at pos with value, least significant first.
+  void SetNumberAt(std::size_t pos, std::uint64_t value, int width);
   // The CompactLength prefix of a text of n characters: v = n + 1 as one byte
   // below 64, else 0x40 + v % 64 followed by v / 64.
   void PutCompactLength(std::size_t n);
@@ -124,7 +140,17 @@ void WriteHeader(RecordBuffer& file, std::uint64_t value, int width);
 struct ReadStats {
   // Characters of UTF-16 fields that cp1251 lacks, read as '?'.
   std::size_t replacedCharacters = 0;
+  // Records decoded, and the records the header's count promises (0 for a
+  // file without the header, whose count means nothing).
+  std::uint64_t recordsRead = 0;
+  std::uint64_t recordsPromised = 0;
+  // Whether the file holds fewer records than its header promises.
+  bool FewerThanPromised() const { return recordsRead < recordsPromised; }
 };
+
+// The records the count of a file with the header promises, less those
+// that a kind keeps hidden; 0 for a file without the header.
+std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecords = 0);
 
 enum class EndRule {
   BeforeEndBound,      // records start before the EndBound
@@ -138,8 +164,9 @@ using RecordDecoder = std::function<std::uint64_t(std::uint64_t offset, int& row
 
 // The first record starts at CheckHeader() + skip. After each record a blank
 // row is inserted below it, so the grid always ends with a blank row.
-void ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                 EndRule rule, const RecordDecoder& decode);
+// Returns the number of records decoded.
+std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                          EndRule rule, const RecordDecoder& decode);
 
 // Runs scan between BeginProgress(1, EndBound / 100) and EndProgress, the
 // progress frame of ReadRecords, for a reader that walks the bytes its own

@@ -27,6 +27,7 @@ struct FileKind {
   std::string fileName;
   std::vector<ColumnSpec> columns;
   bool canChooseColour = false;
+  int colourColumn = -1;  // the column "Выбрать цвет" sets; -1 when canChooseColour is false
   bool canAddRow = false;
   bool canSyncTitles = false;
   TableReader read = nullptr;
@@ -36,7 +37,9 @@ struct FileKind {
   bool CanSave() const { return write != nullptr; }
 };
 
-// The nine kinds, in the order of the open dialog's list.
+// The registry: every kind, each described once, in the order of
+// KnownFileNames(). Menus, dialogs, the command-line tool and the tests take
+// the kinds from here.
 const std::vector<const FileKind*>& AllFileKinds();
 // The kind whose file name equals name exactly, or nullptr.
 const FileKind* FindFileKind(std::string_view name);

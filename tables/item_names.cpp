@@ -5,23 +5,25 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kName = 1, kAddName = 2, kDescription = 3, kPopup = 4 };
+using namespace item_name_column;
 
 }  // namespace
 
 ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-    Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
-    Utf16Field addName = ReadUtf16Text(data, name.next, stats.replacedCharacters);
-    TextField description = ReadText(data, addName.next, LengthPrefix::CompactString);
-    grid.SetCellText(kName, row, name.text);
-    grid.SetCellText(kAddName, row, addName.text);
-    grid.SetCellText(kDescription, row, description.text);
-    grid.SetCellText(kPopup, row, FormatHexDword(data.Dword(description.next)));
-    return description.next + 4;
-  });
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+        Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
+        Utf16Field addName = ReadUtf16Text(data, name.next, stats.replacedCharacters);
+        TextSpan description = ReadTextSpan(data, addName.next, LengthPrefix::CompactString);
+        grid.SetCellText(kName, row, name.text);
+        grid.SetCellText(kAddName, row, addName.text);
+        grid.SetCellText(kDescription, row, description.text);
+        grid.SetCellText(kPopup, row, FormatHexDword(data.Dword(description.next)));
+        return description.next + 4;
+      });
+  stats.recordsPromised = PromisedRecords(data);
   return stats;
 }
 

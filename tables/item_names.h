@@ -8,6 +8,11 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace item_name_column {
+enum Column : int { kId = 0, kName = 1, kAddName = 2, kDescription = 3, kPopup = 4 };
+}  // namespace item_name_column
+
 ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteItemNames(const CellTable& grid, Progress& progress);
 

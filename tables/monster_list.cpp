@@ -7,7 +7,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kName = 1, kLevel = 2, kAggression = 3 };
+using namespace monster_column;
 
 constexpr std::string_view kLinkMarker = "<a href=\"monsters.php?id=";
 constexpr std::string_view kQuestMark = "(Quest Monster)";
@@ -18,6 +18,42 @@ constexpr std::uint64_t kMaxLevelChars = 5;
 // The page has no header: scanning starts this far past where one would end.
 constexpr std::uint64_t kScanSkip = 3;
 
+// Finds a text at or after a position that only grows from call to call, so
+// that a page is searched once for it however many monsters ask: a search
+// that found nothing, or found a place not yet passed, answers again.
+class ForwardFinder {
+ public:
+  ForwardFinder(const LoadBuffer& data, std::string_view text) : data_(data), text_(text) {}
+  std::uint64_t Next(std::uint64_t from) {
+    if (!searched_ || from < searchedFrom_ || from > found_) {
+      searched_ = true;
+      searchedFrom_ = from;
+      found_ = data_.FindText(text_, from);
+    }
+    return found_;
+  }
+
+ private:
+  const LoadBuffer& data_;
+  std::string_view text_;
+  bool searched_ = false;
+  std::uint64_t searchedFrom_ = 0;
+  std::uint64_t found_ = 0;
+};
+
+struct Finders {
+  explicit Finders(const LoadBuffer& data)
+      : levelCell(data, kLevelCell), passive(data, kPassive), aggressive(data, kAggressive) {}
+  ForwardFinder levelCell, passive, aggressive;
+};
+
+// The bytes [from, to) without zero bytes, which never enter a cell.
+std::string CellText(const LoadBuffer& data, std::uint64_t from, std::uint64_t to) {
+  std::string text = data.Slice(from, to);
+  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+  return text;
+}
+
 struct Monster {
   std::string id, name, level;
   bool aggressive = false;
@@ -27,13 +63,13 @@ struct Monster {
 // Reads the monster whose link marker starts at p. Empty when a marker it
 // needs does not occur before the end of the page; since every later monster
 // would scan on from further on, none of them can be complete either.
-std::optional<Monster> ReadMonster(const LoadBuffer& data, std::uint64_t p) {
+std::optional<Monster> ReadMonster(const LoadBuffer& data, std::uint64_t p, Finders& find) {
   const std::uint64_t end = data.Size();
   Monster m;
   const std::uint64_t idStart = p + kLinkMarker.size();
   const std::uint64_t amp = data.Find('&', idStart);
   if (amp >= end) return std::nullopt;
-  m.id = data.Slice(idStart, amp);
+  m.id = CellText(data, idStart, amp);
 
   // The opening tag of the link ends at the next '>' from the id's last byte
   // on (for an empty id that is the marker's '=', which is no '>').
@@ -41,22 +77,20 @@ std::optional<Monster> ReadMonster(const LoadBuffer& data, std::uint64_t p) {
   if (tagEnd >= end) return std::nullopt;
   const std::uint64_t nameEnd = data.Find('<', tagEnd + 1);
   if (nameEnd >= end) return std::nullopt;
-  m.name = data.Slice(tagEnd + 1, nameEnd);
+  m.name = CellText(data, tagEnd + 1, nameEnd);
 
   // Past the closing "</a>" a blank and the quest mark may follow.
   std::uint64_t pos = nameEnd + 4;
   if (data.Matches(pos + 1, kQuestMark)) m.name += kQuestMark;
 
-  const std::uint64_t cell = data.FindText(kLevelCell, pos);
+  const std::uint64_t cell = find.levelCell.Next(pos);
   if (cell >= end) return std::nullopt;
   pos = cell + kLevelCell.size();
   const std::uint64_t levelEnd = std::min(data.Find('<', pos), pos + kMaxLevelChars);
-  m.level = data.Slice(pos, levelEnd);
+  m.level = CellText(data, pos, levelEnd);
 
-  // "Passive" counts only before the first "Aggress": searching no further
-  // keeps a long page whose monsters are all of one kind a single pass.
-  const std::uint64_t aggressive = data.FindText(kAggressive, pos);
-  const std::uint64_t passive = data.FindText(kPassive, pos, aggressive);
+  const std::uint64_t aggressive = find.aggressive.Next(pos);
+  const std::uint64_t passive = find.passive.Next(pos);
   m.wordStart = std::min(passive, aggressive);
   if (m.wordStart >= end) return std::nullopt;
   m.aggressive = aggressive < passive;
@@ -69,9 +103,10 @@ ReadStats ReadMonsterList(const LoadBuffer& data, CellTable& grid, Progress& pro
   WithReadProgress(data, progress, [&] {
     const std::int64_t endBound = EndBound(data);
     int row = 0;
+    Finders find(data);
     for (std::uint64_t p = CheckHeader(data) + kScanSkip; static_cast<std::int64_t>(p) < endBound; ++p) {
       if (data.Matches(p, kLinkMarker)) {
-        std::optional<Monster> monster = ReadMonster(data, p);
+        std::optional<Monster> monster = ReadMonster(data, p, find);
         if (!monster) break;
         grid.SetCellText(kId, row, monster->id);
         grid.SetCellText(kName, row, monster->name);

@@ -8,6 +8,11 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace monster_column {
+enum Column : int { kId = 0, kName = 1, kLevel = 2, kAggression = 3 };
+}  // namespace monster_column
+
 ReadStats ReadMonsterList(const LoadBuffer& data, CellTable& grid, Progress& progress);
 
 const FileKind& MonsterListKind();

@@ -5,21 +5,24 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kName = 1, kColour = 2, kTitle = 3 };
+using namespace npc_column;
 
 }  // namespace
 
 ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-    TextField name = ReadText(data, r + 4, LengthPrefix::LenString);
-    TextField title = ReadText(data, name.next, LengthPrefix::LenString);
-    grid.SetCellText(kName, row, name.text);
-    grid.SetCellText(kTitle, row, title.text);
-    grid.SetCellText(kColour, row, FormatHexDword(data.Dword(title.next)));
-    return title.next + 4;
-  });
-  return {};
+  ReadStats stats;
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+        TextSpan name = ReadTextSpan(data, r + 4, LengthPrefix::LenString);
+        TextSpan title = ReadTextSpan(data, name.next, LengthPrefix::LenString);
+        grid.SetCellText(kName, row, name.text);
+        grid.SetCellText(kTitle, row, title.text);
+        grid.SetCellText(kColour, row, FormatHexDword(data.Dword(title.next)));
+        return title.next + 4;
+      });
+  stats.recordsPromised = PromisedRecords(data);
+  return stats;
 }
 
 Bytes WriteNpcNames(const CellTable& grid, Progress& progress) {
@@ -39,6 +42,7 @@ const FileKind& NpcNamesKind() {
     kind.fileName = "npcname-e.dat";
     kind.columns = {{"Id", 50}, {"Название", 250}, {"Цвет", 70}, {"Ник", 160}};
     kind.canChooseColour = true;
+    kind.colourColumn = kColour;
     kind.canSyncTitles = true;
     kind.read = ReadNpcNames;
     kind.write = WriteNpcNames;

@@ -7,6 +7,11 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace npc_column {
+enum Column : int { kId = 0, kName = 1, kColour = 2, kTitle = 3 };
+}  // namespace npc_column
+
 ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteNpcNames(const CellTable& grid, Progress& progress);
 

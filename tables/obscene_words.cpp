@@ -5,27 +5,30 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kWord = 1 };
+using namespace obscene_word_column;
 
 }  // namespace
 
 ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& progress) {
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-    // An empty word is a zero length byte and one more byte, whatever it holds.
-    if (data.At(r + 4) == 0) return r + 6;
-    const TextField word = ReadText(data, r + 4, LengthPrefix::LenString);
-    grid.SetCellText(kWord, row, word.text);
-    return word.next;
-  });
-  return {};
+  ReadStats stats;
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+        // An empty word is a zero length byte and one more byte, whatever it holds.
+        if (data.At(r + 4) == 0) return r + 6;
+        const TextSpan word = ReadTextSpan(data, r + 4, LengthPrefix::LenString);
+        grid.SetCellText(kWord, row, word.text);
+        return word.next;
+      });
+  stats.recordsPromised = PromisedRecords(data);
+  return stats;
 }
 
 Bytes WriteObsceneWords(const CellTable& grid, Progress& progress) {
   return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
-    const std::string word = cells.LenText(kWord);
+    const std::string_view word = cells.LenText(kWord);
     if (word.empty()) {
       out.PutByte(0);
       out.PutByte(0);

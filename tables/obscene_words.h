@@ -6,6 +6,11 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace obscene_word_column {
+enum Column : int { kId = 0, kWord = 1 };
+}  // namespace obscene_word_column
+
 ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteObsceneWords(const CellTable& grid, Progress& progress);
 

@@ -14,30 +14,33 @@ constexpr NumberField kNumbers[] = {
     {0, false}, {1, false}, {2, true}, {3, false}, {4, false}, {5, true}, {6, true}, {7, false},
 };
 
+using namespace skill_group_column;
+
 // Each text's byte-count column is the one just before the text column.
-constexpr int kTextColumns[] = {9, 11, 13};
-constexpr int kClosing = 14;
+constexpr int kTextColumns[] = {kType, kDescription, kIcon};
 
 }  // namespace
 
 ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    std::uint64_t pos = r;
-    for (const NumberField& field : kNumbers) {
-      const std::uint32_t value = data.Dword(pos);
-      grid.SetCellText(field.column, row, field.hex ? FormatHexDword(value) : FormatDecimalDword(value));
-      pos += 4;
-    }
-    for (int column : kTextColumns) {
-      Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
-      grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
-      grid.SetCellText(column, row, text.text);
-      pos = text.next;
-    }
-    grid.SetCellText(kClosing, row, FormatDecimalDword(data.Dword(pos)));
-    return pos + 4;
-  });
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        std::uint64_t pos = r;
+        for (const NumberField& field : kNumbers) {
+          const std::uint32_t value = data.Dword(pos);
+          grid.SetCellText(field.column, row, field.hex ? FormatHexDword(value) : FormatDecimalDword(value));
+          pos += 4;
+        }
+        for (int column : kTextColumns) {
+          Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
+          grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
+          grid.SetCellText(column, row, text.text);
+          pos = text.next;
+        }
+        grid.SetCellText(kClosing, row, FormatDecimalDword(data.Dword(pos)));
+        return pos + 4;
+      });
+  stats.recordsPromised = PromisedRecords(data);
   return stats;
 }
 

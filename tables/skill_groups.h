@@ -8,6 +8,21 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace skill_group_column {
+// Columns 0 to 7 hold the eight leading numbers; each text's byte count
+// stands in the column just before the text.
+enum Column : int {
+  kTypeBytes = 8,
+  kType = 9,
+  kDescriptionBytes = 10,
+  kDescription = 11,
+  kIconBytes = 12,
+  kIcon = 13,
+  kClosing = 14,
+};
+}  // namespace skill_group_column
+
 ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteSkillGroups(const CellTable& grid, Progress& progress);
 

@@ -5,21 +5,24 @@
 namespace orvanel {
 namespace {
 
-enum Column { kId = 0, kLevel = 1, kName = 2, kDescription = 3 };
+using namespace skill_name_column;
 
 }  // namespace
 
 ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
-  ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-    grid.SetCellText(kLevel, row, FormatDecimalDword(data.Dword(r + 4)));
-    const TextField name = ReadText(data, r + 8, LengthPrefix::LenString);
-    const TextField description = ReadText(data, name.next, LengthPrefix::CompactString);
-    grid.SetCellText(kName, row, name.text);
-    grid.SetCellText(kDescription, row, description.text);
-    return description.next;
-  });
-  return {};
+  ReadStats stats;
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
+        grid.SetCellText(kLevel, row, FormatDecimalDword(data.Dword(r + 4)));
+        const TextSpan name = ReadTextSpan(data, r + 8, LengthPrefix::LenString);
+        const TextSpan description = ReadTextSpan(data, name.next, LengthPrefix::CompactString);
+        grid.SetCellText(kName, row, name.text);
+        grid.SetCellText(kDescription, row, description.text);
+        return description.next;
+      });
+  stats.recordsPromised = PromisedRecords(data);
+  return stats;
 }
 
 Bytes WriteSkillNames(const CellTable& grid, Progress& progress) {

@@ -7,6 +7,11 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace skill_name_column {
+enum Column : int { kId = 0, kLevel = 1, kName = 2, kDescription = 3 };
+}  // namespace skill_name_column
+
 ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteSkillNames(const CellTable& grid, Progress& progress);
 

@@ -9,16 +9,7 @@
 namespace orvanel {
 namespace {
 
-enum Column {
-  kNumber = 0,
-  kGroup = 1,
-  kColour = 2,
-  kText = 3,
-  kType = 4,
-  kUnnamed = 5,
-  kMusic = 6,
-  kAttr = 7,
-};
+using namespace system_message_column;
 
 // The message types that have a name. Any other value is shown as its four
 // bytes in file order.
@@ -71,22 +62,25 @@ Bytes TypeBytes(const RowCells& cells) {
 }  // namespace
 
 ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& progress) {
-  ReadRecords(data, grid, progress, 4, EndRule::BeforeEndBound, [&](std::uint64_t r, int& row) {
-    grid.SetCellText(kNumber, row, FormatDecimalByte(data.At(r)));
-    grid.SetCellText(kGroup, row, HexBytesAt(data, r + 1, 3));
-    grid.SetCellText(kUnnamed, row, HexBytesAt(data, r + 4, 4));
-    const TextField text = ReadText(data, r + 8, LengthPrefix::CompactString);
-    grid.SetCellText(kText, row, text.text);
-    const std::uint64_t s = text.next;
-    grid.SetCellText(kType, row, TypeText(data, s));
-    grid.SetCellText(kColour, row, FormatHexDword(data.Dword(s + 4)));
-    const TextField music = ReadText(data, s + 8, LengthPrefix::LenString);
-    const TextField attr = ReadText(data, music.next, LengthPrefix::LenString);
-    grid.SetCellText(kMusic, row, music.text);
-    grid.SetCellText(kAttr, row, attr.text);
-    return attr.next;
-  });
-  return {};
+  ReadStats stats;
+  stats.recordsRead =
+      ReadRecords(data, grid, progress, 4, EndRule::BeforeEndBound, [&](std::uint64_t r, int& row) {
+        grid.SetCellText(kNumber, row, FormatDecimalByte(data.At(r)));
+        grid.SetCellText(kGroup, row, HexBytesAt(data, r + 1, 3));
+        grid.SetCellText(kUnnamed, row, HexBytesAt(data, r + 4, 4));
+        const TextSpan text = ReadTextSpan(data, r + 8, LengthPrefix::CompactString);
+        grid.SetCellText(kText, row, text.text);
+        const std::uint64_t s = text.next;
+        grid.SetCellText(kType, row, TypeText(data, s));
+        grid.SetCellText(kColour, row, FormatHexDword(data.Dword(s + 4)));
+        const TextSpan music = ReadTextSpan(data, s + 8, LengthPrefix::LenString);
+        const TextSpan attr = ReadTextSpan(data, music.next, LengthPrefix::LenString);
+        grid.SetCellText(kMusic, row, music.text);
+        grid.SetCellText(kAttr, row, attr.text);
+        return attr.next;
+      });
+  stats.recordsPromised = PromisedRecords(data);
+  return stats;
 }
 
 Bytes WriteSystemMessages(const CellTable& grid, Progress& progress) {
@@ -113,6 +107,7 @@ const FileKind& SystemMessagesKind() {
         {"тип", 60}, {"", 60},       {"музыка", 70}, {"c3_attr", 70},
     };
     kind.canChooseColour = true;
+    kind.colourColumn = kColour;
     kind.read = ReadSystemMessages;
     kind.write = WriteSystemMessages;
     return kind;

@@ -8,6 +8,20 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace system_message_column {
+enum Column : int {
+  kNumber = 0,
+  kGroup = 1,
+  kColour = 2,
+  kText = 3,
+  kType = 4,
+  kUnnamed = 5,
+  kMusic = 6,
+  kAttr = 7,
+};
+}  // namespace system_message_column
+
 ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteSystemMessages(const CellTable& grid, Progress& progress);
 

@@ -7,7 +7,7 @@
 namespace orvanel {
 namespace {
 
-enum Column { kNumber = 0, kGroup = 1, kText = 2, kEndByte = 3 };
+using namespace system_string_column;
 
 // Length bytes up to this value mark a text that ends at its zero byte;
 // above it the text runs to the byte before the next record's identifier.
@@ -36,39 +36,42 @@ class TextRowProgress final : public Progress {
 }  // namespace
 
 ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  ReadStats stats;
   const std::int64_t endBound = EndBound(data);
-  ReadRecords(data, grid, progress, 4 + kLeadRecordSize, EndRule::BeforeEndBound,
-              [&](std::uint64_t r, int& row) -> std::uint64_t {
-                const std::uint8_t low = data.At(r);
-                const std::uint32_t upper = static_cast<std::uint32_t>(data.At(r + 3)) << 16 |
-                                            static_cast<std::uint32_t>(data.At(r + 2)) << 8 | data.At(r + 1);
-                grid.SetCellText(kNumber, row, FormatDecimalByte(low));
-                grid.SetCellText(kGroup, row, FormatHexDword(upper).substr(2));
-                const std::uint8_t length = data.At(r + 4);
-                if (length == 0) return r + 5;
-                if (length <= kLastZeroEndedLength) {
-                  const TextField text = ReadText(data, r + 4, LengthPrefix::LenString);
-                  grid.SetCellText(kText, row, text.text);
-                  grid.SetCellText(kEndByte, row, "00");
-                  return text.next;
-                }
-                // The text runs up to the byte before the next record, which is
-                // found by its identifier's low byte: this one's plus 1 (256
-                // never matches). Without a match the scan stops at the
-                // EndBound, whose byte then ends the text, and reading ends.
-                const unsigned next = low + 1u;
-                const std::uint64_t start = r + 5;
-                const std::uint64_t bound = static_cast<std::uint64_t>(std::max<std::int64_t>(endBound, 0));
-                std::uint64_t e = start;
-                while (e < bound && static_cast<unsigned>(data.At(e + 1)) != next) ++e;
-                std::string text = data.Slice(start, e);
-                text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-                const std::uint8_t endByte = data.At(e);
-                grid.SetCellText(kText, row, text);
-                grid.SetCellText(kEndByte, row, FormatHexBytes(&endByte, 1));
-                return e + 1;
-              });
-  return {};
+  stats.recordsRead = ReadRecords(
+      data, grid, progress, 4 + kLeadRecordSize, EndRule::BeforeEndBound,
+      [&](std::uint64_t r, int& row) -> std::uint64_t {
+        const std::uint8_t low = data.At(r);
+        const std::uint32_t upper = static_cast<std::uint32_t>(data.At(r + 3)) << 16 |
+                                    static_cast<std::uint32_t>(data.At(r + 2)) << 8 | data.At(r + 1);
+        grid.SetCellText(kNumber, row, FormatDecimalByte(low));
+        grid.SetCellText(kGroup, row, FormatHexDword(upper).substr(2));
+        const std::uint8_t length = data.At(r + 4);
+        if (length == 0) return r + 5;
+        if (length <= kLastZeroEndedLength) {
+          const TextField text = ReadText(data, r + 4, LengthPrefix::LenString);
+          grid.SetCellText(kText, row, text.text);
+          grid.SetCellText(kEndByte, row, "00");
+          return text.next;
+        }
+        // The text runs up to the byte before the next record, which is
+        // found by its identifier's low byte: this one's plus 1 (256
+        // never matches). Without a match the scan stops at the
+        // EndBound, whose byte then ends the text, and reading ends.
+        const unsigned next = low + 1u;
+        const std::uint64_t start = r + 5;
+        const std::uint64_t bound = static_cast<std::uint64_t>(std::max<std::int64_t>(endBound, 0));
+        std::uint64_t e = start;
+        while (e < bound && static_cast<unsigned>(data.At(e + 1)) != next) ++e;
+        std::string text = data.Slice(start, e);
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+        const std::uint8_t endByte = data.At(e);
+        grid.SetCellText(kText, row, text);
+        grid.SetCellText(kEndByte, row, FormatHexBytes(&endByte, 1));
+        return e + 1;
+      });
+  stats.recordsPromised = PromisedRecords(data, 1);
+  return stats;
 }
 
 Bytes WriteSystemStrings(const CellTable& grid, Progress& progress) {
@@ -80,15 +83,14 @@ Bytes WriteSystemStrings(const CellTable& grid, Progress& progress) {
         out.PutByte(cells.DecimalByte(kNumber));
         const std::uint32_t upper = cells.HexNumber(kGroup, 6, 6);
         for (int i = 0; i < 3; ++i) out.PutByte(static_cast<std::uint8_t>(upper >> (8 * i)));
-        const std::string text = cells.LenText(kText);
+        const std::string_view text = cells.LenText(kText);
         if (text.empty()) {
           out.PutByte(0);
           return row;
         }
-        // The hidden column is empty when a text was typed into a row that
-        // had none; such a text ends with a zero byte like any other.
-        const std::uint8_t endByte =
-            cells.Text(kEndByte).empty() ? 0 : static_cast<std::uint8_t>(cells.HexNumber(kEndByte, 1, 2));
+        // The byte after the text is kept in the hidden column; a row with
+        // text must carry it, so that nothing is written on a guess.
+        const auto endByte = static_cast<std::uint8_t>(cells.HexNumber(kEndByte, 1, 2));
         out.PutByte(static_cast<std::uint8_t>(text.size() + 1));
         out.PutChars(text);
         out.PutByte(endByte);

@@ -8,6 +8,11 @@
 
 namespace orvanel {
 
+// The grid columns of this kind.
+namespace system_string_column {
+enum Column : int { kNumber = 0, kGroup = 1, kText = 2, kEndByte = 3 };
+}  // namespace system_string_column
+
 ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& progress);
 Bytes WriteSystemStrings(const CellTable& grid, Progress& progress);
 

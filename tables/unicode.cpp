@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "nonspacing_marks.h"
+
 namespace orvanel {
 namespace {
 
@@ -30,17 +32,9 @@ const std::array<unsigned char, 0x10000>& ReverseTable() {
   return table;
 }
 
-std::optional<unsigned char> ToCp1251Byte(char32_t cp) {
-  if (cp == 0 || cp > 0xFFFF) return std::nullopt;
-  const unsigned char byte = ReverseTable()[cp];
-  if (byte == 0) return std::nullopt;
-  return byte;
-}
-
-bool IsCombiningMark(char32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
-         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
-}
+// Every combining mark that takes no space of its own, from the generated
+// table of the whole BMP.
+bool IsCombiningMark(char32_t cp) { return IsNonspacingMark(cp); }
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
 // can form: breve (U+0306), diaeresis (U+0308), acute (U+0301).
@@ -61,9 +55,26 @@ std::optional<char16_t> Compose(char32_t base, char32_t mark) {
   return std::nullopt;
 }
 
+// Code units read one at a time from UTF-16 text, either from code units in
+// memory or from little-endian byte pairs in a table file.
+struct Utf16Units {
+  std::u16string_view units;
+  std::size_t size() const { return units.size(); }
+  char16_t operator[](std::size_t i) const { return units[i]; }
+};
+struct Utf16LeBytes {
+  const unsigned char* bytes;
+  std::size_t count;  // code units
+  std::size_t size() const { return count; }
+  char16_t operator[](std::size_t i) const {
+    return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  }
+};
+
 // Decodes the code point at units[i], advancing i; a lone surrogate is
 // returned as it is.
-char32_t NextCodePoint(std::u16string_view units, std::size_t& i) {
+template <typename Units>
+char32_t NextCodePoint(const Units& units, std::size_t& i) {
   char32_t c = units[i++];
   if (c >= 0xD800 && c <= 0xDBFF && i < units.size() && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
     c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
@@ -71,14 +82,15 @@ char32_t NextCodePoint(std::u16string_view units, std::size_t& i) {
   return c;
 }
 
-// Shared conversion: strict refuses what lenient replaces or drops.
-std::optional<std::string> Convert(std::u16string_view units, bool strict, std::size_t* replaced) {
-  std::string out;
-  out.reserve(units.size());
+// Shared conversion, appending to out: strict refuses (returns false) what
+// lenient replaces or drops.
+template <typename Units>
+bool AppendConverted(std::string& out, const Units& units, bool strict, std::size_t* replaced) {
+  const auto& reverse = ReverseTable();
   std::size_t i = 0;
   while (i < units.size()) {
     if (units[i] == 0) {
-      if (strict) return std::nullopt;
+      if (strict) return false;
       break;
     }
     char32_t cp = NextCodePoint(units, i);
@@ -90,18 +102,96 @@ std::optional<std::string> Convert(std::u16string_view units, bool strict, std::
       }
     }
     if (IsCombiningMark(cp)) {
-      if (strict) return std::nullopt;
+      if (strict) return false;
       continue;  // a mark with nothing to join is dropped
     }
-    if (auto byte = ToCp1251Byte(cp)) {
-      out.push_back(static_cast<char>(*byte));
+    const unsigned char byte = cp <= 0xFFFF ? reverse[cp] : 0;
+    if (byte != 0) {
+      out.push_back(static_cast<char>(byte));
     } else {
-      if (strict) return std::nullopt;
+      if (strict) return false;
       out.push_back('?');
       if (replaced) ++*replaced;
     }
   }
+  return true;
+}
+
+std::optional<std::string> Convert(std::u16string_view units, bool strict, std::size_t* replaced) {
+  std::string out;
+  out.reserve(units.size());
+  if (!AppendConverted(out, Utf16Units{units}, strict, replaced)) return std::nullopt;
   return out;
+}
+
+// The UTF-8 form of every cp1251 byte: up to three bytes and their count.
+struct Utf8Of {
+  char bytes[3];
+  unsigned char size;
+};
+const std::array<Utf8Of, 256>& Utf8Table() {
+  static const auto table = [] {
+    std::array<Utf8Of, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const char32_t cp = Cp1251ToUnicode(static_cast<unsigned char>(b));
+      Utf8Of& u = t[static_cast<std::size_t>(b)];
+      if (cp < 0x80) {
+        u.bytes[0] = static_cast<char>(cp);
+        u.size = 1;
+      } else if (cp < 0x800) {
+        u.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+        u.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        u.size = 2;
+      } else {
+        u.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+        u.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        u.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        u.size = 3;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Decodes one UTF-8 sequence at utf8[i], advancing i past it. Returns
+// nothing for an invalid sequence (then i moves by one byte).
+std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& i) {
+  const std::size_t n = utf8.size();
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  const unsigned char b = byte(i);
+  char32_t cp;
+  std::size_t len;
+  if (b < 0x80) {
+    ++i;
+    return b;
+  } else if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F;
+    len = 2;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F;
+    len = 3;
+  } else if ((b & 0xF8) == 0xF0) {
+    cp = b & 0x07;
+    len = 4;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  bool valid = i + len <= n;
+  for (std::size_t k = 1; valid && k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80)
+      valid = false;
+    else
+      cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (!valid || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return std::nullopt;
+  }
+  i += len;
+  return cp;
 }
 
 }  // namespace
@@ -127,12 +217,81 @@ std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units) {
   return Convert(units, true, nullptr);
 }
 
-std::string Cp1251ToUtf8(std::string_view text) { return Utf16ToUtf8(Cp1251ToUtf16(text)); }
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+  const auto& table = Utf8Table();
+  const std::size_t start = out.size();
+  out.resize(start + 3 * cp1251.size());
+  char* to = out.data() + start;
+  for (char c : cp1251) {
+    const Utf8Of& u = table[static_cast<unsigned char>(c)];
+    to[0] = u.bytes[0];
+    to[1] = u.bytes[1];
+    to[2] = u.bytes[2];
+    to += u.size;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::string Cp1251ToUtf8(std::string_view text) {
+  std::string out;
+  AppendCp1251AsUtf8(out, text);
+  return out;
+}
+
+bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
+  const auto& reverse = ReverseTable();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead != 0 && lead < 0x80 &&
+        (i + 1 == utf8.size() || static_cast<unsigned char>(utf8[i + 1]) < 0x80)) {
+      out.push_back(static_cast<char>(lead));  // plain ASCII with no mark after it
+      ++i;
+      continue;
+    }
+    auto cp = NextUtf8(utf8, i);
+    if (!cp || *cp == 0) return false;
+    // Join a following combining mark where cp1251 has the composed letter.
+    std::size_t after = i;
+    if (after < utf8.size()) {
+      if (auto mark = NextUtf8(utf8, after); mark && IsCombiningMark(*mark)) {
+        if (auto composed = Compose(*cp, *mark)) {
+          cp = *composed;
+          i = after;
+        }
+      }
+    }
+    if (IsCombiningMark(*cp)) return false;
+    const unsigned char byte = *cp <= 0xFFFF ? reverse[*cp] : 0;
+    if (byte == 0) return false;
+    out.push_back(static_cast<char>(byte));
+  }
+  return true;
+}
 
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
-  std::u16string units = Utf8ToUtf16(utf8);
-  if (units.find(u'\uFFFD') != std::u16string::npos) return std::nullopt;
-  return Utf16ToCp1251Strict(units);
+  std::string out;
+  out.reserve(utf8.size());
+  if (!AppendUtf8AsCp1251(out, utf8)) return std::nullopt;
+  return out;
+}
+
+std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units) {
+  std::size_t replaced = 0;
+  out.reserve(out.size() + units);
+  AppendConverted(out, Utf16LeBytes{bytes, units}, false, &replaced);
+  return replaced;
+}
+
+void AppendCp1251AsUtf16Le(std::vector<std::uint8_t>& out, std::string_view cp1251) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * cp1251.size());
+  std::uint8_t* to = out.data() + start;
+  for (char c : cp1251) {
+    const char16_t unit = Cp1251ToUnicode(static_cast<unsigned char>(c));
+    *to++ = static_cast<std::uint8_t>(unit & 0xFF);
+    *to++ = static_cast<std::uint8_t>(unit >> 8);
+  }
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

@@ -5,9 +5,11 @@
 // maps to U+0098 so that every byte value survives a round trip.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanel {
 
@@ -30,10 +32,21 @@ std::string Utf16ToCp1251(std::u16string_view units, std::size_t* replaced = nul
 std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units);
 
 std::string Cp1251ToUtf8(std::string_view text);
+// Appends the UTF-8 form of cp1251 text to out, by table, byte for byte.
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
 
 // UTF-8 to cp1251, refusing text that cp1251 cannot hold or that is not valid
-// UTF-8.
+// UTF-8 (a combining mark is joined as Utf16ToCp1251Strict joins it).
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
+// The same conversion appending to out. Returns false on refusal, leaving
+// out with the part converted so far.
+bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8);
+
+// Appends units code units stored as little-endian byte pairs, converted as
+// Utf16ToCp1251 converts them; returns the number of characters that became '?'.
+std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units);
+// Appends cp1251 text as UTF-16LE byte pairs, one code unit a character.
+void AppendCp1251AsUtf16Le(std::vector<std::uint8_t>& out, std::string_view cp1251);
 
 // Helpers for UTF-8 <-> UTF-16 (invalid UTF-8 sequences become U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);

@@ -51,56 +51,48 @@ std::vector<std::string> OneRow() {
   return With(First("00000010", "7", "0000000A", "0000000B", "0", ""), {{9, "00000000"}});
 }
 
-struct ReadCase {
-  const char* what;
-  Bytes file;
-  Rows rows;
-  std::size_t replaced = 0;
-};
-
 TEST(ActionNamesRead, DecodesRecordGroups) {
   const std::string n63(63, 'n'), d63(63, 'd'), d703(703, 'e');
-  const ReadCase cases[] = {
-      {"count 0 and empty texts: one row, column 5 empty", DatFile(kOneRecord, 1), {OneRow()}},
-      {"count 3: one row per value, texts on the third",
-       DatFile(Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts), 1),
-       {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
-        With(ListRow("00000003"), kSomeTextCells)}},
-      {"count 1: value and texts on one row",
-       DatFile(Action(1, 2, 3, 4, {0xABCDEF01}, kSomeTexts), 1),
-       {With(First("00000001", "2", "00000003", "00000004", "1", "ABCDEF01"), kSomeTextCells)}},
-      {"the record after a group of two starts on the third row",
-       DatFile(Cat({Action(1, 1, 0, 0, {5, 6}), Action(2, 2, 0, 0, {})}), 2),
-       {First("00000001", "1", "00000000", "00000000", "2", "00000005"),
-        With(ListRow("00000006"), {{9, "00000000"}}),
-        With(First("00000002", "2", "00000000", "00000000", "0", ""), {{9, "00000000"}})}},
-      {"signed number, high hex values",
-       DatFile(Action(0xDEADBEEF, 0xFFFFFFFF, 0x80000000, 0xFFFFFFFF, {}), 1),
-       {With(First("DEADBEEF", "-1", "80000000", "FFFFFFFF", "0", ""), {{9, "00000000"}})}},
-      {"bytes 1 to 10 stay in the texts",
-       DatFile(Action(1, 0, 0, 0, {}, Cat({B({4, 'a', 9, 'b', 0, 3, 1, 'x', 0, 3, 10, 'y', 0}), Dword(0)})),
+  ExpectReads(
+      Kind(),
+      {
+          {"count 0 and empty texts: one row, column 5 empty", DatFile(kOneRecord, 1), {OneRow()}},
+          {"count 3: one row per value, texts on the third",
+           DatFile(Action(1, 2, 3, 4, {1, 2, 3}, kSomeTexts), 1),
+           {First("00000001", "2", "00000003", "00000004", "3", "00000001"), ListRow("00000002"),
+            With(ListRow("00000003"), kSomeTextCells)}},
+          {"count 1: value and texts on one row",
+           DatFile(Action(1, 2, 3, 4, {0xABCDEF01}, kSomeTexts), 1),
+           {With(First("00000001", "2", "00000003", "00000004", "1", "ABCDEF01"), kSomeTextCells)}},
+          {"the record after a group of two starts on the third row",
+           DatFile(Cat({Action(1, 1, 0, 0, {5, 6}), Action(2, 2, 0, 0, {})}), 2),
+           {First("00000001", "1", "00000000", "00000000", "2", "00000005"),
+            With(ListRow("00000006"), {{9, "00000000"}}),
+            With(First("00000002", "2", "00000000", "00000000", "0", ""), {{9, "00000000"}})}},
+          {"signed number, high hex values",
+           DatFile(Action(0xDEADBEEF, 0xFFFFFFFF, 0x80000000, 0xFFFFFFFF, {}), 1),
+           {With(First("DEADBEEF", "-1", "80000000", "FFFFFFFF", "0", ""), {{9, "00000000"}})}},
+          {"bytes 1 to 10 stay in the texts",
+           DatFile(
+               Action(1, 0, 0, 0, {}, Cat({B({4, 'a', 9, 'b', 0, 3, 1, 'x', 0, 3, 10, 'y', 0}), Dword(0)})),
                1),
-       {With(First("00000001", "0", "00000000", "00000000", "0", ""),
-             {{6, "a\tb"}, {7, "\x01x"}, {8, "\ny"}, {9, "00000000"}})}},
-      {"a 63-character name keeps its one-byte prefix 0x40",
-       DatFile(Action(1, 0, 0, 0, {}, Cat({B({0x40}), T(n63), B({0, 0, 0}), Dword(0)})), 1),
-       {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{6, n63}, {9, "00000000"}})}},
-      {"descriptions behind two-byte prefixes come back whole",
-       DatFile(Cat({Action(1, 0, 0, 0, {}, Cat({B({0, 0, 0x40, 0x01}), T(d63), B({0}), Dword(0)})),
-                    Action(2, 0, 0, 0, {}, Cat({B({0, 0, 0x40, 0x0B}), T(d703), B({0}), Dword(0)}))}),
-               2),
-       {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{8, d63}, {9, "00000000"}}),
-        With(First("00000002", "0", "00000000", "00000000", "0", ""), {{8, d703}, {9, "00000000"}})}},
-      {"Cyrillic command; a character cp1251 lacks becomes '?'",
-       DatFile(Action(1, 0, 0, 0, {}, Cat({B({0, 0, 0}), U16(u"\u0410\u00E4\u0430")})), 1),
-       {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{9, "00000006"}, {10, "\xC0?\xE0"}})},
-       1},
-  };
-  for (const ReadCase& c : cases) {
-    ReadStats stats;
-    EXPECT_EQ(ReadRows(Kind(), c.file, &stats), c.rows) << c.what;
-    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
-  }
+           {With(First("00000001", "0", "00000000", "00000000", "0", ""),
+                 {{6, "a\tb"}, {7, "\x01x"}, {8, "\ny"}, {9, "00000000"}})}},
+          {"a 63-character name keeps its one-byte prefix 0x40",
+           DatFile(Action(1, 0, 0, 0, {}, Cat({B({0x40}), T(n63), B({0, 0, 0}), Dword(0)})), 1),
+           {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{6, n63}, {9, "00000000"}})}},
+          {"descriptions behind two-byte prefixes come back whole",
+           DatFile(Cat({Action(1, 0, 0, 0, {}, Cat({B({0, 0, 0x40, 0x01}), T(d63), B({0}), Dword(0)})),
+                        Action(2, 0, 0, 0, {}, Cat({B({0, 0, 0x40, 0x0B}), T(d703), B({0}), Dword(0)}))}),
+                   2),
+           {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{8, d63}, {9, "00000000"}}),
+            With(First("00000002", "0", "00000000", "00000000", "0", ""), {{8, d703}, {9, "00000000"}})}},
+          {"Cyrillic command; a character cp1251 lacks becomes '?'",
+           DatFile(Action(1, 0, 0, 0, {}, Cat({B({0, 0, 0}), U16(u"\u0410\u00E4\u0430")})), 1),
+           {With(First("00000001", "0", "00000000", "00000000", "0", ""),
+                 {{9, "00000006"}, {10, "\xC0?\xE0"}})},
+           1},
+      });
 }
 
 TEST(ActionNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
@@ -199,30 +191,25 @@ TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
       << "column 9 is never checked";
 }
 
-INSTANTIATE_TEST_SUITE_P(ActionNames, HeaderVariants,
-                         ::testing::Values(HeaderCase{
-                             "EmptyRecord", "actionname-e.dat", {}, kOneRecord, OneRow()}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered =
+    RegisterHeaderCases({HeaderCase{"EmptyRecord", "actionname-e.dat", {}, kOneRecord, OneRow()}});
 
-INSTANTIATE_TEST_SUITE_P(
-    ActionNames, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"EmptyRecord",
-                      "actionname-e.dat",
-                      {With(First("00000000", "0", "00000000", "00000000", "0", ""), {{9, "00000000"}})},
-                      {9}},
-        RoundTripCase{"GroupsAndTexts",
-                      "actionname-e.dat",
-                      {First("0000A001", "-5", "FFFFFFFF", "00000010", "3", "00000001"), ListRow("00000002"),
-                       With(ListRow("00000003"), {{6, "\xC8\xEC\xFF"},
-                                                  {7, "icon.main"},
-                                                  {8, std::string(703, 'd')},
-                                                  {9, "0000000C"},
-                                                  {10, "/\xF1\xE5\xF1\xF2\xFC"}}),
-                       With(First("0000A002", "6", "00000000", "00000011", "1", "00000004"),
-                            {{6, std::string(254, 'n')}, {9, "00000000"}})},
-                      {9}}),
-    RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered = RegisterRoundTripCases(
+    {RoundTripCase{"EmptyRecord",
+                   "actionname-e.dat",
+                   {With(First("00000000", "0", "00000000", "00000000", "0", ""), {{9, "00000000"}})},
+                   {9}},
+     RoundTripCase{"GroupsAndTexts",
+                   "actionname-e.dat",
+                   {First("0000A001", "-5", "FFFFFFFF", "00000010", "3", "00000001"), ListRow("00000002"),
+                    With(ListRow("00000003"), {{6, "\xC8\xEC\xFF"},
+                                               {7, "icon.main"},
+                                               {8, std::string(703, 'd')},
+                                               {9, "0000000C"},
+                                               {10, "/\xF1\xE5\xF1\xF2\xFC"}}),
+                    With(First("0000A002", "6", "00000000", "00000011", "1", "00000004"),
+                         {{6, std::string(254, 'n')}, {9, "00000000"}})},
+                   {9}}});
 
 }  // namespace
 }  // namespace orvanel::test

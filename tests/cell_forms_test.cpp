@@ -27,6 +27,11 @@ TEST(CellFormsTest, DecimalCellsMustFitTheirField) {
       {"+1", std::nullopt, std::nullopt},
       {"0x10", std::nullopt, std::nullopt},
       {"99999999999999999999", std::nullopt, std::nullopt},
+      {"0000000000007", 7u, 7},
+      {"-00000000000000000001", 0xFFFFFFFFu, std::nullopt},
+      {"000000000000000000000", 0u, 0},
+      {"0004294967296", std::nullopt, std::nullopt},
+      {"00000000000000000000256", 256u, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDecimalDword(c.text), c.dword) << "'" << c.text << "'";

@@ -94,6 +94,14 @@ TEST(Utf16TextTest, AHugeByteCountReadsOnlyTheLoadedBytes) {
   EXPECT_EQ(field.next, 4u + 0xFFFFFFFEull);
 }
 
+TEST(Utf16TextTest, AByteBeyondTheEndOfTheFileCountsAsZero) {
+  // The second unit's high byte lies past the end: 'b' with a zero byte.
+  const LoadBuffer data(Cat({Dword(4), B({'a', 0, 'b'})}));
+  std::size_t replaced = 0;
+  EXPECT_EQ(ReadUtf16Text(data, 0, replaced).text, "ab");
+  EXPECT_EQ(ReadUtf16Text(LoadBuffer(Cat({Dword(4), B({'a', 0})})), 0, replaced).text, "a");
+}
+
 TEST(LoadBufferTest, FindTextLooksOnlyWhereItIsTold) {
   const LoadBuffer data(T("xxPassive..Aggress"));
   const std::uint64_t none = data.Size();

@@ -2,8 +2,10 @@
 // One suite for how every table kind finds its first record: a one-record
 // file is read with the full header, other version digits, no header at all
 // (the count then stands at offset 0), as an empty file and as header,
-// count and trailer without records. Each kind's test file instantiates it
-// with one of its own records.
+// count and trailer without records. Each kind's test file registers one of
+// its own records with RegisterHeaderCases; header_variants_test.cpp runs the
+// suite over the cases of every kind in the registry and fails for a kind
+// that saves without one.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,20 @@ class HeaderVariants : public ::testing::TestWithParam<HeaderCase> {};
 inline void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.label; }
 
 inline std::string HeaderCaseName(const ::testing::TestParamInfo<HeaderCase>& info) {
-  return info.param.label;
+  return KindLabel(info.param.kindFile) + "_" + info.param.label;
+}
+
+// The cases of all kinds, filled before the tests run.
+inline std::vector<HeaderCase>& RegisteredHeaderCases() {
+  static std::vector<HeaderCase> cases;
+  return cases;
+}
+
+// Adds a kind's cases; returns true, for a namespace-scope initialiser.
+inline bool RegisterHeaderCases(const std::vector<HeaderCase>& cases) {
+  auto& all = RegisteredHeaderCases();
+  all.insert(all.end(), cases.begin(), cases.end());
+  return true;
 }
 
 }  // namespace orvanel::test

@@ -45,5 +45,13 @@ TEST_P(HeaderVariants, FindTheFirstRecordWhateverTheHeader) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Kinds, HeaderVariants, ::testing::ValuesIn(RegisteredHeaderCases()), HeaderCaseName);
+
+TEST(HeaderCases, EveryKindThatSavesHasOne) {
+  std::vector<std::string> kinds;
+  for (const HeaderCase& c : RegisteredHeaderCases()) kinds.push_back(c.kindFile);
+  ExpectEveryWritableKindCovered(kinds, "header case");
+}
+
 }  // namespace
 }  // namespace orvanel::test

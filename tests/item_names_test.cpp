@@ -26,51 +26,41 @@ const Bytes kNoText = Dword(0);
 const Bytes kOneRecord = Item(5, kNoText, kNoText, B({0}), 0x0A);
 const std::vector<std::string> kOneRow = {"5", "", "", "", "0000000A"};
 
-struct ReadCase {
-  const char* what;
-  Bytes file;
-  Rows rows;
-  std::size_t replaced = 0;
-};
-
 TEST(ItemNamesRead, DecodesEveryField) {
   const std::string d62(62, 'd'), d63(63, 'e'), d703(703, 'f');
-  const ReadCase cases[] = {
-      {"empty names and description", DatFile(kOneRecord, 1), {kOneRow}},
-      {"ids at the ends of the signed range",
-       DatFile(Cat({Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0),
-                    Item(0x80000000, kNoText, kNoText, B({0}), 0xFFFFFFFF)}),
-               2),
-       {{"-1", "", "", "", "00000000"}, {"-2147483648", "", "", "", "FFFFFFFF"}}},
-      {"names through UTF-16, Cyrillic included",
-       DatFile(Item(1, B({4, 0, 0, 0, 0x10, 0x04, 'b', 0}), U16(u"add"), B({3, 'x', 'y', 0}), 0), 1),
-       {{"1",
-         "\xC0"
-         "b",
-         "add", "xy", "00000000"}}},
-      {"characters cp1251 lacks become '?' and are counted",
-       DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1),
-       {{"1", "?x?", "?", "", "00000000"}},
-       3},
-      {"an odd byte count leaves its last byte to the next field",
-       DatFile(Item(1, B({3, 0, 0, 0, 'a', 0}), B({2, 0, 0, 0, 'b', 0}), B({0}), 0), 1),
-       {{"1", "a", "b", "", "00000000"}}},
-      {"descriptions of 62, 63 and 703 characters; bytes 1 to 10 kept",
-       DatFile(Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
-                    Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0),
-                    Item(3, kNoText, kNoText, Cat({B({0x40, 0x0B}), T(d703), B({0})}), 0),
-                    Item(4, kNoText, kNoText, B({4, 1, '\t', 10, 0}), 0)}),
-               4),
-       {{"1", "", "", d62, "00000000"},
-        {"2", "", "", d63, "00000000"},
-        {"3", "", "", d703, "00000000"},
-        {"4", "", "", "\x01\t\n", "00000000"}}},
-  };
-  for (const ReadCase& c : cases) {
-    ReadStats stats;
-    EXPECT_EQ(ReadRows(Kind(), c.file, &stats), c.rows) << c.what;
-    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
-  }
+  ExpectReads(
+      Kind(),
+      {
+          {"empty names and description", DatFile(kOneRecord, 1), {kOneRow}},
+          {"ids at the ends of the signed range",
+           DatFile(Cat({Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0),
+                        Item(0x80000000, kNoText, kNoText, B({0}), 0xFFFFFFFF)}),
+                   2),
+           {{"-1", "", "", "", "00000000"}, {"-2147483648", "", "", "", "FFFFFFFF"}}},
+          {"names through UTF-16, Cyrillic included",
+           DatFile(Item(1, B({4, 0, 0, 0, 0x10, 0x04, 'b', 0}), U16(u"add"), B({3, 'x', 'y', 0}), 0), 1),
+           {{"1",
+             "\xC0"
+             "b",
+             "add", "xy", "00000000"}}},
+          {"characters cp1251 lacks become '?' and are counted",
+           DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1),
+           {{"1", "?x?", "?", "", "00000000"}},
+           3},
+          {"an odd byte count leaves its last byte to the next field",
+           DatFile(Item(1, B({3, 0, 0, 0, 'a', 0}), B({2, 0, 0, 0, 'b', 0}), B({0}), 0), 1),
+           {{"1", "a", "b", "", "00000000"}}},
+          {"descriptions of 62, 63 and 703 characters; bytes 1 to 10 kept",
+           DatFile(Cat({Item(1, kNoText, kNoText, Cat({B({0x3F}), T(d62), B({0})}), 0),
+                        Item(2, kNoText, kNoText, Cat({B({0x40, 0x01}), T(d63), B({0})}), 0),
+                        Item(3, kNoText, kNoText, Cat({B({0x40, 0x0B}), T(d703), B({0})}), 0),
+                        Item(4, kNoText, kNoText, B({4, 1, '\t', 10, 0}), 0)}),
+                   4),
+           {{"1", "", "", d62, "00000000"},
+            {"2", "", "", d63, "00000000"},
+            {"3", "", "", d703, "00000000"},
+            {"4", "", "", "\x01\t\n", "00000000"}}},
+      });
 }
 
 TEST(ItemNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
@@ -136,23 +126,18 @@ TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {
       << "the largest id and the longest description";
 }
 
-INSTANTIATE_TEST_SUITE_P(ItemNames, HeaderVariants,
-                         ::testing::Values(HeaderCase{
-                             "EmptyFields", "itemname-e.dat", {}, kOneRecord, kOneRow}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered =
+    RegisterHeaderCases({HeaderCase{"EmptyFields", "itemname-e.dat", {}, kOneRecord, kOneRow}});
 
-INSTANTIATE_TEST_SUITE_P(
-    ItemNames, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"EmptyFields", "itemname-e.dat", {{"0", "", "", "", "00000000"}}, {}},
-        RoundTripCase{
-            "TextsOfEveryKind",
-            "itemname-e.dat",
-            {{"-7", "\xCC\xE5\xF7", "of the \xC2\xEE\xEB\xEA\xE0", std::string(702, 'x'), "0000000A"},
-             {"2147483647", std::string(300, 'n'), "\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
-             {"12", "", "add", std::string(63, 'q'), "80000000"}},
-            {}}),
-    RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered = RegisterRoundTripCases(
+    {RoundTripCase{"EmptyFields", "itemname-e.dat", {{"0", "", "", "", "00000000"}}, {}},
+     RoundTripCase{
+         "TextsOfEveryKind",
+         "itemname-e.dat",
+         {{"-7", "\xCC\xE5\xF7", "of the \xC2\xEE\xEB\xEA\xE0", std::string(702, 'x'), "0000000A"},
+          {"2147483647", std::string(300, 'n'), "\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
+          {"12", "", "add", std::string(63, 'q'), "80000000"}},
+         {}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -59,6 +59,26 @@ TEST(MonsterListRead, ListsEveryMonsterOfThePage) {
        Page(Monster("1", "A", false, "1", "Neutral") + Monster("2", "B", false, "2", "Passive") +
             Monster("3", "C", false, "3", "Aggressive")),
        {{"1", "A", "1", "Passive"}, {"3", "C", "3", "Aggressive"}}},
+      {"zero bytes inside the id, the name and the level never enter a cell",
+       Page(Monster(std::string("10\0"
+                                "01",
+                                5),
+                    std::string("Gh\0ost", 6), false,
+                    std::string("2\0"
+                                "5",
+                                3),
+                    "Passive")),
+       {{"1001", "Ghost", "25", "Passive"}}},
+      {"any mix of words: each monster takes the first word after its level",
+       Page(Monster("1", "A", false, "1", "Aggressive") + Monster("2", "B", false, "2", "Passive") +
+            Monster("3", "C", false, "3", "Passive") + Monster("4", "D", false, "4", "Aggressive") +
+            Monster("5", "E", false, "5", "Aggressive") + Monster("6", "F", false, "6", "Passive")),
+       {{"1", "A", "1", "Aggressive"},
+        {"2", "B", "2", "Passive"},
+        {"3", "C", "3", "Passive"},
+        {"4", "D", "4", "Aggressive"},
+        {"5", "E", "5", "Aggressive"},
+        {"6", "F", "6", "Passive"}}},
       {"markers are case-sensitive",
        Page("<tr><td><A HREF=\"monsters.php?id=1&\">A</a><td align=center>1 Passive</tr>"),
        {}},
@@ -93,18 +113,6 @@ TEST(MonsterListRead, AMonsterCutShortByTheEndOfThePageIsNotListed) {
   // Uncut, with the closing tags standing before the end bound, both are listed.
   EXPECT_EQ(ReadRows(Kind(), T(page + "</table></body></html>\n")).size(), 2u);
 }
-
-// Records the calls of the progress display.
-class RecordingProgress final : public Progress {
- public:
-  void BeginProgress(int low, int high) override { range = {low, high}; }
-  void StepProgress(int position) override { steps.push_back(position); }
-  void SetProgressText(const std::string&) override {}
-  void EndProgress() override { ++ends; }
-  std::pair<int, int> range{-1, -1};
-  std::vector<int> steps;
-  int ends = 0;
-};
 
 TEST(MonsterListRead, ShowsProgressInHundredsOfBytes) {
   std::string rows;

@@ -85,22 +85,17 @@ TEST(NpcNamesTest, AcceptsTheLimitsOfEachField) {
   EXPECT_EQ(read[1][0], "-2147483648");
 }
 
-INSTANTIATE_TEST_SUITE_P(NpcNames, HeaderVariants,
-                         ::testing::Values(HeaderCase{
-                             "NameWithoutTitle", "npcname-e.dat", {}, kOneRecord, kOneRow}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered =
+    RegisterHeaderCases({HeaderCase{"NameWithoutTitle", "npcname-e.dat", {}, kOneRecord, kOneRow}});
 
-INSTANTIATE_TEST_SUITE_P(NpcNames, RoundTrip,
-                         ::testing::Values(RoundTripCase{"NoRecords", "npcname-e.dat", {}, {}},
-                                           RoundTripCase{
-                                               "SeveralRecords",
-                                               "npcname-e.dat",
-                                               {{"1000000", "\xC3\xF0\xE5\xEC\xEB\xE8\xED", "FF80FF00",
-                                                 "Guard, \"the\" gate"},
-                                                {"-1", "", "00000000", ""},
-                                                {"7", std::string(254, 'x'), "12345678", "a\tb\nc"}},
-                                               {}}),
-                         RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered = RegisterRoundTripCases(
+    {RoundTripCase{"NoRecords", "npcname-e.dat", {}, {}},
+     RoundTripCase{"SeveralRecords",
+                   "npcname-e.dat",
+                   {{"1000000", "\xC3\xF0\xE5\xEC\xEB\xE8\xED", "FF80FF00", "Guard, \"the\" gate"},
+                    {"-1", "", "00000000", ""},
+                    {"7", std::string(254, 'x'), "12345678", "a\tb\nc"}},
+                   {}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -11,34 +11,28 @@ namespace {
 
 const FileKind& Kind() { return ObsceneWordsKind(); }
 
-enum { kId, kWord };
+using namespace obscene_word_column;
 
 // A one-record file's record and its row.
 const Bytes kOneRecord = Cat({B({0x07, 0, 0, 0, 0x03}), T("ab"), B({0})});
 const std::vector<std::string> kOneRow = {"7", "ab"};
 
 TEST(ObsceneWordsRead, DecodesWordsAndTwoByteEmptyWords) {
-  struct Case {
-    const char* what;
-    Bytes records;
-    Rows rows;
-  };
-  const Case cases[] = {
-      {"a word", Cat({B({0x07, 0, 0, 0, 0x03}), T("ab"), B({0})}), {{"7", "ab"}}},
-      {"an empty word takes two bytes",
-       Cat({Dword(1), B({0, 0}), Dword(2), B({0x02}), T("c"), B({0})}),
-       {{"1", ""}, {"2", "c"}}},
-      {"the byte after an empty word's zero is passed over",
-       Cat({Dword(1), B({0, 0x55}), Dword(2), B({0, 0})}),
-       {{"1", ""}, {"2", ""}}},
-      {"negative identifier and control bytes",
-       Cat({B({0xFE, 0xFF, 0xFF, 0xFF, 0x04}), T("\x01\tz"), B({0})}),
-       {{"-2", "\x01\tz"}}},
-      {"a 63-character word has a one-byte length",
-       Cat({Dword(9), B({0x40}), T(std::string(63, 'w')), B({0})}),
-       {{"9", std::string(63, 'w')}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
+  ExpectRecordsRead(Kind(), {
+                                {"a word", Cat({B({0x07, 0, 0, 0, 0x03}), T("ab"), B({0})}), {{"7", "ab"}}},
+                                {"an empty word takes two bytes",
+                                 Cat({Dword(1), B({0, 0}), Dword(2), B({0x02}), T("c"), B({0})}),
+                                 {{"1", ""}, {"2", "c"}}},
+                                {"the byte after an empty word's zero is passed over",
+                                 Cat({Dword(1), B({0, 0x55}), Dword(2), B({0, 0})}),
+                                 {{"1", ""}, {"2", ""}}},
+                                {"negative identifier and control bytes",
+                                 Cat({B({0xFE, 0xFF, 0xFF, 0xFF, 0x04}), T("\x01\tz"), B({0})}),
+                                 {{"-2", "\x01\tz"}}},
+                                {"a 63-character word has a one-byte length",
+                                 Cat({Dword(9), B({0x40}), T(std::string(63, 'w')), B({0})}),
+                                 {{"9", std::string(63, 'w')}}},
+                            });
 }
 
 // AtOrBeforeEndBound: a record may start on the last byte before the trailer.
@@ -62,21 +56,18 @@ TEST(ObsceneWordsWrite, RefusesACellThatDoesNotFitItsField) {
       {{kId, ""}, {kId, "abc"}, {kId, "4294967296"}, {kId, "-2147483649"}, {kWord, std::string(255, 'w')}});
 }
 
-INSTANTIATE_TEST_SUITE_P(ObsceneWords, HeaderVariants,
-                         ::testing::Values(HeaderCase{"a_word", "obscene-e.dat", {}, kOneRecord, kOneRow}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered =
+    RegisterHeaderCases({HeaderCase{"a_word", "obscene-e.dat", {}, kOneRecord, kOneRow}});
 
-INSTANTIATE_TEST_SUITE_P(ObsceneWords, RoundTrip,
-                         ::testing::Values(RoundTripCase{
-                             "words_and_empty_words",
-                             "obscene-e.dat",
-                             {{"7", "ab"},
-                              {"-1", ""},
-                              {"0", ""},
-                              {"2147483647", std::string(254, 'w')},
-                              {"-2147483648", "\x01\x0A" + std::string(100, 'z')}},
-                             {}}),
-                         RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered =
+    RegisterRoundTripCases({RoundTripCase{"words_and_empty_words",
+                                          "obscene-e.dat",
+                                          {{"7", "ab"},
+                                           {"-1", ""},
+                                           {"0", ""},
+                                           {"2147483647", std::string(254, 'w')},
+                                           {"-2147483648", "\x01\x0A" + std::string(100, 'z')}},
+                                          {}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -1,7 +1,9 @@
 #pragma once
 // One round-trip suite for every table kind that saves: rows written by our
 // writer, read back and written again give the same bytes and the same
-// cells. Each kind's test file instantiates it with its own rows.
+// cells. Each kind's test file registers its own rows with
+// RegisterRoundTripCases; round_trip_test.cpp runs the suite over the cases
+// of every kind in the registry and fails for a kind that saves without one.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,20 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 inline void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.label; }
 
 inline std::string RoundTripName(const ::testing::TestParamInfo<RoundTripCase>& info) {
-  return info.param.label;
+  return KindLabel(info.param.kindFile) + "_" + info.param.label;
+}
+
+// The cases of all kinds, filled before the tests run.
+inline std::vector<RoundTripCase>& RegisteredRoundTripCases() {
+  static std::vector<RoundTripCase> cases;
+  return cases;
+}
+
+// Adds a kind's cases; returns true, for a namespace-scope initialiser.
+inline bool RegisterRoundTripCases(const std::vector<RoundTripCase>& cases) {
+  auto& all = RegisteredRoundTripCases();
+  all.insert(all.end(), cases.begin(), cases.end());
+  return true;
 }
 
 }  // namespace orvanel::test

@@ -40,5 +40,13 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   EXPECT_EQ(kind.write(imported, progress), file);
 }
 
+INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, ::testing::ValuesIn(RegisteredRoundTripCases()), RoundTripName);
+
+TEST(RoundTripCases, EveryKindThatSavesHasOne) {
+  std::vector<std::string> kinds;
+  for (const RoundTripCase& c : RegisteredRoundTripCases()) kinds.push_back(c.kindFile);
+  ExpectEveryWritableKindCovered(kinds, "round-trip case");
+}
+
 }  // namespace
 }  // namespace orvanel::test

@@ -16,17 +16,10 @@ using Log = std::vector<std::string>;
 
 // A main window that writes its progress calls and messages into one log,
 // so that their order shows.
-class LoggingWindow final : public MainWindowPort, public Progress {
+class LoggingWindow final : public MainWindowPort, public RecordingProgress {
  public:
-  Log log;
   std::vector<std::string> messages;
 
-  void BeginProgress(int low, int high) override {
-    log.push_back("begin " + std::to_string(low) + ".." + std::to_string(high));
-  }
-  void StepProgress(int position) override { log.push_back("step " + std::to_string(position)); }
-  void SetProgressText(const std::string& text) override { log.push_back(text); }
-  void EndProgress() override { log.push_back("end"); }
   void ShowMessage(const std::string& utf8, MessageKind) override {
     messages.push_back(utf8);
     log.push_back("message");

@@ -34,45 +34,34 @@ std::vector<std::string> SkillRow(std::initializer_list<std::pair<int, std::stri
 // A one-record file's record (empty texts).
 const Bytes kOneRecord = Skill(kNoText, kNoText, kNoText);
 
-struct ReadCase {
-  const char* what;
-  Bytes file;
-  Rows rows;
-  std::size_t replaced = 0;
-};
-
 TEST(SkillGroupsRead, DecodesEveryField) {
   Bytes icon20 = B({40, 0, 0, 0});
   for (int i = 0; i < 20; ++i) icon20 = Cat({icon20, B({'i', 0})});
-  const ReadCase cases[] = {
-      {"empty texts: 48 bytes, counts 0", DatFile(kOneRecord, 1), {SkillRow({})}},
-      {"radius of all ones is -1, negative closing value",
-       DatFile(Skill(kNoText, kNoText, kNoText, 0xFFFFFFFE, 0xFFFFFFFF), 1),
-       {SkillRow({{4, "-1"}, {14, "-2"}})}},
-      {"hex columns in upper case",
-       DatFile(Cat({Dword(1), Dword(2), Dword(0xABCDEF12), Dword(4), Dword(5), Dword(0xFFFFFFFF),
-                    Dword(0x80000000), Dword(0xFFFFFFFF), kNoText, kNoText, kNoText, Dword(14)}),
-               1),
-       {SkillRow({{2, "ABCDEF12"}, {5, "FFFFFFFF"}, {6, "80000000"}, {7, "-1"}})}},
-      {"an icon name of 20 characters shows 40 in column 12",
-       DatFile(Skill(kNoText, kNoText, icon20), 1),
-       {SkillRow({{12, "40"}, {13, std::string(20, 'i')}})}},
-      {"Cyrillic type text, each text in its own column",
-       DatFile(Skill(B({4, 0, 0, 0, 0x10, 0x04, 0x4F, 0x04}), U16(u"desc"), U16(u"ic")), 1),
-       {SkillRow({{8, "4"}, {9, "\xC0\xFF"}, {10, "8"}, {11, "desc"}, {12, "4"}, {13, "ic"}})}},
-      {"characters cp1251 lacks become '?' and are counted",
-       DatFile(Skill(U16(u"\u00E9"), U16(u"a\u4E00b"), kNoText), 1),
-       {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})},
-       2},
-      {"two records back to back",
-       DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), kOneRecord}), 2),
-       {SkillRow({{8, "2"}, {9, "x"}, {14, "1"}}), SkillRow({})}},
-  };
-  for (const ReadCase& c : cases) {
-    ReadStats stats;
-    EXPECT_EQ(ReadRows(Kind(), c.file, &stats), c.rows) << c.what;
-    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
-  }
+  ExpectReads(Kind(),
+              {
+                  {"empty texts: 48 bytes, counts 0", DatFile(kOneRecord, 1), {SkillRow({})}},
+                  {"radius of all ones is -1, negative closing value",
+                   DatFile(Skill(kNoText, kNoText, kNoText, 0xFFFFFFFE, 0xFFFFFFFF), 1),
+                   {SkillRow({{4, "-1"}, {14, "-2"}})}},
+                  {"hex columns in upper case",
+                   DatFile(Cat({Dword(1), Dword(2), Dword(0xABCDEF12), Dword(4), Dword(5), Dword(0xFFFFFFFF),
+                                Dword(0x80000000), Dword(0xFFFFFFFF), kNoText, kNoText, kNoText, Dword(14)}),
+                           1),
+                   {SkillRow({{2, "ABCDEF12"}, {5, "FFFFFFFF"}, {6, "80000000"}, {7, "-1"}})}},
+                  {"an icon name of 20 characters shows 40 in column 12",
+                   DatFile(Skill(kNoText, kNoText, icon20), 1),
+                   {SkillRow({{12, "40"}, {13, std::string(20, 'i')}})}},
+                  {"Cyrillic type text, each text in its own column",
+                   DatFile(Skill(B({4, 0, 0, 0, 0x10, 0x04, 0x4F, 0x04}), U16(u"desc"), U16(u"ic")), 1),
+                   {SkillRow({{8, "4"}, {9, "\xC0\xFF"}, {10, "8"}, {11, "desc"}, {12, "4"}, {13, "ic"}})}},
+                  {"characters cp1251 lacks become '?' and are counted",
+                   DatFile(Skill(U16(u"\u00E9"), U16(u"a\u4E00b"), kNoText), 1),
+                   {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})},
+                   2},
+                  {"two records back to back",
+                   DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), kOneRecord}), 2),
+                   {SkillRow({{8, "2"}, {9, "x"}, {14, "1"}}), SkillRow({})}},
+              });
 }
 
 TEST(SkillGroupsRead, DamagedLengthsStopAtTheEndOfTheFile) {
@@ -136,22 +125,17 @@ TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
       << "the ends of the range";
 }
 
-INSTANTIATE_TEST_SUITE_P(SkillGroups, HeaderVariants,
-                         ::testing::Values(HeaderCase{
-                             "EmptyTexts", "skillgrp.dat", {}, kOneRecord, SkillRow({})}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered =
+    RegisterHeaderCases({HeaderCase{"EmptyTexts", "skillgrp.dat", {}, kOneRecord, SkillRow({})}});
 
-INSTANTIATE_TEST_SUITE_P(
-    SkillGroups, RoundTrip,
-    ::testing::Values(RoundTripCase{"EmptyTexts", "skillgrp.dat", {SkillRow({})}, {8, 10, 12}},
-                      RoundTripCase{
-                          "TextsAndExtremes",
-                          "skillgrp.dat",
-                          {{"-2147483648", "85", "FFFFFFFF", "2147483647", "-1", "00000000", "DEADBEEF", "0",
-                            "10", "\xD3\xE4\xE0\xF0", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
-                           SkillRow({{9, "\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
-                          {8, 10, 12}}),
-    RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered = RegisterRoundTripCases(
+    {RoundTripCase{"EmptyTexts", "skillgrp.dat", {SkillRow({})}, {8, 10, 12}},
+     RoundTripCase{"TextsAndExtremes",
+                   "skillgrp.dat",
+                   {{"-2147483648", "85", "FFFFFFFF", "2147483647", "-1", "00000000", "DEADBEEF", "0", "10",
+                     "\xD3\xE4\xE0\xF0", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
+                    SkillRow({{9, "\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
+                   {8, 10, 12}}});
 
 }  // namespace
 }  // namespace orvanel::test

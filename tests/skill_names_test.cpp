@@ -12,37 +12,32 @@ namespace {
 const FileKind& Kind() { return SkillNamesKind(); }
 
 // Columns: identifier, level, name, description.
-enum { kId, kLevel, kName, kDescription };
+using namespace skill_name_column;
 
 // A one-record file's record and its row.
 const Bytes kOneRecord = Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})});
 const std::vector<std::string> kOneRow = {"3", "1", "ab", ""};
 
 TEST(SkillNamesRead, DecodesEveryFieldOfTheLayout) {
-  struct Case {
-    const char* what;
-    Bytes records;
-    Rows rows;
-  };
-  const Case cases[] = {
-      {"name and empty description",
-       Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})}),
-       {{"3", "1", "ab", ""}}},
-      {"level 300, negative identifier, both texts empty take one byte each",
-       Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0x00, 0x00}), B({0}), B({0}), Dword(0x80000000),
-            Dword(7), B({0}), B({0})}),
-       {{"-1", "300", "", ""}, {"-2147483648", "7", "", ""}}},
-      {"control bytes stay in both texts",
-       Cat({Dword(1), Dword(2), B({0x04}), T("a\tb"), B({0}), B({0x03}), T("\x01\x0A"), B({0})}),
-       {{"1", "2", "a\tb", "\x01\x0A"}}},
-      // 0x40 is a one-byte LenString length here, not the start of a
-      // two-byte CompactLength.
-      {"a 63-character name",
-       Cat({Dword(1), Dword(1), B({0x40}), T(std::string(63, 'n')), B({0}), B({0x41, 0x01}),
-            T(std::string(64, 'd')), B({0})}),
-       {{"1", "1", std::string(63, 'n'), std::string(64, 'd')}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
+  ExpectRecordsRead(
+      Kind(), {
+                  {"name and empty description",
+                   Cat({Dword(3), Dword(1), B({0x03}), T("ab"), B({0}), B({0})}),
+                   {{"3", "1", "ab", ""}}},
+                  {"level 300, negative identifier, both texts empty take one byte each",
+                   Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0x00, 0x00}), B({0}), B({0}),
+                        Dword(0x80000000), Dword(7), B({0}), B({0})}),
+                   {{"-1", "300", "", ""}, {"-2147483648", "7", "", ""}}},
+                  {"control bytes stay in both texts",
+                   Cat({Dword(1), Dword(2), B({0x04}), T("a\tb"), B({0}), B({0x03}), T("\x01\x0A"), B({0})}),
+                   {{"1", "2", "a\tb", "\x01\x0A"}}},
+                  // 0x40 is a one-byte LenString length here, not the start of a
+                  // two-byte CompactLength.
+                  {"a 63-character name",
+                   Cat({Dword(1), Dword(1), B({0x40}), T(std::string(63, 'n')), B({0}), B({0x41, 0x01}),
+                        T(std::string(64, 'd')), B({0})}),
+                   {{"1", "1", std::string(63, 'n'), std::string(64, 'd')}}},
+              });
 }
 
 TEST(SkillNamesRead, DescriptionComesBackWholeAtEveryPrefixLength) {
@@ -107,21 +102,17 @@ TEST(SkillNamesWrite, RefusesACellThatDoesNotFitItsField) {
                     });
 }
 
-INSTANTIATE_TEST_SUITE_P(SkillNames, HeaderVariants,
-                         ::testing::Values(HeaderCase{
-                             "name_and_empty_description", "skillname-e.dat", {}, kOneRecord, kOneRow}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered = RegisterHeaderCases(
+    {HeaderCase{"name_and_empty_description", "skillname-e.dat", {}, kOneRecord, kOneRow}});
 
-INSTANTIATE_TEST_SUITE_P(SkillNames, RoundTrip,
-                         ::testing::Values(RoundTripCase{
-                             "ids_levels_and_texts",
-                             "skillname-e.dat",
-                             {{"3", "1", "ab", ""},
-                              {"-1", "300", "", ""},
-                              {"-2147483648", "2147483647", std::string(254, 'n'), std::string(703, 'd')},
-                              {"7", "0", std::string(63, '\x01'), "\t\x0A" + std::string(100, 'x')}},
-                             {}}),
-                         RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered = RegisterRoundTripCases(
+    {RoundTripCase{"ids_levels_and_texts",
+                   "skillname-e.dat",
+                   {{"3", "1", "ab", ""},
+                    {"-1", "300", "", ""},
+                    {"-2147483648", "2147483647", std::string(254, 'n'), std::string(703, 'd')},
+                    {"7", "0", std::string(63, '\x01'), "\t\x0A" + std::string(100, 'x')}},
+                   {}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -12,7 +12,7 @@ namespace {
 const FileKind& Kind() { return SystemMessagesKind(); }
 
 // Columns: number, group, colour, text, type, unnamed bytes, music, c3_attr.
-enum { kNumber, kGroup, kColour, kText, kType, kUnnamed, kMusic, kAttr };
+using namespace system_message_column;
 
 // A record with empty texts, type "none" and the given first eight bytes.
 Bytes PlainRecord(Bytes head) { return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})}); }
@@ -22,29 +22,26 @@ const Bytes kOneRecord = PlainRecord(B({7, 0, 0, 0, 0, 0, 0, 0}));
 const std::vector<std::string> kOneRow = {"7", "000000", "00000000", "", "none", "00000000", "", ""};
 
 TEST(SystemMessagesRead, DecodesEveryFieldOfTheLayout) {
-  struct Case {
-    const char* what;
-    Bytes records;
-    Rows rows;
-  };
-  const Case cases[] = {
-      {"all fields",
-       Cat({B({0x2C, 0x01, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}), B({0x03}), T("hi"), B({0}), B({5, 0, 0, 0}),
-            B({0x00, 0xFF, 0x80, 0xFF}), B({0x02}), T("m"), B({0}), B({0x04}), T("atr"), B({0})}),
-       {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"}}},
-      {"every text empty takes one byte, two records in a row",
-       Cat({PlainRecord(B({1, 2, 3, 4, 5, 6, 7, 8})), PlainRecord(B({255, 0, 0, 0, 0, 0, 0, 0}))}),
-       {{"1", "020304", "00000000", "", "none", "05060708", "", ""},
-        {"255", "000000", "00000000", "", "none", "00000000", "", ""}}},
-      {"an unnamed type shows its bytes in file order",
-       Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), B({1, 0, 0, 0}), Dword(0), B({0}), B({0})}),
-       {{"0", "000000", "00000000", "", "01000000", "00000000", "", ""}}},
-      {"control bytes stay in every text",
-       Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0x06}), T("a\tb\nc"), B({0}), Dword(2), Dword(0), B({0x03}),
-            T("\x01\x0A"), B({0}), B({0x02}), T("\x05"), B({0})}),
-       {{"0", "000000", "00000000", "a\tb\nc", "server", "00000000", "\x01\x0A", "\x05"}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadRows(Kind(), DatFile(c.records, 1)), c.rows) << c.what;
+  ExpectRecordsRead(
+      Kind(),
+      {
+          {"all fields",
+           Cat({B({0x2C, 0x01, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xDD}), B({0x03}), T("hi"), B({0}),
+                B({5, 0, 0, 0}), B({0x00, 0xFF, 0x80, 0xFF}), B({0x02}), T("m"), B({0}), B({0x04}), T("atr"),
+                B({0})}),
+           {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"}}},
+          {"every text empty takes one byte, two records in a row",
+           Cat({PlainRecord(B({1, 2, 3, 4, 5, 6, 7, 8})), PlainRecord(B({255, 0, 0, 0, 0, 0, 0, 0}))}),
+           {{"1", "020304", "00000000", "", "none", "05060708", "", ""},
+            {"255", "000000", "00000000", "", "none", "00000000", "", ""}}},
+          {"an unnamed type shows its bytes in file order",
+           Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0}), B({1, 0, 0, 0}), Dword(0), B({0}), B({0})}),
+           {{"0", "000000", "00000000", "", "01000000", "00000000", "", ""}}},
+          {"control bytes stay in every text",
+           Cat({B({0, 0, 0, 0, 0, 0, 0, 0}), B({0x06}), T("a\tb\nc"), B({0}), Dword(2), Dword(0), B({0x03}),
+                T("\x01\x0A"), B({0}), B({0x02}), T("\x05"), B({0})}),
+           {{"0", "000000", "00000000", "a\tb\nc", "server", "00000000", "\x01\x0A", "\x05"}}},
+      });
 }
 
 TEST(SystemMessagesRead, MapsTheSevenTypeNamesBothWays) {
@@ -123,27 +120,23 @@ TEST(SystemMessagesWrite, RefusesACellThatDoesNotFitItsField) {
   EXPECT_FALSE(WriteError(Kind(), {longest}));
 }
 
-INSTANTIATE_TEST_SUITE_P(SystemMessages, HeaderVariants,
-                         ::testing::Values(HeaderCase{
-                             "plain_record", "systemmsg-e.dat", {}, kOneRecord, kOneRow}),
-                         HeaderCaseName);
+[[maybe_unused]] const bool kHeaderCasesRegistered =
+    RegisterHeaderCases({HeaderCase{"plain_record", "systemmsg-e.dat", {}, kOneRecord, kOneRow}});
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemMessages, RoundTrip,
-    ::testing::Values(RoundTripCase{"named_and_unnamed_types",
-                                    "systemmsg-e.dat",
-                                    {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"},
-                                     {"0", "000000", "00000000", "", "01000000", "00000000", "", ""},
-                                     {"255", "FFFFFF", "FFFFFFFF", "x", "useitems", "FFFFFFFF", "", "c"}},
-                                    {}},
-                      RoundTripCase{"long_texts_and_control_bytes",
-                                    "systemmsg-e.dat",
-                                    {{"1", "000001", "12345678", std::string(703, '\x01') + "\t", "damage",
-                                      "01020304", std::string(100, 'm'), "\x0A\x0B"},
-                                     {"2", "000002", "00000000", std::string(63, 'q'), "popup", "00000000",
-                                      std::string(254, 'm'), std::string(64, 'a')}},
-                                    {}}),
-    RoundTripName);
+[[maybe_unused]] const bool kRoundTripCasesRegistered = RegisterRoundTripCases(
+    {RoundTripCase{"named_and_unnamed_types",
+                   "systemmsg-e.dat",
+                   {{"44", "010000", "FF80FF00", "hi", "error", "AABBCCDD", "m", "atr"},
+                    {"0", "000000", "00000000", "", "01000000", "00000000", "", ""},
+                    {"255", "FFFFFF", "FFFFFFFF", "x", "useitems", "FFFFFFFF", "", "c"}},
+                   {}},
+     RoundTripCase{"long_texts_and_control_bytes",
+                   "systemmsg-e.dat",
+                   {{"1", "000001", "12345678", std::string(703, '\x01') + "\t", "damage", "01020304",
+                     std::string(100, 'm'), "\x0A\x0B"},
+                    {"2", "000002", "00000000", std::string(63, 'q'), "popup", "00000000",
+                     std::string(254, 'm'), std::string(64, 'a')}},
+                   {}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -163,6 +166,90 @@ inline void ExpectRefusals(const FileKind& kind, const std::vector<RefusalCase>&
     EXPECT_EQ(error->column, c.column) << c.what;
   }
 }
+
+// A kind's file name as a part of a test name: "npcname-e.dat" gives
+// "npcname_e_dat".
+inline std::string KindLabel(std::string fileName) {
+  for (char& c : fileName)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return fileName;
+}
+
+// For each writable kind of the registry, the failure "<kind> has no <what>"
+// unless covered(kind) holds; and a failure for each name in kindFiles that
+// is no writable kind.
+inline void ExpectEveryWritableKindCovered(const std::vector<std::string>& kindFiles, const char* what) {
+  for (const FileKind* kind : AllFileKinds()) {
+    if (!kind->CanSave()) continue;
+    const bool covered = std::find(kindFiles.begin(), kindFiles.end(), kind->fileName) != kindFiles.end();
+    EXPECT_TRUE(covered) << kind->fileName << " has no " << what;
+  }
+  for (const std::string& name : kindFiles) {
+    const FileKind* kind = FindFileKind(name);
+    EXPECT_TRUE(kind && kind->CanSave()) << what << " for " << name << ", which is no kind that saves";
+  }
+}
+
+// A file, the rows a reader must make of it and how many characters it must
+// report as replaced.
+struct ReadCase {
+  const char* what;
+  Bytes file;
+  Rows rows;
+  std::size_t replaced = 0;
+};
+
+inline void ExpectReads(const FileKind& kind, const std::vector<ReadCase>& cases) {
+  for (const ReadCase& c : cases) {
+    ReadStats stats;
+    EXPECT_EQ(ReadRows(kind, c.file, &stats), c.rows) << c.what;
+    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
+  }
+}
+
+// Records and the rows a reader must make of them; file() puts the records
+// into a whole file (by default: header, a count of 1, trailer).
+struct RecordsCase {
+  const char* what;
+  Bytes records;
+  Rows rows;
+};
+
+inline void ExpectRecordsRead(
+    const FileKind& kind, const std::vector<RecordsCase>& cases,
+    const std::function<Bytes(const Bytes&)>& file = [](const Bytes& records) {
+      return DatFile(records, 1);
+    }) {
+  for (const RecordsCase& c : cases) EXPECT_EQ(ReadRows(kind, file(c.records)), c.rows) << c.what;
+}
+
+// Records the calls of a progress display: each as a line of log, in order,
+// and the range, the steps, the texts and the number of ends on their own.
+class RecordingProgress : public Progress {
+ public:
+  void BeginProgress(int low, int high) override {
+    range = {low, high};
+    log.push_back("begin " + std::to_string(low) + ".." + std::to_string(high));
+  }
+  void StepProgress(int position) override {
+    steps.push_back(position);
+    log.push_back("step " + std::to_string(position));
+  }
+  void SetProgressText(const std::string& text) override {
+    texts.push_back(text);
+    log.push_back(text);
+  }
+  void EndProgress() override {
+    ++ends;
+    log.push_back("end");
+  }
+
+  std::vector<std::string> log;
+  std::pair<int, int> range{-1, -1};
+  std::vector<int> steps;
+  std::vector<std::string> texts;
+  int ends = 0;
+};
 
 // A row of a kind with every cell empty but those given.
 inline std::vector<std::string> Row(const FileKind& kind,

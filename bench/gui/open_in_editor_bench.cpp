@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTableView>
 
+#include "bench/synthetic_tables.h"
 #include "platform/main_window.h"
 #include "shell/table_io.h"
 #include "tables/file_kind.h"
@@ -25,20 +26,10 @@ class NoDialogs final : public Dialogs {
 
 std::string WriteItemTable(int rows) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
-  Grid grid;
-  PrepareGrid(grid, kind);
-  for (int r = 0; r < rows; ++r) {
-    grid.SetCellText(0, r, std::to_string(r));
-    grid.SetCellText(1, r, "\xCF\xF0\xE5\xE4\xEC\xE5\xF2 " + std::to_string(r));
-    grid.SetCellText(3, r, std::string(60 + r % 120, 'd'));
-    grid.SetCellText(4, r, "00000000");
-    grid.InsertRow("", r + 1);
-  }
   const std::string folder = QDir::tempPath().toStdString() + "/orvanel-bench";
   QDir().mkpath(QString::fromStdString(folder));
   const std::string path = folder + "/itemname-e.dat";
-  NoProgress progress;
-  SaveTable(grid, kind, path, progress);
+  WriteFileAtomically(path, SyntheticTable(kind, rows));
   return path;
 }
 

@@ -47,9 +47,10 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
   for (QAction* menu : window.menuBar()->actions()) {
     menus.push_back(menu->text().toStdString());
     for (QAction* item : menu->menu()->actions())
-      items.emplace_back(item->text().toStdString(), item->isEnabled());
+      if (item->data().toInt() < kUndoCommand)  // the Edit menu and the newer search items are tested apart
+        items.emplace_back(item->text().toStdString(), item->isEnabled());
   }
-  EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Поиск", "Справка"}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"Файл", "Правка", "Поиск", "Справка"}));
   const std::vector<std::pair<std::string, bool>> expected = {
       {"Открыть", true},
       {"Сохранить", false},

@@ -1,0 +1,62 @@
+// The editor from its start to the first painted grid of a table: the same
+// start as orvanel-dat-editor FILE, but the program ends as soon as the grid
+// holding the table has been painted once. bench/compare.sh times it.
+// Usage: first_paint FILE (set QT_QPA_PLATFORM=offscreen without a display).
+#include <QApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+
+#include "platform/main_window.h"
+#include "platform/qt_dialogs.h"
+
+namespace {
+
+// Ends the event loop right after the first paint once the table is open.
+class QuitAfterPaint final : public QObject {
+ public:
+  bool opened = false;
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (opened && !painted && event->type() == QEvent::Paint) {
+      painted = true;
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);  // after this paint is done
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: first_paint FILE\n");
+    return 2;
+  }
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
+  orvanel::QtDialogs dialogs;
+  orvanel::MainWindow window(dialogs);
+  dialogs.SetOwners(&window, window.view());
+  QuitAfterPaint quit;
+  window.view()->viewport()->installEventFilter(&quit);
+  window.show();
+  window.editor().OpenFile(args.at(1).toStdString());
+  quit.opened = true;
+  // A grid that is never painted is a failure, not a hang.
+  QTimer::singleShot(120000, qApp, [] { QCoreApplication::exit(1); });
+  const int status = QApplication::exec();
+  if (!quit.painted) std::fprintf(stderr, "first_paint: the grid was never painted\n");
+  return quit.painted ? status : 1;
+}

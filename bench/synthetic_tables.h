@@ -1,0 +1,22 @@
+#pragma once
+// Large synthetic tables of every kind, for benchmarks and for bench/compare.sh:
+// cells of typical lengths and forms, with Cyrillic text, so that every
+// reader, writer and conversion does its usual work.
+
+#include <string>
+
+#include "shell/L_view.h"
+#include "tables/container.h"
+#include "tables/file_kind.h"
+
+namespace orvanel {
+
+// Lays out kind's columns and fills records rows, then the blank last row.
+// The monster-list page has no writer; FillSyntheticGrid leaves it blank.
+void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records);
+
+// The file a writer makes of FillSyntheticGrid's grid; for the monster-list
+// page, a page of that many monsters.
+Bytes SyntheticTable(const FileKind& kind, int records);
+
+}  // namespace orvanel

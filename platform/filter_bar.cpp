@@ -1,0 +1,45 @@
+#include "filter_bar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui_font.h"
+
+namespace orvanel {
+
+FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 2);
+  auto* label = new QLabel(QStringLiteral("Фильтр"), this);
+  label->setFont(UiFont());
+  label->setBuddy(box_);
+  box_->setFont(UiFont());
+  box_->setMaxLength(5000);
+  box_->setClearButtonEnabled(true);
+  box_->installEventFilter(this);
+  layout->addWidget(label);
+  layout->addWidget(box_, 1);
+  connect(box_, &QLineEdit::textChanged, this, &FilterBar::textChanged);
+  hide();
+}
+
+void FilterBar::Activate() {
+  show();
+  box_->setFocus(Qt::ShortcutFocusReason);
+  box_->selectAll();
+}
+
+bool FilterBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    box_->clear();
+    hide();
+    emit dismissed();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,38 @@
+#include "grid_filter_model.h"
+
+#include "shell/grid_commands.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+
+GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
+    : QSortFilterProxyModel(parent), grid_(grid) {
+  setDynamicSortFilter(false);
+}
+
+void GridFilterModel::SetFilterText(const QString& text) {
+  const auto cp1251 = Utf8ToCp1251(text.toStdString());
+  filtering_ = !text.isEmpty();
+  impossible_ = filtering_ && !cp1251;
+  matcher_ = std::make_unique<TextMatcher>(cp1251.value_or(std::string()), false);
+  columns_ = VisibleColumns(grid_);
+  invalidateFilter();
+}
+
+int GridFilterModel::SourceRow(int viewRow) const { return mapToSource(index(viewRow, 0)).row(); }
+
+int GridFilterModel::ViewRow(int sourceRow) const {
+  return mapFromSource(sourceModel()->index(sourceRow, 0)).row();
+}
+
+bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+  if (!filtering_ || sourceRow >= grid_.RowCount() - 1) return true;
+  // A blank row stays, so that rows being added can be filled.
+  bool blank = true;
+  for (int c = 0; c < grid_.ColumnCount() && blank; ++c) blank = grid_.CellRef(c, sourceRow).empty();
+  if (blank) return true;
+  if (impossible_) return false;
+  return RowContains(grid_, sourceRow, columns_, *matcher_);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,41 @@
+#pragma once
+// The rows of the Grid that the filter lets through: those holding its
+// text, letter case ignored, in a visible column, and always the blank last
+// row. Rows are checked when the text changes or rows arrive; an edited row
+// stays shown until the text changes again, so it does not vanish while
+// the user works on it.
+
+#include <QSortFilterProxyModel>
+#include <memory>
+
+#include "shell/L_view.h"
+#include "shell/text_match.h"
+
+namespace orvanel {
+
+class GridFilterModel final : public QSortFilterProxyModel {
+  Q_OBJECT
+
+ public:
+  GridFilterModel(const Grid& grid, QObject* parent = nullptr);
+
+  // UTF-8 text; empty shows every row. Text cp1251 lacks shows only the
+  // blank last row.
+  void SetFilterText(const QString& text);
+  bool IsFiltering() const { return filtering_; }
+  // The source row of a view row, -1 for none, and back.
+  int SourceRow(int viewRow) const;
+  int ViewRow(int sourceRow) const;
+
+ protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+ private:
+  const Grid& grid_;
+  bool filtering_ = false;
+  bool impossible_ = false;  // the text holds a character no cell can hold
+  std::unique_ptr<TextMatcher> matcher_;
+  std::vector<int> columns_;
+};
+
+}  // namespace orvanel

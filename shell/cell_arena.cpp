@@ -1,0 +1,79 @@
+#include "cell_arena.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace orvanel {
+namespace {
+
+constexpr std::size_t kMaxPages = std::size_t{1} << (32 - CellArena::kPageBits);
+
+}  // namespace
+
+CellArena::Ref CellArena::Store(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("cell text too long");
+  const auto size = static_cast<std::uint32_t>(text.size());
+  if (text.size() > kLongText) {
+    std::string copy(text);  // before longTexts_ may move
+    std::uint32_t slot;
+    if (!freeLongTexts_.empty()) {
+      slot = freeLongTexts_.back();
+      longTexts_[slot] = std::move(copy);
+      freeLongTexts_.pop_back();
+    } else {
+      if (longTexts_.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many cells");
+      slot = static_cast<std::uint32_t>(longTexts_.size());
+      longTexts_.push_back(std::move(copy));
+    }
+    live_ += size;
+    return {slot, size};
+  }
+  if (pages_.empty() || kPageSize - used_ < text.size()) {
+    if (pages_.size() == kMaxPages) throw std::length_error("table too large");
+    // A new page never moves the old ones, so text may still point into them.
+    pages_.emplace_back(new char[kPageSize]);
+    if (pages_.size() > 1) garbage_ += kPageSize - used_;
+    used_ = 0;
+  }
+  const std::size_t page = pages_.size() - 1;
+  std::memcpy(pages_[page].get() + used_, text.data(), text.size());
+  const Ref ref{static_cast<std::uint32_t>(page << kPageBits | used_), size};
+  used_ += text.size();
+  live_ += size;
+  return ref;
+}
+
+CellArena::Ref CellArena::Replace(Ref ref, std::string_view text) {
+  if (ref.size != 0 && ref.size <= kLongText && !text.empty() && text.size() <= ref.size) {
+    char* place = pages_[ref.offset >> kPageBits].get() + (ref.offset & (kPageSize - 1));
+    std::memmove(place, text.data(), text.size());
+    const auto size = static_cast<std::uint32_t>(text.size());
+    garbage_ += ref.size - size;
+    live_ -= ref.size - size;
+    return {ref.offset, size};
+  }
+  if (ref.size > kLongText && text.size() > kLongText) {
+    longTexts_[ref.offset].assign(text.data(), text.size());  // assign copes with overlap
+    live_ = live_ - ref.size + text.size();
+    return {ref.offset, static_cast<std::uint32_t>(text.size())};
+  }
+  const Ref stored = Store(text);
+  Release(ref);
+  return stored;
+}
+
+void CellArena::Release(Ref ref) {
+  if (ref.size == 0) return;
+  live_ -= ref.size;
+  if (ref.size > kLongText) {
+    std::string().swap(longTexts_[ref.offset]);
+    freeLongTexts_.push_back(ref.offset);
+  } else {
+    garbage_ += ref.size;
+  }
+}
+
+}  // namespace orvanel

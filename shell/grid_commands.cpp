@@ -1,0 +1,138 @@
+#include "grid_commands.h"
+
+#include <algorithm>
+
+#include "tables/unicode.h"
+#include "user_error.h"
+
+namespace orvanel {
+
+std::vector<int> SelectedRows(const Grid& grid) {
+  std::vector<int> rows;
+  for (int r = 0; r < grid.RowCount(); ++r)
+    if (grid.IsSelected(r)) rows.push_back(r);
+  if (rows.empty() && grid.FocusedRow() >= 0) rows.push_back(grid.FocusedRow());
+  return rows;
+}
+
+std::vector<int> VisibleColumns(const Grid& grid) {
+  std::vector<int> columns;
+  for (int c = 0; c < grid.ColumnCount(); ++c)
+    if (grid.Column(c).width > 0) columns.push_back(c);
+  return columns;
+}
+
+std::vector<int> SearchColumns(const Grid& grid, bool allColumns) {
+  if (allColumns) return VisibleColumns(grid);
+  constexpr int kSearchedColumns = 5;
+  std::vector<int> columns;
+  for (int c = 0; c < std::min(kSearchedColumns, grid.ColumnCount()); ++c) columns.push_back(c);
+  return columns;
+}
+
+std::optional<std::uint32_t> SwatchRgb(std::string_view cell) {
+  if (cell.size() != 8) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : cell) {
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    value = value << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return value & 0xFFFFFFu;
+}
+
+CellBlock SelectedBlock(const Grid& grid, const std::vector<int>& selectedRows, CellPos current) {
+  CellBlock block;
+  const int lastRecordRow = grid.RowCount() - 2;
+  if (selectedRows.size() > 1) {
+    for (int row : selectedRows)
+      if (row >= 0 && row <= lastRecordRow) block.rows.push_back(row);
+    std::sort(block.rows.begin(), block.rows.end());
+    block.columns = VisibleColumns(grid);
+  } else if (current.row >= 0 && current.row <= lastRecordRow && current.column >= 0 &&
+             current.column < grid.ColumnCount()) {
+    block.rows = {current.row};
+    block.columns = {current.column};
+  }
+  return block;
+}
+
+std::string CopyBlock(const Grid& grid, const CellBlock& block) {
+  TextRows rows;
+  for (int row : block.rows) {
+    std::vector<std::string> cells;
+    for (int column : block.columns) cells.push_back(Cp1251ToUtf8(grid.CellRef(column, row)));
+    rows.push_back(std::move(cells));
+  }
+  return EncodeTsv(rows);
+}
+
+std::vector<CellChange> ClearBlock(const CellBlock& block) {
+  std::vector<CellChange> changes;
+  for (int row : block.rows)
+    for (int column : block.columns) changes.push_back({column, row, {}, {}});
+  return changes;
+}
+
+std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, const std::vector<int>& rows,
+                                     const std::vector<int>& columns) {
+  const TextRows pasted = DecodeTsv(utf8);
+  std::vector<CellChange> changes;
+  for (std::size_t r = 0; r < pasted.size() && r < rows.size(); ++r) {
+    if (rows[r] < 0 || rows[r] >= grid.RowCount() - 1) break;
+    for (std::size_t c = 0; c < pasted[r].size() && c < columns.size(); ++c) {
+      auto text = Utf8ToCp1251(pasted[r][c]);
+      if (!text)
+        throw UserError("Вставка отменена: в строке " + std::to_string(r + 1) + " текста есть символ, " +
+                        "которого нет в кодировке cp1251; таблица не может его хранить.");
+      changes.push_back({columns[c], rows[r], {}, std::move(*text)});
+    }
+  }
+  return changes;
+}
+
+std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& columns,
+                                          const TextMatcher& matcher, const std::string& replacement,
+                                          int& count) {
+  count = 0;
+  std::vector<CellChange> changes;
+  for (int row = 0; row < grid.RowCount() - 1; ++row)
+    for (int column : columns) {
+      const std::string_view cell = grid.CellRef(column, row);
+      if (!matcher.Contains(cell)) continue;
+      int inCell = 0;
+      changes.push_back({column, row, {}, matcher.ReplaceAll(cell, replacement, inCell)});
+      count += inCell;
+    }
+  return changes;
+}
+
+GridEdit RemoveRows(Grid& grid, std::vector<int> rows) {
+  GridEdit edit;
+  edit.kind = GridEdit::Kind::RemoveRows;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int row : rows)
+    if (row >= 0 && row < grid.RowCount() - 1) edit.rows.push_back(row);
+  for (int row : edit.rows) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < grid.ColumnCount(); ++c) cells.emplace_back(grid.CellRef(c, row));
+    edit.removed.push_back(std::move(cells));
+  }
+  for (auto it = edit.rows.rbegin(); it != edit.rows.rend(); ++it) grid.RemoveRow(*it);
+  return edit;
+}
+
+void RestoreRows(Grid& grid, const GridEdit& edit) {
+  for (std::size_t i = 0; i < edit.rows.size(); ++i) {
+    const auto& cells = edit.removed[i];
+    const int row = grid.InsertRow(cells.empty() ? std::string() : cells[0], edit.rows[i]);
+    for (std::size_t c = 1; c < cells.size(); ++c)
+      if (!cells[c].empty()) grid.SetCellText(static_cast<int>(c), row, cells[c]);
+  }
+}
+
+}  // namespace orvanel

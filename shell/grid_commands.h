@@ -1,0 +1,63 @@
+#pragma once
+// The cell-range and row logic behind the editor's Edit menu and its find
+// and replace: which cells a copy, a clear or a paste touches, and the rows
+// a deletion takes away and its undo puts back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "L_view.h"
+#include "edit_history.h"
+#include "tables/file_kind.h"
+#include "text_match.h"
+#include "tsv.h"
+
+namespace orvanel {
+
+// The selected rows in order, or the focused row when none is selected.
+std::vector<int> SelectedRows(const Grid& grid);
+// Columns a user sees: those of non-zero width, in order.
+std::vector<int> VisibleColumns(const Grid& grid);
+// The columns a search looks at: 0 to 4 (those that exist), or every
+// visible column.
+std::vector<int> SearchColumns(const Grid& grid, bool allColumns);
+// The colour of a ColorText for a swatch, 0xRRGGBB with the alpha dropped;
+// nothing unless the cell is exactly eight hexadecimal digits.
+std::optional<std::uint32_t> SwatchRgb(std::string_view cell);
+
+// The block of cells a copy or a clear works on: the selected rows over the
+// visible columns when more than one row is selected, else the current cell.
+// The blank last row is left out.
+struct CellBlock {
+  std::vector<int> rows;
+  std::vector<int> columns;
+};
+CellBlock SelectedBlock(const Grid& grid, const std::vector<int>& selectedRows, CellPos current);
+
+// The block as tab-separated UTF-8 text.
+std::string CopyBlock(const Grid& grid, const CellBlock& block);
+// Empties the block's cells.
+std::vector<CellChange> ClearBlock(const CellBlock& block);
+// The changes that pasting tab-separated UTF-8 text makes: its rows go to
+// rows and its cells to columns, both in order from the current cell, cut
+// where either list ends; the blank last row takes nothing. Throws UserError
+// when a character is one cp1251 lacks, so nothing is pasted.
+std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, const std::vector<int>& rows,
+                                     const std::vector<int>& columns);
+// Every match in columns replaced, the blank last row left out; count gets
+// the number of replaced matches.
+std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& columns,
+                                          const TextMatcher& matcher, const std::string& replacement,
+                                          int& count);
+
+// Removes rows (any order; the blank last row and rows that do not exist are
+// skipped) and returns the edit that records them for undo, or an edit with
+// no rows when nothing was removed.
+GridEdit RemoveRows(Grid& grid, std::vector<int> rows);
+// Puts back the rows a RemoveRows edit took, with their cells.
+void RestoreRows(Grid& grid, const GridEdit& edit);
+
+}  // namespace orvanel

@@ -1,0 +1,29 @@
+#pragma once
+// The rows that differ between two tables of one kind, as a modder comparing
+// two versions of a table wants them: rows are matched by column 0 when its
+// values are unique within each table, else by position.
+
+#include <vector>
+
+#include "tables/cell_table.h"
+
+namespace orvanel {
+
+struct RowChange {
+  enum class Kind {
+    Added,    // a row of the second table that the first lacks
+    Changed,  // a matched row whose cells differ
+    Removed,  // a row of the first table that the second lacks
+  };
+  Kind kind;
+  int row;                          // in the second table; in the first for Removed
+  std::vector<int> changedColumns;  // 0-based, for Changed
+};
+
+// The changes from before to after over columns 0 to columns - 1 of the rows
+// 0 to RowCount() - 2 (never the blank last row): first the added and changed
+// rows in after's order, then the removed ones in before's order. Empty when
+// the tables are equal.
+std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& after, int columns);
+
+}  // namespace orvanel
