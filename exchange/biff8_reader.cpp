@@ -145,8 +145,7 @@ class ContinuedData {
       const std::size_t take = std::min(count - units.size(), LeftInPart() / unitSize);
       if (take == 0) Corrupt("знак строки разорван между записями");
       const std::uint8_t* at = parts_[part_].data + pos_;
-      for (std::size_t i = 0; i < take; ++i)
-        units += static_cast<char16_t>(wide ? U16At(at + 2 * i) : at[i]);
+      for (std::size_t i = 0; i < take; ++i) units += static_cast<char16_t>(wide ? U16At(at + 2 * i) : at[i]);
       pos_ += take * unitSize;
     }
     return units;
@@ -208,14 +207,22 @@ double RkNumber(std::uint32_t rk) {
 
 std::string ErrorText(unsigned code) {
   switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    default: return "#ERR";
+    case 0x00:
+      return "#NULL!";
+    case 0x07:
+      return "#DIV/0!";
+    case 0x0F:
+      return "#VALUE!";
+    case 0x17:
+      return "#REF!";
+    case 0x1D:
+      return "#NAME?";
+    case 0x24:
+      return "#NUM!";
+    case 0x2A:
+      return "#N/A";
+    default:
+      return "#ERR";
   }
 }
 

@@ -35,9 +35,9 @@ enum Record : unsigned {
   kColInfo = 0x007D,
 };
 
-constexpr unsigned kCellXf = 15;  // XFs 0-14 are the built-in styles, 15 the format of every cell
-constexpr unsigned kGeneralFormat = 0;  // built-in number formats
-constexpr unsigned kTextFormat = 49;    // "@"
+constexpr unsigned kCellXf = 15;             // XFs 0-14 are the built-in styles, 15 the format of every cell
+constexpr unsigned kGeneralFormat = 0;       // built-in number formats
+constexpr unsigned kTextFormat = 49;         // "@"
 constexpr unsigned kOwnNumberFormat = 0x04;  // a cell XF's number format differs from its style's
 
 void Put8(Bytes& out, unsigned value) { out.push_back(static_cast<std::uint8_t>(value & 0xFFu)); }
@@ -159,7 +159,9 @@ std::string Place(std::size_t row, std::size_t column) {
 }
 
 // Widths in 1/256 of the width of a digit of the default font, 7 pixels.
-unsigned ColumnUnits(int pixels) { return static_cast<unsigned>(std::min(SheetColumnPixels(pixels) * 256 / 7, 0xFFFF)); }
+unsigned ColumnUnits(int pixels) {
+  return static_cast<unsigned>(std::min(SheetColumnPixels(pixels) * 256 / 7, 0xFFFF));
+}
 
 struct CellString {
   std::uint16_t row, column;
@@ -173,8 +175,9 @@ Bytes WorkbookStream(const SheetSource& source) {
     throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxRows) + " строк, а в таблице их " +
                     std::to_string(source.RowCount()) + "; сохраните таблицу как .xlsx.");
   if (source.ColumnCount() > kBiff8MaxColumns)
-    throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxColumns) + " столбцов, а в таблице их " +
-                    std::to_string(source.ColumnCount()) + "; сохраните таблицу как .xlsx.");
+    throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxColumns) +
+                    " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) +
+                    "; сохраните таблицу как .xlsx.");
   SstWriter sst;
   std::unordered_map<std::string, std::uint32_t> stringIndex;
   std::uint32_t stringCount = 0;

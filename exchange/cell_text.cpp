@@ -36,7 +36,8 @@ SheetBuilder::SheetBuilder(const SheetShape& shape, std::size_t maxRows, std::si
 
 void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   if (text.empty()) return;
-  if (row >= maxRows_) throw UserError(Place(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
+  if (row >= maxRows_)
+    throw UserError(Place(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
   if (column >= shape_.columns) {
     if (shape_.dropWider) return;
     throw UserError(Place(row, column) + ": ячейка правее последнего, " + std::to_string(shape_.columns) +

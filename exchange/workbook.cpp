@@ -76,7 +76,8 @@ SheetRows Shaped(SheetRows rows, const SheetShape& shape) {
     while (row.size() > shape.columns) {
       if (!row.back().empty() && !shape.dropWider)
         throw UserError("строка " + std::to_string(r + 1) + ", столбец " + std::to_string(row.size()) +
-                        ": ячейка правее последнего, " + std::to_string(shape.columns) + "-го столбца таблицы.");
+                        ": ячейка правее последнего, " + std::to_string(shape.columns) +
+                        "-го столбца таблицы.");
       row.pop_back();
     }
   }
@@ -105,7 +106,8 @@ SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const She
   try {
     switch (format) {
       case WorkbookFormat::Csv:
-        return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())), shape);
+        return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+                      shape);
       case WorkbookFormat::Xlsx:
         return ReadXlsxBytes(bytes, shape);
       case WorkbookFormat::Xls:

@@ -52,7 +52,8 @@ Bytes WorkbookStream(const Bytes& file) {
   Ref<GsfInput> stream(gsf_infile_child_by_name(document.get(), "Workbook"));
   if (!stream) {
     Ref<GsfInput> older(gsf_infile_child_by_name(document.get(), "Book"));
-    if (older) throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
+    if (older)
+      throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
     NotXls();
   }
   // Read piece by piece: the size the directory gives is not trusted for an

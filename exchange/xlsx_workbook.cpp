@@ -174,8 +174,8 @@ class MemoryArchive {
     functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
     functions.zread_file = [](voidpf, voidpf stream, void* buffer, uLong size) -> uLong {
       auto& self = *static_cast<MemoryArchive*>(stream);
-      const std::size_t count = static_cast<std::size_t>(
-          std::min<std::uint64_t>(size, self.bytes_.size() - std::min<std::uint64_t>(self.pos_, self.bytes_.size())));
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
+          size, self.bytes_.size() - std::min<std::uint64_t>(self.pos_, self.bytes_.size())));
       if (count) std::memcpy(buffer, self.bytes_.data() + self.pos_, count);
       self.pos_ += count;
       return static_cast<uLong>(count);
@@ -187,9 +187,12 @@ class MemoryArchive {
     functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
       auto& self = *static_cast<MemoryArchive*>(stream);
       ZPOS64_T base = 0;
-      if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = self.pos_;
-      else if (origin == ZLIB_FILEFUNC_SEEK_END) base = self.bytes_.size();
-      else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+      if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = self.pos_;
+      else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = self.bytes_.size();
+      else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
       if (offset > self.bytes_.size() - std::min<ZPOS64_T>(base, self.bytes_.size())) return -1;
       self.pos_ = base + offset;
       return 0;
@@ -311,7 +314,8 @@ class XlsxReader {
 
     const std::string folder = FolderOf(workbookPart);
     std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
-    for (const auto& rel : Relationships(folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels", true)) {
+    for (const auto& rel :
+         Relationships(folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels", true)) {
       if (rel.id == relationId) sheetPart = ResolvePart(folder, rel.target);
       if (EndsWith(rel.type, "/sharedStrings")) stringsPart = ResolvePart(folder, rel.target);
     }
@@ -324,7 +328,9 @@ class XlsxReader {
   }
 
  private:
-  [[noreturn]] static void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
+  [[noreturn]] static void Corrupt(const std::string& what) {
+    throw UserError("файл повреждён: " + what + ".");
+  }
 
   // Runs read over the events of a part; a malformed part names itself.
   template <typename Read>
@@ -421,6 +427,7 @@ class XlsxReader {
         row = pull.Attribute("r", attribute) ? Index(attribute, kMaxRows) : (firstRow ? 0 : row + 1);
         firstRow = false;
         firstCell = true;
+        column = 0;
       } else if (event == XmlPull::Event::Start && Inside(open, {"sheetData", "row", "c"})) {
         if (pull.Attribute("r", attribute)) {
           PlaceOf(attribute, row, column);
@@ -434,8 +441,10 @@ class XlsxReader {
         cell.value.clear();
         cell.inlineText.clear();
       } else if (event == XmlPull::Event::Text) {
-        if (Inside(open, {"row", "c", "v"})) cell.value += pull.Text();
-        else if (Inside(open, {"c", "is", "t"}) || Inside(open, {"c", "is", "r", "t"})) cell.inlineText += pull.Text();
+        if (Inside(open, {"row", "c", "v"}))
+          cell.value += pull.Text();
+        else if (Inside(open, {"c", "is", "t"}) || Inside(open, {"c", "is", "r", "t"}))
+          cell.inlineText += pull.Text();
       } else if (event == XmlPull::Event::End && pull.Name() == "c" && Inside(open, {"sheetData", "row"})) {
         cells.Put(cell.row, cell.column, CellText(cell));
       }
@@ -446,7 +455,8 @@ class XlsxReader {
   // Sets column (and row, when given) from an address such as "B12".
   static void PlaceOf(std::string_view address, std::size_t& row, std::size_t& column) {
     std::size_t letters = 0, number = 0;
-    for (; letters < address.size() && std::isalpha(static_cast<unsigned char>(address[letters])); ++letters) {
+    for (; letters < address.size() && std::isalpha(static_cast<unsigned char>(address[letters]));
+         ++letters) {
       number = number * 26 + static_cast<std::size_t>(std::toupper(address[letters]) - 'A' + 1);
       if (number > kMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
     }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-
 namespace orvanel {
 namespace {
 
@@ -60,11 +59,16 @@ void Decode(std::string_view raw, std::size_t at, std::string& out) {
     const auto end = raw.find(';', i);
     if (end == std::string_view::npos || end - i > 12) Malformed(at + i, "ссылка без «;»");
     const std::string_view name = raw.substr(i + 1, end - i - 1);
-    if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "amp") out += '&';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
+    if (name == "lt")
+      out += '<';
+    else if (name == "gt")
+      out += '>';
+    else if (name == "amp")
+      out += '&';
+    else if (name == "quot")
+      out += '"';
+    else if (name == "apos")
+      out += '\'';
     else {
       const bool hex = name.size() > 1 && name[0] == '#' && name[1] == 'x';
       const std::size_t skip = hex ? 2 : 1;
@@ -176,7 +180,8 @@ void XmlPull::ReadTag() {
     if (pos_ >= xml_.size() || xml_[pos_] != '=') Malformed(pos_, "ожидался «=»");
     ++pos_;
     SkipSpace();
-    if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\'')) Malformed(pos_, "ожидалась кавычка");
+    if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\''))
+      Malformed(pos_, "ожидалась кавычка");
     const char quote = xml_[pos_++];
     const auto end = xml_.find(quote, pos_);
     if (end == std::string_view::npos) Malformed(pos_, "незакрытое значение атрибута");

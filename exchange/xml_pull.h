@@ -44,7 +44,7 @@ class XmlPull {
 
  private:
   struct RawAttribute {
-    std::string_view name;  // qualified
+    std::string_view name;   // qualified
     std::string_view value;  // as written, entities not decoded
   };
 
