@@ -58,6 +58,8 @@ void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   cells[column] = std::move(text);
 }
 
+void SheetBuilder::SetSheetBytes(std::size_t sheetBytes) { slotBudget_ = std::max(kFreeSlots, sheetBytes); }
+
 SheetRows SheetBuilder::Take() { return std::move(rows_); }
 
 }  // namespace orvanel

@@ -27,6 +27,10 @@ class SheetBuilder {
   // empty row trails the last one that holds a text. Throws UserError.
   void Put(std::size_t row, std::size_t column, std::string text);
 
+  // Lets the cells take memory in proportion to bytes of the sheet, as the
+  // sheet is read piece by piece.
+  void SetSheetBytes(std::size_t sheetBytes);
+
   SheetRows Take();
 
  private:

@@ -1,5 +1,5 @@
-// .xlsx workbooks: written with libxlsxwriter, read with minizip and a pull
-// reader of XML.
+// .xlsx workbooks: written with libxlsxwriter, read with minizip and libexpat
+// as a stream, the parts never inflated whole.
 #include <unzip.h>
 #include <xlsxwriter.h>
 
@@ -19,7 +19,7 @@
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_backends.h"
-#include "xml_pull.h"
+#include "xml_stream.h"
 
 namespace orvanel {
 namespace {
@@ -208,7 +208,8 @@ class MemoryArchive {
   ZPOS64_T pos_ = 0;
 };
 
-// An open zip archive whose members are inflated whole, each within a limit.
+// An open zip archive whose members are inflated piece by piece, each within
+// a limit.
 class ZipReader {
  public:
   ZipReader(const Bytes& bytes, std::uint64_t inflateLimit) : archive_(bytes), limit_(inflateLimit) {
@@ -216,33 +217,33 @@ class ZipReader {
     file_ = unzOpen2_64("", &functions);
     if (!file_) throw UserError("не книга .xlsx или повреждён.");
   }
-  ~ZipReader() { unzClose(file_); }
+  ~ZipReader() { unzClose(file_); }  // closes a member left open too
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  // The member's bytes; empty when the archive has no such member.
-  std::optional<std::string> Read(const std::string& name) {
+  // Hands the member's bytes to sink(data, size, done) as they are
+  // inflated, then once with done set; false when there is no such member.
+  template <typename Sink>
+  bool Inflate(const std::string& name, Sink sink) {
     constexpr int kNoCase = 2;  // part names of a package ignore letter case
-    if (unzLocateFile(file_, name.c_str(), kNoCase) != UNZ_OK) return std::nullopt;
+    if (unzLocateFile(file_, name.c_str(), kNoCase) != UNZ_OK) return false;
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(file_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) Fail(name);
+    // What the entry says of its size is only a hint, never trusted past the limit.
     if (info.uncompressed_size > limit_) TooLarge(name);
     if (unzOpenCurrentFile(file_) != UNZ_OK) Fail(name);
-    std::string data;
-    // What the entry says of its size is only a hint: it is never trusted past the limit.
-    data.reserve(static_cast<std::size_t>(info.uncompressed_size));
-    char chunk[65536];
+    std::vector<char> chunk(std::size_t{1} << 16);
+    std::uint64_t inflated = 0;
     int got = 0;
-    while ((got = unzReadCurrentFile(file_, chunk, sizeof chunk)) > 0) {
-      if (static_cast<std::uint64_t>(got) > limit_ - data.size()) {
-        unzCloseCurrentFile(file_);
-        TooLarge(name);
-      }
-      data.append(chunk, static_cast<std::size_t>(got));
+    while ((got = unzReadCurrentFile(file_, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0) {
+      if (static_cast<std::uint64_t>(got) > limit_ - inflated) TooLarge(name);
+      inflated += static_cast<std::uint64_t>(got);
+      sink(chunk.data(), static_cast<std::size_t>(got), false);
     }
     // Closing checks the CRC of what was read.
-    if (unzCloseCurrentFile(file_) != UNZ_OK || got < 0) Fail(name);
-    return data;
+    if (got < 0 || unzCloseCurrentFile(file_) != UNZ_OK) Fail(name);
+    sink(chunk.data(), 0, true);
+    return true;
   }
 
   [[noreturn]] static void Fail(const std::string& part) {
@@ -292,113 +293,114 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// True when the open elements end with the given local names.
-bool Inside(const std::vector<std::string_view>& open, std::initializer_list<std::string_view> path) {
-  if (open.size() < path.size()) return false;
-  return std::equal(path.begin(), path.end(), open.end() - static_cast<std::ptrdiff_t>(path.size()));
-}
+[[noreturn]] void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
 
 struct Relationship {
   std::string id, type, target;
 };
 
-class XlsxReader {
+class RelationshipsHandler final : public XmlHandler {
  public:
-  XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
-      : shape_(shape), zip_(bytes, inflateLimit) {}
+  std::vector<Relationship> relationships;
 
-  SheetRows ReadFirstSheet() {
-    const std::string workbookPart = FindWorkbookPart();
-    const std::string relationId = FirstSheetRelation(workbookPart);
-    if (relationId.empty()) throw UserError("в книге нет листов.");
+  void Start(const XmlStream&, const XmlTag& tag) override {
+    if (tag.Name() != "Relationship") return;
+    Relationship rel;
+    tag.Attribute("Id", rel.id);
+    tag.Attribute("Type", rel.type);
+    tag.Attribute("Target", rel.target);
+    relationships.push_back(std::move(rel));
+  }
+};
 
-    const std::string folder = FolderOf(workbookPart);
-    std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
-    for (const auto& rel :
-         Relationships(folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels", true)) {
-      if (rel.id == relationId) sheetPart = ResolvePart(folder, rel.target);
-      if (EndsWith(rel.type, "/sharedStrings")) stringsPart = ResolvePart(folder, rel.target);
-    }
-    if (sheetPart.empty()) Corrupt("лист «" + relationId + "» не найден");
+// The r:id of the workbook's first <sheet>.
+class FirstSheetHandler final : public XmlHandler {
+ public:
+  std::string id;
 
-    if (const auto strings = zip_.Read(stringsPart)) ReadSharedStrings(stringsPart, *strings);
-    const auto sheet = zip_.Read(sheetPart);
-    if (!sheet) Corrupt("нет части «" + sheetPart + "»");
-    return ReadCells(sheetPart, *sheet);
+  void Start(const XmlStream& xml, const XmlTag& tag) override {
+    if (found_ || !xml.Inside({"sheets", "sheet"})) return;
+    found_ = true;
+    tag.Attribute("id", id, true);
   }
 
  private:
-  [[noreturn]] static void Corrupt(const std::string& what) {
-    throw UserError("файл повреждён: " + what + ".");
+  bool found_ = false;
+};
+
+// A shared or inline string: plain <t>, or rich text whose <r> runs each
+// hold a <t>. Phonetic runs (<rPh>) are not part of the text.
+bool InStringText(const XmlStream& xml, std::string_view item) {
+  return xml.Inside({item, "t"}) || xml.Inside({item, "r", "t"});
+}
+
+// The shared strings, decoded, end to end in one buffer: a table of many
+// short strings costs little more than their characters.
+class SharedStrings final : public XmlHandler {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
   }
 
-  // Runs read over the events of a part; a malformed part names itself.
-  template <typename Read>
-  static void Pull(const std::string& part, std::string_view xml, Read read) {
-    try {
-      XmlPull pull(xml);
-      for (auto event = pull.Next(); event != XmlPull::Event::Done; event = pull.Next()) read(pull, event);
-    } catch (const XmlError& error) {
-      Corrupt("часть «" + part + "» — " + error.what());
-    }
+  void Text(const XmlStream& xml, std::string_view text) override {
+    if (InStringText(xml, "si")) item_ += text;
+  }
+  void End(const XmlStream& xml, std::string_view name) override {
+    if (name != "si" || !xml.Inside({"sst", "si"})) return;
+    text_ += DecodeEscapes(item_);
+    ends_.push_back(text_.size());
+    item_.clear();
   }
 
-  std::vector<Relationship> Relationships(const std::string& part, bool required) {
-    std::vector<Relationship> relationships;
-    const auto data = zip_.Read(part);
-    if (!data) {
-      if (required) Corrupt("нет части «" + part + "»");
-      return relationships;
-    }
-    Pull(part, *data, [&](const XmlPull& pull, XmlPull::Event event) {
-      if (event != XmlPull::Event::Start || pull.Name() != "Relationship") return;
-      Relationship rel;
-      pull.Attribute("Id", rel.id);
-      pull.Attribute("Type", rel.type);
-      pull.Attribute("Target", rel.target);
-      relationships.push_back(std::move(rel));
-    });
-    return relationships;
-  }
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+  std::string item_;
+};
 
-  // The part named by the package's officeDocument relationship.
-  std::string FindWorkbookPart() {
-    for (const auto& rel : Relationships("_rels/.rels", false))
-      if (EndsWith(rel.type, "/officeDocument")) return ResolvePart("", rel.target);
-    return "xl/workbook.xml";
-  }
+// The cells of a sheet part, put into rows as they are met.
+class CellsHandler final : public XmlHandler {
+ public:
+  CellsHandler(const SheetShape& shape, const SharedStrings& strings)
+      : strings_(strings), cells_(shape, kMaxRows, 0) {}
 
-  // The r:id of the workbook's first <sheet>.
-  std::string FirstSheetRelation(const std::string& workbookPart) {
-    const auto data = zip_.Read(workbookPart);
-    if (!data) Corrupt("нет части «" + workbookPart + "»");
-    std::string id;
-    bool found = false;
-    Pull(workbookPart, *data, [&](const XmlPull& pull, XmlPull::Event event) {
-      if (found || event != XmlPull::Event::Start || !Inside(pull.Open(), {"sheets", "sheet"})) return;
-      found = true;
-      pull.Attribute("id", id, true);
-    });
-    return id;
-  }
+  // The sheet's bytes read so far, which bound the memory its cells may take.
+  void SetBytesRead(std::size_t bytes) { cells_.SetSheetBytes(bytes); }
+  SheetRows Take() { return cells_.Take(); }
 
-  // A shared or inline string: plain <t>, or rich text whose <r> runs each
-  // hold a <t>. Phonetic runs (<rPh>) are not part of the text.
-  static bool InStringText(const std::vector<std::string_view>& open, std::string_view item) {
-    return Inside(open, {item, "t"}) || Inside(open, {item, "r", "t"});
-  }
-
-  void ReadSharedStrings(const std::string& part, const std::string& xml) {
-    std::string text;
-    Pull(part, xml, [&](const XmlPull& pull, XmlPull::Event event) {
-      if (event == XmlPull::Event::Text && InStringText(pull.Open(), "si")) text += pull.Text();
-      if (event == XmlPull::Event::End && pull.Name() == "si" && Inside(pull.Open(), {"sst"})) {
-        strings_.push_back(DecodeEscapes(text));
-        text.clear();
+  void Start(const XmlStream& xml, const XmlTag& tag) override {
+    if (xml.Inside({"sheetData", "row"})) {
+      row_ = tag.Attribute("r", attribute_) ? Index(attribute_, kMaxRows) : (firstRow_ ? 0 : row_ + 1);
+      firstRow_ = false;
+      firstCell_ = true;
+      column_ = 0;
+    } else if (xml.Inside({"sheetData", "row", "c"})) {
+      if (tag.Attribute("r", attribute_)) {
+        PlaceOf(attribute_, row_, column_);
+      } else if (!firstCell_ && ++column_ >= kMaxColumns) {
+        Corrupt("в строке больше " + std::to_string(kMaxColumns) + " ячеек");
       }
-    });
+      firstCell_ = false;
+      if (!tag.Attribute("t", type_)) type_.clear();
+      value_.clear();
+      inlineText_.clear();
+    }
   }
 
+  void Text(const XmlStream& xml, std::string_view text) override {
+    if (xml.Inside({"row", "c", "v"}))
+      value_ += text;
+    else if (xml.Inside({"c", "is", "t"}) || xml.Inside({"c", "is", "r", "t"}))
+      inlineText_ += text;
+  }
+
+  void End(const XmlStream& xml, std::string_view name) override {
+    if (name == "c" && xml.Inside({"sheetData", "row", "c"})) cells_.Put(row_, column_, CellText());
+  }
+
+ private:
   // A 1-based number of at most limit, as in "12" or the row part of "B12".
   static std::size_t Index(std::string_view digits, std::size_t limit) {
     std::size_t number = 0;
@@ -407,49 +409,6 @@ class XlsxReader {
         number > limit)
       Corrupt("неверный адрес ячейки «" + std::string(digits) + "»");
     return number - 1;
-  }
-
-  // The cell being read: its place, type and what its elements held.
-  struct Cell {
-    std::size_t row = 0, column = 0;
-    std::string type, value, inlineText;
-  };
-
-  SheetRows ReadCells(const std::string& part, const std::string& xml) {
-    SheetBuilder cells(shape_, kMaxRows, xml.size());
-    std::size_t row = 0, column = 0;
-    bool firstRow = true, firstCell = true;
-    Cell cell;
-    std::string attribute;
-    Pull(part, xml, [&](const XmlPull& pull, XmlPull::Event event) {
-      const auto& open = pull.Open();
-      if (event == XmlPull::Event::Start && Inside(open, {"sheetData", "row"})) {
-        row = pull.Attribute("r", attribute) ? Index(attribute, kMaxRows) : (firstRow ? 0 : row + 1);
-        firstRow = false;
-        firstCell = true;
-        column = 0;
-      } else if (event == XmlPull::Event::Start && Inside(open, {"sheetData", "row", "c"})) {
-        if (pull.Attribute("r", attribute)) {
-          PlaceOf(attribute, row, column);
-        } else if (!firstCell && ++column >= kMaxColumns) {
-          Corrupt("в строке больше " + std::to_string(kMaxColumns) + " ячеек");
-        }
-        firstCell = false;
-        cell.row = row;
-        cell.column = column;
-        if (!pull.Attribute("t", cell.type)) cell.type.clear();
-        cell.value.clear();
-        cell.inlineText.clear();
-      } else if (event == XmlPull::Event::Text) {
-        if (Inside(open, {"row", "c", "v"}))
-          cell.value += pull.Text();
-        else if (Inside(open, {"c", "is", "t"}) || Inside(open, {"c", "is", "r", "t"}))
-          cell.inlineText += pull.Text();
-      } else if (event == XmlPull::Event::End && pull.Name() == "c" && Inside(open, {"sheetData", "row"})) {
-        cells.Put(cell.row, cell.column, CellText(cell));
-      }
-    });
-    return cells.Take();
   }
 
   // Sets column (and row, when given) from an address such as "B12".
@@ -465,28 +424,90 @@ class XlsxReader {
     if (letters < address.size()) row = Index(address.substr(letters), kMaxRows);
   }
 
-  std::string CellText(const Cell& cell) const {
-    const std::string& type = cell.type;
-    if (type == "inlineStr") return DecodeEscapes(cell.inlineText);
-    const std::string& value = cell.value;
-    if (type == "s") {
+  std::string CellText() const {
+    if (type_ == "inlineStr") return DecodeEscapes(inlineText_);
+    if (type_ == "s") {
       std::size_t index = 0;
-      const auto result = std::from_chars(value.data(), value.data() + value.size(), index);
+      const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), index);
       if (result.ec != std::errc() || index >= strings_.size())
-        Corrupt("нет общей строки номер «" + value + "»");
-      return strings_[index];
+        Corrupt("нет общей строки номер «" + value_ + "»");
+      return std::string(strings_[index]);
     }
-    if (type == "str") return DecodeEscapes(value);
-    if (!type.empty() && type != "n") return value;  // b (0 or 1), e (error), d (ISO date)
+    if (type_ == "str") return DecodeEscapes(value_);
+    if (!type_.empty() && type_ != "n") return value_;  // b (0 or 1), e (error), d (ISO date)
     double number = 0;
-    const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (result.ec != std::errc() || result.ptr != value.data() + value.size()) return value;
+    const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), number);
+    if (result.ec != std::errc() || result.ptr != value_.data() + value_.size()) return value_;
     return NumberText(number);
+  }
+
+  const SharedStrings& strings_;
+  SheetBuilder cells_;
+  std::size_t row_ = 0, column_ = 0;
+  bool firstRow_ = true, firstCell_ = true;
+  std::string attribute_, type_, value_, inlineText_;
+};
+
+class XlsxReader {
+ public:
+  XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
+      : shape_(shape), zip_(bytes, inflateLimit) {}
+
+  SheetRows ReadFirstSheet() {
+    const std::string workbookPart = FindWorkbookPart();
+    FirstSheetHandler firstSheet;
+    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
+    if (firstSheet.id.empty()) throw UserError("в книге нет листов.");
+
+    const std::string folder = FolderOf(workbookPart);
+    const std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
+    RelationshipsHandler rels;
+    if (!Parse(relsPart, rels)) Corrupt("нет части «" + relsPart + "»");
+    std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
+    for (const auto& rel : rels.relationships) {
+      if (rel.id == firstSheet.id) sheetPart = ResolvePart(folder, rel.target);
+      if (EndsWith(rel.type, "/sharedStrings")) stringsPart = ResolvePart(folder, rel.target);
+    }
+    if (sheetPart.empty()) Corrupt("лист «" + firstSheet.id + "» не найден");
+
+    SharedStrings strings;
+    Parse(stringsPart, strings);
+    CellsHandler cells(shape_, strings);
+    std::size_t read = 0;
+    if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
+      Corrupt("нет части «" + sheetPart + "»");
+    return cells.Take();
+  }
+
+ private:
+  // Streams a part through handler, telling counted of the size of each
+  // piece before it is parsed; false when the package has no such part. A
+  // malformed part names itself.
+  template <typename Count = void (*)(std::size_t)>
+  bool Parse(
+      const std::string& part, XmlHandler& handler, Count counted = [](std::size_t) {}) {
+    XmlStream xml(handler);
+    try {
+      return zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
+        counted(size);
+        xml.Feed(data, size, done);
+      });
+    } catch (const XmlError& error) {
+      Corrupt("часть «" + part + "» — " + error.what());
+    }
+  }
+
+  // The part named by the package's officeDocument relationship.
+  std::string FindWorkbookPart() {
+    RelationshipsHandler rels;
+    Parse("_rels/.rels", rels);
+    for (const auto& rel : rels.relationships)
+      if (EndsWith(rel.type, "/officeDocument")) return ResolvePart("", rel.target);
+    return "xl/workbook.xml";
   }
 
   SheetShape shape_;
   ZipReader zip_;
-  std::vector<std::string> strings_;
 };
 
 }  // namespace
