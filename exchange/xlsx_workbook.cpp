@@ -131,7 +131,7 @@ void WriteSheet(const std::string& path, const std::string& temporaryPath, const
   lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
   lxw_format* text = book ? workbook_add_format(book.get()) : nullptr;
   if (!sheet || !text) throw UserError("Не удалось записать файл «" + path + "».");
-  format_set_num_format(text, "@");  // what a user types stays text
+  format_set_num_format_index(text, 49);  // the built-in "@": what a user types stays text
 
   const std::size_t columns = source.ColumnCount();
   for (std::size_t c = 0; c < columns; ++c) {
