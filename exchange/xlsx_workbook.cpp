@@ -373,6 +373,7 @@ class CellsHandler final : public XmlHandler {
   void Start(const XmlStream& xml, const XmlTag& tag) override {
     if (xml.Inside({"sheetData", "row"})) {
       row_ = tag.Attribute("r", attribute_) ? Index(attribute_, kMaxRows) : (firstRow_ ? 0 : row_ + 1);
+      if (row_ >= kMaxRows) Corrupt("в листе больше " + std::to_string(kMaxRows) + " строк");
       firstRow_ = false;
       firstCell_ = true;
       column_ = 0;

@@ -460,6 +460,12 @@ TEST(XlsxReadTest, ACellFarRightOrDownIsRefusedWhenItIsMet) {
            HandWrittenWorkbook("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"));
   const std::string deep = ErrorOf([&] { ReadWorkbook(folder.File("deep.xlsx"), WorkbookFormat::Xlsx); });
   EXPECT_NE(deep.find("строка 1048576, столбец 1"), std::string::npos) << deep;
+
+  // More rows than the format has, each without an address.
+  WriteZip(folder.File("rows.xlsx"), HandWrittenWorkbook(Repeat("<row/>", 1048577)));
+  const std::string rowsError =
+      ErrorOf([&] { ReadWorkbook(folder.File("rows.xlsx"), WorkbookFormat::Xlsx); });
+  EXPECT_NE(rowsError.find("больше 1048576 строк"), std::string::npos) << rowsError;
 }
 
 TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {

@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rows.back().push_back(orvanel::Cp1251ToUtf8(cell));
     cell.clear();
   }
-  const std::string path = "/tmp/orvanel-round-trip-" + std::to_string(getpid()) + kExtensions[format];
+  // In memory where there is such a folder: every save is flushed to its disk.
+  static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  const std::string path = folder + "/orvanel-round-trip-" + std::to_string(getpid()) + kExtensions[format];
   try {
     orvanel::WriteWorkbook(path, kFormats[format], rows);
   } catch (const orvanel::UserError&) {
