@@ -39,4 +39,10 @@ std::vector<int> LayoutPixels(const FileKind& kind) {
   return pixels;
 }
 
+std::vector<int> LayoutPixels(const Grid& grid) {
+  std::vector<int> pixels;
+  for (int c = 0; c < grid.ColumnCount(); ++c) pixels.push_back(grid.Column(c).width);
+  return pixels;
+}
+
 }  // namespace orvanel

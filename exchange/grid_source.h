@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/L_view.h"
 #include "tables/cell_table.h"
 #include "tables/file_kind.h"
 #include "workbook.h"
@@ -35,7 +36,9 @@ class GridSheetSource final : public SheetSource {
   std::size_t rows_, columns_;
 };
 
-// The widths of a kind's layout, for GridSheetSource.
+// The widths of a kind's layout, or of the columns a Grid was given, for
+// GridSheetSource.
 std::vector<int> LayoutPixels(const FileKind& kind);
+std::vector<int> LayoutPixels(const Grid& grid);
 
 }  // namespace orvanel

@@ -34,6 +34,7 @@ TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths)
     RecordingProgress progress;
     const GridSheetSource source(grid, kind.LastColumn(), progress, LayoutPixels(kind));
     ASSERT_EQ(source.ColumnCount(), kind.columns.size());
+    EXPECT_EQ(LayoutPixels(grid), LayoutPixels(kind));
     for (std::size_t c = 0; c < kind.columns.size(); ++c)
       EXPECT_EQ(source.ColumnPixels(c), kind.columns[c].width);
     WriteWorkbook(path, format, source);
