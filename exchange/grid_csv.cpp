@@ -1,5 +1,7 @@
 #include "grid_csv.h"
 
+#include <ostream>
+
 #include "csv.h"
 #include "shell/table_io.h"
 #include "tables/unicode.h"
@@ -12,17 +14,25 @@ std::string ColumnName(const FileKind& kind, std::size_t column) {
   return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
 }
 
+// The CSV line of a row; fields holds one entry per column of the kind.
+std::string RowLine(const Grid& grid, int row, CsvRow& fields) {
+  for (std::size_t c = 0; c < fields.size(); ++c)
+    fields[c] = Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row));
+  return CsvLine(fields);
+}
+
 }  // namespace
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind) {
   std::string out;
   CsvRow fields(kind.columns.size());
-  for (int row = 0; row + 1 < grid.RowCount(); ++row) {
-    for (std::size_t c = 0; c < fields.size(); ++c)
-      fields[c] = Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row));
-    out += CsvLine(fields);
-  }
+  for (int row = 0; row + 1 < grid.RowCount(); ++row) out += RowLine(grid, row, fields);
   return out;
+}
+
+void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {
+  CsvRow fields(kind.columns.size());
+  for (int row = 0; row + 1 < grid.RowCount() && out; ++row) out << RowLine(grid, row, fields);
 }
 
 void ImportCsv(const std::string& text, const FileKind& kind, Grid& grid) {

@@ -3,6 +3,7 @@
 // one, columns 0 to the kind's last column, hidden columns included, no row
 // of titles.
 
+#include <iosfwd>
 #include <string>
 
 #include "shell/L_view.h"
@@ -11,6 +12,9 @@
 namespace orvanel {
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind);
+// The same lines written to out one at a time, so that the text of the whole
+// table is never held at once; stops at the first write that fails.
+void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 // Lays grid out as kind and fills it from the CSV text, ending with a blank
 // row. Throws UserError for a record with more fields than the kind has
 // columns, or a character cp1251 lacks, naming the 1-based record and column.

@@ -122,6 +122,12 @@ std::size_t Utf16Length(std::string_view utf8) {
 // digits are 7 pixels wide, with 5 pixels of padding.
 double ColumnChars(int pixels) { return pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0; }
 
+// Why libxlsxwriter could not finish a workbook, as the end of a message.
+std::string WriteFailure(lxw_error error) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "не хватает памяти";
+  return "ошибка записи (возможно, на диске нет места)";
+}
+
 void WriteSheet(const std::string& path, const std::string& temporaryPath, const SheetSource& source) {
   lxw_workbook_options options{};
   // Rows go to a temporary file as they come and strings are written inline:
@@ -130,7 +136,9 @@ void WriteSheet(const std::string& path, const std::string& temporaryPath, const
   std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new_opt(temporaryPath.c_str(), &options));
   lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
   lxw_format* text = book ? workbook_add_format(book.get()) : nullptr;
-  if (!sheet || !text) throw UserError("Не удалось записать файл «" + path + "».");
+  if (!sheet || !text)
+    throw UserError("Не удалось записать файл «" + path +
+                    "»: " + WriteFailure(LXW_ERROR_MEMORY_MALLOC_FAILED) + ".");
   format_set_num_format_index(text, 49);  // the built-in "@": what a user types stays text
 
   const std::size_t columns = source.ColumnCount();
@@ -153,13 +161,15 @@ void WriteSheet(const std::string& path, const std::string& temporaryPath, const
         throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
                         " — с заменой управляющих знаков текст длиннее " + std::to_string(kMaxTextUnits) +
                         " знаков и не помещается в ячейку .xlsx.");
-      if (error != LXW_NO_ERROR) throw UserError("Не удалось записать файл «" + path + "».");
+      if (error != LXW_NO_ERROR)
+        throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(error) + ".");
     }
     source.RowWritten(r);
   }
   // workbook_close frees the workbook whatever it returns.
-  if (workbook_close(book.release()) != LXW_NO_ERROR)
-    throw UserError("Не удалось записать файл «" + path + "».");
+  const lxw_error closed = workbook_close(book.release());
+  if (closed != LXW_NO_ERROR)
+    throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(closed) + ".");
 }
 
 // ---- Reading ----
@@ -244,6 +254,19 @@ class ZipReader {
     if (got < 0 || unzCloseCurrentFile(file_) != UNZ_OK) Fail(name);
     sink(chunk.data(), 0, true);
     return true;
+  }
+
+  // The names of every member, in the archive's order.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int status = unzGoToFirstFile(file_); status == UNZ_OK; status = unzGoToNextFile(file_)) {
+      unz_file_info64 info{};
+      char name[1024];
+      if (unzGetCurrentFileInfo64(file_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        Fail("?");
+      names.emplace_back(name);
+    }
+    return names;
   }
 
   [[noreturn]] static void Fail(const std::string& part) {
@@ -511,6 +534,32 @@ class XlsxReader {
   ZipReader zip_;
 };
 
+// libxlsxwriter keeps each part in a temporary file of its own and does not
+// check its writes to them, so that a full disk there gives a workbook with
+// parts cut short while workbook_close reports success. Every XML part of
+// the written file is parsed once more: a part cut anywhere is no longer
+// well-formed.
+void CheckWrittenParts(const std::string& path, const std::string& written) {
+  std::string broken;
+  try {
+    const Bytes file = ReadWholeFile(written);
+    ZipReader zip(file, kXlsxPartLimit);
+    XmlHandler ignored;
+    for (const std::string& name : zip.Names()) {
+      if (!EndsWith(name, ".xml") && !EndsWith(name, ".rels")) continue;
+      broken = name;
+      XmlStream xml(ignored);
+      zip.Inflate(name, [&](const char* data, std::size_t size, bool done) { xml.Feed(data, size, done); });
+      broken.clear();
+    }
+  } catch (const UserError&) {
+    if (broken.empty()) broken = "?";
+  }
+  if (!broken.empty())
+    throw UserError("Не удалось записать файл «" + path + "»: часть книги «" + broken +
+                    "» записана не полностью (возможно, на диске нет места).");
+}
+
 }  // namespace
 
 void WriteXlsx(const std::string& path, const SheetSource& source) {
@@ -521,7 +570,10 @@ void WriteXlsx(const std::string& path, const SheetSource& source) {
   if (source.ColumnCount() > kMaxColumns)
     throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " + std::to_string(kMaxColumns) +
                     " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) + ".");
-  WriteFileThrough(path, [&](const std::string& temporaryPath) { WriteSheet(path, temporaryPath, source); });
+  WriteFileThrough(path, [&](const std::string& temporaryPath) {
+    WriteSheet(path, temporaryPath, source);
+    CheckWrittenParts(path, temporaryPath);
+  });
 }
 
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
