@@ -5,6 +5,7 @@
 
 #include "csv.h"
 #include "grid_csv.h"
+#include "grid_source.h"
 #include "shell/file_io.h"
 #include "shell/table_io.h"
 #include "shown_progress.h"
@@ -85,31 +86,33 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   return "«" + std::string(character) + "» (" + number + ")";
 }
 
-GridSheetSource::GridSheetSource(const Grid& grid, const FileKind& kind, Progress& progress)
-    : grid_(grid),
-      kind_(kind),
-      progress_(progress),
-      rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))) {}
-
-void GridSheetSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
-  text.clear();
-  AppendCp1251AsUtf8(text, grid_.CellRef(static_cast<int>(column), static_cast<int>(row)));
+void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress) {
+  const int records = grid.RowCount() - 1;
+  WriteFileStreamed(path, [&](std::ostream& out) {
+    out << kUtf8Bom;  // lets spreadsheet programs see the encoding
+    WriteCsvRows(out, grid, lastColumn + 1, [&](int row) {
+      progress.StepProgress(row);
+      progress.SetProgressText(RowsDoneText(row, records));
+    });
+  });
 }
 
-void GridSheetSource::RowWritten(std::size_t row) const {
-  const int done = static_cast<int>(row);
-  progress_.StepProgress(done);
-  progress_.SetProgressText(RowsDoneText(done, static_cast<int>(rows_)));
-}
-
-void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, WorkbookFormat format,
-                Progress& progress) {
+void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
+                Progress& progress, std::vector<int> columnPixels) {
   ShownProgress shown(progress);
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  WriteWorkbook(path, format, GridSheetSource(grid, kind, progress));
+  if (format == WorkbookFormat::Csv)
+    WriteGridCsv(grid, lastColumn, path, progress);
+  else
+    WriteWorkbook(path, format, GridSheetSource(grid, lastColumn, progress, std::move(columnPixels)));
   progress.SetProgressText(kWorking);
+}
+
+void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, WorkbookFormat format,
+                Progress& progress) {
+  ExportGrid(grid, kind.LastColumn(), path, format, progress, LayoutPixels(kind));
 }
 
 SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(grid) {
@@ -179,7 +182,12 @@ int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const auto format = FormatOfName(path);
   if (!format) throw UserError("читаются только таблицы .csv, .xlsx и .xls.");
-  if (*format != WorkbookFormat::Csv) return ImportRows(ReadWorkbook(path, *format), kind, grid);
+  if (*format != WorkbookFormat::Csv) {
+    // A cell right of the kind's columns is refused as the reader meets it.
+    SheetShape shape;
+    shape.columns = kind.columns.size();
+    return ImportRows(ReadWorkbook(path, *format, shape), kind, grid);
+  }
   const Bytes bytes = ReadWholeFile(path);
   return ImportCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind, grid);
 }

@@ -13,27 +13,17 @@
 
 namespace orvanel {
 
-// The Grid's cells as the export writes them, converted when asked for.
-class GridSheetSource final : public SheetSource {
- public:
-  // Rows 0 to RowCount() - 2 of grid, columns 0 to the kind's last; each
-  // written row is shown as progress.
-  GridSheetSource(const Grid& grid, const FileKind& kind, Progress& progress);
-  std::size_t RowCount() const override { return rows_; }
-  std::size_t ColumnCount() const override { return kind_.columns.size(); }
-  int ColumnPixels(std::size_t column) const override { return kind_.columns.at(column).width; }
-  void CellText(std::size_t row, std::size_t column, std::string& text) const override;
-  void RowWritten(std::size_t row) const override;
+// Writes the same rows as a .csv workbook at path, converted straight from
+// the cells and a part at a time: the UTF-8 BOM, then one CSV line a row.
+void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress);
 
- private:
-  const Grid& grid_;
-  const FileKind& kind_;
-  Progress& progress_;
-  std::size_t rows_;
-};
-
-// Writes grid's sheet rows as a workbook of format at path, with the
-// export's progress from start to end. Throws UserError when writing fails.
+// Writes grid's sheet rows, columns 0 to lastColumn, as a workbook of format
+// at path, with the export's progress from start to end; columnPixels are the
+// columns' widths (a default for those it does not name). Throws UserError
+// when writing fails.
+void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
+                Progress& progress, std::vector<int> columnPixels = {});
+// The same with kind's columns and widths.
 void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, WorkbookFormat format,
                 Progress& progress);
 

@@ -82,7 +82,12 @@ std::vector<CellChange> TitlesFromSheet(const CellTable& grid, const std::vector
 
 SheetRows ReadNpcSheet(const std::string& path) {
   const WorkbookFormat format = FormatOfName(path).value_or(WorkbookFormat::Xls);
-  if (format != WorkbookFormat::Csv) return ReadWorkbook(path, format);
+  if (format != WorkbookFormat::Csv) {
+    SheetShape shape;  // only the first six columns count
+    shape.columns = kNpcSheetColumns;
+    shape.dropWider = true;
+    return ReadWorkbook(path, format, shape);
+  }
   const Bytes bytes = ReadWholeFile(path);
   std::string converted;
   const std::string_view text =

@@ -123,7 +123,8 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId)
   action->setData(commandId);
   const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand ||
                            commandId == kClearCommand || commandId == kFindReplaceCommand ||
-                           commandId == kFilterCommand;
+                           commandId == kFilterCommand || commandId == kDeleteRowsCommand ||
+                           commandId == kInsertRowCommand;
   connect(action, &QAction::triggered, this, [this, commandId, viewCommand] {
     if (viewCommand)
       RunViewCommand(commandId);
@@ -311,7 +312,8 @@ void MainWindow::ApplyOuterStartSize() {
   const QSize frame = frameGeometry().size() - size();
   if (outerSizeApplied_ || !isVisible() || frame.isEmpty()) return;
   outerSizeApplied_ = true;
-  resize(kStartSize - frame);
+  // A size set before the frame was known (by the user) stays.
+  if (size() == kStartSize) resize(kStartSize - frame);
 }
 
 void MainWindow::ApplyColumnWidths() {

@@ -73,6 +73,7 @@ class MainWindow final : public QMainWindow,
   void AddShortcut(const QKeySequence& keys, int commandId);
   // The Edit menu's commands that work on the view's cells.
   void RunViewCommand(int commandId);
+  std::vector<int> RowsToWorkOn() const;
   void CopyCells();
   void PasteCells();
   void ClearCells();

@@ -12,6 +12,7 @@
 #include "grid_model.h"
 #include "main_window.h"
 #include "shell/grid_commands.h"
+#include "shell/user_error.h"
 
 namespace orvanel {
 
@@ -31,15 +32,31 @@ void MainWindow::RunViewCommand(int commandId) {
       case kFindReplaceCommand:
         findReplace_->Open();
         break;
+      case kDeleteRowsCommand:
+        editor_->DeleteRows(RowsToWorkOn());
+        break;
+      case kInsertRowCommand:
+        editor_->InsertRowAbove(std::max(CurrentCell().row, 0));  // above the current cell
+        break;
       case kFilterCommand:
         filterBar_->Activate();
         break;
       default:
         break;
     }
+  } catch (const UserError& error) {
+    ShowMessage(error.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
-    ShowMessage(failure.what(), MessageKind::Error);
+    ShowMessage(DescribeUnexpectedFailure(failure), MessageKind::Error);
   }
+}
+
+std::vector<int> MainWindow::RowsToWorkOn() const {
+  // The selected rows, else the focused row, else the row of the current
+  // cell (right after an Open no row is focused, as the search needs).
+  std::vector<int> rows = SelectedRows(grid_);
+  if (rows.empty() && CurrentCell().row >= 0) rows.push_back(CurrentCell().row);
+  return rows;
 }
 
 void MainWindow::CopyCells() {

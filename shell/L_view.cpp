@@ -1,6 +1,9 @@
 #include "L_view.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "tables/memory_hint.h"
 
 namespace orvanel {
 
@@ -21,10 +24,15 @@ int Grid::InsertRow(std::string_view text, int index) {
   index = std::clamp(index, 0, RowCount());
   const CellArena::Ref first = columns_.empty() ? CellArena::Ref{} : arena_.Store(text);
   try {
-    const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
-    cells_.insert(at, Stride(), CellArena::Ref{});
+    if (index == RowCount()) {  // as a reader adds rows: no cell moves
+      cells_.resize(cells_.size() + Stride());
+      selected_.push_back(false);
+    } else {
+      const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
+      cells_.insert(at, Stride(), CellArena::Ref{});
+      selected_.insert(selected_.begin() + index, false);
+    }
     if (!columns_.empty()) cells_[CellIndex(0, index)] = first;
-    selected_.insert(selected_.begin() + index, false);
   } catch (...) {
     arena_.Release(first);
     throw;
@@ -33,6 +41,17 @@ int Grid::InsertRow(std::string_view text, int index) {
   if (focusedRow_ >= index) ++focusedRow_;
   if (observer_) observer_->RowsInserted(index, 1);
   return index;
+}
+
+void Grid::ReserveRows(std::size_t rows) {
+  if (rows <= static_cast<std::size_t>(rowCount_)) return;
+  try {
+    cells_.reserve(rows * Stride());
+    PreferHugePages(cells_.data(), cells_.capacity() * sizeof(CellArena::Ref));
+    selected_.reserve(rows);
+  } catch (const std::exception&) {
+    // Only room made early; the rows still get it one by one.
+  }
 }
 
 void Grid::RemoveRow(int row) {

@@ -52,6 +52,7 @@ class Grid final : public CellTable {
   void SetCellText(int column, int row, std::string_view text) override;
   int InsertRow(std::string_view text, int index) override;
   std::size_t TextBytes() const override { return arena_.LiveBytes(); }
+  void ReserveRows(std::size_t rows) override;
   // Removes a row (undoing an added one); nothing happens when it does not exist.
   void RemoveRow(int row);
   void AddColumn(const std::string& title, int width, int index);

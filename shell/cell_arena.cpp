@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
+
+#include "tables/memory_hint.h"
 
 namespace orvanel {
 namespace {
@@ -10,6 +13,14 @@ namespace {
 constexpr std::size_t kMaxPages = std::size_t{1} << (32 - CellArena::kPageBits);
 
 }  // namespace
+
+void CellArena::FreePage::operator()(char* page) const {
+  ::operator delete[](page, std::align_val_t{kPageSize});
+}
+
+CellArena::Page CellArena::NewPage() {
+  return Page(static_cast<char*>(::operator new[](kPageSize, std::align_val_t{kPageSize})));
+}
 
 CellArena::Ref CellArena::Store(std::string_view text) {
   if (text.empty()) return {};
@@ -34,7 +45,9 @@ CellArena::Ref CellArena::Store(std::string_view text) {
   if (pages_.empty() || kPageSize - used_ < text.size()) {
     if (pages_.size() == kMaxPages) throw std::length_error("table too large");
     // A new page never moves the old ones, so text may still point into them.
-    pages_.emplace_back(new char[kPageSize]);
+    pages_.push_back(NewPage());
+    // A table that needs a second page is a large one: its pages fill fast.
+    if (pages_.size() > 1) PreferHugePages(pages_.back().get(), kPageSize);
     if (pages_.size() > 1) garbage_ += kPageSize - used_;
     used_ = 0;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Storage for the texts of a table's cells. Texts are copied back to back into
-// pages of 1 MiB, so that loading a table of a million cells makes a few dozen
-// allocations instead of a million, and freeing it as few. A text longer than
+// pages of 2 MiB, so that loading a table of a million cells makes a few dozen
+// allocations instead of a million, and freeing it as few. Every page but
+// the first is one huge page of the system where it has them. A text longer than
 // kLongText gets a string of its own, so that no page is left mostly empty. A
 // cell is a pair of 32-bit numbers: where its bytes are and how many.
 //
@@ -25,7 +26,7 @@ class CellArena {
     std::uint32_t size = 0;    // 0: the empty text
   };
 
-  static constexpr unsigned kPageBits = 20;
+  static constexpr unsigned kPageBits = 21;
   static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
   static constexpr std::size_t kLongText = 4096;
 
@@ -55,7 +56,14 @@ class CellArena {
   void Clear() { *this = CellArena(); }
 
  private:
-  std::vector<std::unique_ptr<char[]>> pages_;
+  // Pages are aligned to their size, so that each can be one huge page.
+  struct FreePage {
+    void operator()(char* page) const;
+  };
+  using Page = std::unique_ptr<char[], FreePage>;
+  static Page NewPage();
+
+  std::vector<Page> pages_;
   std::size_t used_ = 0;  // bytes used in the last page
   std::vector<std::string> longTexts_;
   std::vector<std::uint32_t> freeLongTexts_;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <new>
 
+#include "tables/memory_hint.h"
 #include "user_error.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -118,6 +119,7 @@ std::string DescribeFileError(std::error_code error) {
   if (error == std::errc::is_a_directory) return "это папка, а не файл";
   if (error == std::errc::not_a_directory) return "часть пути не является папкой";
   if (error == std::errc::broken_pipe) return "получатель закрыл канал";
+  if (error == std::errc::bad_file_descriptor) return "файл или поток закрыт";
   if (error == std::errc::too_many_symbolic_link_levels) return "слишком длинная цепочка ссылок";
   if (error == std::errc::not_enough_memory) return "не хватает памяти";
   if (error == std::errc::io_error) return "ошибка ввода-вывода";
@@ -145,6 +147,8 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
 
   Bytes bytes;
   try {
+    bytes.reserve(static_cast<std::size_t>(size));
+    PreferHugePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     throw UserError("Не хватает памяти, чтобы прочитать файл " + Quoted(path) + ".");
@@ -234,11 +238,20 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
 }
 
 void WriteFileAtomically(const std::string& path, const Bytes& bytes) {
+  WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  WriteFileStreamed(
+      path, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+}
+
+void WriteFileStreamed(const std::string& path, const std::function<void(std::ostream& out)>& write) {
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
     errno = 0;
     std::ofstream out(ToPath(temporaryPath), std::ios::binary | std::ios::trunc);
     if (!out) throw std::system_error(LastError());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    write(out);
     out.close();
     if (!out) throw std::system_error(LastError());
   });

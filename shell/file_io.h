@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "tables/container.h"
@@ -25,6 +27,10 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kMaxInputF
 
 // Writes bytes to path through WriteFileThrough.
 void WriteFileAtomically(const std::string& path, const Bytes& bytes);
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same for bytes made while they are written: write(out) puts them into
+// out, a stream on the temporary file.
+void WriteFileStreamed(const std::string& path, const std::function<void(std::ostream& out)>& write);
 
 // The one way every file is saved. write(temporaryPath) fills a temporary
 // file in the folder of the file that path names (a symbolic link is

@@ -29,6 +29,9 @@ class CellTable {
   // The bytes that all cell texts hold together, for sizing output buffers;
   // 0 when not known.
   virtual std::size_t TextBytes() const { return 0; }
+  // Told that about rows rows are coming, so that room for them can be made
+  // once; changes nothing that can be seen.
+  virtual void ReserveRows(std::size_t /*rows*/) {}
 };
 
 // The progress display of long work. Ranges and positions are plain ints.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory_hint.h"
 #include "unicode.h"
 
 namespace orvanel {
@@ -21,6 +22,16 @@ class ProgressScope {
  private:
   Progress& progress_;
 };
+
+// The rows a file will probably fill, to make room for them at once: the
+// count its header promises, but never more than one row for every four
+// bytes of the file (no record is shorter), so a false count cannot ask for
+// much.
+std::size_t ExpectedRows(const LoadBuffer& data) {
+  constexpr std::uint64_t kMinRecordBytes = 4;
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(PromisedRecords(data), data.Size() / kMinRecordBytes) + 1);
+}
 
 }  // namespace
 
@@ -53,8 +64,10 @@ std::uint32_t LoadBuffer::Dword(std::uint64_t pos) const {
 
 std::uint64_t LoadBuffer::Find(std::uint8_t value, std::uint64_t from) const {
   if (from >= bytes_.size()) return bytes_.size();
-  auto it = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end(), value);
-  return static_cast<std::uint64_t>(it - bytes_.begin());
+  const void* found =
+      std::memchr(bytes_.data() + from, value, static_cast<std::size_t>(bytes_.size() - from));
+  return found ? static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(found) - bytes_.data())
+               : bytes_.size();
 }
 
 bool LoadBuffer::Matches(std::uint64_t pos, std::string_view text) const {
@@ -131,6 +144,11 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   return field;
 }
 
+void RecordBuffer::Reserve(std::size_t bytes) {
+  bytes_.reserve(bytes);
+  PreferHugePages(bytes_.data(), bytes_.capacity());
+}
+
 void RecordBuffer::PutDword(std::uint32_t value) {
   const std::uint8_t le[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
@@ -191,6 +209,7 @@ std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& pro
     return rule == EndRule::BeforeEndBound ? pos < endBound : pos <= endBound;
   };
   std::uint64_t offset = CheckHeader(data) + skip;
+  grid.ReserveRows(ExpectedRows(data));
   int row = 0;
   std::uint64_t records = 0;
   while (more(offset)) {

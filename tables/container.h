@@ -98,7 +98,7 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
 // A growable buffer in which a writer assembles bytes.
 class RecordBuffer {
  public:
-  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  void Reserve(std::size_t bytes);
   void PutByte(std::uint8_t value) { bytes_.push_back(value); }
   void PutDword(std::uint32_t value);
   void PutBytes(const Bytes& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }

@@ -1,6 +1,7 @@
 #include "unicode.h"
 
 #include <array>
+#include <cstring>
 
 #include "nonspacing_marks.h"
 
@@ -33,8 +34,16 @@ const std::array<unsigned char, 0x10000>& ReverseTable() {
 }
 
 // Every combining mark that takes no space of its own, from the generated
-// table of the whole BMP.
-bool IsCombiningMark(char32_t cp) { return IsNonspacingMark(cp); }
+// table of the whole BMP. Nearly every character of a cp1251 text lies below
+// the first mark (U+0300) or between the combining diacritics and the
+// Cyrillic marks (U+0370 to U+0482), where no mark is; only the rest needs
+// the table's search.
+inline bool IsCombiningMark(char32_t cp) {
+  if (cp < 0x0300) return false;
+  if (cp <= 0x036F) return true;
+  if (cp < 0x0483) return false;
+  return IsNonspacingMark(cp);
+}
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
 // can form: breve (U+0306), diaeresis (U+0308), acute (U+0301).
@@ -82,10 +91,10 @@ char32_t NextCodePoint(const Units& units, std::size_t& i) {
   return c;
 }
 
-// Shared conversion, appending to out: strict refuses (returns false) what
-// lenient replaces or drops.
+// Shared conversion, writing at to and advancing it: strict refuses (returns
+// false) what lenient replaces or drops.
 template <typename Units>
-bool AppendConverted(std::string& out, const Units& units, bool strict, std::size_t* replaced) {
+bool ConvertInto(char*& to, const Units& units, bool strict, std::size_t* replaced) {
   const auto& reverse = ReverseTable();
   std::size_t i = 0;
   while (i < units.size()) {
@@ -107,26 +116,38 @@ bool AppendConverted(std::string& out, const Units& units, bool strict, std::siz
     }
     const unsigned char byte = cp <= 0xFFFF ? reverse[cp] : 0;
     if (byte != 0) {
-      out.push_back(static_cast<char>(byte));
+      *to++ = static_cast<char>(byte);
     } else {
       if (strict) return false;
-      out.push_back('?');
+      *to++ = '?';
       if (replaced) ++*replaced;
     }
   }
   return true;
 }
 
+template <typename Units>
+bool AppendConverted(std::string& out, const Units& units, bool strict, std::size_t* replaced) {
+  // Every code unit gives at most one byte, so the output is sized once and
+  // cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + units.size());
+  char* to = out.data() + start;
+  const bool done = ConvertInto(to, units, strict, replaced);
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return done;
+}
+
 std::optional<std::string> Convert(std::u16string_view units, bool strict, std::size_t* replaced) {
   std::string out;
-  out.reserve(units.size());
   if (!AppendConverted(out, Utf16Units{units}, strict, replaced)) return std::nullopt;
   return out;
 }
 
-// The UTF-8 form of every cp1251 byte: up to three bytes and their count.
+// The UTF-8 form of every cp1251 byte: up to three bytes (and a fourth, zero,
+// so that all four are copied at once) and their count.
 struct Utf8Of {
-  char bytes[3];
+  char bytes[4];
   unsigned char size;
 };
 const std::array<Utf8Of, 256>& Utf8Table() {
@@ -217,18 +238,20 @@ std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units) {
   return Convert(units, true, nullptr);
 }
 
-void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+char* WriteCp1251AsUtf8(char* to, std::string_view cp1251) {
   const auto& table = Utf8Table();
-  const std::size_t start = out.size();
-  out.resize(start + 3 * cp1251.size());
-  char* to = out.data() + start;
   for (char c : cp1251) {
     const Utf8Of& u = table[static_cast<unsigned char>(c)];
-    to[0] = u.bytes[0];
-    to[1] = u.bytes[1];
-    to[2] = u.bytes[2];
+    std::memcpy(to, u.bytes, sizeof u.bytes);
     to += u.size;
   }
+  return to;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+  const std::size_t start = out.size();
+  out.resize(start + MaxUtf8OfCp1251(cp1251.size()));
+  char* to = WriteCp1251AsUtf8(out.data() + start, cp1251);
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
@@ -277,9 +300,26 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
 }
 
 std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units) {
+  // Most texts are plain characters only: none is zero, a surrogate or a
+  // mark, and none is followed by a mark. Those go straight through the
+  // table; from the first other unit on, the full conversion takes over.
+  auto plain = [](char16_t unit) { return unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483); };
+  const auto& reverse = ReverseTable();
+  const std::size_t start = out.size();
+  out.resize(start + units);
+  char* to = out.data() + start;
   std::size_t replaced = 0;
-  out.reserve(out.size() + units);
-  AppendConverted(out, Utf16LeBytes{bytes, units}, false, &replaced);
+  std::size_t i = 0;
+  for (char16_t unit = units > 0 ? Utf16LeBytes{bytes, units}[0] : 0; i < units; ++i) {
+    const char16_t next = i + 1 < units ? Utf16LeBytes{bytes, units}[i + 1] : 0;
+    if (unit == 0 || !plain(unit) || !plain(next)) break;
+    const unsigned char byte = reverse[unit];
+    *to++ = byte != 0 ? static_cast<char>(byte) : '?';
+    replaced += byte == 0;
+    unit = next;
+  }
+  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, units - i}, false, &replaced);
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return replaced;
 }
 

@@ -34,6 +34,12 @@ std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units);
 std::string Cp1251ToUtf8(std::string_view text);
 // Appends the UTF-8 form of cp1251 text to out, by table, byte for byte.
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
+// Writes the same bytes at to, which must have room for MaxUtf8OfCp1251
+// bytes; returns the end of what it wrote.
+char* WriteCp1251AsUtf8(char* to, std::string_view cp1251);
+// The room WriteCp1251AsUtf8 needs for a cp1251 text of n characters: three
+// bytes a character at most, and one byte that it may overwrite past the end.
+constexpr std::size_t MaxUtf8OfCp1251(std::size_t n) { return 3 * n + 1; }
 
 // UTF-8 to cp1251, refusing text that cp1251 cannot hold or that is not valid
 // UTF-8 (a combining mark is joined as Utf16ToCp1251Strict joins it).

@@ -164,7 +164,7 @@ TEST_F(FileIoTest, OnlyARegularFileOrANewNameIsATarget) {
       {folder.File("missing/table.dat"), "не существует"},
   };
   for (const auto& [target, says] : cases) {
-    const std::string& path = target;  // a lambda may not capture a structured binding
+    const std::string& path = target;  // a lambda cannot capture a structured binding
     const std::string message = UserErrorOf([&] { WriteFileAtomically(path, kNew); });
     EXPECT_NE(message.find(says), std::string::npos) << target << ": " << message;
   }
@@ -184,9 +184,9 @@ TEST_F(FileIoTest, OnlyARegularFileOfATablesSizeIsRead) {
       {"/dev/zero", "не обычный файл"},
       {folder.File("missing.dat"), "такого файла или папки нет"},
   };
-  for (const auto& [path, says] : cases) {
-    const std::string& input = path;  // a lambda may not capture a structured binding
-    const std::string message = UserErrorOf([&] { ReadWholeFile(input); });
+  for (const auto& [name, says] : cases) {
+    const std::string& path = name;  // a lambda cannot capture a structured binding
+    const std::string message = UserErrorOf([&] { ReadWholeFile(path); });
     EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << path << ": " << message;
     EXPECT_NE(message.find(says), std::string::npos) << path << ": " << message;
   }

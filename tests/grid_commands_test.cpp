@@ -114,6 +114,13 @@ TEST_F(GridCommandsTest, APasteIsCutAtTheLastColumnAndTheLastRecordRow) {
   EXPECT_EQ(changes[1].row, 3);
   EXPECT_EQ(changes[1].after, "p");
   EXPECT_THROW(PasteChanges(grid, "ok\r\n日本\r\n", {0, 1}, {0, 1}), UserError);
+
+  // LibreOffice leaves out the empty cells at a row's end: still a rectangle.
+  const auto ragged = PasteChanges(grid, "5\tx\n6\n", {0, 1}, {0, 1});
+  ASSERT_EQ(ragged.size(), 4u);
+  EXPECT_EQ(ragged[3].column, 1);
+  EXPECT_EQ(ragged[3].row, 1);
+  EXPECT_EQ(ragged[3].after, "");
 }
 
 TEST_F(GridCommandsTest, RemovedRowsComeBackWithTheirCellsButTheBlankLastRowStays) {

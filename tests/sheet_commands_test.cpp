@@ -141,14 +141,8 @@ TEST_F(SheetCommandsTest, ExportWritesEveryRowButTheLastWithHiddenColumnsAndProg
   Rows expected = rows;
   expected[1][1] = "Аб";
   EXPECT_EQ(ReadCsv("out.csv"), expected) << "columns 9, 11 and 13 are hidden and exported too";
-  ASSERT_GE(window.log.size(), 6u);
-  EXPECT_EQ(Log(window.log.begin(), window.log.begin() + 4),
-            (Log{"begin 0..0", kWorking, "step 0", "begin 0..1"}));
-  EXPECT_EQ(Log(window.log.end() - 2, window.log.end()), (Log{kWorking, "end"}));
-  // Each row written is shown where the writer reports it.
-  const Log rowSteps = {"step 0", RowsDone(1, 2), "step 1", RowsDone(2, 2)};
-  const Log middle(window.log.begin() + 4, window.log.end() - 2);
-  EXPECT_TRUE(middle.empty() || middle == rowSteps);
+  EXPECT_EQ(window.log, (Log{"begin 0..0", kWorking, "step 0", "begin 0..1", "step 0", RowsDone(1, 2),
+                             "step 1", RowsDone(2, 2), kWorking, "end"}));
 }
 
 TEST_F(SheetCommandsTest, ExportOfAGridWithoutRowsWritesAnEmptyWorkbook) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 #if __has_include(<iconv.h>)
 #include <iconv.h>
 #endif
@@ -27,6 +31,34 @@ TEST(Cp1251Test, EveryByteSurvivesUtf16AndUtf8RoundTrips) {
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(all)), all);
   EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+}
+
+// The conversion of UTF-16LE bytes from a table file takes a short way for
+// plain characters; every short text built from units on both sides of
+// each of its edges (zero, marks, surrogates, characters cp1251 lacks) must
+// come out as the conversion of code units gives it.
+TEST(Utf16ToCp1251Test, FileBytesConvertAsCodeUnitsDo) {
+  const char16_t units[] = {0,      u'a',   u'\u0418', u'\u0306', u'\u0308', u'\u0301', u'\u02FF', 0x036F,
+                            0x0370, 0x0482, 0x0483,    u'\u0490', u'\u2013', u'\u4E00', 0xD83D,    0xDE00};
+  const std::size_t n = std::size(units);
+  for (std::size_t length = 1; length <= 3; ++length) {
+    std::size_t combinations = 1;
+    for (std::size_t k = 0; k < length; ++k) combinations *= n;
+    for (std::size_t code = 0; code < combinations; ++code) {
+      std::u16string text;
+      std::vector<std::uint8_t> bytes;
+      for (std::size_t k = 0, rest = code; k < length; ++k, rest /= n) {
+        text.push_back(units[rest % n]);
+        bytes.push_back(static_cast<std::uint8_t>(text.back() & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(text.back() >> 8));
+      }
+      std::size_t expectedReplaced = 0;
+      const std::string expected = "x" + Utf16ToCp1251(text, &expectedReplaced);
+      std::string got = "x";  // appends after what is there
+      EXPECT_EQ(AppendUtf16LeAsCp1251(got, bytes.data(), text.size()), expectedReplaced);
+      EXPECT_EQ(got, expected) << "units " << code << " of length " << length;
+    }
+  }
 }
 
 TEST(Utf16ToCp1251Test, JoinsDropsAndReplaces) {

@@ -1,6 +1,8 @@
 // The editor from its start to the first painted grid of a table: the same
 // start as orvanel-dat-editor FILE, but the program ends as soon as the grid
-// holding the table has been painted once. bench/compare.sh times it.
+// holding the table has been painted once, at once and without tearing the
+// window down, so that the time of the process is the time to that paint.
+// bench/compare.sh times it.
 // Usage: first_paint FILE (set QT_QPA_PLATFORM=offscreen without a display).
 #include <QApplication>
 #include <QEvent>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/main_window.h"
 #include "platform/qt_dialogs.h"
@@ -27,7 +30,10 @@ class QuitAfterPaint final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (opened && !painted && event->type() == QEvent::Paint) {
       painted = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);  // after this paint is done
+      QTimer::singleShot(0, qApp, [] {  // after this paint is done
+        std::fflush(nullptr);
+        std::_Exit(0);
+      });
     }
     return QObject::eventFilter(watched, event);
   }

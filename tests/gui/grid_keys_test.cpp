@@ -112,9 +112,50 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
     for (const auto& [column, row, text] : c.cells) EXPECT_EQ(Cell(column, row), text) << c.name;
     EXPECT_EQ(Current(), c.current) << c.name;
     EXPECT_EQ(CellEditor(), nullptr) << c.name << ": the editor is closed";
-    EXPECT_TRUE(boxes.texts.empty()) << c.name;
+    EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
     // Back to the saved state, so that the next Open asks nothing.
     while (window.editor().CanUndo()) window.editor().Undo();
+  }
+}
+
+TEST_F(GridKeysTest, KeysPressedInATextBoxWorkOnItsTextNotOnTheCells) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string text;  // the box's text afterwards
+  };
+  const Case cases[] = {
+      {"Delete", {{Qt::Key_Home}, {Qt::Key_Delete}}, "bc"},
+      {"Backspace", {{Qt::Key_Backspace}}, "ab"},
+      {"Ctrl+Z", {{Qt::Key_Z, Qt::ControlModifier}}, ""},
+      {"Ctrl+C and Ctrl+V",
+       {{Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_End},
+        {Qt::Key_V, Qt::ControlModifier}},
+       "abcabc"},
+  };
+  OpenTable("skillname-e.dat", SkillRows());
+  const Rows before = RowsOf(window.grid());
+  for (const Case& c : cases) {
+    for (bool inFilter : {true, false}) {
+      Activate(&window);
+      window.view()->setCurrentIndex(window.view()->model()->index(0, 2));
+      if (inFilter) {
+        Press({Qt::Key_L, Qt::ControlModifier});
+      } else {
+        Press({Qt::Key_F2});
+      }
+      auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_NE(box, nullptr) << c.name;
+      box->clear();
+      Type(QStringLiteral("abc"));
+      PressAll(c.keys);
+      EXPECT_EQ(box->text().toStdString(), c.text)
+          << c.name << (inFilter ? " in the filter box" : " in a cell");
+      Press({Qt::Key_Escape});
+      EXPECT_EQ(RowsOf(window.grid()), before) << c.name;
+    }
   }
 }
 
@@ -232,6 +273,29 @@ TEST_F(RangeTest, DeletesAndInsertsRowsUndoablyButNeverTheBlankLastRow) {
   window.view()->setCurrentIndex(window.view()->model()->index(rows - 1, 0));
   Press({Qt::Key_Minus, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), rows);
+}
+
+TEST_F(GridKeysTest, RowsAreDeletedAndInsertedOnlyInTheKindsThatTakeNewRecords) {
+  struct Case {
+    const char* name;
+    Rows rows;
+    bool takesRecords;
+  };
+  const Case cases[] = {
+      {"obscene-e.dat", {{"1", "a"}, {"2", "b"}}, true},
+      {"systemmsg-e.dat",
+       {{"1", "000000", "FF000000", "a", "none", "00000000", "", ""},
+        {"2", "000000", "FF000000", "b", "none", "00000000", "", ""}},
+       false},
+  };
+  for (const Case& c : cases) {
+    OpenTable(c.name, c.rows);
+    EXPECT_EQ(window.action(kDeleteRowsCommand)->isEnabled(), c.takesRecords) << c.name;
+    EXPECT_EQ(window.action(kInsertRowCommand)->isEnabled(), c.takesRecords) << c.name;
+    Press({Qt::Key_Minus, Qt::ControlModifier});
+    EXPECT_EQ(window.grid().RowCount(), c.takesRecords ? 2 : 3) << c.name;
+    while (window.editor().CanUndo()) window.editor().Undo();
+  }
 }
 
 TEST_F(GridKeysTest, AddRowScrollsToTheNewRowSelectsItAndEditsItsFirstCell) {

@@ -36,6 +36,11 @@ TEST_F(SearchTest, TheSearchBoxHasTheKeyboardAndF3FindsTheNextRowWithoutTheWindo
   EXPECT_EQ(window.grid().FocusedRow(), 1) << "letter case counts in this search";
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   EXPECT_EQ(QApplication::focusWidget(), window.view()) << "the keyboard is back on the grid";
+  Press({Qt::Key_F, Qt::ControlModifier});
+  EXPECT_TRUE(search->searchBox()->hasFocus()) << "shown again after a search, the box has the keyboard";
+  EXPECT_EQ(search->searchBox()->text().toStdString(), "гоблин");
+  Press({Qt::Key_Return});
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 
   window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
   search->searchBox()->setText(QStringLiteral("Щит"));

@@ -1,10 +1,14 @@
 // Files reaching the window by a drop or under a name no table has, and
 // what the grid shows and remembers: swatches and column widths.
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
 #include <QUrl>
 
+#include "platform/settings.h"
 #include "window_fixture.h"
 
 namespace orvanel::test {
@@ -59,6 +63,7 @@ TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
 
   dialogs.saveAnswers.push_back(folder.File("items_copy"));
   Press({Qt::Key_S, Qt::ControlModifier});
+  ASSERT_FALSE(dialogs.suggestedNames.empty());
   EXPECT_EQ(dialogs.suggestedNames.back(), "items_ru.dat");
   EXPECT_EQ(folder.Read("items_copy.dat"), folder.Read("items_ru.dat")) << "the item layout, with .dat added";
   EXPECT_TRUE(boxes.texts.empty());
@@ -79,21 +84,26 @@ TEST_F(WindowFilesTest, ColourCellsShowASwatchOfTheirColour) {
   OpenTable("systemmsg-e.dat", rows);
   window.grid().SetCellText(2, 1, "FF12");  // too short: no swatch, as for an empty cell
   QAbstractItemModel* model = window.view()->model();
+  // The colour inside the swatch's frame, or nothing without a swatch.
+  auto swatch = [model](int column, int row) -> std::optional<QColor> {
+    const QVariant decoration = model->index(row, column).data(Qt::DecorationRole);
+    if (!decoration.isValid()) return std::nullopt;
+    const QImage image = qvariant_cast<QPixmap>(decoration).toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  };
   struct Case {
     int column, row;
-    QVariant swatch;
+    std::optional<QColor> colour;
   };
   const Case cases[] = {
       {2, 0, QColor(0x80, 0xFF, 0x00)},
-      {3, 0, QVariant()},
-      {2, 1, QVariant()},
-      {2, 2, QVariant()},
+      {3, 0, std::nullopt},
+      {2, 1, std::nullopt},
+      {2, 2, std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(model->index(c.row, c.column).data(Qt::DecorationRole), c.swatch) << c.column << "," << c.row;
+  for (const Case& c : cases) EXPECT_EQ(swatch(c.column, c.row), c.colour) << c.column << "," << c.row;
   window.grid().SetCellText(2, 1, "80aabbcc");
-  EXPECT_EQ(model->index(1, 2).data(Qt::DecorationRole), QVariant(QColor(0xAA, 0xBB, 0xCC)))
-      << "alpha ignored";
+  EXPECT_EQ(swatch(2, 1), QColor(0xAA, 0xBB, 0xCC)) << "alpha ignored";
 }
 
 TEST_F(WindowFilesTest, ADoubleClickOnAHeaderEdgeFitsTheColumnAndTheWidthIsRemembered) {
@@ -112,6 +122,18 @@ TEST_F(WindowFilesTest, ADoubleClickOnAHeaderEdgeFitsTheColumnAndTheWidthIsRemem
   again.action(kOpenCommand)->trigger();
   EXPECT_EQ(again.view()->columnWidth(0), fitted);
   EXPECT_EQ(again.view()->columnWidth(1), 250);
+}
+
+TEST_F(WindowFilesTest, TheWindowSizeAndTheFolderOfTheLastTableAreRemembered) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  EXPECT_EQ(settings::LastFolder(),
+            QFileInfo(QString::fromStdString(folder.File("obscene-e.dat"))).absolutePath());
+  window.resize(810, 520);
+  ASSERT_EQ(window.size(), QSize(810, 520));
+  window.close();
+  ASSERT_TRUE(boxes.texts.empty()) << "nothing changed, nothing asked";
+  MainWindow again(dialogs);
+  EXPECT_EQ(again.size(), QSize(810, 520));
 }
 
 }  // namespace

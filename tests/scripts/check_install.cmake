@@ -20,4 +20,13 @@ foreach(line "Exec=orvanel-dat-editor %f" "Icon=orvanel-dat-editor" "Type=Applic
     message(FATAL_ERROR "the desktop entry lacks ${line}")
   endif()
 endforeach()
+# Where desktop-file-utils is installed, the entry must pass its check too.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/share/applications/orvanel-dat-editor.desktop"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the desktop entry is not valid:\n${out}")
+  endif()
+endif()
 file(REMOVE_RECURSE "${PREFIX}")

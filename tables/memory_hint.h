@@ -1,0 +1,17 @@
+#pragma once
+// A hint for large buffers that are filled soon after they are made.
+
+#include <cstddef>
+
+namespace orvanel {
+
+// The size of a huge page where the system has them (2 MiB).
+constexpr std::size_t kHugePageSize = std::size_t{1} << 21;
+
+// Asks the system to back the whole huge pages inside [data, data + size)
+// with huge pages, so that filling them takes one page fault per 2 MiB
+// instead of one per 4 KiB. Changes nothing that can be seen; where the
+// system has no such hint, or refuses it, nothing happens.
+void PreferHugePages(void* data, std::size_t size);
+
+}  // namespace orvanel

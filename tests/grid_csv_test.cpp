@@ -1,0 +1,102 @@
+// The CSV the tool prints and exports is written straight from the cp1251
+// cells; it must be the text that quoting each converted cell gives.
+#include "exchange/grid_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_fakes.h"
+#include "exchange/csv.h"
+#include "exchange/grid_sheet.h"
+#include "shell/table_io.h"
+#include "tables/file_kind.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+// Every byte value but zero, in one cell.
+std::string EveryByte() {
+  std::string text;
+  for (int b = 1; b < 256; ++b) text.push_back(static_cast<char>(b));
+  return text;
+}
+
+// Cells that need quotes in every way, and some that need none.
+const std::vector<std::string> kCells = {
+    "",
+    "plain",
+    "a,b",
+    "\"",
+    "\"\"",
+    "say \"hi\", then go",
+    "line\nbreak",
+    "cr\ronly",
+    "crlf\r\n",
+    "\xD0\xF3\xF1\xF1\xEA\xE8\xE9 \"\xF2\xE5\xEA\xF1\xF2\"",  // Russian text in quotes
+    "\x98 unassigned",
+    EveryByte(),
+};
+
+// The reference: each cell converted, then quoted by CsvLine.
+std::string ReferenceLines(const Grid& grid, int columns) {
+  std::string text;
+  for (int row = 0; row + 1 < grid.RowCount(); ++row) {
+    CsvRow fields;
+    for (int c = 0; c < columns; ++c) fields.push_back(Cp1251ToUtf8(grid.CellRef(c, row)));
+    text += CsvLine(fields);
+  }
+  return text;
+}
+
+// The file the .csv export writes, as text.
+std::string ExportedCsv(const Grid& grid, int lastColumn) {
+  test::TempFolder folder;
+  NoProgress progress;
+  ExportGrid(grid, lastColumn, folder.File("out.csv"), WorkbookFormat::Csv, progress);
+  const Bytes bytes = folder.Read("out.csv");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(GridCsvTest, DumpAndExportQuoteAsCsvLineDoes) {
+  const FileKind& kind = *FindFileKind("itemname-e.dat");
+  const int columns = static_cast<int>(kind.columns.size());
+  Grid grid;
+  PrepareGrid(grid, kind);
+  // Each cell in every column, shifted by row, so that quoted cells meet
+  // plain ones on both sides.
+  for (std::size_t row = 0; row < kCells.size(); ++row) {
+    for (int c = 0; c < columns; ++c)
+      grid.SetCellText(c, static_cast<int>(row), kCells[(row + static_cast<std::size_t>(c)) % kCells.size()]);
+    grid.InsertRow("", static_cast<int>(row) + 1);
+  }
+  EXPECT_EQ(DumpCsv(grid, kind), ReferenceLines(grid, columns));
+  EXPECT_EQ(ExportedCsv(grid, 2), kUtf8Bom + ReferenceLines(grid, 3));
+}
+
+TEST(GridCsvTest, ALongTableIsWrittenWholeAcrossItsParts) {
+  const FileKind& kind = *FindFileKind("itemname-e.dat");
+  Grid grid;
+  PrepareGrid(grid, kind);
+  const std::string cell(3000, '\xE9');  // 6000 bytes of UTF-8 a cell: many rows a part
+  for (int row = 0; row < 400; ++row) {
+    grid.SetCellText(0, row, std::to_string(row));
+    grid.SetCellText(1, row, cell);
+    grid.InsertRow("", row + 1);
+  }
+  EXPECT_EQ(DumpCsv(grid, kind), ReferenceLines(grid, static_cast<int>(kind.columns.size())));
+  EXPECT_EQ(ExportedCsv(grid, 1), kUtf8Bom + ReferenceLines(grid, 2));
+}
+
+TEST(GridCsvTest, AnEmptyTableGivesNoLines) {
+  const FileKind& kind = *FindFileKind("itemname-e.dat");
+  Grid grid;
+  PrepareGrid(grid, kind);
+  EXPECT_EQ(DumpCsv(grid, kind), "");
+  EXPECT_EQ(ExportedCsv(grid, kind.LastColumn()), kUtf8Bom);
+}
+
+}  // namespace
+}  // namespace orvanel
