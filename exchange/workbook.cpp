@@ -102,19 +102,16 @@ void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRo
 }
 
 SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const SheetShape& shape) {
+  // The callers name the sheet in their messages, so the reasons stand alone.
   const Bytes bytes = ReadWholeFile(path);
-  try {
-    switch (format) {
-      case WorkbookFormat::Csv:
-        return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
-                      shape);
-      case WorkbookFormat::Xlsx:
-        return ReadXlsxBytes(bytes, shape);
-      case WorkbookFormat::Xls:
-        return ReadXlsBytes(bytes, shape);
-    }
-  } catch (const UserError& error) {
-    throw UserError("Файл «" + path + "»: " + error.what());
+  switch (format) {
+    case WorkbookFormat::Csv:
+      return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+                    shape);
+    case WorkbookFormat::Xlsx:
+      return ReadXlsxBytes(bytes, shape);
+    case WorkbookFormat::Xls:
+      return ReadXlsBytes(bytes, shape);
   }
   return {};
 }
