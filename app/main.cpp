@@ -1,6 +1,5 @@
 // orvanel-dat-editor: the desktop editor of the game's client tables.
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,7 +11,6 @@
 
 #include "platform/main_window.h"
 #include "platform/qt_dialogs.h"
-#include "platform/settings.h"
 #include "tables/file_kind.h"
 
 #ifndef ORVANEL_VERSION
@@ -84,13 +82,9 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  // The file dialogs start in the working folder until a file is chosen in
-  // this run: make that the folder of the table opened last time. A file
-  // named on the command line is taken relative to where the editor started.
+  // A file named on the command line is taken relative to where the editor started.
   const QString file =
       args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
-  const QString lastFolder = orvanel::settings::LastFolder();
-  if (!lastFolder.isEmpty() && QDir(lastFolder).exists()) QDir::setCurrent(lastFolder);
 
   orvanel::QtDialogs dialogs;
   orvanel::MainWindow window(dialogs);

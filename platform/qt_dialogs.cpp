@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "settings.h"
+
 namespace orvanel {
 namespace {
 
@@ -32,6 +34,11 @@ QString SuffixOf(const QString& qtFilter) {
 }
 
 }  // namespace
+
+QtDialogs::QtDialogs() {
+  const QString last = settings::LastFolder();
+  if (!last.isEmpty() && QDir(last).exists()) folder_ = last;
+}
 
 std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
                                                      int capacity) {
