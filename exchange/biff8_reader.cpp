@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "biff8_records.h"
 #include "cell_text.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
@@ -15,26 +16,8 @@
 namespace orvanel {
 namespace {
 
-enum Record : unsigned {
-  kFormula = 0x0006,
-  kEof = 0x000A,
-  kFilePass = 0x002F,
-  kContinue = 0x003C,
-  kBoundSheet = 0x0085,
-  kMulRk = 0x00BD,
-  kRString = 0x00D6,
-  kSst = 0x00FC,
-  kLabelSst = 0x00FD,
-  kNumber = 0x0203,
-  kLabel = 0x0204,
-  kBoolErr = 0x0205,
-  kString = 0x0207,
-  kRk = 0x027E,
-  kBof = 0x0809,
-};
+using namespace biff8;
 
-constexpr unsigned kBiff8 = 0x0600;
-constexpr unsigned kWorksheetKind = 0x0010;
 constexpr std::size_t kMaxRows = 65536;
 constexpr std::size_t kMaxColumns = 256;
 
@@ -238,7 +221,7 @@ struct Globals {
 
 void ExpectBiff8Bof(const std::optional<RecordView>& record) {
   if (!record || record->type != kBof || record->size < 4) Corrupt("нет записи BOF");
-  if (U16At(record->data) != kBiff8)
+  if (U16At(record->data) != kBiff8Version)
     throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "biff8_records.h"
 #include "column_widths.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
@@ -14,26 +15,11 @@
 namespace orvanel {
 namespace {
 
+using namespace biff8;
+
 // ---- BIFF8 records ----
 
 constexpr std::size_t kMaxRecordData = 8224;  // longer data goes on in CONTINUE records
-
-enum Record : unsigned {
-  kBof = 0x0809,
-  kEof = 0x000A,
-  kCodePage = 0x0042,
-  kWindow1 = 0x003D,
-  kFont = 0x0031,
-  kXf = 0x00E0,
-  kStyle = 0x0293,
-  kBoundSheet = 0x0085,
-  kSst = 0x00FC,
-  kContinue = 0x003C,
-  kDimensions = 0x0200,
-  kLabelSst = 0x00FD,
-  kWindow2 = 0x023E,
-  kColInfo = 0x007D,
-};
 
 constexpr unsigned kCellXf = 15;             // XFs 0-14 are the built-in styles, 15 the format of every cell
 constexpr unsigned kGeneralFormat = 0;       // built-in number formats
@@ -67,7 +53,7 @@ void PutRecord(Bytes& stream, unsigned type, const Bytes& data) {
 
 Bytes Bof(unsigned substream) {
   Bytes data;
-  Put16(data, 0x0600);  // BIFF8
+  Put16(data, kBiff8Version);
   Put16(data, substream);
   Put16(data, 0x0DBB);  // build and year of the writing application, as commonly written
   Put16(data, 0x07CC);
@@ -205,7 +191,7 @@ Bytes WorkbookStream(const SheetSource& source) {
   stringIndex.clear();
 
   Bytes stream;
-  PutRecord(stream, kBof, Bof(0x0005));
+  PutRecord(stream, kBof, Bof(kGlobalsKind));
   PutRecord(stream, kCodePage, {0xB0, 0x04});  // 1200: texts are UTF-16
   Bytes window;
   for (const unsigned value : {0u, 0u, 0x4000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 0x0258u}) Put16(window, value);
@@ -229,7 +215,7 @@ Bytes WorkbookStream(const SheetSource& source) {
 
   const auto sheetOffset = static_cast<std::uint32_t>(stream.size());
   for (int i = 0; i < 4; ++i) stream[sheetOffsetAt + i] = static_cast<std::uint8_t>(sheetOffset >> (8 * i));
-  PutRecord(stream, kBof, Bof(0x0010));
+  PutRecord(stream, kBof, Bof(kWorksheetKind));
   // Every column, empty cells included, has the Text format, so that what a
   // user types into the sheet stays text.
   for (std::size_t c = 0; c < source.ColumnCount(); ++c) {

@@ -7,10 +7,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "exchange/biff8_records.h"
 #include "shell/user_error.h"
 
 namespace orvanel {
 namespace {
+
+using namespace biff8;
 
 // Little-endian record data, built field by field.
 class Data {
@@ -55,37 +58,20 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-enum : unsigned {
-  kFormula = 0x0006,
-  kEof = 0x000A,
-  kFilePass = 0x002F,
-  kContinue = 0x003C,
-  kBoundSheet = 0x0085,
-  kMulRk = 0x00BD,
-  kSst = 0x00FC,
-  kLabelSst = 0x00FD,
-  kNumber = 0x0203,
-  kLabel = 0x0204,
-  kBoolErr = 0x0205,
-  kString = 0x0207,
-  kRk = 0x027E,
-  kBof = 0x0809,
-};
-
-Bytes Bof(unsigned kind, unsigned version = 0x0600) {
+Bytes Bof(unsigned kind, unsigned version = kBiff8Version) {
   return Record(kBof, Data().U16(version).U16(kind).U16(0).U16(0).U32(0).U32(6));
 }
 
 // A Workbook stream: the globals (BOF, BOUNDSHEET, the given records, EOF),
 // then the one worksheet holding the given cell records.
 Bytes Stream(const Bytes& globals, const Bytes& cells) {
-  const Bytes bof = Bof(0x0005);
+  const Bytes bof = Bof(kGlobalsKind);
   const auto boundSheet = [](std::uint32_t offset) {
     return Record(kBoundSheet, Data().U32(offset).U16(0).U8(5).U8(0).Narrow("Sheet"));
   };
   const std::size_t sheetAt = bof.size() + boundSheet(0).size() + globals.size() + 4;
-  return Cat({bof, boundSheet(static_cast<std::uint32_t>(sheetAt)), globals, Record(kEof, {}), Bof(0x0010),
-              cells, Record(kEof, {})});
+  return Cat({bof, boundSheet(static_cast<std::uint32_t>(sheetAt)), globals, Record(kEof, {}),
+              Bof(kWorksheetKind), cells, Record(kEof, {})});
 }
 
 Data Cell(unsigned row, unsigned column) { return Data().U16(row).U16(column).U16(15); }
@@ -197,8 +183,8 @@ TEST(Biff8ReaderTest, RefusesDamagedStreamsWithAUserError) {
       {"a LABEL whose text runs past the record",
        Stream({}, Record(kLabel, Cell(0, 0).U16(40).U8(0).Narrow("ab")))},
       {"a workbook protected by a password", Stream(Record(kFilePass, Data().U16(0)), {})},
-      {"a workbook of an older format", Cat({Bof(0x0005, 0x0500), Record(kEof, {})})},
-      {"no worksheet at all", Cat({Bof(0x0005), Record(kEof, {})})},
+      {"a workbook of an older format", Cat({Bof(kGlobalsKind, 0x0500), Record(kEof, {})})},
+      {"no worksheet at all", Cat({Bof(kGlobalsKind), Record(kEof, {})})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

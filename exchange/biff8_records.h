@@ -1,0 +1,37 @@
+#pragma once
+// The numbers of the BIFF8 records that the .xls reader and writer use, as
+// a Workbook stream stores them in each record's first two bytes.
+
+namespace orvanel::biff8 {
+
+enum RecordType : unsigned {
+  kFormula = 0x0006,
+  kEof = 0x000A,
+  kFilePass = 0x002F,
+  kFont = 0x0031,
+  kContinue = 0x003C,
+  kWindow1 = 0x003D,
+  kCodePage = 0x0042,
+  kColInfo = 0x007D,
+  kBoundSheet = 0x0085,
+  kMulRk = 0x00BD,
+  kRString = 0x00D6,
+  kXf = 0x00E0,
+  kSst = 0x00FC,
+  kLabelSst = 0x00FD,
+  kDimensions = 0x0200,
+  kNumber = 0x0203,
+  kLabel = 0x0204,
+  kBoolErr = 0x0205,
+  kString = 0x0207,
+  kWindow2 = 0x023E,
+  kRk = 0x027E,
+  kStyle = 0x0293,
+  kBof = 0x0809,
+};
+
+constexpr unsigned kBiff8Version = 0x0600;   // BOF's version field
+constexpr unsigned kGlobalsKind = 0x0005;    // BOF's kind field: the workbook's globals
+constexpr unsigned kWorksheetKind = 0x0010;  // BOF's kind field: a worksheet
+
+}  // namespace orvanel::biff8
