@@ -23,12 +23,12 @@ std::string Usage() {
   std::string usage =
       "usage: orvanel-dat-editor [FILE]\n"
       "       orvanel-dat-editor --version | --help\n"
-      "Opens the table FILE (or nothing) in the editor. The table's kind comes\n"
-      "from the file's name, one of:\n";
+      "Открывает в редакторе таблицу FILE (или ничего). Вид таблицы\n"
+      "определяется по имени файла, одному из:\n";
   for (const orvanel::FileKind* kind : orvanel::AllFileKinds()) usage += "       " + kind->fileName + "\n";
   usage +=
-      "A file of another name is opened as the kind chosen in a dialog.\n"
-      "\"--\" ends the options: orvanel-dat-editor -- --odd-name.dat\n";
+      "Файл с другим именем открывается как вид, выбранный в диалоге.\n"
+      "\"--\" завершает ключи: orvanel-dat-editor -- --odd-name.dat\n";
   return usage;
 }
 
@@ -55,11 +55,11 @@ Arguments ReadArguments(int argc, char** argv) {
       args.exitStatus = 0;
       return args;
     } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "orvanel-dat-editor: unknown option %s\n%s", arg, Usage().c_str());
+      std::fprintf(stderr, "orvanel-dat-editor: неизвестный ключ %s\n%s", arg, Usage().c_str());
       args.exitStatus = 2;
       return args;
     } else if (args.file) {
-      std::fprintf(stderr, "orvanel-dat-editor: one file at a time\n%s", Usage().c_str());
+      std::fprintf(stderr, "orvanel-dat-editor: можно открыть только один файл\n%s", Usage().c_str());
       args.exitStatus = 2;
       return args;
     } else {

@@ -34,7 +34,7 @@ std::string Usage() {
       "       orvanel-dat sync-titles NPCFILE SHEET OUT\n"
       "       orvanel-dat diff A B [--kind NAME]\n"
       "       orvanel-dat --version | --help\n"
-      "NAME (--kind NAME or --kind=NAME) is one of:\n";
+      "NAME (--kind NAME или --kind=NAME) — одно из имён:\n";
   for (const FileKind* kind : AllFileKinds()) usage += "       " + kind->fileName + "\n";
   return usage;
 }
@@ -57,7 +57,7 @@ Arguments Parse(const std::vector<std::string>& args) {
   Arguments parsed;
   bool optionsEnded = false;  // after "--" every word is a file name
   auto takeKind = [&parsed](const std::string& name) {
-    if (name.empty()) throw UsageError("--kind needs a table name");
+    if (name.empty()) throw UsageError("после --kind нужно имя таблицы");
     parsed.kindName = name;
     parsed.kindGiven = true;
   };
@@ -69,7 +69,7 @@ Arguments Parse(const std::vector<std::string>& args) {
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--kind") {
-      if (i + 1 >= args.size()) throw UsageError("--kind needs a table name");
+      if (i + 1 >= args.size()) throw UsageError("после --kind нужно имя таблицы");
       takeKind(args[++i]);
     } else if (arg.rfind("--kind=", 0) == 0) {
       takeKind(arg.substr(7));
@@ -78,15 +78,14 @@ Arguments Parse(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       parsed.version = true;
     } else {
-      throw UsageError("unknown option: " + arg);
+      throw UsageError("неизвестный ключ: " + arg);
     }
   }
   return parsed;
 }
 
 void ExpectFiles(const Arguments& a, std::size_t count) {
-  if (a.files.size() != count)
-    throw UsageError(a.command + " takes " + std::to_string(count) + " file name(s)");
+  if (a.files.size() != count) throw UsageError(a.command + ": нужно имён файлов: " + std::to_string(count));
 }
 
 // A failure of one file: the file's name and what went wrong.
@@ -199,7 +198,7 @@ struct Session {
 
   void Import(const Arguments& a) {
     ExpectFiles(a, 2);
-    if (a.kindName.empty()) throw UsageError("import needs --kind NAME");
+    if (a.kindName.empty()) throw UsageError("import: нужен ключ --kind NAME");
     const std::string& sheet = a.files[0];
     const FileKind& kind = Kind(a.files[1], a.kindName);
     Grid grid;
@@ -237,7 +236,8 @@ struct Session {
 
   void SyncTitles(const Arguments& a) {
     ExpectFiles(a, 3);
-    if (a.kindGiven) throw UsageError("sync-titles takes no --kind: NPCFILE must be named npcname-e.dat");
+    if (a.kindGiven)
+      throw UsageError("sync-titles: ключ --kind не нужен, NPCFILE должен называться npcname-e.dat");
     const std::string& npcFile = a.files[0];
     const std::string& sheet = a.files[1];
     const FileKind& kind = Kind(npcFile, {});
@@ -278,7 +278,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     comparing = a.command == "diff";
     if (a.help || a.version) {
       if (!a.command.empty() || !a.files.empty() || a.kindGiven)
-        throw UsageError("--help and --version take nothing else");
+        throw UsageError("--help и --version не берут других слов");
       out << (a.help ? Usage() : std::string("orvanel-dat ") + ORVANEL_VERSION + "\n");
       FinishOutput(out, kStandardOutput);
     } else if (a.command == "dump") {
@@ -294,7 +294,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } else if (comparing) {
       return session.Diff(a) ? kExitFailed : kExitDone;
     } else {
-      throw UsageError(a.command.empty() ? "no command given" : "unknown command: " + a.command);
+      throw UsageError(a.command.empty() ? "не указана команда" : "неизвестная команда: " + a.command);
     }
     return kExitDone;
   } catch (const UsageError& e) {

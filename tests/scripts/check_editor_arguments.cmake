@@ -17,4 +17,4 @@ set(ENV{QT_QPA_PLATFORM} "none-such")  # a window would fail to start
 run(0 "orvanel-dat-editor ${VERSION}" --version)
 run(0 "usage: orvanel-dat-editor [FILE]" --help)
 run(0 "itemname-e.dat" --help)
-run(2 "unknown option --frobnicate" --frobnicate)
+run(2 "неизвестный ключ --frobnicate" --frobnicate)
