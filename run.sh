@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh build
-scripts/build.sh
+scripts/build.sh -DORVANEL_BUILD_TESTS=OFF  # the test libraries come with ./test.sh
 exec build/orvanel-dat-editor "$@"

@@ -23,7 +23,7 @@ if [ "${1:-}" != quick ]; then
 fi
 
 stage "build with warnings as errors, tests"
-scripts/build.sh -DORVANEL_WERROR=ON
+scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 [ "${1:-}" = quick ] && exit 0
 
