@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -179,6 +178,7 @@ struct Session {
     const int columns = static_cast<int>(kind.columns.size());
     const std::vector<RowChange> changes = DiffTables(beforeGrid, afterGrid, columns);
     for (const RowChange& change : changes) {
+      if (!out) break;  // FinishOutput reports the failed write
       const Grid& source = change.kind == RowChange::Kind::Removed ? beforeGrid : afterGrid;
       CsvRow fields{change.kind == RowChange::Kind::Added     ? "+"
                     : change.kind == RowChange::Kind::Changed ? "~"
@@ -251,6 +251,14 @@ struct Session {
   }
 };
 
+// The start of a message about a failure that no one file caused: the files
+// the command was given, so that the user knows which work failed.
+std::string FilesOf(const Arguments& a) {
+  std::string files;
+  for (const std::string& file : a.files) files += (files.empty() ? "" : ", ") + file;
+  return files.empty() ? "orvanel-dat" : files;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
@@ -259,8 +267,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   Session session{out, err, showProgress ? static_cast<Progress&>(terminal) : silent};
   // diff exits as diff does: 0 equal, 1 different, 2 on any trouble.
   bool comparing = false;
+  Arguments a;
   try {
-    const Arguments a = Parse(args);
+    a = Parse(args);
     comparing = a.command == "diff";
     if (a.help || a.version) {
       if (!a.command.empty() || !a.files.empty() || a.kindGiven)
@@ -290,10 +299,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << e.what() << "\n";
   } catch (const UserError& e) {
     err << "orvanel-dat: " << e.what() << "\n";
-  } catch (const std::bad_alloc&) {
-    err << "orvanel-dat: не хватает памяти.\n";
-  } catch (const std::exception&) {
-    err << "orvanel-dat: непредвиденная ошибка; команда не выполнена.\n";
+  } catch (const std::exception& e) {
+    err << DescribeUnexpectedFailure(e, FilesOf(a)) << "\n";
   }
   return comparing ? kExitUsage : kExitFailed;
 }

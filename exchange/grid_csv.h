@@ -4,7 +4,7 @@
 // of titles.
 
 #include <functional>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 
 #include "shell/L_view.h"
@@ -13,12 +13,14 @@
 namespace orvanel {
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind);
-// The same text written to out part by part, so that it is never held whole.
+// The same lines written to out a part at a time, so that the text of the
+// whole table is never held at once; stops at the first write that fails.
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 
 // Writes rows 0 to RowCount() - 2 of grid, cells 0 to columns - 1, as CSV
-// lines of UTF-8 (as CsvLine gives the converted cells) to out, a part at a
-// time; rowDone is told after each row.
+// lines of UTF-8 (as CsvLine gives the converted cells) to out, a part of
+// many lines at a time; rowDone is told after each row. Stops at the first
+// write that fails.
 void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
                   const std::function<void(int row)>& rowDone);
 // Lays grid out as kind and fills it from the CSV text, ending with a blank

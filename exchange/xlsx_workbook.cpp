@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "cell_text.h"
+#include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_backends.h"
@@ -77,23 +77,6 @@ struct WorkbookFree {
   void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
 };
 
-// Removes a temporary file unless it was renamed into place.
-class TempFile {
- public:
-  explicit TempFile(fs::path path) : path_(std::move(path)) {}
-  ~TempFile() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove(path_, ec);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const fs::path& Path() const { return path_; }
-  void Release() { path_.clear(); }
-
- private:
-  fs::path path_;
-};
-
 std::string CellPlace(std::size_t row, std::size_t column) {
   return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
 }
@@ -127,6 +110,19 @@ class ZipReader {
     // Closing checks the CRC of what was read.
     if (unzCloseCurrentFile(file_) != UNZ_OK || got < 0) Fail(name);
     return data;
+  }
+
+  // The names of every member, in the archive's order.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int status = unzGoToFirstFile(file_); status == UNZ_OK; status = unzGoToNextFile(file_)) {
+      unz_file_info64 info{};
+      char name[1024];
+      if (unzGetCurrentFileInfo64(file_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        Fail("?");
+      names.emplace_back(name);
+    }
+    return names;
   }
 
   [[noreturn]] void Fail(const std::string& part) const {
@@ -346,48 +342,74 @@ class XlsxReader {
   std::vector<std::string> strings_;
 };
 
+// Why libxlsxwriter could not finish a workbook, as the end of a message.
+std::string WriteFailure(lxw_error error) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "не хватает памяти";
+  return "ошибка записи (возможно, на диске нет места)";
+}
+
+// libxlsxwriter keeps each part in a temporary file of its own and does not
+// check its writes to them, so that a full disk there gives a workbook with
+// parts cut short while workbook_close reports success. Every XML part of
+// the written file is parsed once more: a part cut anywhere is no longer
+// well-formed.
+void CheckWrittenParts(const std::string& path, const std::string& written) {
+  std::string broken;
+  try {
+    ZipReader zip(written);
+    for (const std::string& name : zip.Names()) {
+      if (!EndsWith(name, ".xml") && !EndsWith(name, ".rels")) continue;
+      const auto data = zip.Read(name);
+      pugi::xml_document document;
+      if (!data || !document.load_buffer(data->data(), data->size(), pugi::parse_minimal)) {
+        broken = name;
+        break;
+      }
+    }
+  } catch (const UserError&) {
+    broken = "?";
+  }
+  if (!broken.empty())
+    throw UserError("Не удалось записать файл «" + path + "»: часть книги «" + broken +
+                    "» записана не полностью (возможно, на диске нет места).");
+}
+
 }  // namespace
 
 void WriteXlsx(const std::string& path, const SheetRows& rows) {
-  const fs::path target = fs::u8path(path);
-  const fs::path folder = target.parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !fs::is_directory(folder, ec))
-    throw UserError("Папка «" + folder.u8string() + "» не существует.");
-  if (fs::is_directory(target, ec)) throw UserError("«" + path + "» — это папка, а не файл.");
   if (rows.size() > kMaxRows)
     throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " + std::to_string(kMaxRows) +
                     " строк.");
-
-  // libxlsxwriter writes the whole file at close: into a temporary file
-  // beside the target, which then replaces it.
-  std::random_device random;
-  TempFile temp(folder /
-                fs::u8path("." + target.filename().u8string() + "." + std::to_string(random()) + ".tmp"));
-  std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new(temp.Path().u8string().c_str()));
-  lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
-  if (!sheet) throw UserError("Не удалось записать файл «" + path + "».");
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].size() > kMaxColumns)
-      throw UserError("Файл «" + path + "» не записан: в строке " + std::to_string(r + 1) + " больше " +
-                      std::to_string(kMaxColumns) + " столбцов, а столько книга .xlsx не вмещает.");
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      if (rows[r][c].empty()) continue;
-      const lxw_error error =
-          worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                 EscapeLiteralEscapes(rows[r][c]).c_str(), nullptr);
-      if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
-                        " — текст длиннее 32767 знаков не помещается в ячейку .xlsx.");
-      if (error != LXW_NO_ERROR) throw UserError("Не удалось записать файл «" + path + "».");
+  // libxlsxwriter writes the whole file at close, into the temporary file of
+  // the common save.
+  WriteFileThrough(path, [&](const std::string& temporaryPath) {
+    std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new(temporaryPath.c_str()));
+    lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
+    if (!sheet)
+      throw UserError("Не удалось записать файл «" + path +
+                      "»: " + WriteFailure(LXW_ERROR_MEMORY_MALLOC_FAILED) + ".");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].size() > kMaxColumns)
+        throw UserError("Файл «" + path + "» не записан: в строке " + std::to_string(r + 1) + " больше " +
+                        std::to_string(kMaxColumns) + " столбцов, а столько книга .xlsx не вмещает.");
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        if (rows[r][c].empty()) continue;
+        const lxw_error error =
+            worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                   EscapeLiteralEscapes(rows[r][c]).c_str(), nullptr);
+        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+          throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
+                          " — текст длиннее 32767 знаков не помещается в ячейку .xlsx.");
+        if (error != LXW_NO_ERROR)
+          throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(error) + ".");
+      }
     }
-  }
-  // workbook_close frees the workbook whatever it returns.
-  if (workbook_close(book.release()) != LXW_NO_ERROR)
-    throw UserError("Не удалось записать файл «" + path + "».");
-  fs::rename(temp.Path(), target, ec);
-  if (ec) throw UserError("Не удалось заменить файл «" + path + "».");
-  temp.Release();
+    // workbook_close frees the workbook whatever it returns.
+    const lxw_error closed = workbook_close(book.release());
+    if (closed != LXW_NO_ERROR)
+      throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(closed) + ".");
+    CheckWrittenParts(path, temporaryPath);
+  });
 }
 
 SheetRows ReadXlsx(const std::string& path) { return XlsxReader(path).ReadFirstSheet(); }

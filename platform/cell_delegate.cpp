@@ -49,6 +49,12 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
   box->selectAll();
 }
 
+void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  // The view closed it (Enter, Escape, Tab): it is no longer open.
+  if (editor == openEditor_) openEditor_.clear();
+  QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void CellDelegate::CommitOpenEditor() {
   if (!openEditor_) return;
   QLineEdit* box = openEditor_;

@@ -16,7 +16,9 @@ void GridFilterModel::SetFilterText(const QString& text) {
   impossible_ = filtering_ && !cp1251;
   matcher_ = std::make_unique<TextMatcher>(cp1251.value_or(std::string()), false);
   columns_ = VisibleColumns(grid_);
-  invalidateFilter();
+  // The mapping is rebuilt at once: telling the view row by row which rows
+  // went and came takes seconds on a large table whose rows alternate.
+  invalidate();
 }
 
 int GridFilterModel::SourceRow(int viewRow) const { return mapToSource(index(viewRow, 0)).row(); }

@@ -1,6 +1,9 @@
 #include "grid_model.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include "shell/grid_commands.h"
 #include "tables/unicode.h"
@@ -14,6 +17,27 @@ QString Cp1251ToQString(std::string_view text) {
     units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
   return out;
 }
+
+namespace {
+
+// A small square of the colour with a grey frame, so that white and colours
+// near the background still show.
+QPixmap Swatch(QRgb rgb) {
+  constexpr int kSide = 12;
+  const QString key = QStringLiteral("orvanel-swatch-%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+  QPixmap swatch;
+  if (QPixmapCache::find(key, &swatch)) return swatch;
+  swatch = QPixmap(kSide, kSide);
+  swatch.fill(QColor::fromRgb(rgb));
+  QPainter painter(&swatch);
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawRect(0, 0, kSide - 1, kSide - 1);
+  painter.end();
+  QPixmapCache::insert(key, swatch);
+  return swatch;
+}
+
+}  // namespace
 
 GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
   grid_.SetObserver(this);
@@ -30,7 +54,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DecorationRole && index.isValid() && index.column() == colourColumn_) {
     const auto rgb = SwatchRgb(grid_.CellRef(index.column(), index.row()));
-    if (rgb) return QColor::fromRgb(static_cast<QRgb>(*rgb));
+    if (rgb) return Swatch(static_cast<QRgb>(*rgb));
     return {};
   }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};

@@ -1,13 +1,12 @@
 #include "main_window.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -20,6 +19,7 @@
 #include "grid_filter_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "kind_dialog.h"
 #include "progress_window.h"
 #include "search_window.h"
 #include "settings.h"
@@ -29,7 +29,16 @@
 namespace orvanel {
 namespace {
 const QSize kStartSize(696, 473);
+
+// keys, then the platform's keys for a standard command that keys lacks:
+// one key in two shortcuts of an action makes both ambiguous.
+QList<QKeySequence> WithPlatformKeys(const QKeySequence& keys, QKeySequence::StandardKey standard) {
+  QList<QKeySequence> all{keys};
+  for (const QKeySequence& platform : QKeySequence::keyBindings(standard))
+    if (!all.contains(platform)) all.push_back(platform);
+  return all;
 }
+}  // namespace
 
 MainWindow::MainWindow(Dialogs& dialogs)
     : model_(new GridModel(grid_, this)),
@@ -114,7 +123,8 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId)
   action->setData(commandId);
   const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand ||
                            commandId == kClearCommand || commandId == kFindReplaceCommand ||
-                           commandId == kFilterCommand;
+                           commandId == kFilterCommand || commandId == kDeleteRowsCommand ||
+                           commandId == kInsertRowCommand;
   connect(action, &QAction::triggered, this, [this, commandId, viewCommand] {
     if (viewCommand)
       RunViewCommand(commandId);
@@ -152,7 +162,7 @@ void MainWindow::BuildMenu() {
   // get theirs from window-wide shortcuts.
   const std::pair<int, QList<QKeySequence>> shown[] = {
       {kUndoCommand, {QKeySequence::Undo}},
-      {kRedoCommand, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo}},
+      {kRedoCommand, WithPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo)},
       {kCopyCommand, {QKeySequence::Copy}},
       {kPasteCommand, {QKeySequence::Paste}},
       {kClearCommand, {QKeySequence::Delete}},
@@ -227,7 +237,7 @@ void MainWindow::FocusCell(int column, int row) {
   }
   if (!cell.isValid()) return;
   view_->setCurrentIndex(cell);
-  view_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+  view_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   view_->scrollTo(cell);
 }
 
@@ -244,7 +254,23 @@ void MainWindow::StartEditing(int column, int row) {
   if (cell.isValid()) view_->edit(cell);
 }
 
-void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
+std::optional<std::string> MainWindow::ChooseKind(const std::string& fileName,
+                                                  const std::vector<std::string>& kindNames) {
+  KindDialog dialog(QString::fromStdString(fileName), kindNames, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenName().empty()) return std::nullopt;
+  return dialog.ChosenName();
+}
+
+void MainWindow::TableOpened(const std::string& path) {
+  settings::SetLastFolder(QFileInfo(QString::fromStdString(path)).absolutePath());
+}
+
+void MainWindow::HideSearchWindow() {
+  searchWindow_->hide();
+  // The keys go on working on the grid, on the row found.
+  activateWindow();
+  view_->setFocus(Qt::OtherFocusReason);
+}
 
 std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text().toStdString(); }
 
@@ -283,7 +309,8 @@ void MainWindow::ApplyOuterStartSize() {
   const QSize frame = frameGeometry().size() - size();
   if (outerSizeApplied_ || !isVisible() || frame.isEmpty()) return;
   outerSizeApplied_ = true;
-  resize(kStartSize - frame);
+  // A size set before the frame was known (by the user) stays.
+  if (size() == kStartSize) resize(kStartSize - frame);
 }
 
 void MainWindow::ApplyColumnWidths() {
@@ -351,72 +378,5 @@ CellPos MainWindow::CurrentCell() const {
 }
 
 void MainWindow::GoToCell(CellPos cell) { FocusCell(cell.column, cell.row); }
-
-void MainWindow::RunViewCommand(int commandId) {
-  try {
-    CommitPendingEdit();
-    switch (commandId) {
-      case kCopyCommand:
-        CopyCells();
-        break;
-      case kPasteCommand:
-        PasteCells();
-        break;
-      case kClearCommand:
-        ClearCells();
-        break;
-      case kFindReplaceCommand:
-        findReplace_->Open();
-        break;
-      case kFilterCommand:
-        filterBar_->Activate();
-        break;
-      default:
-        break;
-    }
-  } catch (const std::exception& failure) {
-    ShowMessage(failure.what(), MessageKind::Error);
-  }
-}
-
-void MainWindow::CopyCells() {
-  const CellBlock block = SelectedBlock(grid_, SelectedRows(grid_), CurrentCell());
-  if (block.rows.empty()) return;
-  QApplication::clipboard()->setText(QString::fromStdString(CopyBlock(grid_, block)));
-}
-
-void MainWindow::PasteCells() {
-  const CellPos current = CurrentCell();
-  if (current.row < 0) return;
-  // Down the rows the view shows, right along the visible columns.
-  std::vector<int> rows;
-  for (int v = view_->currentIndex().row(); v < filter_->rowCount(); ++v)
-    rows.push_back(filter_->SourceRow(v));
-  std::vector<int> columns;
-  for (int c : VisibleColumns(grid_))
-    if (c >= current.column) columns.push_back(c);
-  const std::string text = QApplication::clipboard()->text().toStdString();
-  editor_->EditCells(PasteChanges(grid_, text, rows, columns));
-}
-
-void MainWindow::ClearCells() {
-  editor_->EditCells(ClearBlock(SelectedBlock(grid_, SelectedRows(grid_), CurrentCell())));
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls() && event->mimeData()->urls().front().isLocalFile())
-    event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
-  event->acceptProposedAction();
-  const std::string path = urls.front().toLocalFile().toStdString();
-  // Opened after the drop has ended, so that its questions and messages do
-  // not run inside the drag.
-  QMetaObject::invokeMethod(
-      this, [this, path] { editor_->OpenFile(path); }, Qt::QueuedConnection);
-}
 
 }  // namespace orvanel

@@ -57,6 +57,9 @@ class MainWindow final : public QMainWindow,
   void CloseWindow() override { close(); }
   Progress& progress() override;
   void StartEditing(int column, int row) override;
+  std::optional<std::string> ChooseKind(const std::string& fileName,
+                                        const std::vector<std::string>& kindNames) override;
+  void TableOpened(const std::string& path) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,6 +73,7 @@ class MainWindow final : public QMainWindow,
   void AddShortcut(const QKeySequence& keys, int commandId);
   // The Edit menu's commands that work on the view's cells.
   void RunViewCommand(int commandId);
+  std::vector<int> RowsToWorkOn() const;
   void CopyCells();
   void PasteCells();
   void ClearCells();

@@ -50,7 +50,7 @@ void Editor::Dispatch(int commandId) {
   } catch (const UserError& failure) {
     window_.ShowMessage(failure.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
-    window_.ShowMessage(std::string("Команда не выполнена: ") + failure.what(), MessageKind::Error);
+    window_.ShowMessage(DescribeUnexpectedFailure(failure), MessageKind::Error);
   }
 }
 
@@ -175,8 +175,10 @@ void Editor::OpenFile(const std::string& path) {
   try {
     window_.CommitPendingEdit();
     if (ResolveUnsavedChanges()) OpenPath(path);
-  } catch (const std::exception& failure) {
+  } catch (const UserError& failure) {
     window_.ShowMessage(failure.what(), MessageKind::Error);
+  } catch (const std::exception& failure) {
+    window_.ShowMessage(DescribeUnexpectedFailure(failure, "«" + path + "»"), MessageKind::Error);
   }
 }
 
@@ -197,6 +199,7 @@ void Editor::OpenPath(const std::string& path) {
   if (stats.replacedCharacters > 0)
     window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
   if (stats.FewerThanPromised()) window_.ShowMessage(DescribeShortRead(stats), MessageKind::Information);
+  window_.TableOpened(path);
 }
 
 bool Editor::Save() {
@@ -263,7 +266,7 @@ const FileKind& Editor::KindToOpen(const std::string& path) {
   std::vector<std::string> names;
   for (const FileKind* kind : AllFileKinds()) names.push_back(kind->fileName);
   // A renamed table is read as the kind the user names.
-  if (auto chosen = dialogs_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
+  if (auto chosen = window_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
   return KindOfFile(path);
 }
 

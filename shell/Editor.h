@@ -3,7 +3,9 @@
 // reached through MainWindowPort, the dialogs through Dialogs; both are
 // implemented by the Qt layer and by test fakes.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "L_view.h"
 #include "edit_history.h"
@@ -68,6 +70,16 @@ class MainWindowPort {
   virtual Progress& progress() = 0;
   // Selects the cell, scrolls to it and opens the in-place editor on it.
   virtual void StartEditing(int column, int row) { FocusCell(column, row); }
+  // Which of kindNames a file whose name is no known kind is to be read as;
+  // nothing when the user declines, and the file is refused.
+  virtual std::optional<std::string> ChooseKind(const std::string& fileName,
+                                                const std::vector<std::string>& kindNames) {
+    (void)fileName;
+    (void)kindNames;
+    return std::nullopt;
+  }
+  // Told after a table was read from path.
+  virtual void TableOpened(const std::string& path) { (void)path; }
 };
 
 // The spreadsheet commands, implemented over the workbook backends.

@@ -119,6 +119,7 @@ std::string DescribeFileError(std::error_code error) {
   if (error == std::errc::is_a_directory) return "это папка, а не файл";
   if (error == std::errc::not_a_directory) return "часть пути не является папкой";
   if (error == std::errc::broken_pipe) return "получатель закрыл канал";
+  if (error == std::errc::bad_file_descriptor) return "файл или поток закрыт";
   if (error == std::errc::too_many_symbolic_link_levels) return "слишком длинная цепочка ссылок";
   if (error == std::errc::not_enough_memory) return "не хватает памяти";
   if (error == std::errc::io_error) return "ошибка ввода-вывода";

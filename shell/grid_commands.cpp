@@ -80,11 +80,15 @@ std::vector<CellChange> ClearBlock(const CellBlock& block) {
 std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, const std::vector<int>& rows,
                                      const std::vector<int>& columns) {
   const TextRows pasted = DecodeTsv(utf8);
+  // A range is a rectangle: spreadsheet programs leave out the empty cells
+  // at the end of a row, which still empty the cells they land on.
+  std::size_t width = 0;
+  for (const auto& row : pasted) width = std::max(width, row.size());
   std::vector<CellChange> changes;
   for (std::size_t r = 0; r < pasted.size() && r < rows.size(); ++r) {
     if (rows[r] < 0 || rows[r] >= grid.RowCount() - 1) break;
-    for (std::size_t c = 0; c < pasted[r].size() && c < columns.size(); ++c) {
-      auto text = Utf8ToCp1251(pasted[r][c]);
+    for (std::size_t c = 0; c < width && c < columns.size(); ++c) {
+      auto text = Utf8ToCp1251(c < pasted[r].size() ? pasted[r][c] : std::string());
       if (!text)
         throw UserError("Вставка отменена: в строке " + std::to_string(r + 1) + " текста есть символ, " +
                         "которого нет в кодировке cp1251; таблица не может его хранить.");

@@ -43,7 +43,8 @@ std::string CopyBlock(const Grid& grid, const CellBlock& block);
 std::vector<CellChange> ClearBlock(const CellBlock& block);
 // The changes that pasting tab-separated UTF-8 text makes: its rows go to
 // rows and its cells to columns, both in order from the current cell, cut
-// where either list ends; the blank last row takes nothing. Throws UserError
+// where either list ends; the blank last row takes nothing. A row shorter
+// than the longest one empties the cells it lacks. Throws UserError
 // when a character is one cp1251 lacks, so nothing is pasted.
 std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, const std::vector<int>& rows,
                                      const std::vector<int>& columns);

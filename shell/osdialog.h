@@ -31,15 +31,6 @@ class Dialogs {
   // The colour dialog opened on initial; colours are 0x00BBGGRR (red in the
   // low byte). Nothing when cancelled.
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
-  // Which of kindNames a file whose name is no known kind is to be read as;
-  // nothing when the user declines (or no dialog is at hand), and the file
-  // is refused.
-  virtual std::optional<std::string> ChooseKind(const std::string& fileName,
-                                                const std::vector<std::string>& kindNames) {
-    (void)fileName;
-    (void)kindNames;
-    return std::nullopt;
-  }
 };
 
 inline const char kOpenDialogTitle[] = "Открыть....";

@@ -128,11 +128,19 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   // Only the units that begin inside the loaded bytes are converted: the rest
   // would read as zeros, and the conversion stops at the first zero unit
   // anyway. A unit cut by the end of the file keeps its first byte.
-  const std::uint64_t available = start < data.Size() ? (data.Size() - start + 1) / 2 : 0;
-  const std::uint64_t count = std::min(units, available);
-  if (count > 0)
-    replaced +=
-        AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, static_cast<std::size_t>(count));
+  const std::uint64_t bytesLeft = start < data.Size() ? data.Size() - start : 0;
+  const auto count = static_cast<std::size_t>(std::min(units, (bytesLeft + 1) / 2));
+  if (count == 0) return field;
+  const std::uint8_t* bytes = data.bytes().data() + start;
+  if (2 * count <= bytesLeft) {
+    replaced += AppendUtf16LeAsCp1251(field.text, bytes, count);
+  } else {
+    // The cut unit's missing byte is read as zero from a copy, never from
+    // beyond the loaded bytes.
+    Bytes padded(bytes, bytes + bytesLeft);
+    padded.push_back(0);
+    replaced += AppendUtf16LeAsCp1251(field.text, padded.data(), count);
+  }
   return field;
 }
 

@@ -80,22 +80,18 @@ TEST_F(CliTest, BadInputFailsWithOneLineAndWritesNothing) {
   }
 }
 
-TEST_F(CliTest, WrongUsageExitsWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"frobnicate"}, {"dump"}, {"dump", npc, "extra"}, {"import", npc, "out"}, {"dump", npc, "--kind"},
-  };
-  for (const auto& args : cases) {
-    CliRun run = Cli(args);
-    EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
-    EXPECT_NE(run.err.find("usage:"), std::string::npos);
-  }
-}
-
 TEST_F(CliTest, TheProgramReportsItsStatus) {
-  const std::string tool = ORVANEL_CLI_PATH;
-  EXPECT_EQ(std::system((tool + " dump '" + npc + "' > /dev/null").c_str()), 0);
-  EXPECT_NE(std::system((tool + " dump '" + folder.File("missing/npcname-e.dat") + "' 2> /dev/null").c_str()),
-            0);
+  const auto run = [&](const std::string& file) {
+    return std::system(("\"" ORVANEL_CLI_PATH "\" dump \"" + file + "\" > \"" + folder.File("out.txt") +
+                        "\" 2> \"" + folder.File("err.txt") + "\"")
+                           .c_str());
+  };
+  EXPECT_EQ(run(npc), 0);
+  EXPECT_EQ(folder.Read("out.txt"), T(Cli({"dump", npc}).out));
+  EXPECT_EQ(folder.Read("err.txt"), Bytes());
+  EXPECT_NE(run(folder.File("missing/npcname-e.dat")), 0);
+  const Bytes err = folder.Read("err.txt");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error";
 }
 
 // One line on standard error that starts with the file it names.
@@ -134,16 +130,6 @@ TEST_F(CliTest, ExportFailuresNameTheFileAndWriteNothing) {
 TEST_F(CliTest, ExportedWorkbooksImportBackToTheSameTable) {
   for (const char* name : {"npc.xlsx", "npc.xls"}) {
     const std::string sheet = folder.File(name);
-    try {
-      WriteWorkbook(folder.File(std::string("probe-") + name), *FormatOfName(name), {{"1"}});
-    } catch (const UserError&) {
-      // The format's backend is not there yet: both commands fail cleanly.
-      ExpectFailureNaming(Cli({"export", npc, sheet}), sheet, name);
-      EXPECT_FALSE(folder.Exists(name));
-      ExpectFailureNaming(Cli({"import", sheet, folder.File("back.dat"), "--kind", "npcname-e.dat"}), sheet,
-                          name);
-      continue;
-    }
     CliRun run = Cli({"export", npc, sheet});
     ASSERT_EQ(run.status, 0) << name << ": " << run.err;
     run = Cli({"import", sheet, folder.File("back.dat"), "--kind", "npcname-e.dat"});
@@ -191,17 +177,25 @@ TEST_F(CliTest, SyncTitlesFailuresNameTheFileAndWriteNothing) {
   EXPECT_NE(Cli({"sync-titles", npc, badSheet, out}).err.find("Строка 1, столбец 5"), std::string::npos);
 }
 
-TEST_F(CliTest, NewCommandsExitWithTwoOnWrongUsage) {
+TEST_F(CliTest, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"dump"},
+      {"dump", npc, "extra"},
+      {"import", npc, "out"},
+      {"dump", npc, "--kind"},
       {"export", npc},
       {"export", npc, "a.csv", "b.csv"},
       {"sync-titles", npc, "sheet.csv"},
       {"sync-titles", npc, "sheet.csv", "out.dat", "--kind", "npcname-e.dat"},
   };
   for (const auto& args : cases) {
+    const std::string what =
+        args.empty() ? "no words" : args[0] + ", " + std::to_string(args.size()) + " words";
     CliRun run = Cli(args);
-    EXPECT_EQ(run.status, 2) << args.size() << " words";
-    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << what;
   }
   EXPECT_NE(Cli({"--help"}).out.find("orvanel-dat sync-titles NPCFILE SHEET OUT"), std::string::npos);
 }

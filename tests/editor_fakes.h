@@ -6,8 +6,15 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "shell/Editor.h"
 #include "tables/container.h"
@@ -88,15 +95,21 @@ class FakeWindow final : public MainWindowPort {
   Progress& progress() override { return noProgress; }
 };
 
-// A fresh folder for the files of one test.
+// A fresh folder for the files of one test. Its name holds the process id
+// and a random part, and it is made only where nothing stood, so that test
+// processes running at once never share or delete each other's folders.
 class TempFolder {
  public:
   TempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("orvanel-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-             std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::random_device seed;
+    std::mt19937_64 random((std::uint64_t{seed()} << 32) ^ seed());
+    const auto base = std::filesystem::temp_directory_path();
+    const std::string prefix = "orvanel-test-" + std::to_string(ProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = base / (prefix + std::to_string(random()));
+      if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no fresh temporary folder in " + base.string());
   }
   ~TempFolder() { std::filesystem::remove_all(path_); }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
@@ -115,8 +128,15 @@ class TempFolder {
   }
 
  private:
+  static long ProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(getpid());
+#endif
+  }
+
   std::filesystem::path path_;
-  static inline int counter_ = 0;
 };
 
 }  // namespace orvanel::test

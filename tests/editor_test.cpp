@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor_fakes.h"
 #include "shell/table_io.h"
 #include "test_support.h"
@@ -61,10 +63,43 @@ TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
   EXPECT_EQ(grid.GetCellText(1, 0), "ab");
   EXPECT_EQ(grid.GetCellText(2, 1), "00000001");
   EXPECT_EQ(grid.GetCellText(0, 2), "");
-  EXPECT_EQ(
-      dialogs.filters.at(0).patterns,
+  ASSERT_EQ(dialogs.filters.size(), 1u);
+  EXPECT_EQ(dialogs.filters[0].patterns, OpenFilter().patterns);
+}
+
+// The patterns of a filter as written, blanks kept.
+std::vector<std::string> Patterns(const std::string& patterns) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= patterns.size();) {
+    const std::size_t end = std::min(patterns.find(';', at), patterns.size());
+    parts.push_back(patterns.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+std::string Trimmed(const std::string& pattern) { return pattern.substr(pattern.find_first_not_of(' ')); }
+
+// The Open dialog lists every kind of the registry once. The names it has
+// always listed stand in their order, with the blank behind the first
+// language table; a kind added later may stand anywhere among them.
+TEST(OpenFilterTest, ListsEveryKindOnceInTheDialogsOrder) {
+  const std::vector<std::string> listed = Patterns(
       "mlist.htm;skillgrp.dat;systemmsg-e.dat; sysstring-e.dat;skillname-e.dat;npcname-e.dat;obscene-e.dat;"
       "actionname-e.dat;itemname-e.dat");
+  const FileFilter filter = OpenFilter();
+  EXPECT_EQ(filter.description, "*.dat");
+  std::vector<std::string> names, known, kinds;
+  for (const std::string& pattern : Patterns(filter.patterns)) {
+    names.push_back(Trimmed(pattern));
+    for (const std::string& old : listed)
+      if (Trimmed(old) == names.back()) known.push_back(pattern);
+  }
+  EXPECT_EQ(known, listed);
+  for (const FileKind* kind : AllFileKinds()) kinds.push_back(kind->fileName);
+  std::sort(names.begin(), names.end());
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(names, kinds);
 }
 
 TEST_F(EditorTest, AFileThatCannotBeOpenedChangesNothing) {
@@ -188,7 +223,8 @@ TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
   Editor failing(grid, window, throwing);
   failing.Dispatch(kOpenCommand);
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_NE(window.messages[0].find("boom"), std::string::npos);
+  // The exception's own text is for programmers and is never shown.
+  EXPECT_EQ(window.messages[0], "Команда не выполнена: непредвиденная ошибка.");
 }
 
 TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace orvanel {
 namespace {
 
@@ -23,7 +26,6 @@ TEST(FileKindTest, EveryKnownNameHasItsLayoutAndCommands) {
       {"skillgrp.dat", 14, true, false, true, false, "Id"},
       {"mlist.htm", 3, false, false, false, false, "Id"},
   };
-  ASSERT_EQ(AllFileKinds().size(), std::size(cases));
   for (const Case& c : cases) {
     const FileKind* kind = FindFileKind(c.name);
     ASSERT_NE(kind, nullptr) << c.name;
@@ -32,8 +34,26 @@ TEST(FileKindTest, EveryKnownNameHasItsLayoutAndCommands) {
     EXPECT_EQ(kind->canChooseColour, c.colour) << c.name;
     EXPECT_EQ(kind->canAddRow, c.addRow) << c.name;
     EXPECT_EQ(kind->canSyncTitles, c.sync) << c.name;
-    EXPECT_NE(kind->read, nullptr) << c.name;
     EXPECT_EQ(kind->columns[0].title, c.firstTitle) << c.name;
+  }
+}
+
+// What holds for every kind of the registry, those above and any added later:
+// one entry per name, found by it, a reader, columns, and a colour column
+// exactly when the kind offers "Выбрать цвет".
+TEST(FileKindTest, EveryRegisteredKindIsWholeAndFoundByItsName) {
+  std::set<std::string> names;
+  for (const FileKind* kind : AllFileKinds()) {
+    EXPECT_TRUE(names.insert(kind->fileName).second) << kind->fileName << " is registered twice";
+    EXPECT_EQ(FindFileKind(kind->fileName), kind) << kind->fileName;
+    EXPECT_NE(kind->read, nullptr) << kind->fileName;
+    EXPECT_FALSE(kind->columns.empty()) << kind->fileName;
+    if (kind->canChooseColour) {
+      EXPECT_GE(kind->colourColumn, 0) << kind->fileName;
+      EXPECT_LE(kind->colourColumn, kind->LastColumn()) << kind->fileName;
+    } else {
+      EXPECT_EQ(kind->colourColumn, -1) << kind->fileName;
+    }
   }
 }
 

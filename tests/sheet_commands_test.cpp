@@ -129,21 +129,9 @@ TEST_F(SheetCommandsTest, ExportFailureIsThrownAfterTheProgressEnds) {
 // A name with no workbook extension is written as .xls under that name.
 TEST_F(SheetCommandsTest, ExportWritesOtherNamesAsXls) {
   FillGrid(grid, NpcNamesKind(), {{"1", "a", "00000000", "t"}});
-  const Rows rows = {{"1", "a", "00000000", "t"}};
-  std::optional<std::string> xlsFailure;
-  try {
-    WriteWorkbook(folder.File("direct.xls"), WorkbookFormat::Xls, rows);
-  } catch (const UserError& e) {
-    xlsFailure = e.what();
-  }
   dialogs.saveAnswers.push_back(folder.File("book.txt"));
-  try {
-    sheets.ExportToSpreadsheet(grid, 3, "npcname-e.dat", dialogs, window);
-    ASSERT_FALSE(xlsFailure) << "written, though the .xls writer fails with: " << *xlsFailure;
-    EXPECT_EQ(ReadWorkbook(folder.File("book.txt"), WorkbookFormat::Xls), rows);
-  } catch (const UserError& e) {
-    EXPECT_EQ(xlsFailure, std::string(e.what()));
-  }
+  sheets.ExportToSpreadsheet(grid, 3, "npcname-e.dat", dialogs, window);
+  EXPECT_EQ(ReadWorkbook(folder.File("book.txt"), WorkbookFormat::Xls), (Rows{{"1", "a", "00000000", "t"}}));
 }
 
 class SyncTitlesTest : public SheetCommandsTest {

@@ -62,27 +62,27 @@ TEST(SkillNamesRead, AStrayByteBeforeTheTrailerStartsARecord) {
 }
 
 TEST(SkillNamesWrite, WritesTheLayoutAndAcceptsTheWholeDwordRange) {
-  struct Case {
-    const char* what;
-    Rows rows;
-    Bytes records;
-  };
-  const Case cases[] = {
-      {"name and empty description",
-       {{"3", "1", "ab", ""}},
-       Cat({B({3, 0, 0, 0}), B({1, 0, 0, 0}), B({0x03}), T("ab"), B({0}), B({0})})},
-      {"empty texts",
-       {{"-1", "300", "", ""}},
-       Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0, 0}), B({0, 0})})},
-      {"range ends",
-       {{"-2147483648", "4294967295", "", ""}},
-       Cat({B({0, 0, 0, 0x80}), B({0xFF, 0xFF, 0xFF, 0xFF}), B({0, 0})})},
-      {"254-character name",
-       {{"0", "0", std::string(254, 'n'), "d"}},
-       Cat({Dword(0), Dword(0), B({0xFF}), T(std::string(254, 'n')), B({0}), B({0x02}), T("d"), B({0})})},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WriteRows(Kind(), c.rows), DatFile(c.records, 1)) << c.what;
-  EXPECT_EQ(WriteRows(Kind(), {}), DatFile({}, 0));
+  ExpectWrites(
+      Kind(),
+      {
+          {"name and empty description",
+           {{"3", "1", "ab", ""}},
+           Cat({B({3, 0, 0, 0}), B({1, 0, 0, 0}), B({0x03}), T("ab"), B({0}), B({0})}),
+           1},
+          {"empty texts",
+           {{"-1", "300", "", ""}},
+           Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), B({0x2C, 0x01, 0, 0}), B({0, 0})}),
+           1},
+          {"range ends",
+           {{"-2147483648", "4294967295", "", ""}},
+           Cat({B({0, 0, 0, 0x80}), B({0xFF, 0xFF, 0xFF, 0xFF}), B({0, 0})}),
+           1},
+          {"254-character name",
+           {{"0", "0", std::string(254, 'n'), "d"}},
+           Cat({Dword(0), Dword(0), B({0xFF}), T(std::string(254, 'n')), B({0}), B({0x02}), T("d"), B({0})}),
+           1},
+          {"no rows", {}, {}, 0},
+      });
 }
 
 TEST(SkillNamesWrite, RefusesACellThatDoesNotFitItsField) {

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#endif
 
 namespace orvanel {
 namespace {
@@ -98,23 +99,27 @@ TEST(Utf8ToCp1251Test, RefusesWhatCp1251CannotHold) {
   EXPECT_EQ(Utf8ToCp1251("a\xCC\x81"), std::nullopt);  // a mark that cannot be joined
 }
 
-// The table agrees with the system's own code page 1251 converter, where the
-// machine has one.
+// The table agrees with the C library's own code page 1251 converter, where
+// the system has one.
 TEST(Cp1251Test, AgreesWithIconvWhereAvailable) {
-  if (std::system("command -v iconv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no iconv";
+#if __has_include(<iconv.h>)
   std::string all;
   for (int b = 0x80; b < 256; ++b)
     if (b != 0x98) all.push_back(static_cast<char>(b));
-  const std::string path = testing::TempDir() + "cp1251.bin";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(all.data(), 1, all.size(), f);
-  std::fclose(f);
-  FILE* pipe = popen(("iconv -f CP1251 -t UTF-8 " + path).c_str(), "r");
-  std::string expected;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) expected.append(buffer, n);
-  pclose(pipe);
+  iconv_t converter = iconv_open("UTF-8", "CP1251");
+  if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1251 converter";
+  std::string expected(all.size() * 4, '\0');
+  char* in = all.data();
+  char* out = expected.data();
+  std::size_t inLeft = all.size(), outLeft = expected.size();
+  const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  ASSERT_NE(converted, static_cast<std::size_t>(-1)) << "the converter refused a byte";
+  expected.resize(expected.size() - outLeft);
   EXPECT_EQ(Cp1251ToUtf8(all), expected);
+#else
+  GTEST_SKIP() << "no iconv";
+#endif
 }
 
 }  // namespace

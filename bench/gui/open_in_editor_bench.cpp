@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "bench/synthetic_tables.h"
+#include "platform/filter_bar.h"
 #include "platform/main_window.h"
 #include "shell/table_io.h"
 #include "tables/file_kind.h"
@@ -26,9 +28,9 @@ class NoDialogs final : public Dialogs {
 
 std::string WriteItemTable(int rows) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
-  const std::string folder = QDir::tempPath().toStdString() + "/orvanel-bench";
-  QDir().mkpath(QString::fromStdString(folder));
-  const std::string path = folder + "/itemname-e.dat";
+  // A folder of this run alone, removed when the program ends.
+  static const QTemporaryDir folder;
+  const std::string path = folder.filePath("itemname-e.dat").toStdString();
   WriteFileAtomically(path, SyntheticTable(kind, rows));
   return path;
 }
@@ -45,6 +47,26 @@ void BM_OpenItemNamesInEditor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenItemNamesInEditor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Typing into the filter box of a 200 000-row table: every visible column
+// of every row is searched, letter case ignored, and the view shows the rows
+// that hold the text. Two texts take turns so that each run filters anew.
+void BM_FilterRowsInEditor(benchmark::State& state) {
+  const std::string path = WriteItemTable(static_cast<int>(state.range(0)));
+  NoDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.editor().OpenFile(path);
+  const QString texts[] = {QStringLiteral("ЗАКАЛЁННОЙ"), QStringLiteral("владельца. тяж")};
+  int turn = 0;
+  for (auto _ : state) {
+    window.filterBar()->box()->setText(texts[turn++ % 2]);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.view()->model()->rowCount());
+  }
+  state.counters["shown"] = window.view()->model()->rowCount();
+}
+BENCHMARK(BM_FilterRowsInEditor)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orvanel

@@ -1,0 +1,240 @@
+// The command-line tool against the files it is given: outputs that cannot
+// be written, inputs that are no table files, tables that promise more
+// records than they hold, and the options.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "editor_fakes.h"
+#include "exchange/csv.h"
+#include "tables/npc_names.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun InProcess(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunCli(args, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+// Runs the program itself with standard output going to stdoutPath and, when
+// fileSizeLimit is not 0, no file growing past that many bytes: a write
+// beyond it fails as it would on a full disk.
+ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdoutPath,
+                  const TempFolder& folder, rlim_t fileSizeLimit = 0) {
+  const std::string errPath = folder.File("stderr.txt");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    if (fileSizeLimit != 0) {
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(ORVANEL_CLI_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(ORVANEL_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const Bytes err = folder.Read("stderr.txt");
+  fs::remove(errPath);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, std::string(err.begin(), err.end())};
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// One line that starts with the name of the file it is about, and no raw
+// text of an exception.
+void ExpectOneLineAbout(const std::string& err, const std::string& file, const std::string& what) {
+  EXPECT_EQ(err.rfind(file + ": ", 0), 0u) << what << ": " << err;
+  EXPECT_EQ(Lines(err), 1) << what << ": " << err;
+  for (const char* raw : {"basic_", "bad_alloc", "filesystem error", "std::"})
+    EXPECT_EQ(err.find(raw), std::string::npos) << what << ": " << err;
+}
+
+// Exit status 1 (or status) and one line on standard error about the file
+// at fault.
+void ExpectOneLineNaming(const ToolRun& run, const std::string& file, const std::string& what,
+                         int status = 1) {
+  EXPECT_EQ(run.status, status) << what << ": " << run.err;
+  ExpectOneLineAbout(run.err, file, what);
+}
+
+// NPC names of many alike rows: the table, its CSV and the workbooks made of
+// it are far beyond kLimit, though its .xlsx, which compresses alike rows,
+// stays below it while the parts inside it do not.
+constexpr rlim_t kLimit = 64 * 1024;
+Bytes ManyNpcs() {
+  Rows rows;
+  for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i), "Monster name", "FF00FF00", "title"});
+  return WriteRows(NpcNamesKind(), rows);
+}
+
+class CliFilesTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string npc = folder.Write("npcname-e.dat", ManyNpcs());
+};
+
+TEST_F(CliFilesTest, AFailedWriteToStandardOutputIsReported) {
+  const std::string changed =
+      folder.Write("changed.dat", WriteRows(NpcNamesKind(), {{"1", "a", "00000000", ""}}));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"dump", npc}, 1},
+      {{"diff", npc, changed, "--kind", "npcname-e.dat"}, 2},  // trouble, not a difference
+      {{"--help"}, 1},
+      {{"--version"}, 1},
+  };
+  for (const Case& c : cases)
+    ExpectOneLineNaming(AsProcess(c.args, "/dev/full", folder), "стандартный вывод", c.args[0], c.status);
+  EXPECT_NE(AsProcess({"dump", npc}, "/dev/full", folder).err.find("на диске нет места"), std::string::npos);
+}
+
+TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
+  const std::string sheet = folder.File("sheet.csv");
+  ASSERT_EQ(AsProcess({"export", npc, sheet}, "/dev/null", folder).status, 0);
+  const std::string titles = folder.Write("titles.csv", T("0,Monster name,25,Passive,,\n"));
+  const std::string out = folder.File("out.dat");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"resave", npc, out}, out},
+      {{"import", sheet, out, "--kind", "npcname-e.dat"}, out},
+      {{"sync-titles", npc, titles, out}, out},
+      {{"export", npc, folder.File("out.csv")}, folder.File("out.csv")},
+      {{"export", npc, folder.File("out.xls")}, folder.File("out.xls")},
+      {{"export", npc, folder.File("out.xlsx")}, folder.File("out.xlsx")},
+  };
+  const std::size_t files = folder.FileCount();
+  for (const auto& [args, written] : cases) {
+    const std::string what = args[0] + " " + args[2];
+    ExpectOneLineNaming(AsProcess(args, "/dev/null", folder, kLimit), written, what);
+    EXPECT_FALSE(fs::exists(written)) << what;
+    EXPECT_EQ(folder.FileCount(), files) << what << ": a temporary file is left";
+  }
+  // Without the limit each of them succeeds.
+  for (const auto& [args, written] : cases)
+    EXPECT_EQ(AsProcess(args, "/dev/null", folder).status, 0) << args[0] << " " << args[2];
+}
+
+TEST_F(CliFilesTest, AnInputThatIsNoTableFileIsRefusedAtOnce) {
+  fs::create_directories(folder.File("folder"));
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder.File("huge");
+  { std::ofstream{huge}; }
+  fs::resize_file(huge, (std::uint64_t{1} << 30) + 1);  // sparse: nothing is written
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {folder.File("folder"), "это папка"},
+      {"/dev/zero", "не обычный файл"},  // would grow until memory runs out
+      {fifo, "не обычный файл"},         // would wait for a writer for ever
+      {huge, "слишком велик"},
+      {folder.File("missing"), "такого файла или папки нет"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun dump = InProcess({"dump", c.file, "--kind", "obscene-e.dat"});
+    ExpectOneLineNaming(dump, c.file, c.file);
+    EXPECT_NE(dump.err.find(c.says), std::string::npos) << dump.err;
+    ExpectOneLineNaming(InProcess({"diff", npc, c.file, "--kind", "npcname-e.dat"}), c.file, c.file, 2);
+  }
+}
+
+TEST_F(CliFilesTest, ATableThatPromisesMoreRecordsIsReadWithANotice) {
+  const Bytes records =
+      Cat({Dword(10), B({2, 'a', 0}), B({0}), Dword(0), Dword(11), B({0}), B({0}), Dword(0)});
+  const Bytes twoOfFive = DatFile(records, 5);
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"the count matches", DatFile(records, 2), ""},
+      {"fewer records than the count", twoOfFive, "обещает записей: 5, а прочитано: 2"},
+      {"no header, so no count", Bytes(twoOfFive.begin() + kDatHeaderSize, twoOfFive.end()), ""},
+  };
+  for (const Case& c : cases) {
+    const std::string file = folder.Write("short.dat", c.file);
+    const ToolRun run = InProcess({"dump", file, "--kind", "npcname-e.dat"});
+    EXPECT_EQ(run.status, 0) << c.what;
+    if (c.notice.empty()) {
+      EXPECT_EQ(run.err, "") << c.what;
+    } else {
+      EXPECT_EQ(run.out, "10,a,00000000,\n11,,00000000,\n") << c.what;
+      EXPECT_NE(run.err.find(c.notice), std::string::npos) << c.what << ": " << run.err;
+      ExpectOneLineAbout(run.err, file, c.what);
+    }
+  }
+}
+
+TEST_F(CliFilesTest, ARefusedCellIsQuotedOnOneLineWithItsControlCharactersEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\"1\n2\"", "«1\\n2»"},
+      {"\"\x1B[2J\x1B]0;title\a\"", "«\\x1B[2J\\x1B]0;title\\x07»"},
+      {"\"1\r\t\"", "«1\\r\\t»"},
+  };
+  for (const auto& [id, shown] : cases) {
+    const std::string sheet = folder.Write("bad.csv", T(id + ",a,00000000,\n"));
+    const ToolRun run = InProcess({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"});
+    ExpectOneLineNaming(run, folder.File("out.dat"), shown);
+    EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliFilesTest, OptionsAndUsage) {
+  EXPECT_EQ(InProcess({"dump", npc, "--kind=npcname-e.dat"}).out, InProcess({"dump", npc}).out);
+  const std::string other = folder.Write("other.bin", ManyNpcs());
+  EXPECT_EQ(InProcess({"dump", "--kind=npcname-e.dat", other}).out, InProcess({"dump", npc}).out);
+  EXPECT_EQ(InProcess({"dump", "--", "--kind=npcname-e.dat"}).status, 1) << "after -- a word is a file";
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {"dump", npc, "--frob"}, {"--frob"}, {"dump", npc, "--kind="}, {"dump", npc, "-k"},
+      {"--version", "dump"},
+  };
+  for (const auto& args : wrong) {
+    const ToolRun run = InProcess(args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << args.back();
+  }
+
+  const ToolRun version = InProcess({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "orvanel-dat " ORVANEL_TEST_VERSION "\n");
+  const std::string usage = InProcess({"--help"}).out;
+  for (const FileKind* kind : AllFileKinds())
+    EXPECT_NE(usage.find("       " + kind->fileName + "\n"), std::string::npos) << kind->fileName;
+  EXPECT_NE(usage.find("orvanel-dat diff A B [--kind NAME]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvanel::test

@@ -1,0 +1,153 @@
+// Finding on the real windows: the search window and F3, find and replace
+// with and without letter case, and the filter box.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/filter_bar.h"
+#include "platform/find_replace_window.h"
+#include "platform/search_window.h"
+#include "window_fixture.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Skills() { return *FindFileKind("skillname-e.dat"); }
+
+Rows MonsterRows() {
+  return {{"1", "1", W("Гоблин"), W("Злой")},
+          {"2", "1", W("Орк"), W("гоблин-вождь ведёт гоблинов")},
+          {"3", "2", W("Щит"), W("Крепкий")}};
+}
+
+class SearchTest : public WindowTest {
+ protected:
+  void SetUp() override { OpenTable("skillname-e.dat", MonsterRows()); }
+};
+
+TEST_F(SearchTest, TheSearchBoxHasTheKeyboardAndF3FindsTheNextRowWithoutTheWindow) {
+  SearchWindow* search = window.searchWindow();
+  Press({Qt::Key_F, Qt::ControlModifier});
+  ASSERT_TRUE(search->isVisible());
+  EXPECT_TRUE(search->searchBox()->hasFocus());
+  Type(QStringLiteral("гоблин"));
+  Press({Qt::Key_Return});
+  EXPECT_FALSE(search->isVisible());
+  EXPECT_EQ(window.grid().FocusedRow(), 1) << "letter case counts in this search";
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), window.view()) << "the keyboard is back on the grid";
+  Press({Qt::Key_F, Qt::ControlModifier});
+  EXPECT_TRUE(search->searchBox()->hasFocus()) << "shown again after a search, the box has the keyboard";
+  EXPECT_EQ(search->searchBox()->text().toStdString(), "гоблин");
+  Press({Qt::Key_Return});
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+  search->searchBox()->setText(QStringLiteral("Щит"));
+  Press({Qt::Key_F3});
+  EXPECT_EQ(window.grid().FocusedRow(), 2);
+  EXPECT_FALSE(search->isVisible());
+  Press({Qt::Key_F3});  // no row below matches: nothing changes
+  EXPECT_EQ(window.grid().FocusedRow(), 2);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(SearchTest, FindAndReplaceFindsWithOrWithoutLetterCase) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool matchCase;
+    bool allColumns;
+    std::vector<CellPos> found;  // the cells successive "Найти далее" reach
+    std::string status;          // after the last one
+  };
+  const Case cases[] = {
+      {"case ignored: Гоблин and гоблин",
+       QStringLiteral("гоблин"),
+       false,
+       false,
+       {{2, 0}, {3, 1}, {2, 0}},
+       "Поиск продолжен с начала таблицы"},
+      {"case counts",
+       QStringLiteral("гоблин"),
+       true,
+       false,
+       {{3, 1}, {3, 1}},
+       "Поиск продолжен с начала таблицы"},
+      {"Ё folds to ё", QStringLiteral("ВЕДЁТ"), false, false, {{3, 1}}, ""},
+      {"nothing matches", QStringLiteral("Тролль"), false, true, {{0, 0}}, "Не найдено"},
+  };
+  FindReplaceWindow* find = window.findReplaceWindow();
+  for (const Case& c : cases) {
+    window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+    Activate(&window);
+    Press({Qt::Key_H, Qt::ControlModifier});
+    ASSERT_TRUE(find->isVisible()) << c.name;
+    EXPECT_TRUE(find->findBox()->hasFocus()) << c.name;
+    find->matchCase()->setChecked(c.matchCase);
+    find->allColumns()->setChecked(c.allColumns);
+    Type(c.text);
+    for (const CellPos& cell : c.found) {
+      Press({Qt::Key_Return});
+      EXPECT_EQ(Current(), cell) << c.name;
+    }
+    EXPECT_EQ(find->status()->text().toStdString(), c.status) << c.name;
+    find->findBox()->clear();
+  }
+}
+
+TEST_F(SearchTest, ReplaceAllIsOneUndoableStepAndSaysHowMany) {
+  FindReplaceWindow* find = window.findReplaceWindow();
+  Press({Qt::Key_H, Qt::ControlModifier});
+  Type(QStringLiteral("ГОБЛИН"));
+  find->replaceBox()->setText(QStringLiteral("орк"));
+  find->replaceAllButton()->click();
+  EXPECT_EQ(find->status()->text().toStdString(), "Заменено: 3");
+  EXPECT_EQ(Cell(2, 0), W("орк"));
+  EXPECT_EQ(Cell(3, 1), W("орк-вождь ведёт орков"));
+  Activate(&window);
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(RowsOf(window.grid()), MonsterRows());
+
+  find->matchCase()->setChecked(true);
+  find->findBox()->setText(QStringLiteral("Гоблин"));
+  find->replaceBox()->setText(QStringLiteral("Тролль"));
+  window.view()->setCurrentIndex(window.view()->model()->index(3, 2));
+  find->replaceButton()->click();  // the current cell does not match: only finds
+  EXPECT_EQ(Current(), (CellPos{2, 0}));
+  find->replaceButton()->click();
+  EXPECT_EQ(Cell(2, 0), W("Тролль"));
+  EXPECT_EQ(Cell(3, 1), W("гоблин-вождь ведёт гоблинов"));
+}
+
+TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
+  Press({Qt::Key_L, Qt::ControlModifier});
+  FilterBar* filter = window.filterBar();
+  ASSERT_TRUE(filter->box()->hasFocus());
+  Type(QStringLiteral("ГОБЛИН"));
+  QAbstractItemModel* shown = window.view()->model();
+  ASSERT_EQ(shown->rowCount(), 3) << "two rows and the blank last row";
+  EXPECT_EQ(shown->index(1, 2).data().toString().toStdString(), "Орк");
+
+  Click(2, 1);
+  Type(QStringLiteral("Урук"));
+  Press({Qt::Key_Return});
+  EXPECT_EQ(Cell(2, 1), W("Урук"));
+  EXPECT_EQ(shown->rowCount(), 3) << "the edited row stays in view";
+  dialogs.saveAnswers.push_back(folder.File("out.dat"));
+  Press({Qt::Key_S, Qt::ControlModifier});
+  Rows expected = MonsterRows();
+  expected[1][2] = W("Урук");
+  EXPECT_EQ(SavedRows("out.dat", Skills()), expected);
+
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(Cell(2, 1), W("Орк"));
+  Press({Qt::Key_L, Qt::ControlModifier});
+  Press({Qt::Key_Escape});
+  EXPECT_EQ(shown->rowCount(), 4) << "an empty filter shows every row";
+  EXPECT_FALSE(filter->isVisible());
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+}  // namespace
+}  // namespace orvanel::test

@@ -1,0 +1,140 @@
+// Files reaching the window by a drop or under a name no table has, and
+// what the grid shows and remembers: swatches and column widths.
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+
+#include "platform/settings.h"
+#include "window_fixture.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Items() { return *FindFileKind("itemname-e.dat"); }
+const FileKind& Words() { return *FindFileKind("obscene-e.dat"); }
+
+class WindowFilesTest : public WindowTest {
+ protected:
+  void Drop(const std::string& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(WindowFilesTest, ADroppedFileOpensAfterTheQuestionAboutUnsavedChanges) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  Press({Qt::Key_Backspace});
+  const std::string dropped =
+      folder.Write("itemname-e.dat", WriteRows(Items(), {{"5", "a", "", "", "00000000"}}));
+
+  boxes.answers = {"Отмена"};
+  Drop(dropped);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat*");
+
+  boxes.answers = {"Не сохранять"};
+  Drop(dropped);
+  EXPECT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+  EXPECT_EQ(Cell(1, 0), "a");
+  EXPECT_EQ(window.focusWidget(), window.view());
+}
+
+TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
+  const Rows rows = {{"5", W("Меч"), "", W("Острый"), "00000000"}};
+  boxes.answers = {"itemname-e.dat"};
+  OpenTable("items_ru.dat", rows, &Items());
+  std::vector<std::string> nine;
+  for (const FileKind* kind : AllFileKinds()) nine.push_back(kind->fileName);
+  EXPECT_EQ(boxes.offeredKinds, nine);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 items_ru.dat");
+  EXPECT_EQ(RowsOf(window.grid()), rows);
+  EXPECT_EQ(window.view()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Название");
+
+  dialogs.saveAnswers.push_back(folder.File("items_copy"));
+  Press({Qt::Key_S, Qt::ControlModifier});
+  ASSERT_FALSE(dialogs.suggestedNames.empty());
+  EXPECT_EQ(dialogs.suggestedNames.back(), "items_ru.dat");
+  EXPECT_EQ(folder.Read("items_copy.dat"), folder.Read("items_ru.dat")) << "the item layout, with .dat added";
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(WindowFilesTest, DecliningTheKindQuestionRefusesTheFileAndKeepsTheTable) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  OpenTable("notes.txt", {{"2", "two"}}, &Words());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("skillgrp.dat"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(Cell(1, 0), "one");
+}
+
+TEST_F(WindowFilesTest, ColourCellsShowASwatchOfTheirColour) {
+  const Rows rows = {{"1", "000000", "FF80FF00", "a", "none", "00000000", "", ""},
+                     {"2", "000000", "80AABBCC", "b", "none", "00000000", "", ""}};
+  OpenTable("systemmsg-e.dat", rows);
+  window.grid().SetCellText(2, 1, "FF12");  // too short: no swatch, as for an empty cell
+  QAbstractItemModel* model = window.view()->model();
+  // The colour inside the swatch's frame, or nothing without a swatch.
+  auto swatch = [model](int column, int row) -> std::optional<QColor> {
+    const QVariant decoration = model->index(row, column).data(Qt::DecorationRole);
+    if (!decoration.isValid()) return std::nullopt;
+    const QImage image = qvariant_cast<QPixmap>(decoration).toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  };
+  struct Case {
+    int column, row;
+    std::optional<QColor> colour;
+  };
+  const Case cases[] = {
+      {2, 0, QColor(0x80, 0xFF, 0x00)},
+      {3, 0, std::nullopt},
+      {2, 1, std::nullopt},
+      {2, 2, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(swatch(c.column, c.row), c.colour) << c.column << "," << c.row;
+  window.grid().SetCellText(2, 1, "80aabbcc");
+  EXPECT_EQ(swatch(2, 1), QColor(0xAA, 0xBB, 0xCC)) << "alpha ignored";
+}
+
+TEST_F(WindowFilesTest, ADoubleClickOnAHeaderEdgeFitsTheColumnAndTheWidthIsRemembered) {
+  OpenTable("obscene-e.dat", {{"4000000000", "x"}});
+  QTableView* view = window.view();
+  QHeaderView* header = view->horizontalHeader();
+  ASSERT_EQ(view->columnWidth(0), 50);
+  const QPoint edge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+  QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+  const int fitted = view->columnWidth(0);
+  EXPECT_GT(fitted, 50);
+  EXPECT_GE(fitted, view->fontMetrics().horizontalAdvance(QStringLiteral("4000000000")));
+
+  MainWindow again(dialogs);
+  dialogs.openAnswers.push_back(folder.File("obscene-e.dat"));
+  again.action(kOpenCommand)->trigger();
+  EXPECT_EQ(again.view()->columnWidth(0), fitted);
+  EXPECT_EQ(again.view()->columnWidth(1), 250);
+}
+
+TEST_F(WindowFilesTest, TheWindowSizeAndTheFolderOfTheLastTableAreRemembered) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  EXPECT_EQ(settings::LastFolder(),
+            QFileInfo(QString::fromStdString(folder.File("obscene-e.dat"))).absolutePath());
+  window.resize(810, 520);
+  ASSERT_EQ(window.size(), QSize(810, 520));
+  window.close();
+  ASSERT_TRUE(boxes.texts.empty()) << "nothing changed, nothing asked";
+  MainWindow again(dialogs);
+  EXPECT_EQ(again.size(), QSize(810, 520));
+}
+
+}  // namespace
+}  // namespace orvanel::test

@@ -1,0 +1,134 @@
+#include "shell/table_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.h"
+#include "editor_fakes.h"
+#include "tables/npc_names.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Kind() { return NpcNamesKind(); }
+
+// An NPC row: id, name, colour and title.
+std::vector<std::string> Npc(const std::string& id, const std::string& name, const std::string& title = "") {
+  return {id, name, "00000000", title};
+}
+
+// A change as text: "+2", "-0" or "~1:0 3" (row, then the changed columns).
+std::vector<std::string> Describe(const std::vector<RowChange>& changes) {
+  std::vector<std::string> described;
+  for (const RowChange& change : changes) {
+    std::string text = change.kind == RowChange::Kind::Added     ? "+"
+                       : change.kind == RowChange::Kind::Changed ? "~"
+                                                                 : "-";
+    text += std::to_string(change.row);
+    for (std::size_t i = 0; i < change.changedColumns.size(); ++i)
+      text += (i == 0 ? ":" : " ") + std::to_string(change.changedColumns[i]);
+    described.push_back(text);
+  }
+  return described;
+}
+
+TEST(TableDiffTest, MatchesRowsByColumnZeroWhenItIsUniqueElseByPosition) {
+  struct Case {
+    const char* what;
+    Rows before, after;
+    std::vector<std::string> changes;
+  };
+  const Case cases[] = {
+      {"equal tables", {Npc("1", "a"), Npc("2", "b")}, {Npc("1", "a"), Npc("2", "b")}, {}},
+      {"two empty tables", {}, {}, {}},
+      {"rows moved, added, changed and removed, matched by id",
+       {Npc("1", "a"), Npc("2", "b"), Npc("3", "c")},
+       {Npc("3", "c"), Npc("4", "d"), Npc("1", "a2", "t")},
+       {"+1", "~2:1 3", "-1"}},
+      {"a changed id is a row removed and a row added",
+       {Npc("1", "a"), Npc("2", "b")},
+       {Npc("1", "a"), Npc("7", "b")},
+       {"+1", "-1"}},
+      {"an id twice in the first table: by position",
+       {Npc("1", "a"), Npc("1", "b")},
+       {Npc("1", "a"), Npc("1", "c"), Npc("5", "e")},
+       {"~1:1", "+2"}},
+      {"an id twice in the second table: by position",
+       {Npc("1", "a"), Npc("2", "b"), Npc("3", "c")},
+       {Npc("2", "b"), Npc("2", "b")},
+       {"~0:0 1", "-2"}},
+      {"everything new", {}, {Npc("1", "a"), Npc("2", "b")}, {"+0", "+1"}},
+      {"everything gone", {Npc("1", "a"), Npc("2", "b")}, {}, {"-0", "-1"}},
+      {"empty ids are keys too", {Npc("", "a")}, {Npc("", "b"), Npc("1", "a")}, {"~0:1", "+1"}},
+  };
+  for (const Case& c : cases) {
+    Grid before, after;
+    FillGrid(before, Kind(), c.before);
+    FillGrid(after, Kind(), c.after);
+    EXPECT_EQ(Describe(DiffTables(before, after, 4)), c.changes) << c.what;
+  }
+}
+
+struct DiffRun {
+  int status;
+  std::string out, err;
+};
+
+DiffRun Diff(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  std::vector<std::string> all{"diff"};
+  all.insert(all.end(), args.begin(), args.end());
+  const int status = RunCli(all, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+class DiffCommandTest : public ::testing::Test {
+ protected:
+  std::string Table(const std::string& name, const Rows& rows) {
+    return folder.Write(name, WriteRows(Kind(), rows));
+  }
+
+  TempFolder folder;
+  std::string before = Table("before.dat", {Npc("1", "a"), Npc("2", "b,c"), Npc("3", "c")});
+};
+
+TEST_F(DiffCommandTest, PrintsNewChangedAndRemovedRowsAndExitsWithOne) {
+  const std::string after = Table("after.dat", {Npc("3", "c"), Npc("4", "d"), Npc("1", "\xE0\"", "t")});
+  const DiffRun run = Diff({before, after, "--kind", "npcname-e.dat"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "+,4,d,00000000,\n"
+            "~,1,\"\xD0\xB0\"\"\",00000000,t,1 3\n"
+            "-,2,\"b,c\",00000000,\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DiffCommandTest, EqualTablesPrintNothingAndExitWithZero) {
+  const std::string same = Table("same.dat", {Npc("1", "a"), Npc("2", "b,c"), Npc("3", "c")});
+  const DiffRun run = Diff({before, same, "--kind=npcname-e.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(DiffCommandTest, TroubleExitsWithTwo) {
+  const std::string npc = Table("npcname-e.dat", {Npc("1", "a")});
+  const std::string skills = folder.Write("skillname-e.dat", WriteRows(Kind(), {Npc("1", "a")}));
+  const std::vector<std::vector<std::string>> cases = {
+      {npc, skills},                                                 // two kinds
+      {before, folder.File("gone.dat"), "--kind", "npcname-e.dat"},  // a missing file
+      {npc, before},                                                 // a name of no kind
+      {npc},                                                         // wrong usage
+      {npc, npc, npc},
+  };
+  for (const auto& args : cases) {
+    const DiffRun run = Diff(args);
+    EXPECT_EQ(run.status, 2) << args.back() << ": " << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(run.err.empty());
+  }
+}
+
+}  // namespace
+}  // namespace orvanel::test
