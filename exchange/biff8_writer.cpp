@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "column_widths.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 
@@ -31,9 +32,13 @@ enum Record : unsigned {
   kDimensions = 0x0200,
   kLabelSst = 0x00FD,
   kWindow2 = 0x023E,
+  kColInfo = 0x007D,
 };
 
-constexpr unsigned kCellXf = 15;  // XFs 0-14 are the built-in styles, 15 the default cell format
+constexpr unsigned kCellXf = 15;             // XFs 0-14 are the built-in styles, 15 the format of every cell
+constexpr unsigned kGeneralFormat = 0;       // built-in number formats
+constexpr unsigned kTextFormat = 49;         // "@"
+constexpr unsigned kOwnNumberFormat = 0x04;  // a cell XF's number format differs from its style's
 
 void Put8(Bytes& out, unsigned value) { out.push_back(static_cast<std::uint8_t>(value & 0xFFu)); }
 void Put16(Bytes& out, unsigned value) {
@@ -86,10 +91,10 @@ Bytes Font() {
   return data;
 }
 
-Bytes Xf(bool style, unsigned ignoredAttributes) {
+Bytes Xf(bool style, unsigned ignoredAttributes, unsigned numberFormat) {
   Bytes data;
-  Put16(data, 0);                        // font 0
-  Put16(data, 0);                        // number format "General"
+  Put16(data, 0);  // font 0
+  Put16(data, numberFormat);
   Put16(data, style ? 0xFFF5 : 0x0001);  // locked; a style has no parent, a cell XF has style 0
   Put8(data, 0x20);                      // general alignment, bottom
   Put8(data, 0);
@@ -103,71 +108,101 @@ Bytes Xf(bool style, unsigned ignoredAttributes) {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 
-// The shared string table: SST, then CONTINUE records once it passes the
-// record limit. A string's header and first characters stay in one record;
-// a string cut between records goes on after a flags byte, and never
-// between the halves of a surrogate pair.
-void PutSst(Bytes& stream, const std::vector<std::u16string>& strings, std::uint32_t cellCount) {
-  Bytes data;
-  Put32(data, cellCount);
-  Put32(data, static_cast<std::uint32_t>(strings.size()));
-  unsigned type = kSst;
-  const auto flush = [&] {
-    PutRecord(stream, type, data);
-    data.clear();
-    type = kContinue;
-  };
-  constexpr unsigned kUtf16Flags = 0x01;
-  for (const std::u16string& text : strings) {
-    if (data.size() + 3 + 4 > kMaxRecordData) flush();
-    Put16(data, static_cast<unsigned>(text.size()));
-    Put8(data, kUtf16Flags);
+// The shared string table, made as strings are added: SST, then CONTINUE
+// records once it passes the record limit. A string's header and first
+// characters stay in one record; a string cut between records goes on after
+// a flags byte, and never between the halves of a surrogate pair.
+class SstWriter {
+ public:
+  void Add(std::u16string_view text) {
+    constexpr unsigned kUtf16Flags = 0x01;
+    ++count_;
+    if (data_.size() + 3 + 4 > kMaxRecordData) Flush();
+    Put16(data_, static_cast<unsigned>(text.size()));
+    Put8(data_, kUtf16Flags);
     std::size_t done = 0;
     for (;;) {
-      std::size_t count = std::min((kMaxRecordData - data.size()) / 2, text.size() - done);
+      std::size_t count = std::min((kMaxRecordData - data_.size()) / 2, text.size() - done);
       if (done + count < text.size() && IsHighSurrogate(text[done + count - 1])) --count;
-      PutUnits(data, std::u16string_view(text).substr(done, count));
+      PutUnits(data_, text.substr(done, count));
       done += count;
       if (done == text.size()) break;
-      flush();
-      Put8(data, kUtf16Flags);
+      Flush();
+      Put8(data_, kUtf16Flags);
     }
   }
-  PutRecord(stream, type, data);
-}
+
+  // The records, given how many cells refer to the strings.
+  Bytes Records(std::uint32_t cellCount) {
+    Flush();
+    Bytes counts;
+    Put32(counts, cellCount);
+    Put32(counts, count_);
+    std::copy(counts.begin(), counts.end(), records_.begin() + 4);  // they open the SST record's data
+    return std::move(records_);
+  }
+
+ private:
+  void Flush() {
+    if (data_.empty() && !records_.empty()) return;
+    PutRecord(records_, records_.empty() ? kSst : kContinue, data_);
+    data_.clear();
+  }
+
+  Bytes data_ = Bytes(8);  // room for the counts, filled in at the end
+  Bytes records_;
+  std::uint32_t count_ = 0;
+};
 
 std::string Place(std::size_t row, std::size_t column) {
   return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
 }
 
+// Widths in 1/256 of the width of a digit of the default font, 7 pixels.
+unsigned ColumnUnits(int pixels) {
+  return static_cast<unsigned>(std::min(SheetColumnPixels(pixels) * 256 / 7, 0xFFFF));
+}
+
+struct CellString {
+  std::uint16_t row, column;
+  std::uint32_t string;  // index in the SST
+};
+
 // The Workbook stream: the globals substream, then the one worksheet.
-Bytes WorkbookStream(const SheetRows& rows) {
-  if (rows.size() > kBiff8MaxRows)
+Bytes WorkbookStream(const SheetSource& source) {
+  // Refused before any cell is converted.
+  if (source.RowCount() > kBiff8MaxRows)
     throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxRows) + " строк, а в таблице их " +
-                    std::to_string(rows.size()) + ".");
-  std::vector<std::u16string> strings;
-  std::unordered_map<std::string_view, std::uint32_t> stringIndex;
-  std::vector<std::uint32_t> cellStrings;  // the SST index of each non-empty cell, row by row
+                    std::to_string(source.RowCount()) + "; сохраните таблицу как .xlsx.");
+  if (source.ColumnCount() > kBiff8MaxColumns)
+    throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxColumns) +
+                    " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) +
+                    "; сохраните таблицу как .xlsx.");
+  SstWriter sst;
+  std::unordered_map<std::string, std::uint32_t> stringIndex;
+  std::uint32_t stringCount = 0;
+  std::vector<CellString> cells;  // the non-empty cells, row by row
   std::size_t usedRows = 0, usedColumns = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].size() > kBiff8MaxColumns)
-      throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxColumns) +
-                      " столбцов, а в строке " + std::to_string(r + 1) + " их " +
-                      std::to_string(rows[r].size()) + ".");
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      const std::string& text = rows[r][c];
+  std::string text;
+  for (std::size_t r = 0; r < source.RowCount(); ++r) {
+    for (std::size_t c = 0; c < source.ColumnCount(); ++c) {
+      source.CellText(r, c, text);
       if (text.empty()) continue;
       usedRows = r + 1;
       usedColumns = std::max(usedColumns, c + 1);
-      const auto [entry, added] = stringIndex.try_emplace(text, static_cast<std::uint32_t>(strings.size()));
-      cellStrings.push_back(entry->second);
+      const auto [entry, added] = stringIndex.try_emplace(text, stringCount);
+      cells.push_back({static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(c), entry->second});
       if (!added) continue;
-      strings.push_back(Utf8ToUtf16(text));
-      if (strings.back().size() > kBiff8MaxTextUnits)
+      const std::u16string units = Utf8ToUtf16(text);
+      if (units.size() > kBiff8MaxTextUnits)
         throw UserError(Place(r, c) + ": текст длиннее " + std::to_string(kBiff8MaxTextUnits) +
                         " знаков не помещается в ячейку .xls.");
+      sst.Add(units);
+      ++stringCount;
     }
+    source.RowWritten(r);
   }
+  stringIndex.clear();
 
   Bytes stream;
   PutRecord(stream, kBof, Bof(0x0005));
@@ -177,9 +212,9 @@ Bytes WorkbookStream(const SheetRows& rows) {
   PutRecord(stream, kWindow1, window);
   // Font index 4 does not exist in BIFF, so readers expect at least four fonts.
   for (int i = 0; i < 4; ++i) PutRecord(stream, kFont, Font());
-  PutRecord(stream, kXf, Xf(true, 0x00));  // the Normal style
-  for (unsigned i = 1; i < kCellXf; ++i) PutRecord(stream, kXf, Xf(true, 0xF4));
-  PutRecord(stream, kXf, Xf(false, 0x00));
+  PutRecord(stream, kXf, Xf(true, 0x00, kGeneralFormat));  // the Normal style
+  for (unsigned i = 1; i < kCellXf; ++i) PutRecord(stream, kXf, Xf(true, 0xF4, kGeneralFormat));
+  PutRecord(stream, kXf, Xf(false, kOwnNumberFormat, kTextFormat));
   PutRecord(stream, kStyle, {0x00, 0x80, 0x00, 0xFF});  // built-in style "Normal" on XF 0
 
   const std::size_t sheetOffsetAt = stream.size() + 4;
@@ -188,12 +223,25 @@ Bytes WorkbookStream(const SheetRows& rows) {
   Put16(boundSheet, 0);  // a visible worksheet
   PutShortLatin(boundSheet, "Sheet1");
   PutRecord(stream, kBoundSheet, boundSheet);
-  PutSst(stream, strings, static_cast<std::uint32_t>(cellStrings.size()));
+  const Bytes sstRecords = sst.Records(static_cast<std::uint32_t>(cells.size()));
+  stream.insert(stream.end(), sstRecords.begin(), sstRecords.end());
   PutRecord(stream, kEof, {});
 
   const auto sheetOffset = static_cast<std::uint32_t>(stream.size());
   for (int i = 0; i < 4; ++i) stream[sheetOffsetAt + i] = static_cast<std::uint8_t>(sheetOffset >> (8 * i));
   PutRecord(stream, kBof, Bof(0x0010));
+  // Every column, empty cells included, has the Text format, so that what a
+  // user types into the sheet stays text.
+  for (std::size_t c = 0; c < source.ColumnCount(); ++c) {
+    Bytes info;
+    Put16(info, static_cast<unsigned>(c));
+    Put16(info, static_cast<unsigned>(c));
+    Put16(info, ColumnUnits(source.ColumnPixels(c)));
+    Put16(info, kCellXf);
+    Put16(info, 0);  // shown
+    Put16(info, 0);
+    PutRecord(stream, kColInfo, info);
+  }
   Bytes dimensions;
   Put32(dimensions, 0);
   Put32(dimensions, static_cast<std::uint32_t>(usedRows));  // one past the last row and column
@@ -202,17 +250,13 @@ Bytes WorkbookStream(const SheetRows& rows) {
   Put16(dimensions, 0);
   PutRecord(stream, kDimensions, dimensions);
   Bytes cell;
-  auto nextString = cellStrings.begin();
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      if (rows[r][c].empty()) continue;
-      cell.clear();
-      Put16(cell, static_cast<unsigned>(r));
-      Put16(cell, static_cast<unsigned>(c));
-      Put16(cell, kCellXf);
-      Put32(cell, *nextString++);
-      PutRecord(stream, kLabelSst, cell);
-    }
+  for (const CellString& placed : cells) {
+    cell.clear();
+    Put16(cell, placed.row);
+    Put16(cell, placed.column);
+    Put16(cell, kCellXf);
+    Put32(cell, placed.string);
+    PutRecord(stream, kLabelSst, cell);
   }
   Bytes window2;
   // Grid lines, headers, zeros, outline symbols shown; the sheet selected and active.
@@ -308,6 +352,6 @@ Bytes CompoundDocument(Bytes workbook) {
 
 }  // namespace
 
-Bytes Biff8Workbook(const SheetRows& rows) { return CompoundDocument(WorkbookStream(rows)); }
+Bytes Biff8Workbook(const SheetSource& source) { return CompoundDocument(WorkbookStream(source)); }
 
 }  // namespace orvanel

@@ -75,6 +75,7 @@ void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
     AppendCsvRow(part, grid, row, cells);
     if (part.size() >= kPart) {
       out.write(part.data(), static_cast<std::streamsize>(part.size()));
+      if (!out) return;  // a failed write ends the dump; the caller reports it
       part.clear();
     }
     rowDone(row);

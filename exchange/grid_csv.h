@@ -4,7 +4,7 @@
 // of titles.
 
 #include <functional>
-#include <iosfwd>
+#include <ostream>
 #include <string>
 
 #include "shell/L_view.h"
@@ -13,8 +13,8 @@
 namespace orvanel {
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind);
-// The same lines written to out a part at a time, so that the text of the
-// whole table is never held at once; stops at the first write that fails.
+// The same text written to out part by part, so that it is never held
+// whole; stops at the first write that fails.
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 
 // Writes rows 0 to RowCount() - 2 of grid, cells 0 to columns - 1, as CSV

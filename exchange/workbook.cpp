@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "csv.h"
 #include "shell/file_io.h"
@@ -39,41 +42,79 @@ void RowsSource::CellText(std::size_t row, std::size_t column, std::string& text
     text.clear();
 }
 
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source) {
-  // The backends still take whole rows.
-  SheetRows rows(source.RowCount());
+namespace {
+
+// The source as CSV, written as it is read: a UTF-8 BOM (lets spreadsheet
+// programs see the encoding), then a line for each row.
+void WriteCsv(const std::string& path, const SheetSource& source) {
+  WriteFileThrough(path, [&](const std::string& temporaryPath) {
+    std::ofstream out(std::filesystem::u8path(temporaryPath), std::ios::binary | std::ios::trunc);
+    if (!out) throw UserError("Не удалось записать файл «" + path + "».");
+    std::string text = kUtf8Bom;
+    CsvRow row(source.ColumnCount());
+    constexpr std::size_t kChunk = 1 << 20;
+    for (std::size_t r = 0; r < source.RowCount(); ++r) {
+      for (std::size_t c = 0; c < row.size(); ++c) source.CellText(r, c, row[c]);
+      text += CsvLine(row);
+      if (text.size() >= kChunk) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+      }
+      source.RowWritten(r);
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) throw UserError("Не удалось записать файл «" + path + "».");
+  });
+}
+
+// CSV rows cut to shape: a non-empty cell past its columns is refused or
+// dropped, as the other readers do.
+SheetRows Shaped(SheetRows rows, const SheetShape& shape) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    rows[r].resize(source.ColumnCount());
-    for (std::size_t c = 0; c < rows[r].size(); ++c) source.CellText(r, c, rows[r][c]);
+    auto& row = rows[r];
+    while (row.size() > shape.columns) {
+      if (!row.back().empty() && !shape.dropWider)
+        throw UserError("строка " + std::to_string(r + 1) + ", столбец " + std::to_string(row.size()) +
+                        ": ячейка правее последнего, " + std::to_string(shape.columns) +
+                        "-го столбца таблицы.");
+      row.pop_back();
+    }
   }
-  WriteWorkbook(path, format, rows);
+  return rows;
+}
+
+}  // namespace
+
+void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source) {
+  switch (format) {
+    case WorkbookFormat::Csv:
+      return WriteCsv(path, source);
+    case WorkbookFormat::Xlsx:
+      return WriteXlsx(path, source);
+    case WorkbookFormat::Xls:
+      return WriteXls(path, source);
+  }
 }
 
 void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows) {
-  switch (format) {
-    case WorkbookFormat::Csv: {
-      std::string text = kUtf8Bom;  // lets spreadsheet programs see the encoding
-      for (const auto& row : rows) text += CsvLine(row);
-      WriteFileAtomically(path, Bytes(text.begin(), text.end()));
-      return;
-    }
-    case WorkbookFormat::Xlsx:
-      return WriteXlsx(path, rows);
-    case WorkbookFormat::Xls:
-      return WriteXls(path, rows);
-  }
+  WriteWorkbook(path, format, RowsSource(rows));
 }
 
-SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format) {
-  switch (format) {
-    case WorkbookFormat::Csv: {
-      const Bytes bytes = ReadWholeFile(path);
-      return ParseCsv(std::string(bytes.begin(), bytes.end()));
+SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const SheetShape& shape) {
+  const Bytes bytes = ReadWholeFile(path);
+  try {
+    switch (format) {
+      case WorkbookFormat::Csv:
+        return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+                      shape);
+      case WorkbookFormat::Xlsx:
+        return ReadXlsxBytes(bytes, shape);
+      case WorkbookFormat::Xls:
+        return ReadXlsBytes(bytes, shape);
     }
-    case WorkbookFormat::Xlsx:
-      return ReadXlsx(path);
-    case WorkbookFormat::Xls:
-      return ReadXls(path);
+  } catch (const UserError& error) {
+    throw UserError("Файл «" + path + "»: " + error.what());
   }
   return {};
 }

@@ -2,6 +2,7 @@
 // Spreadsheet workbooks: the first sheet of a .xls (BIFF8), .xlsx or .csv
 // file as rows of UTF-8 texts. One backend per format.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,9 +56,22 @@ void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSo
 // text. The file is replaced whole or not at all. Throws UserError.
 void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows);
 
+// No table kind has more columns than a .xls sheet: a reader that is told
+// nothing else refuses cells to the right of them.
+constexpr std::size_t kWidestSheet = 256;
+
+// What a reader keeps of a sheet. A cell right of the first `columns`
+// columns is refused (a UserError naming it) when it is met, or dropped when
+// dropWider is set; either way no row is padded past `columns`.
+struct SheetShape {
+  std::size_t columns = kWidestSheet;
+  bool dropWider = false;
+};
+
 // The cells of the first sheet as texts: an empty cell is an empty text, a
-// whole number its decimal digits. Trailing empty cells of a row may be left
-// out. Throws UserError when the file cannot be read.
-SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format);
+// whole number its decimal digits, a date its serial number. Trailing empty
+// cells of a row may be left out. Throws UserError when the file cannot be
+// read or does not fit shape.
+SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const SheetShape& shape = {});
 
 }  // namespace orvanel

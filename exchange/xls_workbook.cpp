@@ -1,11 +1,16 @@
-// .xls workbooks: read with FreeXL, written by our own BIFF8 writer.
-#include <freexl.h>
+// .xls workbooks: the compound document opened with libgsf, its Workbook
+// stream read and written by our own BIFF8 code.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <mutex>
 
+#include "biff8_reader.h"
 #include "biff8_writer.h"
-#include "cell_text.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "workbook_backends.h"
@@ -13,89 +18,69 @@
 namespace orvanel {
 namespace {
 
-// A FreeXL handle, closed whichever way reading ends.
-class XlsFile {
+// Holds a reference to a GObject and drops it at the end of the scope.
+template <typename T>
+class Ref {
  public:
-  explicit XlsFile(const std::string& path) : path_(path) {
-    const int result = freexl_open(path.c_str(), &handle_);
-    if (result == FREEXL_OK) return;
-    // A failed open may still hand back a handle (it does for a missing
-    // file), and the destructor does not run when the constructor throws.
-    if (handle_) freexl_close(handle_);
-    std::error_code ec;
-    if (result == FREEXL_FILE_NOT_FOUND || !std::filesystem::exists(std::filesystem::u8path(path), ec))
-      throw UserError("Не удалось открыть файл «" + path + "» для чтения.");
-    Fail(result);
+  explicit Ref(T* object) : object_(object) {}
+  ~Ref() {
+    if (object_) g_object_unref(object_);
   }
-  ~XlsFile() {
-    if (handle_) freexl_close(handle_);
-  }
-  XlsFile(const XlsFile&) = delete;
-  XlsFile& operator=(const XlsFile&) = delete;
-
-  const void* Handle() const { return handle_; }
-
-  void Check(int result) const {
-    if (result != FREEXL_OK) Fail(result);
-  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  T* get() const { return object_; }
+  explicit operator bool() const { return object_ != nullptr; }
 
  private:
-  [[noreturn]] void Fail(int result) const {
-    throw UserError("Файл «" + path_ + "» — не книга .xls или повреждён (код FreeXL " +
-                    std::to_string(result) + ").");
-  }
-
-  std::string path_;
-  const void* handle_ = nullptr;
+  T* object_;
 };
 
-std::string CellText(const FreeXL_CellValue& value) {
-  switch (value.type) {
-    case FREEXL_CELL_INT:
-      return std::to_string(value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return NumberText(value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-      return value.value.text_value ? value.value.text_value : "";
-    default:
-      return {};
+[[noreturn]] void NotXls() { throw UserError("не книга .xls или повреждён."); }
+
+// The bytes of the compound document's Workbook stream.
+Bytes WorkbookStream(const Bytes& file) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { gsf_init(); });
+  if (file.empty()) NotXls();
+  // Borrows the bytes; they outlive the input.
+  Ref<GsfInput> input(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
+  if (!input) NotXls();
+  GError* error = nullptr;
+  Ref<GsfInfile> document(gsf_infile_msole_new(input.get(), &error));
+  if (error) g_error_free(error);
+  if (!document) NotXls();
+  Ref<GsfInput> stream(gsf_infile_child_by_name(document.get(), "Workbook"));
+  if (!stream) {
+    Ref<GsfInput> older(gsf_infile_child_by_name(document.get(), "Book"));
+    if (older)
+      throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
+    NotXls();
   }
+  // Read piece by piece: the size the directory gives is not trusted for an
+  // allocation.
+  const gsf_off_t size = gsf_input_size(stream.get());
+  Bytes bytes;
+  constexpr gsf_off_t kPiece = 1 << 16;
+  for (gsf_off_t done = 0; done < size;) {
+    const gsf_off_t piece = std::min(kPiece, size - done);
+    const guint8* data = gsf_input_read(stream.get(), static_cast<size_t>(piece), nullptr);
+    if (!data) throw UserError("книга .xls повреждена (поток Workbook обрезан).");
+    bytes.insert(bytes.end(), data, data + piece);
+    done += piece;
+  }
+  return bytes;
 }
 
 }  // namespace
 
-SheetRows ReadXls(const std::string& path) {
-  XlsFile file(path);
-  unsigned int password = 0;
-  file.Check(freexl_get_info(file.Handle(), FREEXL_BIFF_PASSWORD, &password));
-  if (password == FREEXL_BIFF_OBFUSCATED) throw UserError("Книга «" + path + "» защищена паролем.");
-  unsigned int sheets = 0;
-  file.Check(freexl_get_info(file.Handle(), FREEXL_BIFF_SHEET_COUNT, &sheets));
-  if (sheets == 0) throw UserError("В книге «" + path + "» нет листов.");
-  file.Check(freexl_select_active_worksheet(file.Handle(), 0));
-  unsigned int rowCount = 0;
-  unsigned short columnCount = 0;
-  file.Check(freexl_worksheet_dimensions(file.Handle(), &rowCount, &columnCount));
-
-  SheetRows rows;
-  for (unsigned int r = 0; r < rowCount; ++r) {
-    for (unsigned short c = 0; c < columnCount; ++c) {
-      FreeXL_CellValue value;
-      file.Check(freexl_get_cell_value(file.Handle(), r, c, &value));
-      PutCell(rows, r, c, CellText(value));
-    }
-  }
-  return rows;
+SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
+  return ReadBiff8Stream(WorkbookStream(file), shape);
 }
 
-void WriteXls(const std::string& path, const SheetRows& rows) {
+void WriteXls(const std::string& path, const SheetSource& source) {
   Bytes bytes;
   try {
-    bytes = Biff8Workbook(rows);
+    bytes = Biff8Workbook(source);
   } catch (const UserError& error) {
     throw UserError("Файл «" + path + "» не записан: " + error.what());
   }

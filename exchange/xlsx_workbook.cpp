@@ -1,31 +1,33 @@
-// .xlsx workbooks: written with libxlsxwriter, read with minizip and pugixml.
+// .xlsx workbooks: written with libxlsxwriter, read with minizip and libexpat
+// as a stream, the parts never inflated whole.
 #include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <pugixml.hpp>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "cell_text.h"
+#include "column_widths.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_backends.h"
+#include "xml_stream.h"
 
 namespace orvanel {
-namespace fs = std::filesystem;
 namespace {
 
 // The largest sheet the format allows.
 constexpr std::size_t kMaxRows = LXW_ROW_MAX;
 constexpr std::size_t kMaxColumns = LXW_COL_MAX;
+constexpr std::size_t kMaxTextUnits = 32767;  // UTF-16 code units of one cell
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -36,17 +38,42 @@ bool IsEscapeAt(std::string_view text, std::size_t pos) {
          IsHex(text[pos + 3]) && IsHex(text[pos + 4]) && IsHex(text[pos + 5]) && text[pos + 6] == '_';
 }
 
-// libxlsxwriter escapes control characters as "_xHHHH_" but leaves such a
-// sequence typed by the user as it is; escaping its '_' as "_x005F_" lets a
-// reader tell the two apart.
-std::string EscapeLiteralEscapes(const std::string& text) {
-  if (text.find("_x") == std::string::npos) return text;
-  std::string out;
+// Characters XML cannot carry, and the carriage return, which XML readers
+// turn into a line feed.
+bool NeedsEscape(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && c != '\t' && c != '\n';
+}
+
+void AppendEscape(std::string& out, unsigned unit) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  out += '_';
+}
+
+// True when the '_' at pos would, as written, begin an escape: "x" and four
+// hex digits follow, then '_' or a character written as an escape (which
+// begins with '_').
+bool BeginsEscape(std::string_view text, std::size_t pos) {
+  if (pos + 6 >= text.size() || text[pos + 1] != 'x') return false;
+  for (std::size_t k = pos + 2; k < pos + 6; ++k)
+    if (!IsHex(text[k])) return false;
+  return text[pos + 6] == '_' || NeedsEscape(text[pos + 6]);
+}
+
+// Writes text so that DecodeEscapes gives it back: a character XML cannot
+// carry becomes "_xHHHH_", and a '_' that would begin such an escape in
+// what is written becomes "_x005F_". out is reused.
+void EncodeEscapes(std::string_view text, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsEscapeAt(text, i)) out += "_x005F";
-    out += text[i];
+    const char c = text[i];
+    if (NeedsEscape(c) || (c == '_' && BeginsEscape(text, i)))
+      AppendEscape(out, static_cast<unsigned char>(c));
+    else
+      out += c;
   }
-  return out;
 }
 
 // Replaces every "_xHHHH_" by its code unit; consecutive escapes may form a
@@ -81,35 +108,152 @@ std::string CellPlace(std::size_t row, std::size_t column) {
   return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
 }
 
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a lead byte starts a character
+    if ((byte & 0xF8) == 0xF0) ++units;  // one beyond the BMP takes two units
+  }
+  return units;
+}
+
+// Widths in libxlsxwriter's units: characters of the default font, whose
+// digits are 7 pixels wide, with 5 pixels of padding.
+double ColumnChars(int pixels) { return pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0; }
+
+// Why libxlsxwriter could not finish a workbook, as the end of a message.
+std::string WriteFailure(lxw_error error) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "не хватает памяти";
+  return "ошибка записи (возможно, на диске нет места)";
+}
+
+void WriteSheet(const std::string& path, const std::string& temporaryPath, const SheetSource& source) {
+  lxw_workbook_options options{};
+  // Rows go to a temporary file as they come and strings are written inline:
+  // memory stays flat however large the sheet.
+  options.constant_memory = LXW_TRUE;
+  std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new_opt(temporaryPath.c_str(), &options));
+  lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
+  lxw_format* text = book ? workbook_add_format(book.get()) : nullptr;
+  if (!sheet || !text)
+    throw UserError("Не удалось записать файл «" + path +
+                    "»: " + WriteFailure(LXW_ERROR_MEMORY_MALLOC_FAILED) + ".");
+  format_set_num_format_index(text, 49);  // the built-in "@": what a user types stays text
+
+  const std::size_t columns = source.ColumnCount();
+  for (std::size_t c = 0; c < columns; ++c) {
+    const lxw_col_t column = static_cast<lxw_col_t>(c);
+    worksheet_set_column(sheet, column, column, ColumnChars(SheetColumnPixels(source.ColumnPixels(c))), text);
+  }
+  std::string cell, escaped;
+  for (std::size_t r = 0; r < source.RowCount(); ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      source.CellText(r, c, cell);
+      if (cell.empty()) continue;
+      if (Utf16Length(cell) > kMaxTextUnits)
+        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) + " — текст длиннее " +
+                        std::to_string(kMaxTextUnits) + " знаков не помещается в ячейку .xlsx.");
+      EncodeEscapes(cell, escaped);
+      const lxw_error error = worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
+                                                     static_cast<lxw_col_t>(c), escaped.c_str(), text);
+      if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
+                        " — с заменой управляющих знаков текст длиннее " + std::to_string(kMaxTextUnits) +
+                        " знаков и не помещается в ячейку .xlsx.");
+      if (error != LXW_NO_ERROR)
+        throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(error) + ".");
+    }
+    source.RowWritten(r);
+  }
+  // workbook_close frees the workbook whatever it returns.
+  const lxw_error closed = workbook_close(book.release());
+  if (closed != LXW_NO_ERROR)
+    throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(closed) + ".");
+}
+
 // ---- Reading ----
 
-// An open zip archive whose members are read whole.
+// A zip archive in memory, read through minizip's file functions.
+class MemoryArchive {
+ public:
+  explicit MemoryArchive(const Bytes& bytes) : bytes_(bytes) {}
+
+  zlib_filefunc64_def Functions() {
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    functions.zread_file = [](voidpf, voidpf stream, void* buffer, uLong size) -> uLong {
+      auto& self = *static_cast<MemoryArchive*>(stream);
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
+          size, self.bytes_.size() - std::min<std::uint64_t>(self.pos_, self.bytes_.size())));
+      if (count) std::memcpy(buffer, self.bytes_.data() + self.pos_, count);
+      self.pos_ += count;
+      return static_cast<uLong>(count);
+    };
+    functions.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+    functions.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T {
+      return static_cast<MemoryArchive*>(stream)->pos_;
+    };
+    functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+      auto& self = *static_cast<MemoryArchive*>(stream);
+      ZPOS64_T base = 0;
+      if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = self.pos_;
+      else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = self.bytes_.size();
+      else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+      if (offset > self.bytes_.size() - std::min<ZPOS64_T>(base, self.bytes_.size())) return -1;
+      self.pos_ = base + offset;
+      return 0;
+    };
+    functions.zclose_file = [](voidpf, voidpf) -> int { return 0; };
+    functions.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+    functions.opaque = this;
+    return functions;
+  }
+
+ private:
+  const Bytes& bytes_;
+  ZPOS64_T pos_ = 0;
+};
+
+// An open zip archive whose members are inflated piece by piece, each within
+// a limit.
 class ZipReader {
  public:
-  explicit ZipReader(const std::string& path) : path_(path), file_(unzOpen64(path.c_str())) {
-    if (file_) return;
-    std::error_code ec;
-    if (!fs::exists(fs::u8path(path), ec))
-      throw UserError("Не удалось открыть файл «" + path + "» для чтения.");
-    throw UserError("Файл «" + path + "» — не книга .xlsx или повреждён.");
+  ZipReader(const Bytes& bytes, std::uint64_t inflateLimit) : archive_(bytes), limit_(inflateLimit) {
+    zlib_filefunc64_def functions = archive_.Functions();
+    file_ = unzOpen2_64("", &functions);
+    if (!file_) throw UserError("не книга .xlsx или повреждён.");
   }
-  ~ZipReader() { unzClose(file_); }
+  ~ZipReader() { unzClose(file_); }  // closes a member left open too
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  // The member's bytes; empty when the archive has no such member.
-  std::optional<std::string> Read(const std::string& name) {
+  // Hands the member's bytes to sink(data, size, done) as they are
+  // inflated, then once with done set; false when there is no such member.
+  template <typename Sink>
+  bool Inflate(const std::string& name, Sink sink) {
     constexpr int kNoCase = 2;  // part names of a package ignore letter case
-    if (unzLocateFile(file_, name.c_str(), kNoCase) != UNZ_OK) return std::nullopt;
+    if (unzLocateFile(file_, name.c_str(), kNoCase) != UNZ_OK) return false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(file_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) Fail(name);
+    // What the entry says of its size is only a hint, never trusted past the limit.
+    if (info.uncompressed_size > limit_) TooLarge(name);
     if (unzOpenCurrentFile(file_) != UNZ_OK) Fail(name);
-    std::string data;
-    char chunk[65536];
+    std::vector<char> chunk(std::size_t{1} << 16);
+    std::uint64_t inflated = 0;
     int got = 0;
-    while ((got = unzReadCurrentFile(file_, chunk, sizeof chunk)) > 0)
-      data.append(chunk, static_cast<std::size_t>(got));
+    while ((got = unzReadCurrentFile(file_, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0) {
+      if (static_cast<std::uint64_t>(got) > limit_ - inflated) TooLarge(name);
+      inflated += static_cast<std::uint64_t>(got);
+      sink(chunk.data(), static_cast<std::size_t>(got), false);
+    }
     // Closing checks the CRC of what was read.
-    if (unzCloseCurrentFile(file_) != UNZ_OK || got < 0) Fail(name);
-    return data;
+    if (got < 0 || unzCloseCurrentFile(file_) != UNZ_OK) Fail(name);
+    sink(chunk.data(), 0, true);
+    return true;
   }
 
   // The names of every member, in the archive's order.
@@ -125,53 +269,20 @@ class ZipReader {
     return names;
   }
 
-  [[noreturn]] void Fail(const std::string& part) const {
-    throw UserError("Файл «" + path_ + "» повреждён: не читается часть «" + part + "».");
+  [[noreturn]] static void Fail(const std::string& part) {
+    throw UserError("файл повреждён: не читается часть «" + part + "».");
   }
 
  private:
-  std::string path_;
-  unzFile file_;
-};
-
-const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-
-// Elements are matched by local name, whatever namespace prefix a producer chose.
-bool Named(const pugi::xml_node& node, const char* local) {
-  return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), local) == 0;
-}
-
-pugi::xml_node Child(const pugi::xml_node& node, const char* local) {
-  for (const auto& child : node.children())
-    if (Named(child, local)) return child;
-  return {};
-}
-
-// The text of an element: all its character data, CDATA included.
-std::string TextOf(const pugi::xml_node& node) {
-  std::string text;
-  for (const auto& child : node.children())
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-  return text;
-}
-
-// A shared or inline string: plain <t>, or rich text whose <r> runs each
-// hold a <t>. Phonetic runs (<rPh>) are not part of the text.
-std::string StringItemText(const pugi::xml_node& item) {
-  std::string text;
-  for (const auto& child : item.children()) {
-    if (Named(child, "t")) {
-      text += TextOf(child);
-    } else if (Named(child, "r")) {
-      for (const auto& part : child.children())
-        if (Named(part, "t")) text += TextOf(part);
-    }
+  [[noreturn]] void TooLarge(const std::string& part) const {
+    throw UserError("часть «" + part + "» распаковывается в больше чем " + std::to_string(limit_ >> 20) +
+                    " МБ; такая книга не читается.");
   }
-  return DecodeEscapes(text);
-}
+
+  MemoryArchive archive_;
+  std::uint64_t limit_;
+  unzFile file_ = nullptr;
+};
 
 // The folder of a part name, with its trailing '/': "xl/" for "xl/workbook.xml".
 std::string FolderOf(const std::string& part) {
@@ -205,77 +316,117 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-class XlsxReader {
+[[noreturn]] void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
+
+struct Relationship {
+  std::string id, type, target;
+};
+
+class RelationshipsHandler final : public XmlHandler {
  public:
-  explicit XlsxReader(const std::string& path) : path_(path), zip_(path) {}
+  std::vector<Relationship> relationships;
 
-  SheetRows ReadFirstSheet() {
-    const std::string workbookPart = FindWorkbookPart();
-    const auto workbookXml = Parse(workbookPart, true);
-    const auto sheet = Child(Child(workbookXml->document_element(), "sheets"), "sheet");
-    std::string relationId;
-    for (const auto& attribute : sheet.attributes()) {
-      // r:id, the only prefixed "id" of <sheet>.
-      if (std::strchr(attribute.name(), ':') && std::strcmp(LocalName(attribute.name()), "id") == 0)
-        relationId = attribute.value();
-    }
-    if (relationId.empty()) throw UserError("В книге «" + path_ + "» нет листов.");
+  void Start(const XmlStream&, const XmlTag& tag) override {
+    if (tag.Name() != "Relationship") return;
+    Relationship rel;
+    tag.Attribute("Id", rel.id);
+    tag.Attribute("Type", rel.type);
+    tag.Attribute("Target", rel.target);
+    relationships.push_back(std::move(rel));
+  }
+};
 
-    const std::string folder = FolderOf(workbookPart);
-    const std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
-    const auto rels = Parse(relsPart, true);
-    std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
-    for (const auto& rel : rels->document_element().children()) {
-      if (!Named(rel, "Relationship")) continue;
-      const std::string target = rel.attribute("Target").value();
-      if (relationId == rel.attribute("Id").value()) sheetPart = ResolvePart(folder, target);
-      if (EndsWith(rel.attribute("Type").value(), "/sharedStrings"))
-        stringsPart = ResolvePart(folder, target);
-    }
-    if (sheetPart.empty()) Corrupt("лист «" + relationId + "» не найден");
+// The r:id of the workbook's first <sheet>.
+class FirstSheetHandler final : public XmlHandler {
+ public:
+  std::string id;
 
-    if (const auto strings = Parse(stringsPart, false)) ReadSharedStrings(*strings);
-    const auto sheetXml = Parse(sheetPart, true);
-    return ReadCells(Child(sheetXml->document_element(), "sheetData"));
+  void Start(const XmlStream& xml, const XmlTag& tag) override {
+    if (found_ || !xml.Inside({"sheets", "sheet"})) return;
+    found_ = true;
+    tag.Attribute("id", id, true);
   }
 
  private:
-  [[noreturn]] void Corrupt(const std::string& what) const {
-    throw UserError("Файл «" + path_ + "» повреждён: " + what + ".");
+  bool found_ = false;
+};
+
+// A shared or inline string: plain <t>, or rich text whose <r> runs each
+// hold a <t>. Phonetic runs (<rPh>) are not part of the text.
+bool InStringText(const XmlStream& xml, std::string_view item) {
+  return xml.Inside({item, "t"}) || xml.Inside({item, "r", "t"});
+}
+
+// The shared strings, decoded, end to end in one buffer: a table of many
+// short strings costs little more than their characters.
+class SharedStrings final : public XmlHandler {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
   }
 
-  // The part named by the package's officeDocument relationship.
-  std::string FindWorkbookPart() {
-    if (const auto rels = Parse("_rels/.rels", false)) {
-      for (const auto& rel : rels->document_element().children())
-        if (Named(rel, "Relationship") && EndsWith(rel.attribute("Type").value(), "/officeDocument"))
-          return ResolvePart("", rel.attribute("Target").value());
+  void Text(const XmlStream& xml, std::string_view text) override {
+    if (InStringText(xml, "si")) item_ += text;
+  }
+  void End(const XmlStream& xml, std::string_view name) override {
+    if (name != "si" || !xml.Inside({"sst", "si"})) return;
+    text_ += DecodeEscapes(item_);
+    ends_.push_back(text_.size());
+    item_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+  std::string item_;
+};
+
+// The cells of a sheet part, put into rows as they are met.
+class CellsHandler final : public XmlHandler {
+ public:
+  CellsHandler(const SheetShape& shape, const SharedStrings& strings)
+      : strings_(strings), cells_(shape, kMaxRows, 0) {}
+
+  // The sheet's bytes read so far, which bound the memory its cells may take.
+  void SetBytesRead(std::size_t bytes) { cells_.SetSheetBytes(bytes); }
+  SheetRows Take() { return cells_.Take(); }
+
+  void Start(const XmlStream& xml, const XmlTag& tag) override {
+    if (xml.Inside({"sheetData", "row"})) {
+      row_ = tag.Attribute("r", attribute_) ? Index(attribute_, kMaxRows) : (firstRow_ ? 0 : row_ + 1);
+      if (row_ >= kMaxRows) Corrupt("в листе больше " + std::to_string(kMaxRows) + " строк");
+      firstRow_ = false;
+      firstCell_ = true;
+      column_ = 0;
+    } else if (xml.Inside({"sheetData", "row", "c"})) {
+      if (tag.Attribute("r", attribute_)) {
+        PlaceOf(attribute_, row_, column_);
+      } else if (!firstCell_ && ++column_ >= kMaxColumns) {
+        Corrupt("в строке больше " + std::to_string(kMaxColumns) + " ячеек");
+      }
+      firstCell_ = false;
+      if (!tag.Attribute("t", type_)) type_.clear();
+      value_.clear();
+      inlineText_.clear();
     }
-    return "xl/workbook.xml";
   }
 
-  // The part as XML; empty when it is absent and not required.
-  std::unique_ptr<pugi::xml_document> Parse(const std::string& part, bool required) {
-    const auto data = zip_.Read(part);
-    if (!data) {
-      if (required) Corrupt("нет части «" + part + "»");
-      return nullptr;
-    }
-    auto document = std::make_unique<pugi::xml_document>();
-    // Keeping whitespace-only character data keeps cells that hold only spaces.
-    const auto parsed =
-        document->load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!parsed) Corrupt("часть «" + part + "» — не XML (" + parsed.description() + ")");
-    return document;
+  void Text(const XmlStream& xml, std::string_view text) override {
+    if (xml.Inside({"row", "c", "v"}))
+      value_ += text;
+    else if (xml.Inside({"c", "is", "t"}) || xml.Inside({"c", "is", "r", "t"}))
+      inlineText_ += text;
   }
 
-  void ReadSharedStrings(const pugi::xml_document& document) {
-    for (const auto& item : document.document_element().children())
-      if (Named(item, "si")) strings_.push_back(StringItemText(item));
+  void End(const XmlStream& xml, std::string_view name) override {
+    if (name == "c" && xml.Inside({"sheetData", "row", "c"})) cells_.Put(row_, column_, CellText());
   }
 
+ private:
   // A 1-based number of at most limit, as in "12" or the row part of "B12".
-  std::size_t Index(std::string_view digits, std::size_t limit) const {
+  static std::size_t Index(std::string_view digits, std::size_t limit) {
     std::size_t number = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || number == 0 ||
@@ -284,69 +435,104 @@ class XlsxReader {
     return number - 1;
   }
 
-  SheetRows ReadCells(const pugi::xml_node& sheetData) const {
-    SheetRows rows;
-    std::size_t row = 0;
-    bool first = true;
-    for (const auto& rowNode : sheetData.children()) {
-      if (!Named(rowNode, "row")) continue;
-      const auto rowNumber = rowNode.attribute("r");
-      row = rowNumber ? Index(rowNumber.value(), kMaxRows) : (first ? 0 : row + 1);
-      first = false;
-      std::size_t column = 0;
-      bool firstCell = true;
-      for (const auto& cell : rowNode.children()) {
-        if (!Named(cell, "c")) continue;
-        if (const auto ref = cell.attribute("r")) {
-          const std::string_view text = ref.value();
-          std::size_t letters = 0, number = 0;
-          for (; letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters]));
-               ++letters) {
-            number = number * 26 + static_cast<std::size_t>(std::toupper(text[letters]) - 'A' + 1);
-            if (number > kMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(text) + "»");
-          }
-          if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(text) + "»");
-          column = number - 1;
-          if (letters < text.size()) row = Index(text.substr(letters), kMaxRows);
-        } else if (!firstCell) {
-          if (++column >= kMaxColumns) Corrupt("в строке больше " + std::to_string(kMaxColumns) + " ячеек");
-        }
-        firstCell = false;
-        PutCell(rows, row, column, CellText(cell));
-      }
+  // Sets column (and row, when given) from an address such as "B12".
+  static void PlaceOf(std::string_view address, std::size_t& row, std::size_t& column) {
+    std::size_t letters = 0, number = 0;
+    for (; letters < address.size() && std::isalpha(static_cast<unsigned char>(address[letters]));
+         ++letters) {
+      number = number * 26 + static_cast<std::size_t>(std::toupper(address[letters]) - 'A' + 1);
+      if (number > kMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
     }
-    return rows;
+    if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+    column = number - 1;
+    if (letters < address.size()) row = Index(address.substr(letters), kMaxRows);
   }
 
-  std::string CellText(const pugi::xml_node& cell) const {
-    const std::string type = cell.attribute("t").value();
-    if (type == "inlineStr") return StringItemText(Child(cell, "is"));
-    const std::string value = TextOf(Child(cell, "v"));
-    if (type == "s") {
+  std::string CellText() const {
+    if (type_ == "inlineStr") return DecodeEscapes(inlineText_);
+    if (type_ == "s") {
       std::size_t index = 0;
-      const auto result = std::from_chars(value.data(), value.data() + value.size(), index);
+      const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), index);
       if (result.ec != std::errc() || index >= strings_.size())
-        Corrupt("нет общей строки номер «" + value + "»");
-      return strings_[index];
+        Corrupt("нет общей строки номер «" + value_ + "»");
+      return std::string(strings_[index]);
     }
-    if (type == "str") return DecodeEscapes(value);
-    if (!type.empty() && type != "n") return value;  // b (0 or 1), e (error), d (ISO date)
+    if (type_ == "str") return DecodeEscapes(value_);
+    if (!type_.empty() && type_ != "n") return value_;  // b (0 or 1), e (error), d (ISO date)
     double number = 0;
-    const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (result.ec != std::errc() || result.ptr != value.data() + value.size()) return value;
+    const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), number);
+    if (result.ec != std::errc() || result.ptr != value_.data() + value_.size()) return value_;
     return NumberText(number);
   }
 
-  std::string path_;
-  ZipReader zip_;
-  std::vector<std::string> strings_;
+  const SharedStrings& strings_;
+  SheetBuilder cells_;
+  std::size_t row_ = 0, column_ = 0;
+  bool firstRow_ = true, firstCell_ = true;
+  std::string attribute_, type_, value_, inlineText_;
 };
 
-// Why libxlsxwriter could not finish a workbook, as the end of a message.
-std::string WriteFailure(lxw_error error) {
-  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "не хватает памяти";
-  return "ошибка записи (возможно, на диске нет места)";
-}
+class XlsxReader {
+ public:
+  XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
+      : shape_(shape), zip_(bytes, inflateLimit) {}
+
+  SheetRows ReadFirstSheet() {
+    const std::string workbookPart = FindWorkbookPart();
+    FirstSheetHandler firstSheet;
+    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
+    if (firstSheet.id.empty()) throw UserError("в книге нет листов.");
+
+    const std::string folder = FolderOf(workbookPart);
+    const std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
+    RelationshipsHandler rels;
+    if (!Parse(relsPart, rels)) Corrupt("нет части «" + relsPart + "»");
+    std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
+    for (const auto& rel : rels.relationships) {
+      if (rel.id == firstSheet.id) sheetPart = ResolvePart(folder, rel.target);
+      if (EndsWith(rel.type, "/sharedStrings")) stringsPart = ResolvePart(folder, rel.target);
+    }
+    if (sheetPart.empty()) Corrupt("лист «" + firstSheet.id + "» не найден");
+
+    SharedStrings strings;
+    Parse(stringsPart, strings);
+    CellsHandler cells(shape_, strings);
+    std::size_t read = 0;
+    if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
+      Corrupt("нет части «" + sheetPart + "»");
+    return cells.Take();
+  }
+
+ private:
+  // Streams a part through handler, telling counted of the size of each
+  // piece before it is parsed; false when the package has no such part. A
+  // malformed part names itself.
+  template <typename Count = void (*)(std::size_t)>
+  bool Parse(
+      const std::string& part, XmlHandler& handler, Count counted = [](std::size_t) {}) {
+    XmlStream xml(handler);
+    try {
+      return zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
+        counted(size);
+        xml.Feed(data, size, done);
+      });
+    } catch (const XmlError& error) {
+      Corrupt("часть «" + part + "» — " + error.what());
+    }
+  }
+
+  // The part named by the package's officeDocument relationship.
+  std::string FindWorkbookPart() {
+    RelationshipsHandler rels;
+    Parse("_rels/.rels", rels);
+    for (const auto& rel : rels.relationships)
+      if (EndsWith(rel.type, "/officeDocument")) return ResolvePart("", rel.target);
+    return "xl/workbook.xml";
+  }
+
+  SheetShape shape_;
+  ZipReader zip_;
+};
 
 // libxlsxwriter keeps each part in a temporary file of its own and does not
 // check its writes to them, so that a full disk there gives a workbook with
@@ -356,18 +542,18 @@ std::string WriteFailure(lxw_error error) {
 void CheckWrittenParts(const std::string& path, const std::string& written) {
   std::string broken;
   try {
-    ZipReader zip(written);
+    const Bytes file = ReadWholeFile(written);
+    ZipReader zip(file, kXlsxPartLimit);
+    XmlHandler ignored;
     for (const std::string& name : zip.Names()) {
       if (!EndsWith(name, ".xml") && !EndsWith(name, ".rels")) continue;
-      const auto data = zip.Read(name);
-      pugi::xml_document document;
-      if (!data || !document.load_buffer(data->data(), data->size(), pugi::parse_minimal)) {
-        broken = name;
-        break;
-      }
+      broken = name;
+      XmlStream xml(ignored);
+      zip.Inflate(name, [&](const char* data, std::size_t size, bool done) { xml.Feed(data, size, done); });
+      broken.clear();
     }
   } catch (const UserError&) {
-    broken = "?";
+    if (broken.empty()) broken = "?";
   }
   if (!broken.empty())
     throw UserError("Не удалось записать файл «" + path + "»: часть книги «" + broken +
@@ -376,42 +562,22 @@ void CheckWrittenParts(const std::string& path, const std::string& written) {
 
 }  // namespace
 
-void WriteXlsx(const std::string& path, const SheetRows& rows) {
-  if (rows.size() > kMaxRows)
+void WriteXlsx(const std::string& path, const SheetSource& source) {
+  // Refused before anything is written or converted.
+  if (source.RowCount() > kMaxRows)
     throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " + std::to_string(kMaxRows) +
                     " строк.");
-  // libxlsxwriter writes the whole file at close, into the temporary file of
-  // the common save.
+  if (source.ColumnCount() > kMaxColumns)
+    throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " + std::to_string(kMaxColumns) +
+                    " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) + ".");
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
-    std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new(temporaryPath.c_str()));
-    lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
-    if (!sheet)
-      throw UserError("Не удалось записать файл «" + path +
-                      "»: " + WriteFailure(LXW_ERROR_MEMORY_MALLOC_FAILED) + ".");
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (rows[r].size() > kMaxColumns)
-        throw UserError("Файл «" + path + "» не записан: в строке " + std::to_string(r + 1) + " больше " +
-                        std::to_string(kMaxColumns) + " столбцов, а столько книга .xlsx не вмещает.");
-      for (std::size_t c = 0; c < rows[r].size(); ++c) {
-        if (rows[r][c].empty()) continue;
-        const lxw_error error =
-            worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                   EscapeLiteralEscapes(rows[r][c]).c_str(), nullptr);
-        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-          throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
-                          " — текст длиннее 32767 знаков не помещается в ячейку .xlsx.");
-        if (error != LXW_NO_ERROR)
-          throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(error) + ".");
-      }
-    }
-    // workbook_close frees the workbook whatever it returns.
-    const lxw_error closed = workbook_close(book.release());
-    if (closed != LXW_NO_ERROR)
-      throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(closed) + ".");
+    WriteSheet(path, temporaryPath, source);
     CheckWrittenParts(path, temporaryPath);
   });
 }
 
-SheetRows ReadXlsx(const std::string& path) { return XlsxReader(path).ReadFirstSheet(); }
+SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
+  return XlsxReader(file, shape, inflateLimit).ReadFirstSheet();
+}
 
 }  // namespace orvanel

@@ -12,6 +12,7 @@
 #include "grid_model.h"
 #include "main_window.h"
 #include "shell/grid_commands.h"
+#include "shell/user_error.h"
 
 namespace orvanel {
 
@@ -43,8 +44,10 @@ void MainWindow::RunViewCommand(int commandId) {
       default:
         break;
     }
+  } catch (const UserError& error) {
+    ShowMessage(error.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
-    ShowMessage(failure.what(), MessageKind::Error);
+    ShowMessage(DescribeUnexpectedFailure(failure), MessageKind::Error);
   }
 }
 

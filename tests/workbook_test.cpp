@@ -1,16 +1,23 @@
 #include "exchange/workbook.h"
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor_fakes.h"
+#include "exchange/biff8_writer.h"
+#include "exchange/workbook_backends.h"
 #include "shell/table_io.h"
+#include "shell/user_error.h"
+#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
@@ -45,6 +52,8 @@ SheetRows Trimmed(SheetRows rows) {
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
+
+std::size_t Utf16Units(const std::string& utf8) { return Utf8ToUtf16(utf8).size(); }
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string text;
@@ -160,6 +169,80 @@ TEST(WorkbookLimitsTest, XlsTakesTheLargestSheetItAllows) {
   const std::string path = folder.File("big.xls");
   WriteWorkbook(path, WorkbookFormat::Xls, rows);
   EXPECT_EQ(ReadWorkbook(path, WorkbookFormat::Xls), rows);
+}
+
+TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
+  // 32767 UTF-16 units: the astral character counts twice.
+  const std::string longestMixed = std::string(32000, 'a') + Repeat("Ж", 765) + "🙂";
+  ASSERT_EQ(Utf16Units(longestMixed), 32767u);
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"32767 Latin letters", std::string(32767, 'q')},
+      {"32767 Cyrillic letters", Repeat("Ю", 32767)},
+      {"32767 units with an astral character", longestMixed},
+      {"an escape-like text before a control character", "_x0041_\x01"},
+      {"an unfinished escape before a control character", "_x0041\x01"},
+      {"an escape of the escape character", "_x005F_"},
+      {"an escape-like text at the end", "конец _x0041_"},
+      {"control characters and a carriage return", std::string("\x01\x1F a\rb\r\n\x7F", 9)},
+      {"a NUL character", std::string("a\0b", 3)},
+      {"a lower-case escape", "_x00e9_"},
+      {"escapes back to back", "_x0041__x0042_\x02_x0043_"},
+  };
+  for (const auto format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Extension(format) + ": " + c.what);
+      TempFolder folder;
+      const std::string path = folder.File("texts" + Extension(format));
+      const SheetRows rows = {{"1", c.text}};
+      WriteWorkbook(path, format, rows);
+      EXPECT_EQ(ReadWorkbook(path, format), rows);
+    }
+  }
+}
+
+// A source that counts the cells it is asked for.
+class CountingSource final : public SheetSource {
+ public:
+  CountingSource(std::size_t rows, std::size_t columns) : rows_(rows), columns_(columns) {}
+  std::size_t RowCount() const override { return rows_; }
+  std::size_t ColumnCount() const override { return columns_; }
+  int ColumnPixels(std::size_t) const override { return 40; }
+  void CellText(std::size_t, std::size_t, std::string& text) const override {
+    ++asked;
+    text = "x";
+  }
+  mutable std::size_t asked = 0;
+
+ private:
+  std::size_t rows_, columns_;
+};
+
+TEST(WorkbookLimitsTest, TooLargeASheetIsRefusedBeforeAnyCellIsConverted) {
+  const struct {
+    WorkbookFormat format;
+    std::size_t rows, columns;
+    const char* suggestion;
+  } cases[] = {
+      {WorkbookFormat::Xls, 200000, 4, ".xlsx"},
+      {WorkbookFormat::Xls, 10, 300, ".xlsx"},
+      {WorkbookFormat::Xlsx, 1048577, 4, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Extension(c.format) + " of " + std::to_string(c.rows) + " rows");
+    TempFolder folder;
+    CountingSource source(c.rows, c.columns);
+    try {
+      WriteWorkbook(folder.File("big" + Extension(c.format)), c.format, source);
+      ADD_FAILURE() << "written";
+    } catch (const UserError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.suggestion), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(source.asked, 0u);
+    EXPECT_EQ(folder.FileCount(), 0u);
+  }
 }
 
 TEST(XlsWriteTest, ASmallWorkbookStreamStaysInRegularSectors) {
@@ -294,6 +377,196 @@ TEST(XlsxReadTest, BrokenPackagesAreUserErrors) {
     WriteZip(path, c.members);
     EXPECT_THROW(ReadWorkbook(path, WorkbookFormat::Xlsx), UserError);
   }
+}
+
+// A zip holding the members, the last one stored with a false size in its
+// headers: declared bytes where it inflates to more.
+Bytes ZipWithLyingSize(ZipMembers members, const std::string& name, const std::string& data, uLong declared) {
+  TempFolder folder;
+  const std::string path = folder.File("lying.zip");
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  EXPECT_NE(zip, nullptr);
+  for (const auto& [memberName, memberData] : members) {
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(zip, memberName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                          Z_DEFAULT_COMPRESSION, 0);
+    zipWriteInFileInZip(zip, memberData.data(), static_cast<unsigned>(memberData.size()));
+    zipCloseFileInZip(zip);
+  }
+  z_stream deflater{};
+  deflateInit2(&deflater, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);  // raw deflate, as zip stores it
+  std::string raw(deflateBound(&deflater, static_cast<uLong>(data.size())), '\0');
+  deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  deflater.avail_in = static_cast<uInt>(data.size());
+  deflater.next_out = reinterpret_cast<Bytef*>(raw.data());
+  deflater.avail_out = static_cast<uInt>(raw.size());
+  EXPECT_EQ(deflate(&deflater, Z_FINISH), Z_STREAM_END);
+  raw.resize(deflater.total_out);
+  deflateEnd(&deflater);
+  zip_fileinfo info{};
+  zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
+  zipWriteInFileInZip(zip, raw.data(), static_cast<unsigned>(raw.size()));
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+  zipCloseFileInZipRaw(zip, declared, crc);
+  zipClose(zip, nullptr);
+  return folder.Read("lying.zip");
+}
+
+std::string ErrorOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const UserError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(XlsxReadTest, NoPartIsInflatedPastTheLimit) {
+  // 200 KB of sheet in a zip of a few hundred bytes.
+  const std::string rows = Repeat("<row/>", 200000 / 6);
+  ZipMembers members = HandWrittenWorkbook(rows);
+  TempFolder folder;
+  WriteZip(folder.File("bomb.xlsx"), members);
+  const Bytes honest = folder.Read("bomb.xlsx");
+  const std::string sheet = members.back().second;
+  members.pop_back();
+  const Bytes lying = ZipWithLyingSize(members, "xl/worksheets/data.xml", sheet, 100);
+  const std::uint64_t limit = 100000;
+  const std::string error = ErrorOf([&] { ReadXlsxBytes(honest, SheetShape{}, limit); });
+  EXPECT_NE(error.find("«xl/worksheets/data.xml» распаковывается в больше чем"), std::string::npos) << error;
+  EXPECT_EQ(ReadXlsxBytes(honest, SheetShape{}, 2 * limit + 1000), SheetRows{});
+  // A part is inflated no further than its headers say; a part that goes on
+  // fails the check of its CRC.
+  const std::string lie = ErrorOf([&] { ReadXlsxBytes(lying, SheetShape{}, limit); });
+  EXPECT_NE(lie.find("xl/worksheets/data.xml"), std::string::npos) << lie;
+}
+
+TEST(XlsxReadTest, ACellFarRightOrDownIsRefusedWhenItIsMet) {
+  // 20000 rows with one cell each in the sheet's last column; a table of
+  // four columns padded out to it would take gigabytes.
+  std::string rows;
+  for (int r = 1; r <= 20000; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+  TempFolder folder;
+  WriteZip(folder.File("far.xlsx"), HandWrittenWorkbook(rows));
+  const std::string error = ErrorOf([&] {
+    ReadWorkbook(folder.File("far.xlsx"), WorkbookFormat::Xlsx, SheetShape{4, false});
+  });
+  EXPECT_NE(error.find("строка 1, столбец 16384"), std::string::npos) << error;
+  EXPECT_EQ(ReadWorkbook(folder.File("far.xlsx"), WorkbookFormat::Xlsx, SheetShape{4, true}), SheetRows{});
+
+  // Within the columns, but a million rows down in a small sheet.
+  WriteZip(folder.File("deep.xlsx"),
+           HandWrittenWorkbook("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"));
+  const std::string deep = ErrorOf([&] { ReadWorkbook(folder.File("deep.xlsx"), WorkbookFormat::Xlsx); });
+  EXPECT_NE(deep.find("строка 1048576, столбец 1"), std::string::npos) << deep;
+
+  // More rows than the format has, each without an address.
+  WriteZip(folder.File("rows.xlsx"), HandWrittenWorkbook(Repeat("<row/>", 1048577)));
+  const std::string rowsError =
+      ErrorOf([&] { ReadWorkbook(folder.File("rows.xlsx"), WorkbookFormat::Xlsx); });
+  EXPECT_NE(rowsError.find("больше 1048576 строк"), std::string::npos) << rowsError;
+}
+
+TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {
+  const std::string laughs =
+      "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+      "<sst xmlns=\"" +
+      std::string(kMain) + "\"><si><t>&b;</t></si></sst>";
+  ZipMembers members = HandWrittenWorkbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+  for (auto& [name, data] : members)
+    if (name == "xl/sharedStrings.xml") data = laughs;
+  TempFolder folder;
+  WriteZip(folder.File("doctype.xlsx"), members);
+  const std::string error = ErrorOf([&] { ReadWorkbook(folder.File("doctype.xlsx"), WorkbookFormat::Xlsx); });
+  EXPECT_NE(error.find("xl/sharedStrings.xml"), std::string::npos) << error;
+}
+
+TEST(XlsxReadTest, EscapesOfOtherProgramsAreDecoded) {
+  TempFolder folder;
+  WriteZip(folder.File("escapes.xlsx"),
+           HandWrittenWorkbook(
+               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>_x0041_b_x000D__x005f_x0041_</t></is>"
+               "</c><c r=\"B1\" t=\"inlineStr\"><is><t>_xD83D__xDE42_ _x12_</t></is></c></row>"));
+  EXPECT_EQ(ReadWorkbook(folder.File("escapes.xlsx"), WorkbookFormat::Xlsx),
+            (SheetRows{{"Ab\r_x0041_", "🙂 _x12_"}}));
+}
+
+// Three columns as a table's layout gives them: wide, hidden, narrow.
+class LayoutSource final : public SheetSource {
+ public:
+  std::size_t RowCount() const override { return 2; }
+  std::size_t ColumnCount() const override { return 3; }
+  int ColumnPixels(std::size_t column) const override { return kPixels[column]; }
+  void CellText(std::size_t row, std::size_t column, std::string& text) const override {
+    text = row == 1 && column == 1 ? "" : std::to_string(row * 3 + column);
+  }
+  static constexpr int kPixels[3] = {180, 0, 40};
+};
+
+std::string ZipMember(const std::string& path, const std::string& name) {
+  unzFile zip = unzOpen64(path.c_str());
+  std::string data;
+  if (zip && unzLocateFile(zip, name.c_str(), 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    char chunk[4096];
+    int got = 0;
+    while ((got = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0)
+      data.append(chunk, static_cast<std::size_t>(got));
+    unzCloseCurrentFile(zip);
+  }
+  if (zip) unzClose(zip);
+  return data;
+}
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+TEST(WorkbookExportTest, XlsxCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths) {
+  TempFolder folder;
+  const std::string path = folder.File("layout.xlsx");
+  WriteWorkbook(path, WorkbookFormat::Xlsx, LayoutSource());
+  const std::string styles = ZipMember(path, "xl/styles.xml");
+  const std::string sheet = ZipMember(path, "xl/worksheets/sheet1.xml");
+  // The one cell format beside the default has the built-in text format 49
+  // ("@"), which spreadsheet programs know as Text.
+  EXPECT_NE(styles.find("<xf numFmtId=\"49\""), std::string::npos) << styles;
+  EXPECT_EQ(Count(sheet, "<c "), 5u) << sheet;
+  EXPECT_EQ(Count(sheet, " s=\"1\""), 5u) << "every cell: " << sheet;
+  EXPECT_EQ(Count(sheet, " style=\"1\""), 3u) << "every column: " << sheet;
+  // Widths in characters of 7 pixels, padding included, as spreadsheet
+  // programs round them: 180 pixels, 16 for the hidden column, 40.
+  EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"25.7109375\""), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<col min=\"2\" max=\"2\" width=\"2.28515625\""), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<col min=\"3\" max=\"3\" width=\"5.7109375\""), std::string::npos) << sheet;
+  EXPECT_EQ(ReadWorkbook(path, WorkbookFormat::Xlsx), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
+}
+
+TEST(WorkbookExportTest, XlsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths) {
+  const Bytes file = Biff8Workbook(LayoutSource());
+  // The Workbook stream starts in the first sector after the header.
+  const auto u16 = [&](std::size_t at) { return unsigned{file.at(at)} | unsigned{file.at(at + 1)} << 8; };
+  std::vector<unsigned> xfFormats, labelXfs, columnWidths, columnXfs;
+  for (std::size_t at = 512; at + 4 <= file.size();) {
+    const unsigned type = u16(at), size = u16(at + 2);
+    const std::size_t data = at + 4;
+    if (type == 0x00E0) xfFormats.push_back(u16(data + 2));
+    if (type == 0x00FD) labelXfs.push_back(u16(data + 4));
+    if (type == 0x007D) {
+      columnWidths.push_back(u16(data + 4));
+      columnXfs.push_back(u16(data + 6));
+    }
+    if (type == 0x000A && !labelXfs.empty()) break;  // the sheet's EOF
+    at = data + size;
+  }
+  ASSERT_EQ(xfFormats.size(), 16u);
+  EXPECT_EQ(xfFormats[15], 49u) << "the cell format is text";
+  EXPECT_EQ(labelXfs, std::vector<unsigned>(5, 15u));
+  EXPECT_EQ(columnXfs, std::vector<unsigned>(3, 15u));
+  // In 1/256 of a 7-pixel digit; the hidden column gets 16 pixels.
+  EXPECT_EQ(columnWidths, (std::vector<unsigned>{180 * 256 / 7, 16 * 256 / 7, 40 * 256 / 7}));
 }
 
 }  // namespace

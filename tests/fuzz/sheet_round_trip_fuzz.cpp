@@ -1,0 +1,59 @@
+// libFuzzer target: export and import again. The first byte picks the
+// format and the number of columns; the rest are cells of cp1251 text (what
+// a table's cells hold) separated by NUL bytes, filled in row by row. What is
+// written must read back the same, or the writer must refuse it.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "exchange/workbook.h"
+#include "shell/user_error.h"
+#include "tables/unicode.h"
+
+namespace {
+
+// Rows without empty cells at their ends and no empty rows at the end, as a
+// reader may give them.
+orvanel::SheetRows Trimmed(orvanel::SheetRows rows) {
+  for (auto& row : rows)
+    while (!row.empty() && row.back().empty()) row.pop_back();
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static const orvanel::WorkbookFormat kFormats[] = {
+      orvanel::WorkbookFormat::Xls, orvanel::WorkbookFormat::Xlsx, orvanel::WorkbookFormat::Csv};
+  static const char* const kExtensions[] = {".xls", ".xlsx", ".csv"};
+  const std::size_t format = data[0] % 3;
+  const std::size_t columns = static_cast<std::size_t>(data[0] / 3 % 8) + 1;
+  orvanel::SheetRows rows(1);
+  std::string cell;
+  for (std::size_t i = 1; i <= size; ++i) {
+    if (i < size && data[i] != 0) {
+      cell += static_cast<char>(data[i]);
+      continue;
+    }
+    if (rows.back().size() == columns) rows.emplace_back();
+    rows.back().push_back(orvanel::Cp1251ToUtf8(cell));
+    cell.clear();
+  }
+  // In memory where there is such a folder: every save is flushed to its disk.
+  static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  const std::string path = folder + "/orvanel-round-trip-" + std::to_string(getpid()) + kExtensions[format];
+  try {
+    orvanel::WriteWorkbook(path, kFormats[format], rows);
+  } catch (const orvanel::UserError&) {
+    return 0;  // a text too long for a cell
+  }
+  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, kFormats[format]);
+  std::remove(path.c_str());
+  if (Trimmed(read) != Trimmed(rows)) __builtin_trap();
+  return 0;
+}

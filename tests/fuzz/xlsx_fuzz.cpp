@@ -1,0 +1,111 @@
+// libFuzzer target: the .xlsx reader over arbitrary bytes. With the first
+// byte even, the rest is the whole file; with it odd, the rest is the XML of
+// the first sheet, up to a NUL byte, then that of the shared strings, put
+// into a package here so that the fuzzer reaches the XML without having to
+// find its way through the zip format.
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "exchange/workbook_backends.h"
+#include "shell/user_error.h"
+
+namespace {
+
+using orvanel::Bytes;
+
+void Put16(Bytes& out, unsigned value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void Put32(Bytes& out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+// A zip archive of stored (uncompressed) members.
+Bytes StoredZip(const std::vector<std::pair<std::string, std::string_view>>& members) {
+  Bytes zip, directory;
+  for (const auto& [name, data] : members) {
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto offset = static_cast<std::uint32_t>(zip.size());
+    const auto size = static_cast<std::uint32_t>(data.size());
+    Put32(zip, 0x04034b50);
+    for (const unsigned value : {20u, 0u, 0u, 0u, 0u})
+      Put16(zip, value);  // version, flags, stored, time, date
+    Put32(zip, crc);
+    Put32(zip, size);
+    Put32(zip, size);
+    Put16(zip, static_cast<unsigned>(name.size()));
+    Put16(zip, 0);
+    zip.insert(zip.end(), name.begin(), name.end());
+    zip.insert(zip.end(), data.begin(), data.end());
+
+    Put32(directory, 0x02014b50);
+    for (const unsigned value : {20u, 20u, 0u, 0u, 0u, 0u}) Put16(directory, value);
+    Put32(directory, crc);
+    Put32(directory, size);
+    Put32(directory, size);
+    Put16(directory, static_cast<unsigned>(name.size()));
+    for (const unsigned value : {0u, 0u, 0u, 0u}) Put16(directory, value);
+    Put32(directory, 0);
+    Put32(directory, offset);
+    directory.insert(directory.end(), name.begin(), name.end());
+  }
+  const auto directoryAt = static_cast<std::uint32_t>(zip.size());
+  zip.insert(zip.end(), directory.begin(), directory.end());
+  Put32(zip, 0x06054b50);
+  Put16(zip, 0);
+  Put16(zip, 0);
+  Put16(zip, static_cast<unsigned>(members.size()));
+  Put16(zip, static_cast<unsigned>(members.size()));
+  Put32(zip, static_cast<std::uint32_t>(directory.size()));
+  Put32(zip, directoryAt);
+  Put16(zip, 0);
+  return zip;
+}
+
+Bytes PackageOf(std::string_view sheet, std::string_view strings) {
+  static const std::string workbook =
+      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+      "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+  static const std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+      "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+  return StoredZip({{"xl/workbook.xml", workbook},
+                    {"xl/_rels/workbook.xml.rels", rels},
+                    {"xl/sharedStrings.xml", strings},
+                    {"xl/worksheets/sheet1.xml", sheet}});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  Bytes file;
+  if (data[0] % 2 == 0) {
+    file.assign(rest.begin(), rest.end());
+  } else {
+    const auto split = rest.find('\0');
+    file = PackageOf(rest.substr(0, split), split == std::string_view::npos ? "" : rest.substr(split + 1));
+  }
+  // A table of a few columns, wider cells refused or dropped; a small
+  // inflate limit keeps each run fast.
+  const orvanel::SheetShape shape{static_cast<std::size_t>(data[0] >> 2 & 0x0F) + 1, (data[0] & 0x02) != 0};
+  try {
+    const orvanel::SheetRows rows = orvanel::ReadXlsxBytes(file, shape, std::uint64_t{1} << 24);
+    for (const auto& row : rows)
+      if (row.size() > shape.columns) __builtin_trap();  // the shape was not kept
+  } catch (const orvanel::UserError&) {
+  }
+  return 0;
+}
