@@ -62,14 +62,18 @@ if [ -n "$soffice_cmd" ]; then
   office --convert-to xlsx --outdir office-warmup warmup.csv >/dev/null 2>&1
 fi
 
-# hyperfine over the given commands; the medians in seconds, one a line, in
-# the order given.
+# hyperfine over the given commands; their medians in seconds go into the
+# array t, in the order given. A command that fails stops the script.
 medians() {
   local count=$1
   shift
-  hyperfine --style none -N --warmup 1 --runs "$count" --export-csv timings.csv "$@" >/dev/null 2>&1
+  if ! hyperfine --style none -N --warmup 1 --runs "$count" --export-csv timings.csv "$@" >hyperfine.log 2>&1; then
+    cat hyperfine.log >&2
+    echo "compare.sh: a timed command failed" >&2
+    exit 1
+  fi
   # The median is the fifth field from the end: a command may hold commas.
-  tail -n +2 timings.csv | awk -F, '{ print $(NF - 4) }'
+  mapfile -t t < <(tail -n +2 timings.csv | awk -F, '{ print $(NF - 4) }')
 }
 peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'; }
 size_of() { stat -c %s "$1"; }
@@ -84,10 +88,9 @@ row() { rows+=("| $1 | $2 | $3 | $4 | $5 | ≤ $6 × | $7 |"); }
 timed_against_cp() {
   local name=$1 target=$2
   shift 2
-  local times
-  mapfile -t times < <(medians "$runs" "cp $main copy.dat" "$@")
-  row "$name" "$(secs "${times[1]}")" "\`cp\` of the file" "$(secs "${times[0]}")" \
-    "$(ratio "${times[1]}" "${times[0]}")" "$target" "$(met "${times[1]}" "${times[0]}" "$target")"
+  medians "$runs" "cp $main copy.dat" "$@"
+  row "$name" "$(secs "${t[1]}")" "\`cp\` of the file" "$(secs "${t[0]}")" \
+    "$(ratio "${t[1]}" "${t[0]}")" "$target" "$(met "${t[1]}" "${t[0]}" "$target")"
 }
 
 echo "Timing the tool against cp ..." >&2
@@ -95,7 +98,7 @@ timed_against_cp "\`resave\` $records items" 5 "$tool resave $main out.dat"
 # A save flushes the new file to the disk before it takes the old one's
 # place; cp does not. The same copy followed by that flush shows the share
 # of the disk.
-mapfile -t t < <(medians "$runs" "sh -c 'cp $main copy.dat && sync copy.dat'" "$tool resave $main out.dat")
+medians "$runs" "sh -c 'cp $main copy.dat && sync copy.dat'" "$tool resave $main out.dat"
 rows+=("| \`resave\` $records items, next to a copy flushed to the disk | $(secs "${t[1]}") | \`cp\` and \`sync\` of the copy | $(secs "${t[0]}") | $(ratio "${t[1]}" "${t[0]}") | – | – |")
 timed_against_cp "\`dump\` $records items" 8 "$tool dump $main"
 timed_against_cp "\`export\` .csv $records items" 10 "$tool export $main out.csv"
@@ -103,22 +106,22 @@ timed_against_cp "\`export\` .csv $records items" 10 "$tool export $main out.csv
 office_runs=3
 if [ -n "$soffice_cmd" ]; then
   echo "Timing against LibreOffice (a few runs of several seconds each) ..." >&2
-  mapfile -t t < <(medians "$office_runs" \
+  medians "$office_runs" \
     "$soffice_cmd -env:UserInstallation=file://$PWD/office-profile --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir office rows.csv" \
-    "$tool export $main out.xlsx")
+    "$tool export $main out.xlsx"
   row "\`export\` .xlsx $records items" "$(secs "${t[1]}")" "LibreOffice .csv → .xlsx" "$(secs "${t[0]}")" \
     "$(ratio "${t[1]}" "${t[0]}")" 0.15 "$(met "${t[1]}" "${t[0]}" 0.15)"
-  mapfile -t t < <(medians "$office_runs" \
+  medians "$office_runs" \
     "$soffice_cmd -env:UserInstallation=file://$PWD/office-profile --headless --convert-to csv --outdir office rows.xlsx" \
     "$tool import rows.xlsx imported.dat --kind $table" \
-    "$paint $main")
+    "$paint $main"
   row "\`import\` .xlsx $records items" "$(secs "${t[1]}")" "LibreOffice .xlsx → .csv" "$(secs "${t[0]}")" \
     "$(ratio "${t[1]}" "${t[0]}")" 0.12 "$(met "${t[1]}" "${t[0]}" 0.12)"
   row "editor: start to painted grid, $records items" "$(secs "${t[2]}")" "LibreOffice opening the rows (.xlsx → .csv)" \
     "$(secs "${t[0]}")" "$(ratio "${t[2]}" "${t[0]}")" 0.04 "$(met "${t[2]}" "${t[0]}" 0.04)"
 else
-  mapfile -t t < <(medians "$office_runs" "$tool export $main out.xlsx" "$tool import rows.xlsx imported.dat --kind $table" \
-    "$paint $main")
+  medians "$office_runs" "$tool export $main out.xlsx" "$tool import rows.xlsx imported.dat --kind $table" \
+    "$paint $main"
   skipped="LibreOffice (soffice not installed: skipped)"
   row "\`export\` .xlsx $records items" "$(secs "${t[0]}")" "$skipped" "–" "–" 0.15 "–"
   row "\`import\` .xlsx $records items" "$(secs "${t[1]}")" "$skipped" "–" "–" 0.12 "–"
@@ -144,8 +147,9 @@ echo "Timing $small and $large records for the slope ..." >&2
 slope() {
   awk -v a="$1" -v b="$2" -v n="$3" -v m="$4" 'BEGIN { printf "%.2f", log(b / a) / log(m / n) }'
 }
-mapfile -t s < <(medians 3 "$tool resave rows$small/$table out.dat" "$tool resave rows$large/$table out.dat" \
-  "$tool dump rows$small/$table" "$tool dump rows$large/$table")
+medians 3 "$tool resave rows$small/$table out.dat" "$tool resave rows$large/$table out.dat" \
+  "$tool dump rows$small/$table" "$tool dump rows$large/$table"
+s=("${t[@]}")
 
 cat <<EOF
 Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) × $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), \

@@ -1,6 +1,7 @@
 #include "grid_csv.h"
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,7 @@ void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
   std::string part;
   part.reserve(kPart);
   std::vector<std::string_view> cells(static_cast<std::size_t>(std::max(columns, 0)));
-  for (int row = 0; row + 1 < grid.RowCount(); ++row) {
+  for (int row = 0; row + 1 < grid.RowCount() && out; ++row) {
     AppendCsvRow(part, grid, row, cells);
     if (part.size() >= kPart) {
       out.write(part.data(), static_cast<std::streamsize>(part.size()));
@@ -75,7 +76,7 @@ void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
     }
     rowDone(row);
   }
-  out.write(part.data(), static_cast<std::streamsize>(part.size()));
+  if (out) out.write(part.data(), static_cast<std::streamsize>(part.size()));
 }
 
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {

@@ -19,8 +19,9 @@ std::string DumpCsv(const Grid& grid, const FileKind& kind);
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 
 // Writes rows 0 to RowCount() - 2 of grid, cells 0 to columns - 1, as CSV
-// lines of UTF-8 (as CsvLine gives the converted cells) to out, a part at a
-// time; rowDone is told after each row.
+// lines of UTF-8 (as CsvLine gives the converted cells) to out, a part of
+// many lines at a time; rowDone is told after each row. Stops at the first
+// write that fails.
 void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
                   const std::function<void(int row)>& rowDone);
 // Lays grid out as kind and fills it from the bytes of a CSV file as people

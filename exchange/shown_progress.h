@@ -31,7 +31,13 @@ inline const char kRowsDone[] = "Работаю....  Обработано зап
 
 // "Работаю....  Обработано записей: 3 из 7" after row 2 of 7 (rows from 0).
 inline std::string RowsDoneText(int row, int rowsInAll) {
-  return kRowsDone + std::to_string(row + 1) + " из " + std::to_string(rowsInAll);
+  std::string text;
+  text.reserve(sizeof kRowsDone + 32);  // one allocation for every row of an export
+  text += kRowsDone;
+  text += std::to_string(row + 1);
+  text += " из ";
+  text += std::to_string(rowsInAll);
+  return text;
 }
 
 }  // namespace orvanel

@@ -261,22 +261,41 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Whether a UTF-8 sequence that begins with this byte can be a combining
+// mark: marks start at U+0300 (lead byte 0xCC), and none lies in U+0370 to
+// U+047F (lead bytes 0xCD from its middle, 0xCE to 0xD1), Greek and the
+// Cyrillic letters. A false "can" only costs a closer look.
+bool MayStartMark(unsigned char lead) { return lead >= 0xCC && (lead < 0xCE || lead > 0xD1); }
+
+}  // namespace
+
 bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
   const auto& reverse = ReverseTable();
+  // Every sequence gives one byte at most, so the output is sized once and
+  // cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
+  char* to = out.data() + start;
+  auto byteAt = [&utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  bool done = true;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    if (lead != 0 && lead < 0x80 &&
-        (i + 1 == utf8.size() || static_cast<unsigned char>(utf8[i + 1]) < 0x80)) {
-      out.push_back(static_cast<char>(lead));  // plain ASCII with no mark after it
+    const unsigned char lead = byteAt(i);
+    if (lead != 0 && lead < 0x80 && (i + 1 == utf8.size() || !MayStartMark(byteAt(i + 1)))) {
+      *to++ = static_cast<char>(lead);  // plain ASCII with no mark after it
       ++i;
       continue;
     }
     auto cp = NextUtf8(utf8, i);
-    if (!cp || *cp == 0) return false;
+    if (!cp || *cp == 0) {
+      done = false;
+      break;
+    }
     // Join a following combining mark where cp1251 has the composed letter.
     std::size_t after = i;
-    if (after < utf8.size()) {
+    if (after < utf8.size() && MayStartMark(byteAt(after))) {
       if (auto mark = NextUtf8(utf8, after); mark && IsCombiningMark(*mark)) {
         if (auto composed = Compose(*cp, *mark)) {
           cp = *composed;
@@ -284,12 +303,15 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
         }
       }
     }
-    if (IsCombiningMark(*cp)) return false;
     const unsigned char byte = *cp <= 0xFFFF ? reverse[*cp] : 0;
-    if (byte == 0) return false;
-    out.push_back(static_cast<char>(byte));
+    if (IsCombiningMark(*cp) || byte == 0) {
+      done = false;
+      break;
+    }
+    *to++ = static_cast<char>(byte);
   }
-  return true;
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return done;
 }
 
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {

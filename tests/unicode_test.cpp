@@ -61,6 +61,38 @@ TEST(Utf16ToCp1251Test, FileBytesConvertAsCodeUnitsDo) {
   }
 }
 
+// UTF-8 is converted with a look ahead for marks only where one can start;
+// every short text of characters on both sides of those edges (and bytes
+// that are no UTF-8) must convert as its UTF-16 form does.
+TEST(Utf8ToCp1251Test, ConvertsAsItsUtf16FormDoes) {
+  const char* pieces[] = {"a",
+                          "\xD0\x98" /* И */,
+                          "\xCC\x86" /* U+0306 */,
+                          "\xCC\x81" /* U+0301 */,
+                          "\xCB\xBF" /* U+02FF */,
+                          "\xCD\xAF" /* U+036F */,
+                          "\xCD\xB0" /* U+0370 */,
+                          "\xD2\x82" /* U+0482 */,
+                          "\xD2\x83" /* U+0483 */,
+                          "\xD2\x90" /* Ґ */,
+                          "\xE2\x80\x93" /* – */,
+                          "\xE4\xB8\x80" /* U+4E00 */,
+                          "\xF0\x9F\x98\x80" /* U+1F600 */,
+                          "\x80",
+                          "\xD0"};
+  const std::size_t n = std::size(pieces);
+  for (std::size_t length = 1; length <= 3; ++length) {
+    std::size_t combinations = 1;
+    for (std::size_t k = 0; k < length; ++k) combinations *= n;
+    for (std::size_t code = 0; code < combinations; ++code) {
+      std::string text;
+      for (std::size_t k = 0, rest = code; k < length; ++k, rest /= n) text += pieces[rest % n];
+      EXPECT_EQ(Utf8ToCp1251(text), Utf16ToCp1251Strict(Utf8ToUtf16(text)))
+          << "pieces " << code << " of " << length;
+    }
+  }
+}
+
 TEST(Utf16ToCp1251Test, JoinsDropsAndReplaces) {
   struct Case {
     const char* what;
