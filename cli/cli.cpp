@@ -109,6 +109,12 @@ void FinishOutput(std::ostream& out, const std::string& name) {
   throw FileFailure(name, "не удалось записать: " + DescribeFileError(error) + ".");
 }
 
+// A kind that has no writer is refused before any work, under the name the
+// user gave (not the one with ".dat" added that a save would use).
+void ExpectWritable(const FileKind& kind, const std::string& outFile) {
+  if (!kind.write) throw FileFailure(outFile, "Таблицу «" + kind.fileName + "» нельзя сохранить.");
+}
+
 struct Session {
   std::ostream& out;
   std::ostream& err;
@@ -157,6 +163,7 @@ struct Session {
   void Resave(const Arguments& a) {
     ExpectFiles(a, 2);
     const FileKind& kind = Kind(a.files[0], a.kindName);
+    ExpectWritable(kind, a.files[1]);
     Grid grid;
     Load(a.files[0], kind, grid);
     Save(grid, kind, a.files[1]);
@@ -201,6 +208,7 @@ struct Session {
     if (a.kindName.empty()) throw UsageError("import: нужен ключ --kind NAME");
     const std::string& sheet = a.files[0];
     const FileKind& kind = Kind(a.files[1], a.kindName);
+    ExpectWritable(kind, a.files[1]);
     Grid grid;
     int firstSheetRow = 1;
     try {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 
 #include "csv.h"
 #include "shell/file_io.h"
@@ -48,8 +50,9 @@ namespace {
 // programs see the encoding), then a line for each row.
 void WriteCsv(const std::string& path, const SheetSource& source) {
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
+    errno = 0;
     std::ofstream out(std::filesystem::u8path(temporaryPath), std::ios::binary | std::ios::trunc);
-    if (!out) throw UserError("Не удалось записать файл «" + path + "».");
+    if (!out) throw std::system_error(LastError());
     std::string text = kUtf8Bom;
     CsvRow row(source.ColumnCount());
     constexpr std::size_t kChunk = 1 << 20;
@@ -64,7 +67,7 @@ void WriteCsv(const std::string& path, const SheetSource& source) {
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) throw UserError("Не удалось записать файл «" + path + "».");
+    if (!out) throw std::system_error(LastError());
   });
 }
 

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -129,6 +132,11 @@ std::string WriteFailure(lxw_error error) {
 }
 
 void WriteSheet(const std::string& path, const std::string& temporaryPath, const SheetSource& source) {
+  // The temporary file is made here first, so that a folder the user may not
+  // write into is reported with its reason rather than by libxlsxwriter.
+  errno = 0;
+  if (!std::ofstream(std::filesystem::u8path(temporaryPath), std::ios::binary | std::ios::trunc))
+    throw std::system_error(LastError());
   lxw_workbook_options options{};
   // Rows go to a temporary file as they come and strings are written inline:
   // memory stays flat however large the sheet.

@@ -26,13 +26,8 @@ fs::path ToPath(const std::string& utf8) {
 
 std::string Quoted(const std::string& path) { return "«" + path + "»"; }
 
-// The error of the last failed C or stream call; a plain I/O error when the
-// call left no reason behind.
-std::error_code LastError() {
-  const int number = errno;
-  return number != 0 ? std::error_code(number, std::generic_category())
-                     : std::make_error_code(std::errc::io_error);
-}
+// The longest name of one file or folder, in bytes, on the usual file systems.
+constexpr std::size_t kMaxNameBytes = 255;
 
 std::string WithReason(const std::string& message, std::error_code error) {
   return message + ": " + DescribeFileError(error) + ".";
@@ -104,6 +99,12 @@ void CreatePrivate(const fs::path& file) {
 
 }  // namespace
 
+std::error_code LastError() {
+  const int number = errno;
+  return number != 0 ? std::error_code(number, std::generic_category())
+                     : std::make_error_code(std::errc::io_error);
+}
+
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -123,6 +124,7 @@ std::string DescribeFileError(std::error_code error) {
   if (error == std::errc::too_many_symbolic_link_levels) return "слишком длинная цепочка ссылок";
   if (error == std::errc::not_enough_memory) return "не хватает памяти";
   if (error == std::errc::io_error) return "ошибка ввода-вывода";
+  if (error == std::errc::filename_too_long) return "слишком длинное имя файла";
   return "системная ошибка " + std::to_string(error.value());
 }
 
@@ -165,7 +167,17 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
 }
 
 fs::path TemporaryFileFor(const fs::path& target) {
-  return target.parent_path() / fs::u8path("." + target.filename().u8string() + ".orvanel-save");
+  const std::string prefix = ".", suffix = ".orvanel-save";
+  std::string name = target.filename().u8string();
+  // The temporary name must fit where the target's name fits: a long name is
+  // cut, at a character's start, to leave room for the dot and the suffix.
+  const std::size_t room = kMaxNameBytes - prefix.size() - suffix.size();
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return target.parent_path() / fs::u8path(prefix + name + suffix);
 }
 
 const SaveSteps& PlatformSaveSteps() {

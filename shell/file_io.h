@@ -43,7 +43,8 @@ void WriteFileStreamed(const std::string& path, const std::function<void(std::os
 void WriteFileThrough(const std::string& path,
                       const std::function<void(const std::string& temporaryPath)>& write);
 
-// The temporary file a save of target uses: ".NAME.orvanel-save" beside it.
+// The temporary file a save of target uses: ".NAME.orvanel-save" beside it,
+// NAME cut short when the whole would be longer than a file name may be.
 // A save first removes one left by an earlier save that was killed.
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& target);
 
@@ -66,5 +67,9 @@ void WriteFileThrough(const std::string& path,
 // Why a read or write failed, as a short Russian phrase ("на диске нет
 // места"), for messages that name the file.
 std::string DescribeFileError(std::error_code error);
+
+// The error of the last failed C or stream call; a plain I/O error when the
+// call left no reason behind.
+std::error_code LastError();
 
 }  // namespace orvanel

@@ -80,6 +80,22 @@ TEST_F(CliTest, BadInputFailsWithOneLineAndWritesNothing) {
   }
 }
 
+// The monster list page has no writer: resave and import refuse it at once,
+// naming the file the user gave and creating nothing.
+TEST_F(CliTest, AKindWithoutAWriterIsRefusedUnderTheGivenName) {
+  const std::string page = folder.Write("mlist.htm", T("<html></html>"));
+  const std::string sheet = folder.Write("sheet.csv", T("1,a,2,Passive\n"));
+  const std::string out = folder.File("out.htm");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"resave", page, out, "--kind", "mlist.htm"},
+        {"import", sheet, out, "--kind", "mlist.htm"}}) {
+    CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_EQ(run.err, out + ": Таблицу «mlist.htm» нельзя сохранить.\n") << args[0];
+    EXPECT_EQ(folder.FileCount(), 3u) << args[0];  // with the fixture's table
+  }
+}
+
 TEST_F(CliTest, TheProgramReportsItsStatus) {
   const auto run = [&](const std::string& file) {
     return std::system(("\"" ORVANEL_CLI_PATH "\" dump \"" + file + "\" > \"" + folder.File("out.txt") +

@@ -110,6 +110,28 @@ TEST_F(FileIoTest, ASaveRemovesTheTemporaryFileThatAKilledSaveLeft) {
   EXPECT_EQ(Names(), std::vector<std::string>{"table.dat"});
 }
 
+// The temporary file's name fits wherever the target's does: a name of the
+// longest length saves, in ASCII and in two-byte Cyrillic alike (cut inside
+// a character, which the cut must not split).
+TEST_F(FileIoTest, ATargetOfTheLongestNameSaves) {
+  std::string cyrillic = std::string(42, 'b');
+  for (int i = 0; i < 104; ++i) cyrillic += "д";
+  for (const std::string& name : {std::string(251, 'a') + ".dat", cyrillic + "e.dat"}) {
+    ASSERT_EQ(name.size(), 255u);
+    const std::string target = folder.File(name);
+    WriteFileAtomically(target, kOld);
+    WriteFileAtomically(target, kNew);
+    EXPECT_EQ(folder.Read(name), kNew);
+    EXPECT_LE(TemporaryFileFor(fs::u8path(target)).filename().u8string().size(), 255u);
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+    fs::remove(target);
+  }
+  // A name too long for any file says so.
+  const std::string message =
+      UserErrorOf([&] { WriteFileAtomically(folder.File(std::string(256, 'c')), kNew); });
+  EXPECT_NE(message.find("слишком длинное имя файла"), std::string::npos) << message;
+}
+
 // A failure at any step of a save leaves the old bytes and no temporary file.
 TEST_F(FileIoTest, AFailedStepLeavesTheTargetAndNoTemporaryFile) {
   const auto fail = [](auto...) {
