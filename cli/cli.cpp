@@ -1,11 +1,9 @@
 #include "cli.h"
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <system_error>
 
 #include "exchange/csv.h"
 #include "exchange/grid_csv.h"
@@ -103,10 +101,7 @@ const char kStandardOutput[] = "стандартный вывод";
 void FinishOutput(std::ostream& out, const std::string& name) {
   out.flush();
   if (out) return;
-  const int number = errno;
-  const std::error_code error = number != 0 ? std::error_code(number, std::generic_category())
-                                            : std::make_error_code(std::errc::io_error);
-  throw FileFailure(name, "не удалось записать: " + DescribeFileError(error) + ".");
+  throw FileFailure(name, "не удалось записать: " + DescribeFileError(LastError()) + ".");
 }
 
 // A kind that has no writer is refused before any work, under the name the
