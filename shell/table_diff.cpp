@@ -1,6 +1,6 @@
 #include "table_diff.h"
 
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,11 +9,12 @@ namespace {
 
 int Records(const CellTable& table) { return table.RowCount() > 0 ? table.RowCount() - 1 : 0; }
 
-// Row by column 0 text; empty when some text stands in two rows.
-std::unordered_map<std::string, int> RowsByKey(const CellTable& table) {
-  std::unordered_map<std::string, int> rows;
+// Row by column 0 text; empty when some text stands in two rows. The keys
+// view the table's own cells, which stay put while the tables are compared.
+std::unordered_map<std::string_view, int> RowsByKey(const CellTable& table) {
+  std::unordered_map<std::string_view, int> rows;
   for (int row = 0; row < Records(table); ++row)
-    if (!rows.emplace(table.GetCellText(0, row), row).second) return {};
+    if (!rows.emplace(table.CellRef(0, row), row).second) return {};
   return rows;
 }
 
@@ -21,8 +22,7 @@ std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const Ce
                                 int columns) {
   std::vector<int> changed;
   for (int column = 0; column < columns; ++column)
-    if (before.GetCellText(column, beforeRow) != after.GetCellText(column, afterRow))
-      changed.push_back(column);
+    if (before.CellRef(column, beforeRow) != after.CellRef(column, afterRow)) changed.push_back(column);
   return changed;
 }
 
@@ -41,7 +41,7 @@ std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& afte
   for (int row = 0; row < afterRows; ++row) {
     int match = -1;
     if (byKey) {
-      const auto found = beforeKeys.find(after.GetCellText(0, row));
+      const auto found = beforeKeys.find(after.CellRef(0, row));
       if (found != beforeKeys.end()) match = found->second;
     } else if (row < beforeRows) {
       match = row;
