@@ -11,9 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "editor_fakes.h"
 #include "exchange/csv.h"
 #include "tables/npc_names.h"
@@ -23,17 +23,6 @@ namespace orvanel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun InProcess(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunCli(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
 
 // Runs the program itself with standard output going to stdoutPath and, when
 // fileSizeLimit is not 0, no file growing past that many bytes: a write
@@ -62,25 +51,6 @@ ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdou
   const Bytes err = folder.Read("stderr.txt");
   fs::remove(errPath);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, std::string(err.begin(), err.end())};
-}
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-// One line that starts with the name of the file it is about, and no raw
-// text of an exception.
-void ExpectOneLineAbout(const std::string& err, const std::string& file, const std::string& what) {
-  EXPECT_EQ(err.rfind(file + ": ", 0), 0u) << what << ": " << err;
-  EXPECT_EQ(Lines(err), 1) << what << ": " << err;
-  for (const char* raw : {"basic_", "bad_alloc", "filesystem error", "std::"})
-    EXPECT_EQ(err.find(raw), std::string::npos) << what << ": " << err;
-}
-
-// Exit status 1 (or status) and one line on standard error about the file
-// at fault.
-void ExpectOneLineNaming(const ToolRun& run, const std::string& file, const std::string& what,
-                         int status = 1) {
-  EXPECT_EQ(run.status, status) << what << ": " << run.err;
-  ExpectOneLineAbout(run.err, file, what);
 }
 
 // NPC names of many alike rows: the table, its CSV and the workbooks made of
@@ -161,10 +131,10 @@ TEST_F(CliFilesTest, AnInputThatIsNoTableFileIsRefusedAtOnce) {
       {folder.File("missing"), "такого файла или папки нет"},
   };
   for (const Case& c : cases) {
-    const ToolRun dump = InProcess({"dump", c.file, "--kind", "obscene-e.dat"});
+    const ToolRun dump = RunInProcess({"dump", c.file, "--kind", "obscene-e.dat"});
     ExpectOneLineNaming(dump, c.file, c.file);
     EXPECT_NE(dump.err.find(c.says), std::string::npos) << dump.err;
-    ExpectOneLineNaming(InProcess({"diff", npc, c.file, "--kind", "npcname-e.dat"}), c.file, c.file, 2);
+    ExpectOneLineNaming(RunInProcess({"diff", npc, c.file, "--kind", "npcname-e.dat"}), c.file, c.file, 2);
   }
 }
 
@@ -184,7 +154,7 @@ TEST_F(CliFilesTest, ATableThatPromisesMoreRecordsIsReadWithANotice) {
   };
   for (const Case& c : cases) {
     const std::string file = folder.Write("short.dat", c.file);
-    const ToolRun run = InProcess({"dump", file, "--kind", "npcname-e.dat"});
+    const ToolRun run = RunInProcess({"dump", file, "--kind", "npcname-e.dat"});
     EXPECT_EQ(run.status, 0) << c.what;
     if (c.notice.empty()) {
       EXPECT_EQ(run.err, "") << c.what;
@@ -204,7 +174,7 @@ TEST_F(CliFilesTest, ARefusedCellIsQuotedOnOneLineWithItsControlCharactersEscape
   };
   for (const auto& [id, shown] : cases) {
     const std::string sheet = folder.Write("bad.csv", T(id + ",a,00000000,\n"));
-    const ToolRun run = InProcess({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"});
+    const ToolRun run = RunInProcess({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"});
     ExpectOneLineNaming(run, sheet, shown);  // the cell is the sheet's fault
     EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
@@ -212,25 +182,25 @@ TEST_F(CliFilesTest, ARefusedCellIsQuotedOnOneLineWithItsControlCharactersEscape
 }
 
 TEST_F(CliFilesTest, OptionsAndUsage) {
-  EXPECT_EQ(InProcess({"dump", npc, "--kind=npcname-e.dat"}).out, InProcess({"dump", npc}).out);
+  EXPECT_EQ(RunInProcess({"dump", npc, "--kind=npcname-e.dat"}).out, RunInProcess({"dump", npc}).out);
   const std::string other = folder.Write("other.bin", ManyNpcs());
-  EXPECT_EQ(InProcess({"dump", "--kind=npcname-e.dat", other}).out, InProcess({"dump", npc}).out);
-  EXPECT_EQ(InProcess({"dump", "--", "--kind=npcname-e.dat"}).status, 1) << "after -- a word is a file";
+  EXPECT_EQ(RunInProcess({"dump", "--kind=npcname-e.dat", other}).out, RunInProcess({"dump", npc}).out);
+  EXPECT_EQ(RunInProcess({"dump", "--", "--kind=npcname-e.dat"}).status, 1) << "after -- a word is a file";
 
   const std::vector<std::vector<std::string>> wrong = {
       {"dump", npc, "--frob"}, {"--frob"}, {"dump", npc, "--kind="}, {"dump", npc, "-k"},
       {"--version", "dump"},
   };
   for (const auto& args : wrong) {
-    const ToolRun run = InProcess(args);
+    const ToolRun run = RunInProcess(args);
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << args.back();
   }
 
-  const ToolRun version = InProcess({"--version"});
+  const ToolRun version = RunInProcess({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "orvanel-dat " ORVANEL_TEST_VERSION "\n");
-  const std::string usage = InProcess({"--help"}).out;
+  const std::string usage = RunInProcess({"--help"}).out;
   for (const FileKind* kind : AllFileKinds())
     EXPECT_NE(usage.find("       " + kind->fileName + "\n"), std::string::npos) << kind->fileName;
   EXPECT_NE(usage.find("orvanel-dat diff A B [--kind NAME]"), std::string::npos);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
+#include "cli_run.h"
 #include "editor_fakes.h"
 #include "exchange/csv.h"
 #include "exchange/workbook.h"
@@ -17,16 +17,7 @@ const Bytes kNpcFile = DatFile(Cat({Dword(10), B({3, 'a', ',', 0}), B({0}), Dwor
                                     Dword(0xFFFFFFFF), B({0}), B({4, '"', 0xC0, '\n', 0}), Dword(1)}),
                                2);
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = RunCli(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
+ToolRun Cli(const std::vector<std::string>& args) { return RunInProcess(args); }
 
 class CliTest : public ::testing::Test {
  protected:
@@ -35,7 +26,7 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, DumpPrintsEveryRowAsCsv) {
-  CliRun run = Cli({"dump", npc});
+  ToolRun run = Cli({"dump", npc});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "10,\"a,\",FF00FF00,\n-1,,00000001,\"\"\"\xD0\x90\n\"\n");
   EXPECT_EQ(run.err, "");
@@ -46,7 +37,7 @@ TEST_F(CliTest, ResaveAndImportGiveBackTheSameBytes) {
   EXPECT_EQ(folder.Read("copy.dat"), kNpcFile);
 
   const std::string csv = folder.Write("sheet.csv", T(kUtf8Bom + Cli({"dump", npc}).out));
-  CliRun run = Cli({"import", csv, folder.File("imported.dat"), "--kind", "npcname-e.dat"});
+  ToolRun run = Cli({"import", csv, folder.File("imported.dat"), "--kind", "npcname-e.dat"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.Read("imported.dat"), kNpcFile);
 }
@@ -72,7 +63,7 @@ TEST_F(CliTest, BadInputFailsWithOneLineAndWritesNothing) {
   };
   for (const Case& c : cases) {
     const std::string sheet = folder.Write("bad.csv", T(c.csv));
-    CliRun run = Cli({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"});
+    ToolRun run = Cli({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"});
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what;
@@ -89,7 +80,7 @@ TEST_F(CliTest, AKindWithoutAWriterIsRefusedUnderTheGivenName) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"resave", page, out, "--kind", "mlist.htm"},
         {"import", sheet, out, "--kind", "mlist.htm"}}) {
-    CliRun run = Cli(args);
+    ToolRun run = Cli(args);
     EXPECT_EQ(run.status, 1) << args[0];
     EXPECT_EQ(run.err, out + ": Таблицу «mlist.htm» нельзя сохранить.\n") << args[0];
     EXPECT_EQ(folder.FileCount(), 3u) << args[0];  // with the fixture's table
@@ -110,15 +101,8 @@ TEST_F(CliTest, TheProgramReportsItsStatus) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error";
 }
 
-// One line on standard error that starts with the file it names.
-void ExpectFailureNaming(const CliRun& run, const std::string& file, const std::string& what) {
-  EXPECT_EQ(run.status, 1) << what;
-  EXPECT_EQ(run.err.rfind(file + ": ", 0), 0u) << what << ": " << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
-}
-
 TEST_F(CliTest, ExportWritesTheRowsThatDumpPrints) {
-  CliRun run = Cli({"export", npc, folder.File("npc.csv")});
+  ToolRun run = Cli({"export", npc, folder.File("npc.csv")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.Read("npc.csv"), T(kUtf8Bom + Cli({"dump", npc}).out));
 
@@ -138,7 +122,7 @@ TEST_F(CliTest, ExportFailuresNameTheFileAndWriteNothing) {
       {{"export", folder.File("gone/npcname-e.dat"), folder.File("npc.csv")},
        folder.File("gone/npcname-e.dat")},
   };
-  for (const auto& [args, file] : cases) ExpectFailureNaming(Cli(args), file, args[2]);
+  for (const auto& [args, file] : cases) ExpectOneLineNaming(Cli(args), file, args[2]);
   EXPECT_EQ(folder.FileCount(), files);
 }
 
@@ -146,7 +130,7 @@ TEST_F(CliTest, ExportFailuresNameTheFileAndWriteNothing) {
 TEST_F(CliTest, ExportedWorkbooksImportBackToTheSameTable) {
   for (const char* name : {"npc.xlsx", "npc.xls"}) {
     const std::string sheet = folder.File(name);
-    CliRun run = Cli({"export", npc, sheet});
+    ToolRun run = Cli({"export", npc, sheet});
     ASSERT_EQ(run.status, 0) << name << ": " << run.err;
     run = Cli({"import", sheet, folder.File("back.dat"), "--kind", "npcname-e.dat"});
     EXPECT_EQ(run.status, 0) << name << ": " << run.err;
@@ -156,7 +140,7 @@ TEST_F(CliTest, ExportedWorkbooksImportBackToTheSameTable) {
 
 TEST_F(CliTest, ImportRefusesOtherSheetNames) {
   const std::string sheet = folder.Write("sheet.txt", T("1,a,00000000,\n"));
-  ExpectFailureNaming(Cli({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"}), sheet,
+  ExpectOneLineNaming(Cli({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"}), sheet,
                       "txt");
   EXPECT_FALSE(folder.Exists("out.dat"));
 }
@@ -165,7 +149,7 @@ TEST_F(CliTest, SyncTitlesFillsTheTitlesAndSavesUnderTheDatRule) {
   const std::string sheet = folder.Write("levels.csv", T("10,a,25,Aggressive,x2,\n"
                                                          "77,nobody,1,Passive,,\n"
                                                          "-1,b,3,Passive,,Quest Monster\n"));
-  CliRun run = Cli({"sync-titles", npc, sheet, folder.File("synced")});
+  ToolRun run = Cli({"sync-titles", npc, sheet, folder.File("synced")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Cli({"dump", folder.File("synced.dat"), "--kind", "npcname-e.dat"}).out,
@@ -188,7 +172,7 @@ TEST_F(CliTest, SyncTitlesFailuresNameTheFileAndWriteNothing) {
       {{"sync-titles", npc, badSheet, out}, badSheet},
       {{"sync-titles", npc, sheet, folder.File("missing/out.dat")}, folder.File("missing/out.dat")},
   };
-  for (const auto& [args, file] : cases) ExpectFailureNaming(Cli(args), file, args[1] + " " + args[2]);
+  for (const auto& [args, file] : cases) ExpectOneLineNaming(Cli(args), file, args[1] + " " + args[2]);
   EXPECT_EQ(folder.FileCount(), files);
   EXPECT_NE(Cli({"sync-titles", npc, badSheet, out}).err.find("Строка 1, столбец 5"), std::string::npos);
 }
@@ -209,7 +193,7 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
   for (const auto& args : cases) {
     const std::string what =
         args.empty() ? "no words" : args[0] + ", " + std::to_string(args.size()) + " words";
-    CliRun run = Cli(args);
+    ToolRun run = Cli(args);
     EXPECT_EQ(run.status, 2) << what;
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << what;
   }

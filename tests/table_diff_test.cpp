@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/cli.h"
+#include "cli_run.h"
 #include "editor_fakes.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
@@ -71,17 +69,10 @@ TEST(TableDiffTest, MatchesRowsByColumnZeroWhenItIsUniqueElseByPosition) {
   }
 }
 
-struct DiffRun {
-  int status;
-  std::string out, err;
-};
-
-DiffRun Diff(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
+ToolRun Diff(const std::vector<std::string>& args) {
   std::vector<std::string> all{"diff"};
   all.insert(all.end(), args.begin(), args.end());
-  const int status = RunCli(all, out, err, false);
-  return {status, out.str(), err.str()};
+  return RunInProcess(all);
 }
 
 class DiffCommandTest : public ::testing::Test {
@@ -96,7 +87,7 @@ class DiffCommandTest : public ::testing::Test {
 
 TEST_F(DiffCommandTest, PrintsNewChangedAndRemovedRowsAndExitsWithOne) {
   const std::string after = Table("after.dat", {Npc("3", "c"), Npc("4", "d"), Npc("1", "\xE0\"", "t")});
-  const DiffRun run = Diff({before, after, "--kind", "npcname-e.dat"});
+  const ToolRun run = Diff({before, after, "--kind", "npcname-e.dat"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out,
             "+,4,d,00000000,\n"
@@ -107,7 +98,7 @@ TEST_F(DiffCommandTest, PrintsNewChangedAndRemovedRowsAndExitsWithOne) {
 
 TEST_F(DiffCommandTest, EqualTablesPrintNothingAndExitWithZero) {
   const std::string same = Table("same.dat", {Npc("1", "a"), Npc("2", "b,c"), Npc("3", "c")});
-  const DiffRun run = Diff({before, same, "--kind=npcname-e.dat"});
+  const ToolRun run = Diff({before, same, "--kind=npcname-e.dat"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
 }
@@ -123,7 +114,7 @@ TEST_F(DiffCommandTest, TroubleExitsWithTwo) {
       {npc, npc, npc},
   };
   for (const auto& args : cases) {
-    const DiffRun run = Diff(args);
+    const ToolRun run = Diff(args);
     EXPECT_EQ(run.status, 2) << args.back() << ": " << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.err.empty());
