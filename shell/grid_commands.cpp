@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tables/cell_forms.h"
 #include "tables/unicode.h"
 #include "user_error.h"
 
@@ -31,17 +32,9 @@ std::vector<int> SearchColumns(const Grid& grid, bool allColumns) {
 }
 
 std::optional<std::uint32_t> SwatchRgb(std::string_view cell) {
-  if (cell.size() != 8) return std::nullopt;
-  std::uint32_t value = 0;
-  for (char c : cell) {
-    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                             : -1;
-    if (digit < 0) return std::nullopt;
-    value = value << 4 | static_cast<std::uint32_t>(digit);
-  }
-  return value & 0xFFFFFFu;
+  const auto argb = ParseHexDword(cell);
+  if (!argb) return std::nullopt;
+  return *argb & 0xFFFFFFu;
 }
 
 CellBlock SelectedBlock(const Grid& grid, const std::vector<int>& selectedRows, CellPos current) {
