@@ -2,16 +2,18 @@
 
 #include <cstdio>
 
+#include "grid_commands.h"
 #include "tables/cell_forms.h"
+#include "text_match.h"
 
 namespace orvanel {
 
 int FindNextRow(const Grid& grid, const std::string& text) {
-  if (text.empty()) return -1;
-  constexpr int kSearchedColumns = 5;
+  const TextMatcher matcher(text, true);
+  if (matcher.Empty()) return -1;
+  const std::vector<int> columns = SearchColumns(grid, false);
   for (int row = grid.FocusedRow() + 1; row < grid.RowCount(); ++row)
-    for (int column = 0; column < kSearchedColumns; ++column)
-      if (grid.CellRef(column, row).find(text) != std::string::npos) return row;
+    if (RowContains(grid, row, columns, matcher)) return row;
   return -1;
 }
 
