@@ -110,6 +110,13 @@ void ExpectWritable(const FileKind& kind, const std::string& outFile) {
   if (!kind.write) throw FileFailure(outFile, "Таблицу «" + kind.fileName + "» нельзя сохранить.");
 }
 
+// Where a cell that cannot be written came from: the grid's own row, or the
+// row of the sheet that the grid was imported from.
+struct CellSource {
+  const std::string* sheet = nullptr;
+  int firstSheetRow = 1;
+};
+
 struct Session {
   std::ostream& out;
   std::ostream& err;
@@ -127,11 +134,14 @@ struct Session {
     if (stats.FewerThanPromised()) err << file << ": " << DescribeShortRead(stats) << "\n";
   }
 
-  void Save(const Grid& grid, const FileKind& kind, const std::string& outFile) {
+  void Save(const Grid& grid, const FileKind& kind, const std::string& outFile, CellSource source = {}) {
     const std::string target = SaveTargetName(outFile);
     try {
       SaveTable(grid, kind, target, progress);
     } catch (const CellError& e) {
+      // A cell of an imported sheet is the sheet's fault: name the sheet and its row.
+      if (source.sheet)
+        throw FileFailure(*source.sheet, DescribeSheetCellError(kind, e, source.firstSheetRow));
       throw FileFailure(target, DescribeCellError(kind, e));
     } catch (const UserError& e) {
       throw FileFailure(target, e.what());
@@ -211,15 +221,7 @@ struct Session {
     } catch (const UserError& e) {
       throw FileFailure(sheet, e.what());
     }
-    const std::string target = SaveTargetName(a.files[1]);
-    try {
-      SaveTable(grid, kind, target, progress);
-    } catch (const CellError& e) {
-      // A cell is the sheet's fault: name the sheet and its row.
-      throw FileFailure(sheet, DescribeSheetCellError(kind, e, firstSheetRow));
-    } catch (const UserError& e) {
-      throw FileFailure(target, e.what());
-    }
+    Save(grid, kind, a.files[1], {&sheet, firstSheetRow});
   }
 
   void Export(const Arguments& a) {
