@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <string_view>
-#include <system_error>
 
 #include "csv.h"
 #include "shell/file_io.h"
@@ -49,16 +46,13 @@ namespace {
 // The source as CSV, written as it is read: a UTF-8 BOM (lets spreadsheet
 // programs see the encoding), then a line for each row.
 void WriteCsv(const std::string& path, const SheetSource& source) {
-  WriteFileThrough(path, [&](const std::string& temporaryPath) {
-    errno = 0;
-    std::ofstream out(std::filesystem::u8path(temporaryPath), std::ios::binary | std::ios::trunc);
-    if (!out) throw std::system_error(LastError());
+  WriteFileStreamed(path, [&](std::ostream& out) {
     std::string text = kUtf8Bom;
     CsvRow row(source.ColumnCount());
     constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t r = 0; r < source.RowCount(); ++r) {
+    for (std::size_t r = 0; r < source.RowCount() && out; ++r) {
       for (std::size_t c = 0; c < row.size(); ++c) source.CellText(r, c, row[c]);
-      text += CsvLine(row);
+      AppendCsvLine(text, row);
       if (text.size() >= kChunk) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
@@ -66,8 +60,6 @@ void WriteCsv(const std::string& path, const SheetSource& source) {
       source.RowWritten(r);
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw std::system_error(LastError());
   });
 }
 
