@@ -63,22 +63,6 @@ void WriteCsv(const std::string& path, const SheetSource& source) {
   });
 }
 
-// CSV rows cut to shape: a non-empty cell past its columns is refused or
-// dropped, as the other readers do.
-SheetRows Shaped(SheetRows rows, const SheetShape& shape) {
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    auto& row = rows[r];
-    while (row.size() > shape.columns) {
-      if (!row.back().empty() && !shape.dropWider)
-        throw UserError("строка " + std::to_string(r + 1) + ", столбец " + std::to_string(row.size()) +
-                        ": ячейка правее последнего, " + std::to_string(shape.columns) +
-                        "-го столбца таблицы.");
-      row.pop_back();
-    }
-  }
-  return rows;
-}
-
 }  // namespace
 
 void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source) {
@@ -100,9 +84,19 @@ SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const She
   // The callers name the sheet in their messages, so the reasons stand alone.
   const Bytes bytes = ReadWholeFile(path);
   switch (format) {
-    case WorkbookFormat::Csv:
-      return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
-                    shape);
+    case WorkbookFormat::Csv: {
+      // Comma separated; fields past the shape's columns are refused or
+      // dropped as the record is read, as the other readers do with cells.
+      CsvReading how;
+      how.maxFields = shape.columns;
+      how.dropFurther = shape.dropWider;
+      std::string storage;
+      SheetRows rows;
+      ParseCsv(
+          CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), storage),
+          how, [&rows](const CsvRow& row) { rows.push_back(row); });
+      return rows;
+    }
     case WorkbookFormat::Xlsx:
       return ReadXlsxBytes(bytes, shape);
     case WorkbookFormat::Xls:

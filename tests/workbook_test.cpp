@@ -130,6 +130,16 @@ TEST_P(WorkbookRoundTripTest, UnreadableFilesAreUserErrors) {
   EXPECT_THROW(ReadWorkbook(folder.File(name), GetParam()), UserError) << "file cut short";
 }
 
+TEST_P(WorkbookRoundTripTest, CellsRightOfTheShapeAreRefusedOrDropped) {
+  TempFolder folder;
+  const std::string path = folder.File("book" + Extension(GetParam()));
+  WriteWorkbook(path, GetParam(), {{"a", "b", ""}, {"c", "", "far"}});
+  EXPECT_THROW(ReadWorkbook(path, GetParam(), SheetShape{2, false}), UserError);
+  EXPECT_EQ(Trimmed(ReadWorkbook(path, GetParam(), SheetShape{2, true})), (SheetRows{{"a", "b"}, {"c"}}));
+  EXPECT_EQ(Trimmed(ReadWorkbook(path, GetParam(), SheetShape{3, false})),
+            (SheetRows{{"a", "b"}, {"c", "", "far"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTripTest,
                          ::testing::Values(WorkbookFormat::Xls, WorkbookFormat::Xlsx, WorkbookFormat::Csv),
                          [](const auto& test) { return Extension(test.param).substr(1); });
