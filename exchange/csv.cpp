@@ -254,6 +254,17 @@ void ParseCsv(std::string_view text, const CsvReading& how,
   }
 }
 
+void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,
+                  const std::function<void(const CsvRow&)>& record) {
+  std::string storage;
+  const std::string_view text = CsvTextAsUtf8(bytes, storage);
+  CsvReading how;
+  how.separator = DetectCsvSeparator(text, columns);
+  how.maxFields = columns;
+  how.dropFurther = dropFurther;
+  ParseCsv(text, how, record);
+}
+
 std::vector<CsvRow> ParseCsv(std::string_view text) {
   std::string storage;
   CsvReading how;

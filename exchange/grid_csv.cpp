@@ -90,13 +90,8 @@ std::string DumpCsv(const Grid& grid, const FileKind& kind) {
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
-  std::string converted;
-  const std::string_view text = CsvTextAsUtf8(bytes, converted);
-  CsvReading how;
-  how.separator = DetectCsvSeparator(text, kind.columns.size());
-  how.maxFields = kind.columns.size();
   SheetImport import(kind, grid);
-  ParseCsv(text, how, [&import](const CsvRow& record) { import.Add(record); });
+  ParseCsvFile(bytes, kind.columns.size(), false, [&import](const CsvRow& record) { import.Add(record); });
   return import.FirstSheetRow();
 }
 

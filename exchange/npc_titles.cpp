@@ -89,15 +89,9 @@ SheetRows ReadNpcSheet(const std::string& path) {
     return ReadWorkbook(path, format, shape);
   }
   const Bytes bytes = ReadWholeFile(path);
-  std::string converted;
-  const std::string_view text =
-      CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), converted);
-  CsvReading how;
-  how.maxFields = kNpcSheetColumns;
-  how.dropFurther = true;
-  how.separator = DetectCsvSeparator(text, kNpcSheetColumns);
   SheetRows rows;
-  ParseCsv(text, how, [&rows](const CsvRow& record) { rows.push_back(record); });
+  ParseCsvFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kNpcSheetColumns,
+               true, [&rows](const CsvRow& record) { rows.push_back(record); });
   return rows;
 }
 
