@@ -273,6 +273,18 @@ TEST(XlsWriteTest, ASmallWorkbookStreamStaysInRegularSectors) {
   EXPECT_GE(u32(workbookEntry + 120), 4096u) << "stream size";
 }
 
+TEST(XlsReadTest, ADamagedFileIsRefusedWithoutPrintingOnStderr) {
+  // A compound document cut short points the document library past its end.
+  TempFolder folder;
+  WriteWorkbook(folder.File("book.xls"), WorkbookFormat::Xls, {{"1", "Орк"}, {"2", "Эльф"}});
+  Bytes file = folder.Read("book.xls");
+  file.resize(3000);
+  folder.Write("cut.xls", file);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ReadWorkbook(folder.File("cut.xls"), WorkbookFormat::Xls), UserError);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(WorkbookWriteTest, MissingFolderIsAUserError) {
   TempFolder folder;
   for (const auto format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
