@@ -22,12 +22,10 @@ std::array<bool, 256> FieldEnds(char separator) {
 }  // namespace
 
 bool CsvNeedsQuotes(std::string_view text) {
-  static const std::array<bool, 256> special = [] {
-    std::array<bool, 256> s = FieldEnds(',');
-    s['"'] = true;
-    return s;
-  }();
-  return std::any_of(text.begin(), text.end(), [](char c) { return special[static_cast<unsigned char>(c)]; });
+  bool quoted = false;
+  for (const char c : text)
+    quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
+  return quoted;
 }
 
 namespace {
