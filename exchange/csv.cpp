@@ -22,12 +22,10 @@ std::array<bool, 256> FieldEnds(char separator) {
 }  // namespace
 
 bool CsvNeedsQuotes(std::string_view text) {
-  static const std::array<bool, 256> special = [] {
-    std::array<bool, 256> s = FieldEnds(',');
-    s['"'] = true;
-    return s;
-  }();
-  return std::any_of(text.begin(), text.end(), [](char c) { return special[static_cast<unsigned char>(c)]; });
+  bool quoted = false;
+  for (const char c : text)
+    quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
+  return quoted;
 }
 
 namespace {
@@ -252,6 +250,17 @@ void ParseCsv(std::string_view text, const CsvReading& how,
     row.resize(std::min(fields, how.maxFields));
     record(row);
   }
+}
+
+void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,
+                  const std::function<void(const CsvRow&)>& record) {
+  std::string storage;
+  const std::string_view text = CsvTextAsUtf8(bytes, storage);
+  CsvReading how;
+  how.separator = DetectCsvSeparator(text, columns);
+  how.maxFields = columns;
+  how.dropFurther = dropFurther;
+  ParseCsv(text, how, record);
 }
 
 std::vector<CsvRow> ParseCsv(std::string_view text) {

@@ -53,6 +53,13 @@ struct CsvReading {
 // left open, naming the 1-based record it opened in.
 void ParseCsv(std::string_view utf8, const CsvReading& how, const std::function<void(const CsvRow&)>& record);
 
+// Hands every record of a CSV file as people make it to record: the text
+// read as CsvTextAsUtf8 says, split by the separator DetectCsvSeparator
+// finds for columns fields, and of those fields at most columns kept (the
+// further ones as CsvReading says for maxFields and dropFurther).
+void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,
+                  const std::function<void(const CsvRow&)>& record);
+
 // Every record of the text, comma separated, read as CsvTextAsUtf8 says,
 // of at most kCsvWidest fields.
 std::vector<CsvRow> ParseCsv(std::string_view text);

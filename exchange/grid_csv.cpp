@@ -15,13 +15,10 @@ namespace orvanel {
 namespace {
 
 // Writes a cp1251 cell as one UTF-8 CSV field at to, exactly as
-// CsvField(Cp1251ToUtf8(cell)) gives it: the bytes that call for quotes are
-// ASCII, the same in cp1251 and UTF-8. to needs room for MaxCsvField bytes.
+// CsvField(Cp1251ToUtf8(cell)) gives it. to needs room for MaxCsvField bytes.
 char* WriteCsvField(char* to, std::string_view cell) {
-  bool quoted = false;
-  for (const char c : cell)
-    quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
-  if (!quoted) return WriteCp1251AsUtf8(to, cell);
+  // The bytes that call for quotes are ASCII, the same in cp1251 and UTF-8.
+  if (!CsvNeedsQuotes(cell)) return WriteCp1251AsUtf8(to, cell);
   *to++ = '"';
   std::size_t start = 0;
   for (std::size_t quote = cell.find('"'); quote != std::string_view::npos; quote = cell.find('"', start)) {
@@ -90,13 +87,8 @@ std::string DumpCsv(const Grid& grid, const FileKind& kind) {
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
-  std::string converted;
-  const std::string_view text = CsvTextAsUtf8(bytes, converted);
-  CsvReading how;
-  how.separator = DetectCsvSeparator(text, kind.columns.size());
-  how.maxFields = kind.columns.size();
   SheetImport import(kind, grid);
-  ParseCsv(text, how, [&import](const CsvRow& record) { import.Add(record); });
+  ParseCsvFile(bytes, kind.columns.size(), false, [&import](const CsvRow& record) { import.Add(record); });
   return import.FirstSheetRow();
 }
 

@@ -86,6 +86,11 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   return "«" + std::string(character) + "» (" + number + ")";
 }
 
+std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8) {
+  return "Строка " + std::to_string(sheetRow) + ", столбец " + column + ": текст содержит символ " +
+         CharacterCp1251Lacks(utf8) + ", которого нет в кодировке cp1251.";
+}
+
 void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress) {
   const int records = grid.RowCount() - 1;
   WriteFileStreamed(path, [&](std::ostream& out) {
@@ -165,9 +170,7 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
     if (cells[c].empty()) continue;
     converted_.clear();
     if (!AppendUtf8AsCp1251(converted_, cells[c]))
-      throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + ColumnName(kind_, c) +
-                      ": текст содержит символ " + CharacterCp1251Lacks(cells[c]) +
-                      ", которого нет в кодировке cp1251.");
+      throw UserError(Cp1251LacksMessage(sheetRow, ColumnName(kind_, c), cells[c]));
     grid_.SetCellText(static_cast<int>(c), row, converted_);
   }
   grid_.InsertRow(std::string(), row + 1);

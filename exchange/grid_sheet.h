@@ -72,6 +72,10 @@ int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
 // control character by its number alone.
 std::string CharacterCp1251Lacks(std::string_view utf8);
 
+// The refusal of a sheet cell whose utf8 text cp1251 cannot hold, at the
+// 1-based sheetRow and the column as the message names it.
+std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8);
+
 // Checks every cell of an imported grid as kind's writer would. Throws
 // UserError naming the sheet row and column of a cell that does not fit.
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow);

@@ -45,9 +45,8 @@ std::vector<NpcSheetEntry> NpcEntriesOfSheet(const SheetRows& rows, Progress& pr
       if (column > cells.size()) return std::string();
       auto converted = Utf8ToCp1251(cells[column - 1]);
       if (!converted)
-        throw UserError("Строка " + std::to_string(k + 1) + ", столбец " + std::to_string(column) +
-                        ": текст содержит символ " + CharacterCp1251Lacks(cells[column - 1]) +
-                        ", которого нет в кодировке cp1251.");
+        throw UserError(
+            Cp1251LacksMessage(static_cast<int>(k + 1), std::to_string(column), cells[column - 1]));
       return *converted;
     };
     entries.push_back({text(1), text(3), text(4), text(5), text(6)});
@@ -89,15 +88,9 @@ SheetRows ReadNpcSheet(const std::string& path) {
     return ReadWorkbook(path, format, shape);
   }
   const Bytes bytes = ReadWholeFile(path);
-  std::string converted;
-  const std::string_view text =
-      CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), converted);
-  CsvReading how;
-  how.maxFields = kNpcSheetColumns;
-  how.dropFurther = true;
-  how.separator = DetectCsvSeparator(text, kNpcSheetColumns);
   SheetRows rows;
-  ParseCsv(text, how, [&rows](const CsvRow& record) { rows.push_back(record); });
+  ParseCsvFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kNpcSheetColumns,
+               true, [&rows](const CsvRow& record) { rows.push_back(record); });
   return rows;
 }
 

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <string_view>
-#include <system_error>
 
 #include "csv.h"
 #include "shell/file_io.h"
@@ -49,16 +46,13 @@ namespace {
 // The source as CSV, written as it is read: a UTF-8 BOM (lets spreadsheet
 // programs see the encoding), then a line for each row.
 void WriteCsv(const std::string& path, const SheetSource& source) {
-  WriteFileThrough(path, [&](const std::string& temporaryPath) {
-    errno = 0;
-    std::ofstream out(std::filesystem::u8path(temporaryPath), std::ios::binary | std::ios::trunc);
-    if (!out) throw std::system_error(LastError());
+  WriteFileStreamed(path, [&](std::ostream& out) {
     std::string text = kUtf8Bom;
     CsvRow row(source.ColumnCount());
     constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t r = 0; r < source.RowCount(); ++r) {
+    for (std::size_t r = 0; r < source.RowCount() && out; ++r) {
       for (std::size_t c = 0; c < row.size(); ++c) source.CellText(r, c, row[c]);
-      text += CsvLine(row);
+      AppendCsvLine(text, row);
       if (text.size() >= kChunk) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
@@ -66,25 +60,7 @@ void WriteCsv(const std::string& path, const SheetSource& source) {
       source.RowWritten(r);
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw std::system_error(LastError());
   });
-}
-
-// CSV rows cut to shape: a non-empty cell past its columns is refused or
-// dropped, as the other readers do.
-SheetRows Shaped(SheetRows rows, const SheetShape& shape) {
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    auto& row = rows[r];
-    while (row.size() > shape.columns) {
-      if (!row.back().empty() && !shape.dropWider)
-        throw UserError("строка " + std::to_string(r + 1) + ", столбец " + std::to_string(row.size()) +
-                        ": ячейка правее последнего, " + std::to_string(shape.columns) +
-                        "-го столбца таблицы.");
-      row.pop_back();
-    }
-  }
-  return rows;
 }
 
 }  // namespace
@@ -108,9 +84,19 @@ SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const She
   // The callers name the sheet in their messages, so the reasons stand alone.
   const Bytes bytes = ReadWholeFile(path);
   switch (format) {
-    case WorkbookFormat::Csv:
-      return Shaped(ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
-                    shape);
+    case WorkbookFormat::Csv: {
+      // Comma separated; fields past the shape's columns are refused or
+      // dropped as the record is read, as the other readers do with cells.
+      CsvReading how;
+      how.maxFields = shape.columns;
+      how.dropFurther = shape.dropWider;
+      std::string storage;
+      SheetRows rows;
+      ParseCsv(
+          CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), storage),
+          how, [&rows](const CsvRow& row) { rows.push_back(row); });
+      return rows;
+    }
     case WorkbookFormat::Xlsx:
       return ReadXlsxBytes(bytes, shape);
     case WorkbookFormat::Xls:

@@ -40,7 +40,16 @@ class Ref {
 // The bytes of the compound document's Workbook stream.
 Bytes WorkbookStream(const Bytes& file) {
   static std::once_flag initialised;
-  std::call_once(initialised, [] { gsf_init(); });
+  std::call_once(initialised, [] {
+    gsf_init();
+    // libgsf prints a failed check of its own on stderr when a damaged file
+    // points past its end; the reader already refuses such a file in words
+    // of its own, so the printout is only noise on the user's terminal.
+    for (const char* domain : {"libgsf", "libgsf:msole"})
+      g_log_set_handler(
+          domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+  });
   if (file.empty()) NotXls();
   // Borrows the bytes; they outlive the input.
   Ref<GsfInput> input(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));

@@ -130,6 +130,16 @@ TEST_P(WorkbookRoundTripTest, UnreadableFilesAreUserErrors) {
   EXPECT_THROW(ReadWorkbook(folder.File(name), GetParam()), UserError) << "file cut short";
 }
 
+TEST_P(WorkbookRoundTripTest, CellsRightOfTheShapeAreRefusedOrDropped) {
+  TempFolder folder;
+  const std::string path = folder.File("book" + Extension(GetParam()));
+  WriteWorkbook(path, GetParam(), {{"a", "b", ""}, {"c", "", "far"}});
+  EXPECT_THROW(ReadWorkbook(path, GetParam(), SheetShape{2, false}), UserError);
+  EXPECT_EQ(Trimmed(ReadWorkbook(path, GetParam(), SheetShape{2, true})), (SheetRows{{"a", "b"}, {"c"}}));
+  EXPECT_EQ(Trimmed(ReadWorkbook(path, GetParam(), SheetShape{3, false})),
+            (SheetRows{{"a", "b"}, {"c", "", "far"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTripTest,
                          ::testing::Values(WorkbookFormat::Xls, WorkbookFormat::Xlsx, WorkbookFormat::Csv),
                          [](const auto& test) { return Extension(test.param).substr(1); });
@@ -261,6 +271,18 @@ TEST(XlsWriteTest, ASmallWorkbookStreamStaysInRegularSectors) {
                    file.begin() + static_cast<std::ptrdiff_t>(workbookEntry) + 16);
   EXPECT_EQ(name, (Bytes{'W', 0, 'o', 0, 'r', 0, 'k', 0, 'b', 0, 'o', 0, 'o', 0, 'k', 0}));
   EXPECT_GE(u32(workbookEntry + 120), 4096u) << "stream size";
+}
+
+TEST(XlsReadTest, ADamagedFileIsRefusedWithoutPrintingOnStderr) {
+  // A compound document cut short points the document library past its end.
+  TempFolder folder;
+  WriteWorkbook(folder.File("book.xls"), WorkbookFormat::Xls, {{"1", "Орк"}, {"2", "Эльф"}});
+  Bytes file = folder.Read("book.xls");
+  file.resize(3000);
+  folder.Write("cut.xls", file);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ReadWorkbook(folder.File("cut.xls"), WorkbookFormat::Xls), UserError);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(WorkbookWriteTest, MissingFolderIsAUserError) {
