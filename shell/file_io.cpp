@@ -215,11 +215,15 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
                     " — не обычный файл (устройство или канал); сохранить можно только в обычный файл.");
 
   const fs::path temporary = TemporaryFileFor(target);
-  fs::remove(temporary, ec);  // left by an earlier save that was killed
-  if (ec)
+  // One left by an earlier save that was killed is removed first. Only an
+  // existing one: on a read-only file system removing a missing name fails
+  // too, and the save's own write then gives the true reason.
+  std::error_code missing, removing;
+  if (fs::exists(fs::symlink_status(temporary, missing))) fs::remove(temporary, removing);
+  if (removing)
     throw UserError(WithReason("Не удалось удалить временный файл " + Quoted(temporary.u8string()) +
                                    ", оставшийся от прошлого сохранения",
-                               ec));
+                               removing));
   auto discard = [&temporary] {
     std::error_code ignored;
     fs::remove(temporary, ignored);
