@@ -23,11 +23,6 @@ std::size_t SequenceLength(unsigned char lead) {
   return 1;
 }
 
-std::string ColumnName(const FileKind& kind, std::size_t column) {
-  const std::string& title = kind.columns[column].title;
-  return title.empty() ? std::to_string(column + 1) + " (без заголовка)" : "«" + title + "»";
-}
-
 bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
   bool titled = false;
   for (std::size_t c = 0; c < kind.columns.size(); ++c) {
@@ -45,17 +40,6 @@ bool AllEmpty(const std::vector<std::string>& cells, std::size_t count) {
 }
 
 }  // namespace
-
-// The cell error as a sheet's: its sheet row, and nothing about a file not
-// written, for no table file was being written.
-std::string SheetCellMessage(const FileKind& kind, const CellError& error, int firstSheetRow) {
-  std::string message = DescribeSheetCellError(kind, error, firstSheetRow);
-  const std::string notWritten = " Файл не записан.";
-  if (message.size() >= notWritten.size() &&
-      message.compare(message.size() - notWritten.size(), notWritten.size(), notWritten) == 0)
-    message.erase(message.size() - notWritten.size());
-  return message;
-}
 
 // The character that keeps utf8 out of cp1251, as "«☃» (U+2603)", found as
 // the end of the shortest prefix that does not convert (so that a base
@@ -160,7 +144,7 @@ void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
   try {
     kind_.write(empty, quiet);
   } catch (const CellError& error) {
-    throw UserError(SheetCellMessage(kind_, error, firstEmptyRow_));
+    throw UserError(DescribeCell(kind_, error, firstEmptyRow_));
   }
 }
 
@@ -170,7 +154,7 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
     if (cells[c].empty()) continue;
     converted_.clear();
     if (!AppendUtf8AsCp1251(converted_, cells[c]))
-      throw UserError(Cp1251LacksMessage(sheetRow, ColumnName(kind_, c), cells[c]));
+      throw UserError(Cp1251LacksMessage(sheetRow, ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
     grid_.SetCellText(static_cast<int>(c), row, converted_);
   }
   grid_.InsertRow(std::string(), row + 1);
@@ -196,9 +180,7 @@ int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
 }
 
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow) {
-  // DescribeCellError counts Grid rows from 1; the sheet's rows may start later.
-  return DescribeCellError(kind,
-                           CellError(error.row + firstSheetRow - 1, error.column, error.text, error.problem));
+  return DescribeCell(kind, error, firstSheetRow) + " Файл не записан.";
 }
 
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow) {
@@ -207,7 +189,7 @@ void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRo
   try {
     kind.write(grid, quiet);
   } catch (const CellError& error) {
-    throw UserError(SheetCellMessage(kind, error, firstSheetRow) + " Таблица не изменена.");
+    throw UserError(DescribeCell(kind, error, firstSheetRow) + " Таблица не изменена.");
   }
 }
 

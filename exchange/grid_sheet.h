@@ -83,7 +83,5 @@ void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRo
 // The message for a cell of an imported table that does not fit its field,
 // naming its sheet row.
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow);
-// The same without the words about a file not written.
-std::string SheetCellMessage(const FileKind& kind, const CellError& error, int firstSheetRow);
 
 }  // namespace orvanel

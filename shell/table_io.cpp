@@ -87,16 +87,22 @@ void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target
   WriteFileAtomically(target, bytes);
 }
 
+std::string ColumnForMessage(const FileKind& kind, int column) {
+  const bool titled = column < static_cast<int>(kind.columns.size()) &&
+                      !kind.columns[static_cast<std::size_t>(column)].title.empty();
+  return titled ? "«" + kind.columns[static_cast<std::size_t>(column)].title + "»"
+                : std::to_string(column + 1) + " (без заголовка)";
+}
+
+std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow) {
+  std::string where = "Строка " + std::to_string(error.row + firstRow);
+  if (error.column >= 0)
+    where += ", столбец " + ColumnForMessage(kind, error.column) + ": " + QuoteForMessage(error.text);
+  return where + " — " + error.problem + ".";
+}
+
 std::string DescribeCellError(const FileKind& kind, const CellError& error) {
-  std::string where = "Строка " + std::to_string(error.row + 1);
-  if (error.column >= 0) {
-    const bool titled = error.column < static_cast<int>(kind.columns.size()) &&
-                        !kind.columns[static_cast<std::size_t>(error.column)].title.empty();
-    where += titled ? ", столбец «" + kind.columns[static_cast<std::size_t>(error.column)].title + "»"
-                    : ", столбец " + std::to_string(error.column + 1) + " (без заголовка)";
-    where += ": " + QuoteForMessage(error.text);
-  }
-  return where + " — " + error.problem + ". Файл не записан.";
+  return DescribeCell(kind, error) + " Файл не записан.";
 }
 
 std::string DescribeShortRead(const ReadStats& stats) {

@@ -29,8 +29,14 @@ ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, P
 // its field throws CellError before anything is written.
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress);
 
-// "Строка 3, столбец «Id»: «x» — ..." for a cell that cannot be written;
-// control characters of the text are shown escaped (\n, \x1B).
+// A column as messages name it: «Title», or "4 (без заголовка)" for one
+// without a title.
+std::string ColumnForMessage(const FileKind& kind, int column);
+// "Строка 3, столбец «Id»: «x» — problem." for a cell that does not fit its
+// field; control characters of the text are shown escaped (\n, \x1B). Rows
+// are counted from firstRow (1 for the Grid's rows; a sheet's may start later).
+std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow = 1);
+// The same for a save, followed by the words that the file was not written.
 std::string DescribeCellError(const FileKind& kind, const CellError& error);
 // The notice after a load of a file that holds fewer records than its
 // header promises.
