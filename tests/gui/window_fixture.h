@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTableView>
 #include <QTest>
 
@@ -15,6 +14,7 @@
 #include "../test_support.h"
 #include "modal_watcher.h"
 #include "platform/main_window.h"
+#include "platform/settings.h"
 #include "tables/unicode.h"
 
 namespace orvanel::test {
@@ -35,9 +35,7 @@ class WindowTest : public ::testing::Test {
   }
   ~WindowTest() override {
     // What one test made the window remember must not reach the next.
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvanel"),
-              QStringLiteral("orvanel-dat-editor"))
-        .clear();
+    settings::ForgetAll();
   }
 
   static void Activate(QWidget* widget) {
