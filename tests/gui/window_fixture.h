@@ -85,6 +85,10 @@ class WindowTest : public ::testing::Test {
     const QModelIndex index = window.view()->currentIndex();
     return {index.column(), index.row()};
   }
+  // Makes a cell of the view (view row) the current one.
+  void SetCurrent(int column, int viewRow) {
+    window.view()->setCurrentIndex(window.view()->model()->index(viewRow, column));
+  }
   std::string Cell(int column, int row) { return window.grid().GetCellText(column, row); }
   Rows SavedRows(const std::string& name, const FileKind& kind) const {
     return ReadRows(kind, folder.Read(name));
