@@ -149,5 +149,15 @@ TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(SearchTest, AFilterTextNoCellCanHoldShowsOnlyTheBlankLastRow) {
+  Press({Qt::Key_L, Qt::ControlModifier});
+  Type(QStringLiteral("日本"));
+  QAbstractItemModel* shown = window.view()->model();
+  ASSERT_EQ(shown->rowCount(), 1);
+  EXPECT_EQ(shown->index(0, 0).data().toString().toStdString(), "");
+  Press({Qt::Key_Escape});
+  EXPECT_EQ(shown->rowCount(), 4);
+}
+
 }  // namespace
 }  // namespace orvanel::test
