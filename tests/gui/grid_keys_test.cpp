@@ -113,8 +113,7 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
     EXPECT_EQ(Current(), c.current) << c.name;
     EXPECT_EQ(CellEditor(), nullptr) << c.name << ": the editor is closed";
     EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
-    // Back to the saved state, so that the next Open asks nothing.
-    while (window.editor().CanUndo()) window.editor().Undo();
+    UndoAll();
   }
 }
 
@@ -294,7 +293,7 @@ TEST_F(GridKeysTest, RowsAreDeletedAndInsertedOnlyInTheKindsThatTakeNewRecords) 
     EXPECT_EQ(window.action(kInsertRowCommand)->isEnabled(), c.takesRecords) << c.name;
     Press({Qt::Key_Minus, Qt::ControlModifier});
     EXPECT_EQ(window.grid().RowCount(), c.takesRecords ? 2 : 3) << c.name;
-    while (window.editor().CanUndo()) window.editor().Undo();
+    UndoAll();
   }
 }
 

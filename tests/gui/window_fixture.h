@@ -89,6 +89,11 @@ class WindowTest : public ::testing::Test {
   void SetCurrent(int column, int viewRow) {
     window.view()->setCurrentIndex(window.view()->model()->index(viewRow, column));
   }
+  // Undoes every step, back to the table as opened, so that the next Open
+  // asks nothing.
+  void UndoAll() {
+    while (window.editor().CanUndo()) window.editor().Undo();
+  }
   std::string Cell(int column, int row) { return window.grid().GetCellText(column, row); }
   Rows SavedRows(const std::string& name, const FileKind& kind) const {
     return ReadRows(kind, folder.Read(name));
