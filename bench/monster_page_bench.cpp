@@ -2,10 +2,9 @@
 // Aggressive, or mixed: the page must be read in one pass whatever the mix.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "shell/L_view.h"
 #include "shell/table_io.h"
+#include "synthetic_tables.h"
 #include "tables/monster_list.h"
 
 namespace orvanel {
@@ -13,22 +12,8 @@ namespace {
 
 constexpr int kMonsters = 40000;
 
-// A page as the site writes it; every passiveEvery-th monster is Passive
-// (1: all of them, 0: none).
-Bytes MonsterPage(int passiveEvery) {
-  std::string page = "<html><body><table>\n";
-  for (int i = 0; i < kMonsters; ++i) {
-    const bool passive = passiveEvery != 0 && i % passiveEvery == 0;
-    page += "<tr><td><a href=\"monsters.php?id=" + std::to_string(i) + "&amp;lang=en\">Monster " +
-            std::to_string(i) + "</a></td><td align=center>" + std::to_string(i % 80) + "</td><td>" +
-            (passive ? "Passive" : "Aggressive") + "</td></tr>\n";
-  }
-  page += "</table></body></html>\n";
-  return Bytes(page.begin(), page.end());
-}
-
 void BM_ReadMonsterPage(benchmark::State& state) {
-  const LoadBuffer data(MonsterPage(static_cast<int>(state.range(0))));
+  const LoadBuffer data(SyntheticMonsterPage(kMonsters, static_cast<int>(state.range(0))));
   const FileKind& kind = MonsterListKind();
   NoProgress progress;
   for (auto _ : state) {
@@ -39,8 +24,8 @@ void BM_ReadMonsterPage(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kMonsters);
 }
-// 1: all Passive; 0: all Aggressive; 2: every other one Passive.
-BENCHMARK(BM_ReadMonsterPage)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+// 0: all Passive; 1: all Aggressive; 2: every other one Aggressive.
+BENCHMARK(BM_ReadMonsterPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

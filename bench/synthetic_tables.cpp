@@ -79,16 +79,19 @@ std::vector<std::string> RecordCells(const std::string& kind, int r) {
   return {};
 }
 
-std::string MonsterPage(int monsters) {
-  std::string page = "<html><table>";
-  for (int i = 0; i < monsters; ++i)
-    page += "<tr><td><a href=\"monsters.php?id=" + Dec(i) + "&amp;x=1\">Monster " + Dec(i) +
-            "</a></td><td align=center>" + Dec(i % 80) + "</td><td>" + (i % 3 ? "Passive" : "Aggressive") +
-            "</td></tr>\n";
-  return page + "</table></html>";
-}
-
 }  // namespace
+
+Bytes SyntheticMonsterPage(int monsters, int aggressiveEvery) {
+  std::string page = "<html><table>";
+  for (int i = 0; i < monsters; ++i) {
+    const bool aggressive = aggressiveEvery != 0 && i % aggressiveEvery == 0;
+    page += "<tr><td><a href=\"monsters.php?id=" + Dec(i) + "&amp;x=1\">Monster " + Dec(i) +
+            "</a></td><td align=center>" + Dec(i % 80) + "</td><td>" +
+            (aggressive ? "Aggressive" : "Passive") + "</td></tr>\n";
+  }
+  page += "</table></html>";
+  return Bytes(page.begin(), page.end());
+}
 
 void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records) {
   PrepareGrid(grid, kind);
@@ -101,10 +104,7 @@ void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records) {
 }
 
 Bytes SyntheticTable(const FileKind& kind, int records) {
-  if (!kind.write) {
-    const std::string page = MonsterPage(records);
-    return Bytes(page.begin(), page.end());
-  }
+  if (!kind.write) return SyntheticMonsterPage(records, 3);
   Grid grid;
   FillSyntheticGrid(grid, kind, records);
   NoProgress progress;

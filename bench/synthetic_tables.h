@@ -16,7 +16,11 @@ namespace orvanel {
 void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records);
 
 // The file a writer makes of FillSyntheticGrid's grid; for the monster-list
-// page, a page of that many monsters.
+// page, a page of that many monsters, every third one Aggressive.
 Bytes SyntheticTable(const FileKind& kind, int records);
+
+// A monster-list page as the site writes it; every aggressiveEvery-th
+// monster is Aggressive, the others Passive (1: all Aggressive, 0: none).
+Bytes SyntheticMonsterPage(int monsters, int aggressiveEvery);
 
 }  // namespace orvanel

@@ -13,8 +13,8 @@ GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
 void GridFilterModel::SetFilterText(const QString& text) {
   const auto cp1251 = Utf8ToCp1251(text.toStdString());
   filtering_ = !text.isEmpty();
-  impossible_ = filtering_ && !cp1251;
-  matcher_ = std::make_unique<TextMatcher>(cp1251.value_or(std::string()), false);
+  matcher_.reset();
+  if (cp1251) matcher_.emplace(*cp1251, false);
   columns_ = VisibleColumns(grid_);
   // The mapping is rebuilt at once: telling the view row by row which rows
   // went and came takes seconds on a large table whose rows alternate.
@@ -33,8 +33,7 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const 
   bool blank = true;
   for (int c = 0; c < grid_.ColumnCount() && blank; ++c) blank = grid_.CellRef(c, sourceRow).empty();
   if (blank) return true;
-  if (impossible_) return false;
-  return RowContains(grid_, sourceRow, columns_, *matcher_);
+  return matcher_ && RowContains(grid_, sourceRow, columns_, *matcher_);
 }
 
 }  // namespace orvanel

@@ -6,7 +6,7 @@
 // the user works on it.
 
 #include <QSortFilterProxyModel>
-#include <memory>
+#include <optional>
 
 #include "shell/L_view.h"
 #include "shell/text_match.h"
@@ -33,8 +33,8 @@ class GridFilterModel final : public QSortFilterProxyModel {
  private:
   const Grid& grid_;
   bool filtering_ = false;
-  bool impossible_ = false;  // the text holds a character no cell can hold
-  std::unique_ptr<TextMatcher> matcher_;
+  // The text's matcher; none when the text holds a character no cell can hold.
+  std::optional<TextMatcher> matcher_;
   std::vector<int> columns_;
 };
 

@@ -121,15 +121,8 @@ MainWindow::~MainWindow() {
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);
   action->setData(commandId);
-  const bool viewCommand = commandId == kCopyCommand || commandId == kPasteCommand ||
-                           commandId == kClearCommand || commandId == kFindReplaceCommand ||
-                           commandId == kFilterCommand || commandId == kDeleteRowsCommand ||
-                           commandId == kInsertRowCommand;
-  connect(action, &QAction::triggered, this, [this, commandId, viewCommand] {
-    if (viewCommand)
-      RunViewCommand(commandId);
-    else
-      editor_->Dispatch(commandId);
+  connect(action, &QAction::triggered, this, [this, commandId] {
+    if (!RunViewCommand(commandId)) editor_->Dispatch(commandId);
   });
   actions_[commandId] = action;
   return action;

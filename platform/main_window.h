@@ -71,8 +71,9 @@ class MainWindow final : public QMainWindow,
  private:
   void BuildMenu();
   void AddShortcut(const QKeySequence& keys, int commandId);
-  // The Edit menu's commands that work on the view's cells.
-  void RunViewCommand(int commandId);
+  // Runs the commands that work on the view's cells; false for the others,
+  // which are the editor's.
+  bool RunViewCommand(int commandId);
   std::vector<int> RowsToWorkOn() const;
   void CopyCells();
   void PasteCells();

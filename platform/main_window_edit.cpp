@@ -16,7 +16,7 @@
 
 namespace orvanel {
 
-void MainWindow::RunViewCommand(int commandId) {
+bool MainWindow::RunViewCommand(int commandId) {
   try {
     CommitPendingEdit();
     switch (commandId) {
@@ -42,13 +42,14 @@ void MainWindow::RunViewCommand(int commandId) {
         filterBar_->Activate();
         break;
       default:
-        break;
+        return false;
     }
   } catch (const UserError& error) {
     ShowMessage(error.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
     ShowMessage(DescribeUnexpectedFailure(failure), MessageKind::Error);
   }
+  return true;
 }
 
 std::vector<int> MainWindow::RowsToWorkOn() const {

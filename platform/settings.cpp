@@ -39,4 +39,6 @@ QString LastFolder() { return Store().value(QStringLiteral("files/lastFolder")).
 
 void SetLastFolder(const QString& folder) { Store().setValue(QStringLiteral("files/lastFolder"), folder); }
 
+void ForgetAll() { Store().clear(); }
+
 }  // namespace orvanel::settings

@@ -15,5 +15,7 @@ std::optional<QSize> WindowSize();
 void SetWindowSize(const QSize& size);
 QString LastFolder();
 void SetLastFolder(const QString& folder);
+// Forgets all of it.
+void ForgetAll();
 
 }  // namespace orvanel::settings

@@ -105,7 +105,7 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
   };
   for (const Case& c : cases) {
     OpenTable("skillname-e.dat", SkillRows());
-    window.view()->setCurrentIndex(window.view()->model()->index(c.start.row, c.start.column));
+    SetCurrent(c.start.column, c.start.row);
     PressAll(c.keys);
     if (!c.typed.isEmpty()) Type(c.typed);
     PressAll(c.then);
@@ -113,8 +113,7 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
     EXPECT_EQ(Current(), c.current) << c.name;
     EXPECT_EQ(CellEditor(), nullptr) << c.name << ": the editor is closed";
     EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
-    // Back to the saved state, so that the next Open asks nothing.
-    while (window.editor().CanUndo()) window.editor().Undo();
+    UndoAll();
   }
 }
 
@@ -140,7 +139,7 @@ TEST_F(GridKeysTest, KeysPressedInATextBoxWorkOnItsTextNotOnTheCells) {
   for (const Case& c : cases) {
     for (bool inFilter : {true, false}) {
       Activate(&window);
-      window.view()->setCurrentIndex(window.view()->model()->index(0, 2));
+      SetCurrent(2, 0);
       if (inFilter) {
         Press({Qt::Key_L, Qt::ControlModifier});
       } else {
@@ -183,12 +182,12 @@ class RangeTest : public WindowTest {
               {{"1", "one"}, {"2", W("Гоблин")}, {"3", "two\r\nlines"}, {"4", "d"}, {"5", "e"}});
   }
   void SelectRows(int first, int count) {
-    window.view()->setCurrentIndex(window.view()->model()->index(first, 0));
+    SetCurrent(0, first);
     for (int i = 1; i < count; ++i) Press({Qt::Key_Down, Qt::ShiftModifier});
   }
   void PasteAt(int column, int row, const QString& text) {
     QApplication::clipboard()->setText(text);
-    window.view()->setCurrentIndex(window.view()->model()->index(row, column));
+    SetCurrent(column, row);
     Press({Qt::Key_V, Qt::ControlModifier});
   }
 };
@@ -255,7 +254,7 @@ TEST_F(RangeTest, DeletesAndInsertsRowsUndoablyButNeverTheBlankLastRow) {
   EXPECT_EQ(RowsOf(window.grid()).size(), 5u);
   EXPECT_EQ(Cell(1, 2), "two\r\nlines");
 
-  window.view()->setCurrentIndex(window.view()->model()->index(2, 1));
+  SetCurrent(1, 2);
   Press({Qt::Key_Plus, Qt::ControlModifier});
   EXPECT_EQ(Cell(0, 2), "");
   EXPECT_EQ(Cell(0, 3), "3");
@@ -270,7 +269,7 @@ TEST_F(RangeTest, DeletesAndInsertsRowsUndoablyButNeverTheBlankLastRow) {
   EXPECT_EQ(Cell(0, 2), "3");
 
   const int rows = window.grid().RowCount();
-  window.view()->setCurrentIndex(window.view()->model()->index(rows - 1, 0));
+  SetCurrent(0, rows - 1);
   Press({Qt::Key_Minus, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), rows);
 }
@@ -294,7 +293,7 @@ TEST_F(GridKeysTest, RowsAreDeletedAndInsertedOnlyInTheKindsThatTakeNewRecords) 
     EXPECT_EQ(window.action(kInsertRowCommand)->isEnabled(), c.takesRecords) << c.name;
     Press({Qt::Key_Minus, Qt::ControlModifier});
     EXPECT_EQ(window.grid().RowCount(), c.takesRecords ? 2 : 3) << c.name;
-    while (window.editor().CanUndo()) window.editor().Undo();
+    UndoAll();
   }
 }
 
@@ -324,7 +323,7 @@ class CloseTest : public WindowTest {
   // Types text into cell (0, 0), leaving the edit open.
   void StartTyping(const QString& text) {
     Activate(&window);
-    window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+    SetCurrent(0, 0);
     Type(text);
     ASSERT_NE(CellEditor(), nullptr);
   }

@@ -42,7 +42,7 @@ TEST_F(SearchTest, TheSearchBoxHasTheKeyboardAndF3FindsTheNextRowWithoutTheWindo
   Press({Qt::Key_Return});
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 
-  window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+  SetCurrent(0, 0);
   search->searchBox()->setText(QStringLiteral("Щит"));
   Press({Qt::Key_F3});
   EXPECT_EQ(window.grid().FocusedRow(), 2);
@@ -79,7 +79,7 @@ TEST_F(SearchTest, FindAndReplaceFindsWithOrWithoutLetterCase) {
   };
   FindReplaceWindow* find = window.findReplaceWindow();
   for (const Case& c : cases) {
-    window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+    SetCurrent(0, 0);
     Activate(&window);
     Press({Qt::Key_H, Qt::ControlModifier});
     ASSERT_TRUE(find->isVisible()) << c.name;
@@ -112,7 +112,7 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoableStepAndSaysHowMany) {
   find->matchCase()->setChecked(true);
   find->findBox()->setText(QStringLiteral("Гоблин"));
   find->replaceBox()->setText(QStringLiteral("Тролль"));
-  window.view()->setCurrentIndex(window.view()->model()->index(3, 2));
+  SetCurrent(2, 3);
   find->replaceButton()->click();  // the current cell does not match: only finds
   EXPECT_EQ(Current(), (CellPos{2, 0}));
   find->replaceButton()->click();
@@ -147,6 +147,16 @@ TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   EXPECT_EQ(shown->rowCount(), 4) << "an empty filter shows every row";
   EXPECT_FALSE(filter->isVisible());
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(SearchTest, AFilterTextNoCellCanHoldShowsOnlyTheBlankLastRow) {
+  Press({Qt::Key_L, Qt::ControlModifier});
+  Type(QStringLiteral("日本"));
+  QAbstractItemModel* shown = window.view()->model();
+  ASSERT_EQ(shown->rowCount(), 1);
+  EXPECT_EQ(shown->index(0, 0).data().toString().toStdString(), "");
+  Press({Qt::Key_Escape});
+  EXPECT_EQ(shown->rowCount(), 4);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTableView>
 #include <QTest>
 
@@ -15,6 +14,7 @@
 #include "../test_support.h"
 #include "modal_watcher.h"
 #include "platform/main_window.h"
+#include "platform/settings.h"
 #include "tables/unicode.h"
 
 namespace orvanel::test {
@@ -35,9 +35,7 @@ class WindowTest : public ::testing::Test {
   }
   ~WindowTest() override {
     // What one test made the window remember must not reach the next.
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvanel"),
-              QStringLiteral("orvanel-dat-editor"))
-        .clear();
+    settings::ForgetAll();
   }
 
   static void Activate(QWidget* widget) {
@@ -86,6 +84,15 @@ class WindowTest : public ::testing::Test {
   CellPos Current() const {
     const QModelIndex index = window.view()->currentIndex();
     return {index.column(), index.row()};
+  }
+  // Makes a cell of the view (view row) the current one.
+  void SetCurrent(int column, int viewRow) {
+    window.view()->setCurrentIndex(window.view()->model()->index(viewRow, column));
+  }
+  // Undoes every step, back to the table as opened, so that the next Open
+  // asks nothing.
+  void UndoAll() {
+    while (window.editor().CanUndo()) window.editor().Undo();
   }
   std::string Cell(int column, int row) { return window.grid().GetCellText(column, row); }
   Rows SavedRows(const std::string& name, const FileKind& kind) const {
