@@ -33,26 +33,31 @@ QString SuffixOf(const QString& qtFilter) {
   return first.startsWith(QStringLiteral("*.")) ? first.mid(2) : QString();
 }
 
-}  // namespace
-
-QtDialogs::QtDialogs() {
+// Where the dialogs start: the folder of the file chosen or opened last, in
+// this run or the one before, while it exists.
+QString StartFolder() {
   const QString last = settings::LastFolder();
-  if (!last.isEmpty() && QDir(last).exists()) folder_ = last;
+  return !last.isEmpty() && QDir(last).exists() ? last : QString();
 }
+
+void RememberFolderOf(const QString& path) { settings::SetLastFolder(QFileInfo(path).absolutePath()); }
+
+}  // namespace
 
 std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
                                                      int capacity) {
   const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle),
-                                                    folder_, QtFilters(filters));
+                                                    StartFolder(), QtFilters(filters));
   if (path.isEmpty() || path.size() > capacity) return std::nullopt;
-  folder_ = QFileInfo(path).absolutePath();
+  RememberFolderOf(path);
   return path.toStdString();
 }
 
 std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                                      const std::string& suggestedName) {
   const QString suggested = QString::fromStdString(suggestedName);
-  const QString start = folder_.isEmpty() ? suggested : QDir(folder_).filePath(suggested);
+  const QString folder = StartFolder();
+  const QString start = folder.isEmpty() ? suggested : QDir(folder).filePath(suggested);
   QString path;
   if (filters.entries.size() == 1) {
     path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start,
@@ -69,7 +74,7 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const Fi
       path = dialog.selectedFiles().front();
   }
   if (path.isEmpty()) return std::nullopt;
-  folder_ = QFileInfo(path).absolutePath();
+  RememberFolderOf(path);
   return path.toStdString();
 }
 

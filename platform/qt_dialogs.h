@@ -23,15 +23,9 @@ class QtDialogs final : public Dialogs {
                                             const std::string& suggestedName) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
 
- public:
-  QtDialogs();
-
  private:
   QWidget* Owner(DialogOwner owner) const { return owner == DialogOwner::Grid ? grid_ : mainWindow_; }
 
-  // Where the last chosen file lies, in this run or the one before; the
-  // dialogs start there.
-  QString folder_;
   QWidget* mainWindow_ = nullptr;
   QWidget* grid_ = nullptr;
 };
