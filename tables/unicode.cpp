@@ -71,13 +71,15 @@ struct Utf16Units {
   std::size_t size() const { return units.size(); }
   char16_t operator[](std::size_t i) const { return units[i]; }
 };
+// A last odd byte is a unit of its own whose missing high byte reads as zero.
 struct Utf16LeBytes {
   const unsigned char* bytes;
-  std::size_t count;  // code units
-  std::size_t size() const { return count; }
-  char16_t operator[](std::size_t i) const {
-    return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  }
+  std::size_t byteCount;
+  std::size_t size() const { return (byteCount + 1) / 2; }
+  // The units that have both their bytes, and one of them.
+  std::size_t WholeUnits() const { return byteCount / 2; }
+  char16_t Whole(std::size_t i) const { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); }
+  char16_t operator[](std::size_t i) const { return 2 * i + 1 < byteCount ? Whole(i) : bytes[2 * i]; }
 };
 
 // Decodes the code point at units[i], advancing i; a lone surrogate is
@@ -321,26 +323,30 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
   return out;
 }
 
-std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units) {
+std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t byteCount) {
   // Most texts are plain characters only: none is zero, a surrogate or a
   // mark, and none is followed by a mark. Those go straight through the
   // table; from the first other unit on, the full conversion takes over.
   auto plain = [](char16_t unit) { return unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483); };
   const auto& reverse = ReverseTable();
+  // A cut last unit is below U+0100 and so plain as well; it is left to the
+  // full conversion, which alone reads it.
+  const Utf16LeBytes all{bytes, byteCount};
+  const std::size_t whole = all.WholeUnits();
   const std::size_t start = out.size();
-  out.resize(start + units);
+  out.resize(start + all.size());
   char* to = out.data() + start;
   std::size_t replaced = 0;
   std::size_t i = 0;
-  for (char16_t unit = units > 0 ? Utf16LeBytes{bytes, units}[0] : 0; i < units; ++i) {
-    const char16_t next = i + 1 < units ? Utf16LeBytes{bytes, units}[i + 1] : 0;
+  for (char16_t unit = whole > 0 ? all.Whole(0) : 0; i < whole; ++i) {
+    const char16_t next = i + 1 < whole ? all.Whole(i + 1) : 0;
     if (unit == 0 || !plain(unit) || !plain(next)) break;
     const unsigned char byte = reverse[unit];
     *to++ = byte != 0 ? static_cast<char>(byte) : '?';
     replaced += byte == 0;
     unit = next;
   }
-  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, units - i}, false, &replaced);
+  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, byteCount - 2 * i}, false, &replaced);
   out.resize(static_cast<std::size_t>(to - out.data()));
   return replaced;
 }
