@@ -33,16 +33,17 @@ const std::array<unsigned char, 0x10000>& ReverseTable() {
   return table;
 }
 
+// Whether cp lies below the first mark (U+0300) or between the combining
+// diacritics and the Cyrillic marks (U+0370 to U+0482): where nearly every
+// character of a cp1251 text lies, and where no mark and no surrogate is.
+constexpr bool InMarkFreeRange(char32_t cp) { return cp < 0x0300 || (cp >= 0x0370 && cp < 0x0483); }
+
 // Every combining mark that takes no space of its own, from the generated
-// table of the whole BMP. Nearly every character of a cp1251 text lies below
-// the first mark (U+0300) or between the combining diacritics and the
-// Cyrillic marks (U+0370 to U+0482), where no mark is; only the rest needs
-// the table's search.
+// table of the whole BMP; only what lies outside the mark-free ranges and
+// the combining diacritics (U+0300 to U+036F) needs the table's search.
 inline bool IsCombiningMark(char32_t cp) {
-  if (cp < 0x0300) return false;
-  if (cp <= 0x036F) return true;
-  if (cp < 0x0483) return false;
-  return IsNonspacingMark(cp);
+  if (InMarkFreeRange(cp)) return false;
+  return cp <= 0x036F || IsNonspacingMark(cp);
 }
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
@@ -327,7 +328,6 @@ std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, s
   // Most texts are plain characters only: none is zero, a surrogate or a
   // mark, and none is followed by a mark. Those go straight through the
   // table; from the first other unit on, the full conversion takes over.
-  auto plain = [](char16_t unit) { return unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483); };
   const auto& reverse = ReverseTable();
   // A cut last unit is below U+0100 and so plain as well; it is left to the
   // full conversion, which alone reads it.
@@ -340,7 +340,7 @@ std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, s
   std::size_t i = 0;
   for (char16_t unit = whole > 0 ? all.Whole(0) : 0; i < whole; ++i) {
     const char16_t next = i + 1 < whole ? all.Whole(i + 1) : 0;
-    if (unit == 0 || !plain(unit) || !plain(next)) break;
+    if (unit == 0 || !InMarkFreeRange(unit) || !InMarkFreeRange(next)) break;
     const unsigned char byte = reverse[unit];
     *to++ = byte != 0 ? static_cast<char>(byte) : '?';
     replaced += byte == 0;
