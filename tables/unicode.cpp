@@ -147,6 +147,30 @@ std::optional<std::string> Convert(std::u16string_view units, bool strict, std::
   return out;
 }
 
+// Writes the UTF-8 form of a code point at to; returns its length, 1 to 4.
+std::size_t EncodeUtf8(char32_t cp, char* to) {
+  if (cp < 0x80) {
+    to[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    to[0] = static_cast<char>(0xC0 | (cp >> 6));
+    to[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    to[0] = static_cast<char>(0xE0 | (cp >> 12));
+    to[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    to[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  to[0] = static_cast<char>(0xF0 | (cp >> 18));
+  to[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  to[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  to[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
 // The UTF-8 form of every cp1251 byte: up to three bytes (and a fourth, zero,
 // so that all four are copied at once) and their count.
 struct Utf8Of {
@@ -157,21 +181,9 @@ const std::array<Utf8Of, 256>& Utf8Table() {
   static const auto table = [] {
     std::array<Utf8Of, 256> t{};
     for (int b = 0; b < 256; ++b) {
-      const char32_t cp = Cp1251ToUnicode(static_cast<unsigned char>(b));
       Utf8Of& u = t[static_cast<std::size_t>(b)];
-      if (cp < 0x80) {
-        u.bytes[0] = static_cast<char>(cp);
-        u.size = 1;
-      } else if (cp < 0x800) {
-        u.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        u.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        u.size = 2;
-      } else {
-        u.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        u.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        u.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        u.size = 3;
-      }
+      u.size =
+          static_cast<unsigned char>(EncodeUtf8(Cp1251ToUnicode(static_cast<unsigned char>(b)), u.bytes));
     }
     return t;
   }();
@@ -386,21 +398,8 @@ std::string Utf16ToUtf8(std::u16string_view units) {
   while (i < units.size()) {
     char32_t cp = NextCodePoint(units, i);
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // lone surrogate
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, EncodeUtf8(cp, bytes));
   }
   return out;
 }

@@ -144,6 +144,28 @@ TEST(Utf8ToCp1251Test, RefusesWhatCp1251CannotHold) {
   EXPECT_EQ(Utf8ToCp1251("a\xCC\x81"), std::nullopt);  // a mark that cannot be joined
 }
 
+// UTF-16 becomes UTF-8 of one to four bytes on both sides of each length's
+// edge; a lone surrogate becomes U+FFFD.
+TEST(Utf16ToUtf8Test, EncodesEveryLengthAndReplacesLoneSurrogates) {
+  const struct {
+    std::u16string units;
+    std::string utf8;
+  } cases[] = {
+      {u"\u007F", "\x7F"},
+      {u"\u0080", "\xC2\x80"},
+      {u"\u07FF", "\xDF\xBF"},
+      {u"\u0800", "\xE0\xA0\x80"},
+      {u"\uFFFF", "\xEF\xBF\xBF"},
+      {u"\U00010000", "\xF0\x90\x80\x80"},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+      {std::u16string(1, char16_t{0xD800}) + u"a",
+       "\xEF\xBF\xBD"
+       "a"},
+      {u"a" + std::u16string(1, char16_t{0xDC00}), "a\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.units), c.utf8) << c.utf8;
+}
+
 // The table agrees with the C library's own code page 1251 converter, where
 // the system has one.
 TEST(Cp1251Test, AgreesWithIconvWhereAvailable) {
