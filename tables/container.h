@@ -118,7 +118,6 @@ class RecordBuffer {
   void PutCompactString(std::string_view text);
   // A 32-bit byte count and the text as UTF-16LE, one code unit a character.
   void PutUtf16Text(std::string_view text);
-  void Append(const RecordBuffer& other) { PutBytes(other.bytes_); }
 
   std::size_t Size() const { return bytes_.size(); }
   const Bytes& bytes() const { return bytes_; }
