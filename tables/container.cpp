@@ -150,6 +150,12 @@ void RecordBuffer::SetNumberAt(std::size_t pos, std::uint64_t value, int width) 
     bytes_.at(pos + static_cast<std::size_t>(i)) = i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0;
 }
 
+void RecordBuffer::PutNumber(std::uint64_t value, int width) {
+  const std::size_t pos = bytes_.size();
+  bytes_.resize(pos + static_cast<std::size_t>(std::max(width, 0)));
+  SetNumberAt(pos, value, width);
+}
+
 void RecordBuffer::PutCompactLength(std::size_t n) {
   const std::size_t v = n + 1;
   if (v < 64) {
@@ -181,7 +187,7 @@ void RecordBuffer::PutUtf16Text(std::string_view text) {
 
 void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {
   file.PutBytes(DatHeader());
-  for (int i = 0; i < width; ++i) file.PutByte(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
+  file.PutNumber(value, width);
 }
 
 std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecords) {
