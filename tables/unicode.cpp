@@ -331,7 +331,6 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
 
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
   if (!AppendUtf8AsCp1251(out, utf8)) return std::nullopt;
   return out;
 }
