@@ -125,22 +125,12 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   const std::uint64_t start = pos + 4;
   const std::uint64_t units = field.byteCount / 2;
   field.next = start + units * 2;
-  // Only the units that begin inside the loaded bytes are converted: the rest
-  // would read as zeros, and the conversion stops at the first zero unit
-  // anyway. A unit cut by the end of the file keeps its first byte.
+  // Only the bytes inside the loaded ones are converted: the rest would read
+  // as zeros, and the conversion stops at the first zero unit anyway. A unit
+  // cut by the end of the file keeps its first byte.
   const std::uint64_t bytesLeft = start < data.Size() ? data.Size() - start : 0;
-  const auto count = static_cast<std::size_t>(std::min(units, (bytesLeft + 1) / 2));
-  if (count == 0) return field;
-  const std::uint8_t* bytes = data.bytes().data() + start;
-  if (2 * count <= bytesLeft) {
-    replaced += AppendUtf16LeAsCp1251(field.text, bytes, count);
-  } else {
-    // The cut unit's missing byte is read as zero from a copy, never from
-    // beyond the loaded bytes.
-    Bytes padded(bytes, bytes + bytesLeft);
-    padded.push_back(0);
-    replaced += AppendUtf16LeAsCp1251(field.text, padded.data(), count);
-  }
+  const auto byteCount = static_cast<std::size_t>(std::min(2 * units, bytesLeft));
+  if (byteCount > 0) replaced += AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, byteCount);
   return field;
 }
 
@@ -158,6 +148,12 @@ void RecordBuffer::PutDword(std::uint32_t value) {
 void RecordBuffer::SetNumberAt(std::size_t pos, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i)
     bytes_.at(pos + static_cast<std::size_t>(i)) = i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0;
+}
+
+void RecordBuffer::PutNumber(std::uint64_t value, int width) {
+  const std::size_t pos = bytes_.size();
+  bytes_.resize(pos + static_cast<std::size_t>(std::max(width, 0)));
+  SetNumberAt(pos, value, width);
 }
 
 void RecordBuffer::PutCompactLength(std::size_t n) {
@@ -191,7 +187,7 @@ void RecordBuffer::PutUtf16Text(std::string_view text) {
 
 void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {
   file.PutBytes(DatHeader());
-  for (int i = 0; i < width; ++i) file.PutByte(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
+  file.PutNumber(value, width);
 }
 
 std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecords) {

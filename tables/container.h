@@ -106,7 +106,9 @@ class RecordBuffer {
     const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
     bytes_.insert(bytes_.end(), first, first + text.size());
   }
-  // Overwrites width bytes at pos with value, least significant first.
+  // value as width bytes, least significant first (zeros past the eighth).
+  void PutNumber(std::uint64_t value, int width);
+  // Overwrites width bytes at pos with value as PutNumber writes it.
   void SetNumberAt(std::size_t pos, std::uint64_t value, int width);
   // The CompactLength prefix of a text of n characters: v = n + 1 as one byte
   // below 64, else 0x40 + v % 64 followed by v / 64.
@@ -118,7 +120,6 @@ class RecordBuffer {
   void PutCompactString(std::string_view text);
   // A 32-bit byte count and the text as UTF-16LE, one code unit a character.
   void PutUtf16Text(std::string_view text);
-  void Append(const RecordBuffer& other) { PutBytes(other.bytes_); }
 
   std::size_t Size() const { return bytes_.size(); }
   const Bytes& bytes() const { return bytes_; }

@@ -33,16 +33,17 @@ const std::array<unsigned char, 0x10000>& ReverseTable() {
   return table;
 }
 
+// Whether cp lies below the first mark (U+0300) or between the combining
+// diacritics and the Cyrillic marks (U+0370 to U+0482): where nearly every
+// character of a cp1251 text lies, and where no mark and no surrogate is.
+constexpr bool InMarkFreeRange(char32_t cp) { return cp < 0x0300 || (cp >= 0x0370 && cp < 0x0483); }
+
 // Every combining mark that takes no space of its own, from the generated
-// table of the whole BMP. Nearly every character of a cp1251 text lies below
-// the first mark (U+0300) or between the combining diacritics and the
-// Cyrillic marks (U+0370 to U+0482), where no mark is; only the rest needs
-// the table's search.
+// table of the whole BMP; only what lies outside the mark-free ranges and
+// the combining diacritics (U+0300 to U+036F) needs the table's search.
 inline bool IsCombiningMark(char32_t cp) {
-  if (cp < 0x0300) return false;
-  if (cp <= 0x036F) return true;
-  if (cp < 0x0483) return false;
-  return IsNonspacingMark(cp);
+  if (InMarkFreeRange(cp)) return false;
+  return cp <= 0x036F || IsNonspacingMark(cp);
 }
 
 // The precomposed letters of cp1251 that a base letter and a combining mark
@@ -71,13 +72,15 @@ struct Utf16Units {
   std::size_t size() const { return units.size(); }
   char16_t operator[](std::size_t i) const { return units[i]; }
 };
+// A last odd byte is a unit of its own whose missing high byte reads as zero.
 struct Utf16LeBytes {
   const unsigned char* bytes;
-  std::size_t count;  // code units
-  std::size_t size() const { return count; }
-  char16_t operator[](std::size_t i) const {
-    return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  }
+  std::size_t byteCount;
+  std::size_t size() const { return (byteCount + 1) / 2; }
+  // The units that have both their bytes, and one of them.
+  std::size_t WholeUnits() const { return byteCount / 2; }
+  char16_t Whole(std::size_t i) const { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); }
+  char16_t operator[](std::size_t i) const { return 2 * i + 1 < byteCount ? Whole(i) : bytes[2 * i]; }
 };
 
 // Decodes the code point at units[i], advancing i; a lone surrogate is
@@ -144,6 +147,30 @@ std::optional<std::string> Convert(std::u16string_view units, bool strict, std::
   return out;
 }
 
+// Writes the UTF-8 form of a code point at to; returns its length, 1 to 4.
+std::size_t EncodeUtf8(char32_t cp, char* to) {
+  if (cp < 0x80) {
+    to[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    to[0] = static_cast<char>(0xC0 | (cp >> 6));
+    to[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    to[0] = static_cast<char>(0xE0 | (cp >> 12));
+    to[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    to[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  to[0] = static_cast<char>(0xF0 | (cp >> 18));
+  to[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  to[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  to[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
 // The UTF-8 form of every cp1251 byte: up to three bytes (and a fourth, zero,
 // so that all four are copied at once) and their count.
 struct Utf8Of {
@@ -154,21 +181,9 @@ const std::array<Utf8Of, 256>& Utf8Table() {
   static const auto table = [] {
     std::array<Utf8Of, 256> t{};
     for (int b = 0; b < 256; ++b) {
-      const char32_t cp = Cp1251ToUnicode(static_cast<unsigned char>(b));
       Utf8Of& u = t[static_cast<std::size_t>(b)];
-      if (cp < 0x80) {
-        u.bytes[0] = static_cast<char>(cp);
-        u.size = 1;
-      } else if (cp < 0x800) {
-        u.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        u.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        u.size = 2;
-      } else {
-        u.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        u.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        u.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        u.size = 3;
-      }
+      u.size =
+          static_cast<unsigned char>(EncodeUtf8(Cp1251ToUnicode(static_cast<unsigned char>(b)), u.bytes));
     }
     return t;
   }();
@@ -316,31 +331,33 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
 
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
   if (!AppendUtf8AsCp1251(out, utf8)) return std::nullopt;
   return out;
 }
 
-std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units) {
+std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t byteCount) {
   // Most texts are plain characters only: none is zero, a surrogate or a
   // mark, and none is followed by a mark. Those go straight through the
   // table; from the first other unit on, the full conversion takes over.
-  auto plain = [](char16_t unit) { return unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483); };
   const auto& reverse = ReverseTable();
+  // A cut last unit is below U+0100 and so plain as well; it is left to the
+  // full conversion, which alone reads it.
+  const Utf16LeBytes all{bytes, byteCount};
+  const std::size_t whole = all.WholeUnits();
   const std::size_t start = out.size();
-  out.resize(start + units);
+  out.resize(start + all.size());
   char* to = out.data() + start;
   std::size_t replaced = 0;
   std::size_t i = 0;
-  for (char16_t unit = units > 0 ? Utf16LeBytes{bytes, units}[0] : 0; i < units; ++i) {
-    const char16_t next = i + 1 < units ? Utf16LeBytes{bytes, units}[i + 1] : 0;
-    if (unit == 0 || !plain(unit) || !plain(next)) break;
+  for (char16_t unit = whole > 0 ? all.Whole(0) : 0; i < whole; ++i) {
+    const char16_t next = i + 1 < whole ? all.Whole(i + 1) : 0;
+    if (unit == 0 || !InMarkFreeRange(unit) || !InMarkFreeRange(next)) break;
     const unsigned char byte = reverse[unit];
     *to++ = byte != 0 ? static_cast<char>(byte) : '?';
     replaced += byte == 0;
     unit = next;
   }
-  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, units - i}, false, &replaced);
+  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, byteCount - 2 * i}, false, &replaced);
   out.resize(static_cast<std::size_t>(to - out.data()));
   return replaced;
 }
@@ -380,21 +397,8 @@ std::string Utf16ToUtf8(std::u16string_view units) {
   while (i < units.size()) {
     char32_t cp = NextCodePoint(units, i);
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // lone surrogate
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, EncodeUtf8(cp, bytes));
   }
   return out;
 }

@@ -48,9 +48,10 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 // out with the part converted so far.
 bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8);
 
-// Appends units code units stored as little-endian byte pairs, converted as
-// Utf16ToCp1251 converts them; returns the number of characters that became '?'.
-std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t units);
+// Appends the code units that byteCount bytes store as little-endian pairs,
+// converted as Utf16ToCp1251 converts them; returns the number of characters
+// that became '?'. An odd last byte is a unit whose high byte is zero.
+std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t byteCount);
 // Appends cp1251 text as UTF-16LE byte pairs, one code unit a character.
 void AppendCp1251AsUtf16Le(std::vector<std::uint8_t>& out, std::string_view cp1251);
 

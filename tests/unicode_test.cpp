@@ -36,7 +36,8 @@ TEST(Cp1251Test, EveryByteSurvivesUtf16AndUtf8RoundTrips) {
 // The conversion of UTF-16LE bytes from a table file takes a short way for
 // plain characters; every short text built from units on both sides of
 // each of its edges (zero, marks, surrogates, characters cp1251 lacks) must
-// come out as the conversion of code units gives it.
+// come out as the conversion of code units gives it, whole or cut in its
+// last unit.
 TEST(Utf16ToCp1251Test, FileBytesConvertAsCodeUnitsDo) {
   const char16_t units[] = {0,      u'a',   u'\u0418', u'\u0306', u'\u0308', u'\u0301', u'\u02FF', 0x036F,
                             0x0370, 0x0482, 0x0483,    u'\u0490', u'\u2013', u'\u4E00', 0xD83D,    0xDE00};
@@ -55,8 +56,18 @@ TEST(Utf16ToCp1251Test, FileBytesConvertAsCodeUnitsDo) {
       std::size_t expectedReplaced = 0;
       const std::string expected = "x" + Utf16ToCp1251(text, &expectedReplaced);
       std::string got = "x";  // appends after what is there
-      EXPECT_EQ(AppendUtf16LeAsCp1251(got, bytes.data(), text.size()), expectedReplaced);
+      EXPECT_EQ(AppendUtf16LeAsCp1251(got, bytes.data(), bytes.size()), expectedReplaced);
       EXPECT_EQ(got, expected) << "units " << code << " of length " << length;
+      // Without its last byte, the last unit keeps only its low byte; an
+      // exact copy lets a read past the bytes show under the sanitizer.
+      const std::vector<std::uint8_t> cutBytes(bytes.begin(), bytes.end() - 1);
+      std::u16string cutText = text;
+      cutText.back() = static_cast<char16_t>(cutText.back() & 0xFF);
+      std::size_t cutReplaced = 0;
+      const std::string cutExpected = Utf16ToCp1251(cutText, &cutReplaced);
+      std::string cutGot;
+      EXPECT_EQ(AppendUtf16LeAsCp1251(cutGot, cutBytes.data(), cutBytes.size()), cutReplaced);
+      EXPECT_EQ(cutGot, cutExpected) << "cut units " << code << " of length " << length;
     }
   }
 }
@@ -131,6 +142,28 @@ TEST(Utf8ToCp1251Test, RefusesWhatCp1251CannotHold) {
   EXPECT_EQ(Utf8ToCp1251("日本"), std::nullopt);
   EXPECT_EQ(Utf8ToCp1251("\xC3\x28"), std::nullopt);   // not UTF-8
   EXPECT_EQ(Utf8ToCp1251("a\xCC\x81"), std::nullopt);  // a mark that cannot be joined
+}
+
+// UTF-16 becomes UTF-8 of one to four bytes on both sides of each length's
+// edge; a lone surrogate becomes U+FFFD.
+TEST(Utf16ToUtf8Test, EncodesEveryLengthAndReplacesLoneSurrogates) {
+  const struct {
+    std::u16string units;
+    std::string utf8;
+  } cases[] = {
+      {u"\u007F", "\x7F"},
+      {u"\u0080", "\xC2\x80"},
+      {u"\u07FF", "\xDF\xBF"},
+      {u"\u0800", "\xE0\xA0\x80"},
+      {u"\uFFFF", "\xEF\xBF\xBF"},
+      {u"\U00010000", "\xF0\x90\x80\x80"},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+      {std::u16string(1, char16_t{0xD800}) + u"a",
+       "\xEF\xBF\xBD"
+       "a"},
+      {u"a" + std::u16string(1, char16_t{0xDC00}), "a\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.units), c.utf8) << c.utf8;
 }
 
 // The table agrees with the C library's own code page 1251 converter, where
