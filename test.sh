@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 stage() { printf '\n=== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
-jobs=$(nproc)
+jobs=${ORVANEL_JOBS:-$(nproc)}
 
 if [ "${1:-}" != quick ]; then
   stage "layering"
