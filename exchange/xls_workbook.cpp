@@ -1,16 +1,11 @@
-// .xls workbooks: the compound document opened with libgsf, its Workbook
-// stream read and written by our own BIFF8 code.
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-utils.h>
-
+// .xls workbooks: the compound document opened by our own checked reader,
+// its Workbook stream read and written by our own BIFF8 code.
 #include <algorithm>
-#include <mutex>
+#include <string_view>
 
 #include "biff8_reader.h"
 #include "biff8_writer.h"
+#include "compound_file.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
 #include "workbook_backends.h"
@@ -18,66 +13,41 @@
 namespace orvanel {
 namespace {
 
-// Holds a reference to a GObject and drops it at the end of the scope.
-template <typename T>
-class Ref {
- public:
-  explicit Ref(T* object) : object_(object) {}
-  ~Ref() {
-    if (object_) g_object_unref(object_);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* get() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-
- private:
-  T* object_;
-};
-
 [[noreturn]] void NotXls() { throw UserError("не книга .xls или повреждён."); }
 
-// The bytes of the compound document's Workbook stream.
+// Names in a compound document compare without regard to letter case.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+}
+
+const CompoundStream* FindStream(const CompoundFile& document, std::u16string_view name) {
+  for (const CompoundStream& stream : document.RootStreams())
+    if (SameName(stream.name, name)) return &stream;
+  return nullptr;
+}
+
+// The bytes of the compound document's Workbook stream. A file that holds
+// only the older Book stream was saved by a spreadsheet program before the
+// BIFF8 records; one that holds both is read through its Workbook.
 Bytes WorkbookStream(const Bytes& file) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] {
-    gsf_init();
-    // libgsf prints a failed check of its own on stderr when a damaged file
-    // points past its end; the reader already refuses such a file in words
-    // of its own, so the printout is only noise on the user's terminal.
-    for (const char* domain : {"libgsf", "libgsf:msole"})
-      g_log_set_handler(
-          domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-  });
-  if (file.empty()) NotXls();
-  // Borrows the bytes; they outlive the input.
-  Ref<GsfInput> input(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
-  if (!input) NotXls();
-  GError* error = nullptr;
-  Ref<GsfInfile> document(gsf_infile_msole_new(input.get(), &error));
-  if (error) g_error_free(error);
-  if (!document) NotXls();
-  Ref<GsfInput> stream(gsf_infile_child_by_name(document.get(), "Workbook"));
-  if (!stream) {
-    Ref<GsfInput> older(gsf_infile_child_by_name(document.get(), "Book"));
-    if (older)
-      throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
+  try {
+    const CompoundFile document(file);
+    const CompoundStream* stream = FindStream(document, u"Workbook");
+    if (!stream) {
+      if (FindStream(document, u"Book"))
+        throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
+      NotXls();
+    }
+    try {
+      return document.Read(*stream);
+    } catch (const DamagedCompoundFile&) {
+      throw UserError("книга .xls повреждена (поток Workbook обрезан).");
+    }
+  } catch (const DamagedCompoundFile&) {
     NotXls();
   }
-  // Read piece by piece: the size the directory gives is not trusted for an
-  // allocation.
-  const gsf_off_t size = gsf_input_size(stream.get());
-  Bytes bytes;
-  constexpr gsf_off_t kPiece = 1 << 16;
-  for (gsf_off_t done = 0; done < size;) {
-    const gsf_off_t piece = std::min(kPiece, size - done);
-    const guint8* data = gsf_input_read(stream.get(), static_cast<size_t>(piece), nullptr);
-    if (!data) throw UserError("книга .xls повреждена (поток Workbook обрезан).");
-    bytes.insert(bytes.end(), data, data + piece);
-    done += piece;
-  }
-  return bytes;
 }
 
 }  // namespace

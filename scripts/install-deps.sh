@@ -5,7 +5,6 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
   qt6-multimedia-dev libopenmpt-dev libxlsxwriter-dev libminizip-dev
-  libgsf-1-dev  # the compound documents .xls workbooks live in
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
 )
 if [ "${1:-build}" = test ]; then
