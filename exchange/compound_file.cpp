@@ -18,9 +18,13 @@ enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
 
 std::uint32_t U16(const std::uint8_t* at) { return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8; }
 std::uint32_t U32(const std::uint8_t* at) { return U16(at) | U16(at + 2) << 16; }
-std::uint64_t U64(const std::uint8_t* at) { return std::uint64_t{U32(at)} | std::uint64_t{U32(at + 4)} << 32; }
+std::uint64_t U64(const std::uint8_t* at) {
+  return std::uint64_t{U32(at)} | std::uint64_t{U32(at + 4)} << 32;
+}
 
-[[noreturn]] void Fail(CompoundFault fault, const std::string& what) { throw DamagedCompoundFile(fault, what); }
+[[noreturn]] void Fail(CompoundFault fault, const std::string& what) {
+  throw DamagedCompoundFile(fault, what);
+}
 
 std::size_t CeilDiv(std::uint64_t value, std::size_t unit) {
   return static_cast<std::size_t>((value + unit - 1) / unit);
@@ -39,7 +43,8 @@ CompoundFile::CompoundFile(const Bytes& file) : file_(file) {
     Fail(CompoundFault::NotCompound, "no compound document signature");
   const std::uint8_t* header = file_.data();
   const std::uint32_t major = U16(header + 26), shift = U16(header + 30);
-  if (U16(header + 28) != 0xFFFE || U16(header + 32) != 6 || !((major == 3 && shift == 9) || (major == 4 && shift == 12)))
+  if (U16(header + 28) != 0xFFFE || U16(header + 32) != 6 ||
+      !((major == 3 && shift == 9) || (major == 4 && shift == 12)))
     Fail(CompoundFault::BadHeader, "unknown version, byte order or sector size");
   sectorSize_ = std::size_t{1} << shift;
   headerSize_ = sectorSize_;  // version 4 pads the header to a whole sector
@@ -75,7 +80,8 @@ Bytes CompoundFile::ReadRegular(std::uint32_t start, std::uint64_t size) const {
   for (const std::uint32_t id : Chain(fat_, start, sectorCount_, CeilDiv(size, sectorSize_))) {
     const std::size_t offset = headerSize_ + std::size_t{id} * sectorSize_;
     const std::size_t take = std::min<std::size_t>(sectorSize_, static_cast<std::size_t>(size) - out.size());
-    if (take > file_.size() - offset) Fail(CompoundFault::TooLarge, "a stream reaches past the end of the file");
+    if (take > file_.size() - offset)
+      Fail(CompoundFault::TooLarge, "a stream reaches past the end of the file");
     out.insert(out.end(), file_.begin() + static_cast<std::ptrdiff_t>(offset),
                file_.begin() + static_cast<std::ptrdiff_t>(offset + take));
   }
@@ -90,7 +96,8 @@ Bytes CompoundFile::ReadChainWhole(std::uint32_t start) const {
   out.reserve(ids.size() * sectorSize_);
   for (const std::uint32_t id : ids) {
     const std::size_t offset = headerSize_ + std::size_t{id} * sectorSize_;
-    if (sectorSize_ > file_.size() - offset) Fail(CompoundFault::TooLarge, "a table cut short by the file's end");
+    if (sectorSize_ > file_.size() - offset)
+      Fail(CompoundFault::TooLarge, "a table cut short by the file's end");
     out.insert(out.end(), file_.begin() + static_cast<std::ptrdiff_t>(offset),
                file_.begin() + static_cast<std::ptrdiff_t>(offset + sectorSize_));
   }
@@ -103,7 +110,8 @@ Bytes CompoundFile::ReadMini(std::uint32_t start, std::uint64_t size) const {
   const Table miniFat = IdsOf(ReadChainWhole(U32(file_.data() + 60)));
   Bytes out;
   out.reserve(static_cast<std::size_t>(size));
-  for (const std::uint32_t id : Chain(miniFat, start, CeilDiv(rootSize_, kMiniSector), CeilDiv(size, kMiniSector))) {
+  for (const std::uint32_t id :
+       Chain(miniFat, start, CeilDiv(rootSize_, kMiniSector), CeilDiv(size, kMiniSector))) {
     const std::size_t offset = std::size_t{id} * kMiniSector;
     const std::size_t take = std::min<std::size_t>(kMiniSector, static_cast<std::size_t>(size) - out.size());
     if (take > mini.size() - offset) Fail(CompoundFault::TooLarge, "a stream reaches past the mini stream");
@@ -114,7 +122,8 @@ Bytes CompoundFile::ReadMini(std::uint32_t start, std::uint64_t size) const {
 }
 
 Bytes CompoundFile::Read(const CompoundStream& stream) const {
-  return stream.size < miniCutoff_ ? ReadMini(stream.start, stream.size) : ReadRegular(stream.start, stream.size);
+  return stream.size < miniCutoff_ ? ReadMini(stream.start, stream.size)
+                                   : ReadRegular(stream.start, stream.size);
 }
 
 // The FAT sectors are named by the header's 109 ids and then by the DIFAT
@@ -124,18 +133,21 @@ void CompoundFile::ReadFat() {
   const std::size_t fatSectors = U32(header + 44);
   if (fatSectors > sectorCount_) Fail(CompoundFault::TooLarge, "more FAT sectors than the file holds");
   std::vector<std::uint32_t> fatIds;
-  for (std::size_t i = 0; i < std::min(fatSectors, kHeaderFatIds); ++i) fatIds.push_back(U32(header + 76 + 4 * i));
+  for (std::size_t i = 0; i < std::min(fatSectors, kHeaderFatIds); ++i)
+    fatIds.push_back(U32(header + 76 + 4 * i));
   const std::size_t idsPerSector = sectorSize_ / 4;
   std::vector<bool> passed(sectorCount_, false);
   for (std::uint32_t difat = U32(header + 68); fatIds.size() < fatSectors;) {
-    if (difat == kEndOfChain || difat == kFreeSector) Fail(CompoundFault::ChainTooShort, "the DIFAT ends early");
+    if (difat == kEndOfChain || difat == kFreeSector)
+      Fail(CompoundFault::ChainTooShort, "the DIFAT ends early");
     if (difat >= sectorCount_) Fail(CompoundFault::BadSectorId, "a DIFAT sector outside the file");
     if (passed[difat]) Fail(CompoundFault::ChainCycle, "the DIFAT comes back to a sector");
     passed[difat] = true;
     const std::size_t offset = headerSize_ + std::size_t{difat} * sectorSize_;
     if (sectorSize_ > file_.size() - offset) Fail(CompoundFault::TooLarge, "a DIFAT sector cut short");
     const std::uint8_t* ids = file_.data() + offset;
-    for (std::size_t i = 0; i + 1 < idsPerSector && fatIds.size() < fatSectors; ++i) fatIds.push_back(U32(ids + 4 * i));
+    for (std::size_t i = 0; i + 1 < idsPerSector && fatIds.size() < fatSectors; ++i)
+      fatIds.push_back(U32(ids + 4 * i));
     difat = U32(ids + 4 * (idsPerSector - 1));
   }
   fat_.reserve(fatSectors * idsPerSector);
@@ -170,7 +182,8 @@ void CompoundFile::ReadDirectory() {
     if (met[id]) Fail(CompoundFault::BadDirectory, "the tree of entries comes back to an entry");
     met[id] = true;
     const std::uint8_t* at = entry(id);
-    if (at[66] != kStorage && at[66] != kStream) Fail(CompoundFault::BadDirectory, "a linked entry of no kind");
+    if (at[66] != kStorage && at[66] != kStream)
+      Fail(CompoundFault::BadDirectory, "a linked entry of no kind");
     if (at[66] == kStream) streamIds.push_back(id);
     pending.push_back(U32(at + 68));
     pending.push_back(U32(at + 72));
@@ -179,7 +192,8 @@ void CompoundFile::ReadDirectory() {
   for (const std::size_t id : streamIds) {
     const std::uint8_t* at = entry(id);
     const std::uint32_t nameBytes = U16(at + 64);
-    if (nameBytes > 64 || nameBytes % 2 != 0) Fail(CompoundFault::BadDirectory, "a name longer than its field");
+    if (nameBytes > 64 || nameBytes % 2 != 0)
+      Fail(CompoundFault::BadDirectory, "a name longer than its field");
     CompoundStream stream;
     for (std::size_t i = 0; i + 1 < nameBytes / 2; ++i) {
       const auto unit = static_cast<char16_t>(U16(at + 2 * i));

@@ -18,18 +18,19 @@ namespace orvanel {
 
 // What was found wrong with a compound document.
 enum class CompoundFault {
-  NotCompound,     // no signature, or shorter than its header
-  BadHeader,       // an unknown version, byte order or sector size
-  BadSectorId,     // a chain or a table names a sector the file does not hold
-  ChainCycle,      // a chain comes back to a sector it has already passed
-  ChainTooShort,   // a chain ends before the stream or table it holds
-  TooLarge,        // a stream or table larger than the whole file
-  BadDirectory,    // a directory entry, or the tree that links the entries, is damaged
+  NotCompound,    // no signature, or shorter than its header
+  BadHeader,      // an unknown version, byte order or sector size
+  BadSectorId,    // a chain or a table names a sector the file does not hold
+  ChainCycle,     // a chain comes back to a sector it has already passed
+  ChainTooShort,  // a chain ends before the stream or table it holds
+  TooLarge,       // a stream or table larger than the whole file
+  BadDirectory,   // a directory entry, or the tree that links the entries, is damaged
 };
 
 class DamagedCompoundFile : public std::runtime_error {
  public:
-  DamagedCompoundFile(CompoundFault fault, const std::string& what) : std::runtime_error(what), fault_(fault) {}
+  DamagedCompoundFile(CompoundFault fault, const std::string& what)
+      : std::runtime_error(what), fault_(fault) {}
   CompoundFault fault() const { return fault_; }
 
  private:

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor_fakes.h"
@@ -109,8 +109,8 @@ Bytes Document(unsigned shift, const std::vector<Named>& streams) {
   };
   entry(0, u"Root Entry", 5, kNone, streams.empty() ? kNone : 1, miniSectors ? 3 : kEnd, mini.size());
   for (std::size_t i = 0; i < streams.size(); ++i)
-    entry(i + 1, streams[i].name, 2, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kNone, kNone,
-          starts[i], streams[i].bytes.size());
+    entry(i + 1, streams[i].name, 2, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kNone,
+          kNone, starts[i], streams[i].bytes.size());
   out.resize(sectorAt(2), 0);
   for (std::size_t i = 0; i < miniFat.size(); ++i) Put32(out, sectorAt(2) + 4 * i, miniFat[i]);
   out.resize(sectorAt(3), 0);
@@ -124,7 +124,8 @@ Bytes Document(unsigned shift, const std::vector<Named>& streams) {
 std::vector<Named> ReadAll(const Bytes& file) {
   const CompoundFile document(file);
   std::vector<Named> read;
-  for (const CompoundStream& stream : document.RootStreams()) read.push_back({stream.name, document.Read(stream)});
+  for (const CompoundStream& stream : document.RootStreams())
+    read.push_back({stream.name, document.Read(stream)});
   return read;
 }
 
@@ -189,7 +190,8 @@ TEST(XlsReadTest, TheWorkbookStreamIsFoundInAnyLetterCaseBeforeAnOlderBook) {
     std::vector<Named> streams;
     std::string message;
   } refused[] = {
-      {"only an older Book", {{u"book", older}},
+      {"only an older Book",
+       {{u"book", older}},
        "книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx."},
       {"no workbook at all", {{u"Workbooks", workbook}}, "не книга .xls или повреждён."},
   };
@@ -225,7 +227,11 @@ TEST(CompoundFileTest, DamagedContainersAreRefused) {
       {"more FAT sectors than the file", [](Bytes& f) { Put32(f, 44, 0xFFFFFFFF); }, CompoundFault::TooLarge},
       {"FAT sector past the end", [](Bytes& f) { Put32(f, 76, 13); }, CompoundFault::BadSectorId},
       {"second FAT sector with no DIFAT", [](Bytes& f) { Put32(f, 44, 2); }, CompoundFault::BadSectorId},
-      {"FAT count beyond the header, DIFAT missing", [](Bytes& f) { Put32(f, 44, 110); f.resize(512 * 112); },
+      {"FAT count beyond the header, DIFAT missing",
+       [](Bytes& f) {
+         Put32(f, 44, 110);
+         f.resize(512 * 112);
+       },
        CompoundFault::ChainTooShort},
       {"DIFAT sector past the end",
        [](Bytes& f) {
@@ -245,18 +251,24 @@ TEST(CompoundFileTest, DamagedContainersAreRefused) {
        CompoundFault::ChainCycle},
       {"directory past the end", [](Bytes& f) { Put32(f, 48, 100); }, CompoundFault::BadSectorId},
       {"directory chain looping", [](Bytes& f) { Put32(f, kFat + 4, 1); }, CompoundFault::ChainCycle},
-      {"directory chain into a free sector", [](Bytes& f) { Put32(f, kFat + 4, kFree); }, CompoundFault::BadSectorId},
+      {"directory chain into a free sector", [](Bytes& f) { Put32(f, kFat + 4, kFree); },
+       CompoundFault::BadSectorId},
       {"first entry not the root", [](Bytes& f) { f[kEntry + 66] = 1; }, CompoundFault::BadDirectory},
       {"child past the directory", [](Bytes& f) { Put32(f, kEntry + 76, 4); }, CompoundFault::BadDirectory},
-      {"sibling back to itself", [](Bytes& f) { Put32(f, kEntry + 128 + 72, 1); }, CompoundFault::BadDirectory},
-      {"sibling back to the root", [](Bytes& f) { Put32(f, kEntry + 256 + 68, 0); }, CompoundFault::BadDirectory},
-      {"unused entry in the tree", [](Bytes& f) { Put32(f, kEntry + 256 + 72, 3); }, CompoundFault::BadDirectory},
-      {"name longer than its field", [](Bytes& f) { Put16(f, kEntry + 128 + 64, 66); }, CompoundFault::BadDirectory},
+      {"sibling back to itself", [](Bytes& f) { Put32(f, kEntry + 128 + 72, 1); },
+       CompoundFault::BadDirectory},
+      {"sibling back to the root", [](Bytes& f) { Put32(f, kEntry + 256 + 68, 0); },
+       CompoundFault::BadDirectory},
+      {"unused entry in the tree", [](Bytes& f) { Put32(f, kEntry + 256 + 72, 3); },
+       CompoundFault::BadDirectory},
+      {"name longer than its field", [](Bytes& f) { Put16(f, kEntry + 128 + 64, 66); },
+       CompoundFault::BadDirectory},
       {"stream longer than the file", [](Bytes& f) { Put32(f, kEntry + 128 + 120, 1 << 20); },
        CompoundFault::TooLarge},
       {"file cut in the last sector", [](Bytes& f) { f.pop_back(); }, CompoundFault::TooLarge},
       {"file cut before the last sector", [](Bytes& f) { f.resize(512 * 12); }, CompoundFault::BadSectorId},
-      {"stream chain ending early", [](Bytes& f) { Put32(f, kFat + 4 * 8, kEnd); }, CompoundFault::ChainTooShort},
+      {"stream chain ending early", [](Bytes& f) { Put32(f, kFat + 4 * 8, kEnd); },
+       CompoundFault::ChainTooShort},
       {"stream chain looping", [](Bytes& f) { Put32(f, kFat + 4 * 8, 5); }, CompoundFault::ChainCycle},
       {"stream chain into a FAT sector", [](Bytes& f) { Put32(f, kFat + 4 * 8, 0xFFFFFFFD); },
        CompoundFault::BadSectorId},
@@ -265,7 +277,8 @@ TEST(CompoundFileTest, DamagedContainersAreRefused) {
       {"mini stream larger than the root's", [](Bytes& f) { Put32(f, kEntry + 256 + 120, 200); },
        CompoundFault::TooLarge},
       {"mini chain looping", [](Bytes& f) { Put32(f, kMiniFat, 0); }, CompoundFault::ChainCycle},
-      {"mini chain past the mini stream", [](Bytes& f) { Put32(f, kMiniFat, 2); }, CompoundFault::BadSectorId},
+      {"mini chain past the mini stream", [](Bytes& f) { Put32(f, kMiniFat, 2); },
+       CompoundFault::BadSectorId},
       {"mini FAT past the end", [](Bytes& f) { Put32(f, 60, 99); }, CompoundFault::BadSectorId},
       {"root's mini stream longer than the file", [](Bytes& f) { Put32(f, kEntry + 120, 0x7FFFFFFF); },
        CompoundFault::TooLarge},
