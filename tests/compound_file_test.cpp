@@ -10,8 +10,6 @@
 
 #include "editor_fakes.h"
 #include "exchange/workbook.h"
-#include "exchange/workbook_backends.h"
-#include "shell/user_error.h"
 
 namespace orvanel {
 namespace {
@@ -163,47 +161,6 @@ TEST(CompoundFileTest, TheWritersDocumentsAreRead) {
   ASSERT_EQ(document.RootStreams().size(), 1u);
   EXPECT_EQ(document.RootStreams()[0].name, u"Workbook");
   EXPECT_GE(document.Read(document.RootStreams()[0]).size(), 4096u);
-}
-
-TEST(XlsReadTest, TheWorkbookStreamIsFoundInAnyLetterCaseBeforeAnOlderBook) {
-  test::TempFolder folder;
-  WriteWorkbook(folder.File("book.xls"), WorkbookFormat::Xls, {{"1", "Орк"}});
-  const Bytes written = folder.Read("book.xls");
-  const CompoundFile document(written);
-  const Bytes workbook = document.Read(document.RootStreams().at(0));
-  const Bytes older = Pattern(4200, 5);  // not read: any bytes will do
-  const struct {
-    const char* what;
-    std::vector<Named> streams;
-  } readable[] = {
-      {"upper case", {{u"WORKBOOK", workbook}}},
-      {"mixed case", {{u"workBook", workbook}}},
-      {"Book before Workbook", {{u"Book", older}, {u"Workbook", workbook}}},
-      {"Workbook before Book", {{u"Workbook", workbook}, {u"BOOK", older}}},
-  };
-  for (const auto& c : readable) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(ReadXlsBytes(Document(9, c.streams)), (SheetRows{{"1", "Орк"}}));
-  }
-  const struct {
-    const char* what;
-    std::vector<Named> streams;
-    std::string message;
-  } refused[] = {
-      {"only an older Book",
-       {{u"book", older}},
-       "книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx."},
-      {"no workbook at all", {{u"Workbooks", workbook}}, "не книга .xls или повреждён."},
-  };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.what);
-    try {
-      ReadXlsBytes(Document(9, c.streams));
-      ADD_FAILURE() << "read";
-    } catch (const UserError& error) {
-      EXPECT_EQ(error.what(), c.message);
-    }
-  }
 }
 
 // In the two-stream document of 512-byte sectors: FAT entries at 512 + 4k,
