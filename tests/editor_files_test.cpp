@@ -1,9 +1,13 @@
 // The editor against files that are no ordinary tables: a table that holds
 // fewer records than its header promises, and paths that are no files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "editor_fakes.h"
 #include "shell/Editor.h"
@@ -44,10 +48,14 @@ TEST_F(EditorFilesTest, APathThatIsNoFileIsRefusedByName) {
   editor.OpenFile(folder.Write("npcname-e.dat", NpcFile(2)));
   const Rows before = RowsOf(grid);
   std::filesystem::create_directories(folder.File("folder/npcname-e.dat"));
+  std::vector<std::string> paths{folder.File("folder/npcname-e.dat")};
+#ifndef _WIN32
   const std::string fifo = folder.File("fifo/npcname-e.dat");
   std::filesystem::create_directories(folder.File("fifo"));
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {folder.File("folder/npcname-e.dat"), fifo}) {
+  paths.push_back(fifo);
+#endif
+  for (const std::string& path : paths) {
     window.messages.clear();
     editor.OpenFile(path);
     ASSERT_EQ(window.messages.size(), 1u) << path;
