@@ -5,11 +5,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "exchange/csv.h"
-#include "exchange/grid_csv.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
 #include "exchange/npc_titles.h"
-#include "exchange/workbook.h"
+#include "exchange/sheet_messages.h"
 #include "shell/table_diff.h"
 #include "shell/table_io.h"
 #include "tables/unicode.h"

@@ -1,34 +1,33 @@
 #pragma once
-// A Grid as CSV rows and back: one CSV record per Grid row but the blank last
-// one, columns 0 to the kind's last column, hidden columns included, no row
-// of titles.
+// The Grid written out: one sheet row per Grid row but the blank last one,
+// columns 0 to the last column (hidden ones included), every cell as UTF-8
+// text, no row of titles.
 
-#include <functional>
 #include <ostream>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "exchange/formats/workbook.h"
 #include "shell/L_view.h"
+#include "tables/cell_table.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
 
-std::string DumpCsv(const Grid& grid, const FileKind& kind);
-// The same text written to out part by part, so that it is never held
-// whole; stops at the first write that fails.
-void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
+// Writes grid's sheet rows, columns 0 to lastColumn, as a workbook of format
+// at path, with the export's progress from start to end; columnPixels are the
+// columns' widths (a default for those it does not name). Throws UserError
+// when writing fails.
+void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
+                Progress& progress, std::vector<int> columnPixels = {});
+// The same with kind's columns and widths.
+void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, const WorkbookFormat& format,
+                Progress& progress);
 
-// Writes rows 0 to RowCount() - 2 of grid, cells 0 to columns - 1, as CSV
-// lines of UTF-8 (as CsvLine gives the converted cells) to out, a part of
-// many lines at a time; rowDone is told after each row. Stops at the first
-// write that fails.
-void WriteCsvRows(std::ostream& out, const CellTable& grid, int columns,
-                  const std::function<void(int row)>& rowDone);
-// Lays grid out as kind and fills it from the bytes of a CSV file as people
-// make them (the encoding and the separator are found as csv.h says), ending
-// with a blank row; a header row and empty lines at the end are left out.
-// Throws UserError naming the 1-based record and the column of what cannot
-// be taken. Returns the record of Grid row 0.
-int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid);
+// The rows as CSV lines with the kind's columns, as a .csv export writes
+// them but without the BOM: the text, or written to out part by part so that
+// it is never held whole (stopping at the first write that fails).
+std::string DumpCsv(const Grid& grid, const FileKind& kind);
+void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out);
 
 }  // namespace orvanel

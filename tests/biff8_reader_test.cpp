@@ -1,4 +1,4 @@
-#include "exchange/biff8_reader.h"
+#include "exchange/formats/biff8_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "exchange/biff8_records.h"
+#include "exchange/formats/biff8_records.h"
 #include "shell/user_error.h"
 
 namespace orvanel {

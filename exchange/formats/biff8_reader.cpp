@@ -10,6 +10,7 @@
 
 #include "biff8_records.h"
 #include "cell_text.h"
+#include "sheet_builder.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 

@@ -2,8 +2,8 @@
 // A small reader of BIFF8 records: the cells of the first worksheet of a
 // Workbook stream, as an .xls file holds it inside its compound document.
 
+#include "sheet.h"
 #include "tables/container.h"
-#include "workbook.h"
 
 namespace orvanel {
 

@@ -2,107 +2,73 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ostream>
-#include <string_view>
+#include <cstring>
 
-#include "csv.h"
+#include "csv_sheet.h"
 #include "shell/file_io.h"
-#include "shell/user_error.h"
-#include "workbook_backends.h"
+#include "xls_workbook.h"
+#include "xlsx_workbook.h"
 
 namespace orvanel {
 namespace {
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  if (text.size() < end.size()) return false;
+// The readers that gather a whole sheet before they can give its rows.
+template <SheetRows (*gather)(const Bytes&, const SheetShape&)>
+void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row) {
+  for (const auto& cells : gather(file, shape)) row(cells);
+}
+
+SheetRows ReadXlsx(const Bytes& file, const SheetShape& shape) { return ReadXlsxBytes(file, shape); }
+
+bool EndsWithNoCase(const std::string& text, const char* end) {
+  const std::size_t length = std::strlen(end);
+  if (text.size() < length) return false;
   return std::equal(
-      end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+      end, end + length, text.end() - static_cast<std::ptrdiff_t>(length),
       [](char wanted, char got) { return std::tolower(static_cast<unsigned char>(got)) == wanted; });
 }
 
 }  // namespace
 
-std::optional<WorkbookFormat> FormatOfName(const std::string& path) {
-  if (EndsWithNoCase(path, ".xlsx")) return WorkbookFormat::Xlsx;
-  if (EndsWithNoCase(path, ".xls")) return WorkbookFormat::Xls;
-  if (EndsWithNoCase(path, ".csv")) return WorkbookFormat::Csv;
-  return std::nullopt;
+const std::vector<WorkbookFormat>& WorkbookFormats() {
+  static const std::vector<WorkbookFormat> formats = {
+      {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls},
+      {".xlsx", "*.xlsx", HandRows<ReadXlsx>, WriteXlsx},
+      {".csv", "*.csv", ReadCsvBytes, WriteCsv},
+  };
+  return formats;
 }
 
-RowsSource::RowsSource(const SheetRows& rows) : rows_(rows) {
-  for (const auto& row : rows) columns_ = std::max(columns_, row.size());
+const WorkbookFormat* FormatOfName(const std::string& path) {
+  for (const WorkbookFormat& format : WorkbookFormats())
+    if (EndsWithNoCase(path, format.extension)) return &format;
+  return nullptr;
 }
 
-void RowsSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
-  const auto& cells = rows_.at(row);
-  if (column < cells.size())
-    text = cells[column];
-  else
-    text.clear();
+const WorkbookFormat& FormatOfNameOrFirst(const std::string& path) {
+  const WorkbookFormat* format = FormatOfName(path);
+  return format ? *format : WorkbookFormats().front();
 }
 
-namespace {
-
-// The source as CSV, written as it is read: a UTF-8 BOM (lets spreadsheet
-// programs see the encoding), then a line for each row.
-void WriteCsv(const std::string& path, const SheetSource& source) {
-  WriteFileStreamed(path, [&](std::ostream& out) {
-    std::string text = kUtf8Bom;
-    CsvRow row(source.ColumnCount());
-    constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t r = 0; r < source.RowCount() && out; ++r) {
-      for (std::size_t c = 0; c < row.size(); ++c) source.CellText(r, c, row[c]);
-      AppendCsvLine(text, row);
-      if (text.size() >= kChunk) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-      }
-      source.RowWritten(r);
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  });
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetSource& source) {
+  format.write(path, source);
 }
 
-}  // namespace
-
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source) {
-  switch (format) {
-    case WorkbookFormat::Csv:
-      return WriteCsv(path, source);
-    case WorkbookFormat::Xlsx:
-      return WriteXlsx(path, source);
-    case WorkbookFormat::Xls:
-      return WriteXls(path, source);
-  }
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetRows& rows) {
+  format.write(path, RowsSource(rows));
 }
 
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows) {
-  WriteWorkbook(path, format, RowsSource(rows));
-}
-
-SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const SheetShape& shape) {
+void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, const SheetShape& shape,
+                      const SheetRowSink& row) {
   // The callers name the sheet in their messages, so the reasons stand alone.
-  const Bytes bytes = ReadWholeFile(path);
-  switch (format) {
-    case WorkbookFormat::Csv: {
-      // Comma separated; fields past the shape's columns are refused or
-      // dropped as the record is read, as the other readers do with cells.
-      CsvReading how;
-      how.maxFields = shape.columns;
-      how.dropFurther = shape.dropWider;
-      std::string storage;
-      SheetRows rows;
-      ParseCsv(
-          CsvTextAsUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), storage),
-          how, [&rows](const CsvRow& row) { rows.push_back(row); });
-      return rows;
-    }
-    case WorkbookFormat::Xlsx:
-      return ReadXlsxBytes(bytes, shape);
-    case WorkbookFormat::Xls:
-      return ReadXlsBytes(bytes, shape);
-  }
-  return {};
+  format.read(ReadWholeFile(path), shape, row);
+}
+
+SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape) {
+  SheetRows rows;
+  ReadWorkbookRows(path, format, shape,
+                   [&rows](const std::vector<std::string>& cells) { rows.push_back(cells); });
+  return rows;
 }
 
 }  // namespace orvanel

@@ -1,77 +1,52 @@
 #pragma once
-// Spreadsheet workbooks: the first sheet of a .xls (BIFF8), .xlsx or .csv
-// file as rows of UTF-8 texts. One backend per format.
+// The table of workbook formats: each entry says how a format is named and
+// offered, and how its first sheet is read and written. Everything that
+// reads or writes a spreadsheet goes through it.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sheet.h"
+#include "tables/container.h"
+
 namespace orvanel {
 
-using SheetRows = std::vector<std::vector<std::string>>;  // UTF-8 cell texts, row by row
-
-enum class WorkbookFormat { Xls, Xlsx, Csv };
-
-// The format named by a path's extension (".xls", ".xlsx", ".csv", in any
-// letter case); empty for any other name.
-std::optional<WorkbookFormat> FormatOfName(const std::string& path);
-
-// The cells an export writes, asked for row by row so that no second copy
-// of the table is made: rows by columns of UTF-8 texts, and each column's
-// width in the table's layout.
-class SheetSource {
- public:
-  virtual ~SheetSource() = default;
-  virtual std::size_t RowCount() const = 0;
-  virtual std::size_t ColumnCount() const = 0;
-  // Pixels in the table's layout; 0 for a column that holds data but is not seen.
-  virtual int ColumnPixels(std::size_t column) const = 0;
-  // Sets text to the cell's UTF-8 text, reusing its storage.
-  virtual void CellText(std::size_t row, std::size_t column, std::string& text) const = 0;
-  // Told after each row is written, for the progress display.
-  virtual void RowWritten(std::size_t /*row*/) const {}
+struct WorkbookFormat {
+  const char* extension;  // in lower case, with its dot: ".xlsx"
+  const char* filter;     // the pattern the file dialogs offer: "*.xlsx"
+  // Hands the rows of the first sheet of a file's bytes to row, in order,
+  // the cells as texts: an empty cell is an empty text, a whole number its
+  // decimal digits, a date its serial number. Trailing empty cells of a row
+  // may be left out. Throws UserError naming no file when the bytes cannot
+  // be read or do not fit shape.
+  void (*read)(const Bytes& file, const SheetShape& shape, const SheetRowSink& row);
+  // Writes the source as the only sheet of a new workbook at path, every
+  // cell as a text, replacing the file whole or not at all. Throws UserError.
+  void (*write)(const std::string& path, const SheetSource& source);
 };
 
-// Ready rows as a source; rows may differ in length (missing cells are
-// empty), and every column has the same width.
-class RowsSource final : public SheetSource {
- public:
-  explicit RowsSource(const SheetRows& rows);
-  std::size_t RowCount() const override { return rows_.size(); }
-  std::size_t ColumnCount() const override { return columns_; }
-  int ColumnPixels(std::size_t) const override { return 64; }
-  void CellText(std::size_t row, std::size_t column, std::string& text) const override;
+// Every format, in the order the file dialogs offer them. The first is the
+// format of a name that names none.
+const std::vector<WorkbookFormat>& WorkbookFormats();
 
- private:
-  const SheetRows& rows_;
-  std::size_t columns_ = 0;
-};
+// The format named by a path's extension, in any letter case; null for any
+// other name.
+const WorkbookFormat* FormatOfName(const std::string& path);
+// The same, or the first format of the table for a name that names none.
+const WorkbookFormat& FormatOfNameOrFirst(const std::string& path);
 
-// Writes the source as the only sheet of a new workbook at path, every cell
-// as a text. The file is replaced whole or not at all. Throws UserError.
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source);
+// Writes the source, or ready rows, as the only sheet of a new workbook of
+// format at path. Throws UserError.
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetSource& source);
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetRows& rows);
 
-// Writes rows as the only sheet of a new workbook at path, every cell as a
-// text. The file is replaced whole or not at all. Throws UserError.
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows);
-
-// No table kind has more columns than a .xls sheet: a reader that is told
-// nothing else refuses cells to the right of them.
-constexpr std::size_t kWidestSheet = 256;
-
-// What a reader keeps of a sheet. A cell right of the first `columns`
-// columns is refused (a UserError naming it) when it is met, or dropped when
-// dropWider is set; either way no row is padded past `columns`.
-struct SheetShape {
-  std::size_t columns = kWidestSheet;
-  bool dropWider = false;
-};
-
-// The cells of the first sheet as texts: an empty cell is an empty text, a
-// whole number its decimal digits, a date its serial number. Trailing empty
-// cells of a row may be left out. Throws UserError when the file cannot be
-// read or does not fit shape.
-SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const SheetShape& shape = {});
+// The cells of the first sheet of the workbook at path, as format's reader
+// gives them. Throws UserError when the file cannot be read or does not fit
+// shape.
+SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape = {});
+// The same rows handed to row one by one, as the reader gives them.
+void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, const SheetShape& shape,
+                      const SheetRowSink& row);
 
 }  // namespace orvanel

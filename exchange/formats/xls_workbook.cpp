@@ -1,5 +1,7 @@
 // .xls workbooks: the compound document opened with libgsf, its Workbook
 // stream read and written by our own BIFF8 code.
+#include "xls_workbook.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -13,7 +15,6 @@
 #include "biff8_writer.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
-#include "workbook_backends.h"
 
 namespace orvanel {
 namespace {

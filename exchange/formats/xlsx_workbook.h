@@ -1,15 +1,21 @@
 #pragma once
-// The .xlsx and .xls backends behind WriteWorkbook and ReadWorkbook. The
-// readers take a file's bytes and throw UserError naming no file;
-// ReadWorkbook adds it.
+// .xlsx workbooks: written with libxlsxwriter, read with minizip and libexpat
+// as a stream, the parts never inflated whole. The reader takes a file's
+// bytes and throws UserError naming no file; ReadWorkbook adds it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "sheet.h"
 #include "tables/container.h"
-#include "workbook.h"
 
 namespace orvanel {
+
+// The largest sheet the format allows.
+constexpr std::size_t kXlsxMaxRows = 1048576;
+constexpr std::size_t kXlsxMaxColumns = 16384;
+constexpr std::size_t kXlsxMaxTextUnits = 32767;  // UTF-16 code units of one cell
 
 // No part of an .xlsx package is inflated past this many bytes.
 constexpr std::uint64_t kXlsxPartLimit = std::uint64_t{1} << 30;
@@ -17,7 +23,5 @@ constexpr std::uint64_t kXlsxPartLimit = std::uint64_t{1} << 30;
 void WriteXlsx(const std::string& path, const SheetSource& source);
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape = {},
                         std::uint64_t inflateLimit = kXlsxPartLimit);
-void WriteXls(const std::string& path, const SheetSource& source);
-SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape = {});
 
 }  // namespace orvanel
