@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "exchange/formats/csv.h"
 #include "exchange/formats/csv_sheet.h"
 #include "exchange/formats/workbook.h"
 #include "sheet_messages.h"
@@ -41,12 +42,22 @@ SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(
   PrepareGrid(grid_, kind_);
 }
 
+void SheetImport::Add(const std::vector<std::string>& cells, std::size_t fileLine) {
+  line_ = fileLine;
+  Add(cells);
+}
+
+std::string SheetImport::RowName(int sheetRow) const {
+  if (line_ == 0) return "Строка " + std::to_string(sheetRow);
+  return "Строка " + CsvLinePlace(line_, static_cast<std::size_t>(sheetRow));
+}
+
 void SheetImport::Add(const std::vector<std::string>& cells) {
   const int sheetRow = ++sheetRows_;
   const std::size_t columns = kind_.columns.size();
   for (std::size_t c = columns; c < cells.size(); ++c)
     if (!cells[c].empty())
-      throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + std::to_string(c + 1) +
+      throw UserError(RowName(sheetRow) + ", столбец " + std::to_string(c + 1) +
                       ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
                       std::to_string(columns) + ").");
   // IsHeader and Put look at the kind's columns only.
@@ -87,7 +98,8 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
     if (cells[c].empty()) continue;
     converted_.clear();
     if (!AppendUtf8AsCp1251(converted_, cells[c]))
-      throw UserError(Cp1251LacksMessage(sheetRow, ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
+      throw UserError(
+          Cp1251LacksMessage(RowName(sheetRow), ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
     grid_.SetCellText(static_cast<int>(c), row, converted_);
   }
   grid_.InsertRow(std::string(), row + 1);
@@ -104,15 +116,17 @@ int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   if (!format) throw UserError(kUnreadableFormat);
   // A cell right of the kind's columns is refused as the reader meets it.
   SheetImport import(kind, grid);
-  ReadWorkbookRows(path, *format, KindShape(kind),
-                   [&import](const std::vector<std::string>& cells) { import.Add(cells); });
+  ReadWorkbookRows(
+      path, *format, KindShape(kind),
+      [&import](const std::vector<std::string>& cells, std::size_t line) { import.Add(cells, line); });
   return import.FirstSheetRow();
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
   SheetImport import(kind, grid);
-  ReadCsvText(bytes, KindShape(kind),
-              [&import](const std::vector<std::string>& cells) { import.Add(cells); });
+  ReadCsvText(bytes, KindShape(kind), [&import](const std::vector<std::string>& cells, std::size_t line) {
+    import.Add(cells, line);
+  });
   return import.FirstSheetRow();
 }
 

@@ -3,6 +3,7 @@
 // the kind's last column, every cell converted from UTF-8 to cp1251, and the
 // blank row at the end.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,16 @@ class SheetImport {
   // kind's columns, a character that cp1251 lacks (named), an empty row
   // before others where the kind takes none.
   void Add(const std::vector<std::string>& cells);
+  // The same for a row of a CSV file that starts on the given 1-based line,
+  // which its messages name beside the sheet row where the two differ.
+  void Add(const std::vector<std::string>& cells, std::size_t fileLine);
   // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
   int FirstSheetRow() const { return header_ ? 2 : 1; }
 
  private:
   void Put(const std::vector<std::string>& cells, int sheetRow);
+  // "Строка 7", or for a CSV row "Строка 8 файла (строка листа 7)".
+  std::string RowName(int sheetRow) const;
   // Throws UserError naming the first waiting empty row when the kind's
   // writer refuses a row of empty cells.
   void RefuseEmptyRowsIfTheKindDoes();
@@ -42,6 +48,7 @@ class SheetImport {
   int emptyRows_ = 0;      // rows of empty cells not yet put: they may be the last
   int firstEmptyRow_ = 0;  // the sheet row of the first of them
   std::string converted_;  // a cell's cp1251 text, reused from cell to cell
+  std::size_t line_ = 0;   // of the CSV file where the row being added starts; 0 for other sheets
 };
 
 // The one way sheet rows become a Grid: SheetImport over every row. Returns

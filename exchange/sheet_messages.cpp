@@ -50,9 +50,13 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   return "«" + std::string(character) + "» (" + number + ")";
 }
 
+std::string Cp1251LacksMessage(const std::string& row, const std::string& column, std::string_view utf8) {
+  return row + ", столбец " + column + ": текст содержит символ " + CharacterCp1251Lacks(utf8) +
+         ", которого нет в кодировке cp1251.";
+}
+
 std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8) {
-  return "Строка " + std::to_string(sheetRow) + ", столбец " + column + ": текст содержит символ " +
-         CharacterCp1251Lacks(utf8) + ", которого нет в кодировке cp1251.";
+  return Cp1251LacksMessage("Строка " + std::to_string(sheetRow), column, utf8);
 }
 
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow) {

@@ -68,7 +68,7 @@ void AppendUtf8Row(std::string& out, const SheetSource& source, std::size_t row,
 void ReadCsvText(std::string_view bytes, const SheetShape& shape, const SheetRowSink& row) {
   // Fields past the shape's columns are refused or dropped as the record is
   // read, as the other readers do with cells.
-  ParseCsvFile(bytes, shape.columns, shape.dropWider, row);
+  ParseCsvFileLines(bytes, shape.columns, shape.dropWider, row);
 }
 
 void ReadCsvBytes(const Bytes& file, const SheetShape& shape, const SheetRowSink& row) {

@@ -12,8 +12,9 @@ namespace orvanel {
 
 using SheetRows = std::vector<std::vector<std::string>>;  // UTF-8 cell texts, row by row
 
-// Told each row a reader gives, in order, from the first.
-using SheetRowSink = std::function<void(const std::vector<std::string>& cells)>;
+// Told each row a reader gives, in order, from the first, with the 1-based
+// line of the file where it starts for a format of lines (CSV), 0 for others.
+using SheetRowSink = std::function<void(const std::vector<std::string>& cells, std::size_t line)>;
 
 // The width a column gets when nothing says otherwise: what a spreadsheet
 // program gives a column by default.

@@ -15,7 +15,7 @@ namespace {
 // The readers that gather a whole sheet before they can give its rows.
 template <SheetRows (*gather)(const Bytes&, const SheetShape&)>
 void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row) {
-  for (const auto& cells : gather(file, shape)) row(cells);
+  for (const auto& cells : gather(file, shape)) row(cells, 0);
 }
 
 SheetRows ReadXlsx(const Bytes& file, const SheetShape& shape) { return ReadXlsxBytes(file, shape); }
@@ -67,7 +67,7 @@ void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, con
 SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape) {
   SheetRows rows;
   ReadWorkbookRows(path, format, shape,
-                   [&rows](const std::vector<std::string>& cells) { rows.push_back(cells); });
+                   [&rows](const std::vector<std::string>& cells, std::size_t) { rows.push_back(cells); });
   return rows;
 }
 
