@@ -40,8 +40,8 @@ void OnError(int severity, po_message_t, const char*, size_t lineno, size_t, int
   Note(severity, lineno, text);
 }
 
-void OnError2(int severity, po_message_t, const char*, size_t lineno, size_t, int, const char* text, po_message_t,
-              const char*, size_t, size_t, int, const char*) {
+void OnError2(int severity, po_message_t, const char*, size_t lineno, size_t, int, const char* text,
+              po_message_t, const char*, size_t, size_t, int, const char*) {
   Note(severity, lineno, text);
 }
 
@@ -92,7 +92,9 @@ std::string_view TrimmedStart(std::string_view line) {
   return line;
 }
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
 
 // The lines on which the file's entries give their msgstr, in file order:
 // one per entry, the header and obsolete ones included, as the library
@@ -108,7 +110,8 @@ std::vector<int> MsgstrLines(std::string_view text) {
     ++number;
     std::string_view line = TrimmedStart(text.substr(start, end - start));
     if (StartsWith(line, "#~")) line = TrimmedStart(line.substr(2));
-    if ((StartsWith(line, "msgstr") && line.size() > 6 && (line[6] == ' ' || line[6] == '\t' || line[6] == '"')) ||
+    if ((StartsWith(line, "msgstr") && line.size() > 6 &&
+         (line[6] == ' ' || line[6] == '\t' || line[6] == '"')) ||
         StartsWith(line, "msgstr[0]"))
       lines.push_back(number);
     start = end + 1;

@@ -32,7 +32,8 @@ std::string CommentText(std::string_view cp1251) {
 
 // The record's other visible cells, one "Title: text" line per column; the
 // rows of a record of several rows are joined by ", ".
-std::string OtherCells(const FileKind& kind, const CellTable& table, const TableRecord& record, int ownColumn) {
+std::string OtherCells(const FileKind& kind, const CellTable& table, const TableRecord& record,
+                       int ownColumn) {
   std::string lines;
   for (int column = 0; column <= kind.LastColumn(); ++column) {
     if (column == ownColumn || kind.columns[static_cast<std::size_t>(column)].width == 0) continue;
@@ -68,7 +69,8 @@ struct TextCell {
 std::unordered_map<std::string, TextCell> CellsByContext(const FileKind& kind, const CellTable& table) {
   std::unordered_map<std::string, TextCell> cells;
   for (const TableRecord& record : TableRecords(kind, table))
-    for (int column : kind.textColumns) cells.emplace(Context(kind, record, column), TextCell{column, record.lastRow});
+    for (int column : kind.textColumns)
+      cells.emplace(Context(kind, record, column), TextCell{column, record.lastRow});
   return cells;
 }
 
@@ -127,8 +129,8 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
                       const std::string& poName) {
   const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
   if (!madeFrom.empty() && madeFrom != kind.fileName)
-    throw UserError("«" + poName + "»: перевод сделан для таблицы «" + madeFrom + "», а не «" + kind.fileName +
-                    "»; таблица не записана.");
+    throw UserError("«" + poName + "»: перевод сделан для таблицы «" + madeFrom + "», а не «" +
+                    kind.fileName + "»; таблица не записана.");
   const auto cells = CellsByContext(kind, table);
   PoImport result;
   for (const PoEntry& entry : catalog.entries) {
@@ -156,9 +158,9 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
 }
 
 std::string DescribePoImport(const PoImportCounts& counts) {
-  return "переведено " + std::to_string(counts.applied) + ", неточных (fuzzy) " + std::to_string(counts.fuzzy) +
-         ", устарело " + std::to_string(counts.outdated) + ", нет в таблице " + std::to_string(counts.missing) +
-         ", без перевода " + std::to_string(counts.untranslated);
+  return "переведено " + std::to_string(counts.applied) + ", неточных (fuzzy) " +
+         std::to_string(counts.fuzzy) + ", устарело " + std::to_string(counts.outdated) + ", нет в таблице " +
+         std::to_string(counts.missing) + ", без перевода " + std::to_string(counts.untranslated);
 }
 
 }  // namespace orvanel

@@ -11,14 +11,16 @@ void CopyRows(const FileKind& kind, const CellTable& from, CellTable& out) {
   const int rows = from.RowCount() - 1;
   out.ReserveRows(static_cast<std::size_t>(rows > 0 ? rows + 1 : 1));
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column <= kind.LastColumn(); ++column) out.SetCellText(column, row, from.CellRef(column, row));
+    for (int column = 0; column <= kind.LastColumn(); ++column)
+      out.SetCellText(column, row, from.CellRef(column, row));
     out.InsertRow({}, row + 1);
   }
 }
 
 // A note for each non-empty text of a record that one version alone has.
-void NoteRecord(const FileKind& kind, const CellTable& table, const TableRecord& record, MergeNote::Kind noteKind,
-                const CellTable* translated, const TableRecord* translatedRecord, std::vector<MergeNote>& notes) {
+void NoteRecord(const FileKind& kind, const CellTable& table, const TableRecord& record,
+                MergeNote::Kind noteKind, const CellTable* translated, const TableRecord* translatedRecord,
+                std::vector<MergeNote>& notes) {
   for (int column : kind.textColumns) {
     const std::string_view text = table.CellRef(column, record.lastRow);
     if (text.empty()) continue;
@@ -77,15 +79,16 @@ MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const
   for (const TableRecord& record : oldRecords) {
     if (newByKey.count(record.key) != 0) continue;
     ++result.removed;
-    NoteRecord(kind, older, record, MergeNote::Kind::Removed, &translated, translationOf(record.key), result.notes);
+    NoteRecord(kind, older, record, MergeNote::Kind::Removed, &translated, translationOf(record.key),
+               result.notes);
   }
   return result;
 }
 
 std::string DescribeMerge(const MergeResult& result) {
-  return "записей " + std::to_string(result.records) + ": переводов перенесено " + std::to_string(result.carried) +
-         ", изменённых текстов " + std::to_string(result.changed) + ", новых записей " +
-         std::to_string(result.added) + ", удалённых " + std::to_string(result.removed);
+  return "записей " + std::to_string(result.records) + ": переводов перенесено " +
+         std::to_string(result.carried) + ", изменённых текстов " + std::to_string(result.changed) +
+         ", новых записей " + std::to_string(result.added) + ", удалённых " + std::to_string(result.removed);
 }
 
 const char* MergeNoteWord(MergeNote::Kind kind) {

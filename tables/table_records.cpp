@@ -34,7 +34,8 @@ std::vector<TableRecord> TableRecords(const FileKind& kind, const CellTable& tab
   return records;
 }
 
-std::unordered_map<std::string_view, const TableRecord*> RecordsByKey(const std::vector<TableRecord>& records) {
+std::unordered_map<std::string_view, const TableRecord*> RecordsByKey(
+    const std::vector<TableRecord>& records) {
   std::unordered_map<std::string_view, const TableRecord*> byKey;
   byKey.reserve(records.size());
   for (const TableRecord& record : records) byKey.emplace(record.key, &record);

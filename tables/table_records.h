@@ -26,7 +26,8 @@ struct TableRecord {
 std::vector<TableRecord> TableRecords(const FileKind& kind, const CellTable& table);
 
 // The records by key, pointing into records.
-std::unordered_map<std::string_view, const TableRecord*> RecordsByKey(const std::vector<TableRecord>& records);
+std::unordered_map<std::string_view, const TableRecord*> RecordsByKey(
+    const std::vector<TableRecord>& records);
 
 // Whether column is one of the kind's translatable text columns.
 bool IsTextColumn(const FileKind& kind, int column);

@@ -70,7 +70,10 @@ TEST(TableRecordsTest, RecordsTakeTheirKeysAndRows) {
        {{"1", "a"}, {"2", "b"}, {"1", "c"}, {"1", "d"}},
        {"1", "2", "1#2", "1#3"},
        {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-      {"skillname-e.dat", {{"7", "1"}, {"7", "2"}, {"7", "1"}}, {"7/1", "7/2", "7/1#2"}, {{0, 0}, {1, 1}, {2, 2}}},
+      {"skillname-e.dat",
+       {{"7", "1"}, {"7", "2"}, {"7", "1"}},
+       {"7/1", "7/2", "7/1#2"},
+       {{0, 0}, {1, 1}, {2, 2}}},
       {"systemmsg-e.dat", {{"5", "000000"}, {"5", "000001"}}, {"5/000000", "5/000001"}, {{0, 0}, {1, 1}}},
       // A group of three rows, then one of none, then one whose count runs
       // past the end of the table, which ends with the table.
