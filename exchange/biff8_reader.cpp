@@ -1,6 +1,7 @@
 #include "biff8_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "biff8_records.h"
 #include "cell_text.h"
+#include "code_page.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 
@@ -110,6 +112,15 @@ class ContinuedData {
       pos_ += step;
       count -= step;
     }
+  }
+
+  // count bytes as they stand, across record ends (the 8-bit texts of the
+  // older format carry no option byte in a CONTINUE).
+  std::string Bytes8(std::size_t count) {
+    std::string bytes;
+    bytes.reserve(std::min(count, Left()));
+    while (bytes.size() < count) bytes += static_cast<char>(U8());
+    return bytes;
   }
 
   // count characters, one byte each (the low bytes of UTF-16) or two; when
@@ -214,32 +225,53 @@ std::string BoolErrText(unsigned value, bool isError) {
   return isError ? ErrorText(value) : (value ? "1" : "0");
 }
 
+// The two versions read: Excel 5.0/95 (8-bit texts in the workbook's code
+// page, no shared strings) and Excel 97 and later.
+enum class Biff { V5, V8 };
+
+// The old-format advice, for Excel 2.x to 4.0 sheets, which hold a single
+// sheet in records of their own.
+[[noreturn]] void RefuseOldFormat() {
+  throw UserError(
+      "лист в старом формате Excel 2.x–4.0 не читается; откройте его в программе электронных таблиц и "
+      "сохраните как .xlsx.");
+}
+
+Biff ExpectBof(const std::optional<RecordView>& record) {
+  if (record && (record->type == kBof2 || record->type == kBof3 || record->type == kBof4)) RefuseOldFormat();
+  if (!record || record->type != kBof || record->size < 4) Corrupt("нет записи BOF");
+  const unsigned version = U16At(record->data);
+  if (version == kBiff8Version) return Biff::V8;
+  if (version == kBiff5Version) return Biff::V5;
+  Corrupt("неизвестная версия записи BOF");
+}
+
 struct Globals {
+  Biff biff = Biff::V8;
+  unsigned codePage = kDefaultCodePage;
   std::vector<std::string> strings;
   std::optional<std::size_t> firstSheet;  // offset of the first worksheet's BOF
 };
 
-void ExpectBiff8Bof(const std::optional<RecordView>& record) {
-  if (!record || record->type != kBof || record->size < 4) Corrupt("нет записи BOF");
-  if (U16At(record->data) != kBiff8Version)
-    throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
-}
-
 Globals ReadGlobals(const Bytes& stream) {
   Records records(stream, 0);
-  ExpectBiff8Bof(records.Next());
   Globals globals;
+  globals.biff = ExpectBof(records.Next());
   while (const auto record = records.Next()) {
     switch (record->type) {
       case kEof:
         return globals;
       case kFilePass:
         throw UserError("книга защищена паролем.");
+      case kCodePage:
+        if (record->size >= 2) globals.codePage = U16At(record->data);
+        break;
       case kBoundSheet:
         if (record->size < 6) Corrupt("запись BOUNDSHEET короче 6 байт");
         if (!globals.firstSheet && record->data[5] == 0) globals.firstSheet = U32At(record->data);
         break;
       case kSst: {
+        if (globals.biff != Biff::V8) break;  // no such table before Excel 97
         std::vector<RecordView> parts{*record};
         for (auto& part : records.Continues()) parts.push_back(part);
         globals.strings = ReadSharedStrings(ContinuedData(std::move(parts)));
@@ -252,17 +284,37 @@ Globals ReadGlobals(const Bytes& stream) {
   Corrupt("нет конца общей части книги");
 }
 
+// Reads the texts of cells as the workbook's version stores them.
+class TextReader {
+ public:
+  explicit TextReader(const Globals& globals)
+      : biff_(globals.biff), codePage_(globals.biff == Biff::V5 ? globals.codePage : 1251) {}
+
+  // A text with a 16-bit length: 8-bit characters in the code page, or an
+  // Excel 97 string with its options.
+  std::string Read(ContinuedData& data) const {
+    if (biff_ == Biff::V8) return ReadString(data);
+    const unsigned count = data.U16();
+    return codePage_.ToUtf8(data.Bytes8(count));
+  }
+
+ private:
+  Biff biff_;
+  CodePageText codePage_;
+};
+
 class SheetReader {
  public:
   SheetReader(const Bytes& stream, const Globals& globals, const SheetShape& shape)
       : stream_(stream),
         strings_(globals.strings),
+        texts_(globals),
         cells_(SheetShape{std::min(shape.columns, kMaxColumns), shape.dropWider}, kMaxRows, stream.size()) {}
 
   SheetRows Read(std::size_t offset) {
     Records records(stream_, offset);
     const auto bof = records.Next();
-    ExpectBiff8Bof(bof);
+    ExpectBof(bof);
     if (bof->size < 4 || U16At(bof->data + 2) != kWorksheetKind) Corrupt("первый лист — не лист с ячейками");
     int depth = 1;  // a chart inside the sheet is a substream of its own
     while (const auto record = records.Next()) {
@@ -303,7 +355,7 @@ class SheetReader {
       case kRString: {
         NeedSize(record, 9);
         ContinuedData data = WithContinues(record, 6, records);
-        return Put(record, ReadString(data));
+        return Put(record, texts_.Read(data));
       }
       case kNumber:
         NeedSize(record, 14);
@@ -324,13 +376,19 @@ class SheetReader {
         NeedSize(record, 8);
         return Put(record, BoolErrText(record.data[6], record.data[7] != 0));
       case kFormula:
+        NeedSize(record, 20);
+        return ReadFormula(record);
+      case kFormulaBiff4:
+        // The id of Excel 4.0, which some writers still use; its fixed
+        // fields up to the result are the same.
+        NeedSize(record, 16);
         return ReadFormula(record);
       case kString:
         if (pendingString_) {
           ContinuedData data = WithContinues(record, 0, records);
           const auto [row, column] = *pendingString_;
           pendingString_.reset();
-          cells_.Put(row, column, ReadString(data));
+          cells_.Put(row, column, texts_.Read(data));
         }
         return;
       default:
@@ -342,7 +400,6 @@ class SheetReader {
   // last two bytes a string (in the STRING record that follows), a boolean,
   // an error or an empty text.
   void ReadFormula(const RecordView& record) {
-    NeedSize(record, 20);
     pendingString_.reset();
     const std::uint8_t* result = record.data + 6;
     if (U16At(result + 6) != 0xFFFF) return Put(record, NumberText(F64At(result)));
@@ -361,6 +418,7 @@ class SheetReader {
 
   const Bytes& stream_;
   const std::vector<std::string>& strings_;
+  TextReader texts_;
   SheetBuilder cells_;
   std::optional<std::pair<std::size_t, std::size_t>> pendingString_;
 };
@@ -372,6 +430,32 @@ SheetRows ReadBiff8Stream(const Bytes& stream, const SheetShape& shape) {
   if (!globals.firstSheet) throw UserError("в книге нет листов.");
   if (*globals.firstSheet >= stream.size()) Corrupt("лист за концом потока");
   return SheetReader(stream, globals, shape).Read(*globals.firstSheet);
+}
+
+namespace {
+
+bool SameNoCase(const std::string& name, const char* wanted) {
+  std::size_t i = 0;
+  for (; i < name.size() && wanted[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) !=
+        std::tolower(static_cast<unsigned char>(wanted[i])))
+      return false;
+  return i == name.size() && !wanted[i];
+}
+
+}  // namespace
+
+std::optional<std::size_t> WorkbookStreamIndex(const std::vector<std::string>& names) {
+  for (const char* wanted : {"Workbook", "Book"})
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (SameNoCase(names[i], wanted)) return i;
+  return std::nullopt;
+}
+
+bool IsBareOldSheet(const Bytes& file) {
+  if (file.size() < 4) return false;
+  const unsigned type = U16At(file.data());
+  return type == kBof2 || type == kBof3 || type == kBof4;
 }
 
 }  // namespace orvanel

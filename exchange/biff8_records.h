@@ -1,11 +1,16 @@
 #pragma once
-// The numbers of the BIFF8 records that the .xls reader and writer use, as
-// a Workbook stream stores them in each record's first two bytes.
+// The numbers of the BIFF records that the .xls reader and writer use, as
+// a Workbook stream stores them in each record's first two bytes (the same
+// in Excel 5.0/95 and 97 streams).
 
 namespace orvanel::biff8 {
 
 enum RecordType : unsigned {
   kFormula = 0x0006,
+  kBof2 = 0x0009,  // the BOF of an Excel 2.x sheet
+  kBof3 = 0x0209,  // Excel 3.0
+  kBof4 = 0x0409,  // Excel 4.0
+  kFormulaBiff4 = 0x0406,
   kEof = 0x000A,
   kFilePass = 0x002F,
   kFont = 0x0031,
@@ -30,7 +35,9 @@ enum RecordType : unsigned {
   kBof = 0x0809,
 };
 
-constexpr unsigned kBiff8Version = 0x0600;   // BOF's version field
+constexpr unsigned kBiff8Version = 0x0600;   // BOF's version field: Excel 97 and later
+constexpr unsigned kBiff5Version = 0x0500;   // Excel 5.0 and 95
+constexpr unsigned kDefaultCodePage = 1252;  // of 8-bit texts when no CODEPAGE record names one
 constexpr unsigned kGlobalsKind = 0x0005;    // BOF's kind field: the workbook's globals
 constexpr unsigned kWorksheetKind = 0x0010;  // BOF's kind field: a worksheet
 

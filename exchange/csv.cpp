@@ -112,8 +112,29 @@ class FieldEndFinder {
   std::uint64_t separator_, cr_, lf_;
 };
 
-std::string OpenQuoteMessage(std::size_t record) {
-  return "CSV: кавычка, открытая в строке " + std::to_string(record) + ", не закрыта.";
+// The line breaks inside a quoted field: "\r\n", "\r" or "\n" each count once.
+std::size_t LineBreaks(std::string_view text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;
+  return breaks;
+}
+
+std::string OpenQuoteMessage(std::size_t line, std::size_t record) {
+  return "CSV: кавычка, открытая в строке " + CsvLinePlace(line, record) + ", не закрыта.";
+}
+
+// The text as UTF-8 from UTF-16 of the given byte order, the two-byte mark
+// already taken off.
+std::string Utf16CsvAsUtf8(std::string_view bytes, bool bigEndian) {
+  if (bytes.size() % 2 != 0) throw UserError("CSV: файл помечен как UTF-16, но обрезан посреди знака.");
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return Utf16ToUtf8(units);
 }
 
 }  // namespace
@@ -152,7 +173,19 @@ std::string CsvLine(const CsvRow& fields) {
   return line;
 }
 
+std::string CsvLinePlace(std::size_t line, std::size_t sheetRow) {
+  std::string place = std::to_string(line);
+  if (line != sheetRow) place += " файла (строка листа " + std::to_string(sheetRow) + ")";
+  return place;
+}
+
 std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage) {
+  for (const bool bigEndian : {false, true}) {
+    if (bytes.substr(0, 2) == (bigEndian ? std::string_view("\xFE\xFF") : std::string_view("\xFF\xFE"))) {
+      storage = Utf16CsvAsUtf8(bytes.substr(2), bigEndian);
+      return storage;
+    }
+  }
   if (bytes.substr(0, 3) == kUtf8Bom) {
     // The mark says UTF-8: bytes that are not are refused, never guessed at.
     const std::string_view text = bytes.substr(3);
@@ -191,24 +224,31 @@ char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
 
 void ParseCsv(std::string_view text, const CsvReading& how,
               const std::function<void(const CsvRow&)>& record) {
+  ParseCsvLines(text, how, [&record](const CsvRow& row, std::size_t) { record(row); });
+}
+
+void ParseCsvLines(std::string_view text, const CsvReading& how, const CsvLineRecord& record) {
   const FieldEndFinder fieldEnd(how.separator);
   const std::size_t size = text.size();
   CsvRow row;
   std::string dropped;  // the text of a field that is not kept
   std::size_t pos = 0;
   std::size_t records = 0;     // records begun, empty lines included
+  std::size_t line = 1;        // of the file, at pos
   std::size_t emptyLines = 0;  // not yet handed on: they are dropped at the end
   while (pos < size) {
     ++records;
     if (text[pos] == '\r' || text[pos] == '\n') {
       pos = SkipLineEnd(text, pos);
+      ++line;
       ++emptyLines;
       continue;
     }
     for (; emptyLines > 0; --emptyLines) {
       row.assign(1, std::string());
-      record(row);
+      record(row, line - emptyLines);
     }
+    const std::size_t recordLine = line;
     std::size_t fields = 0;
     std::size_t lastFilled = 0;  // the last field not kept that holds text
     while (true) {
@@ -220,8 +260,10 @@ void ParseCsv(std::string_view text, const CsvReading& how,
         ++pos;
         while (true) {
           const std::size_t quote = text.find('"', pos);
-          if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(records));
-          cell.append(text.data() + pos, quote - pos);
+          if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(recordLine, records));
+          const std::string_view quoted = text.substr(pos, quote - pos);
+          line += LineBreaks(quoted);
+          cell.append(quoted);
           pos = quote + 1;
           if (pos < size && text[pos] == '"') {
             cell += '"';
@@ -241,26 +283,35 @@ void ParseCsv(std::string_view text, const CsvReading& how,
         ++pos;
         continue;
       }
-      if (pos < size) pos = SkipLineEnd(text, pos);
+      if (pos < size) {
+        pos = SkipLineEnd(text, pos);
+        ++line;
+      }
       break;
     }
     if (lastFilled > 0 && !how.dropFurther)
-      throw UserError("Строка " + std::to_string(records) + ": полей " + std::to_string(lastFilled) +
-                      ", а столбцов в таблице " + std::to_string(how.maxFields) + ".");
+      throw UserError("Строка " + CsvLinePlace(recordLine, records) + ": полей " +
+                      std::to_string(lastFilled) + ", а столбцов в таблице " + std::to_string(how.maxFields) +
+                      ".");
     row.resize(std::min(fields, how.maxFields));
-    record(row);
+    record(row, recordLine);
   }
 }
 
 void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,
                   const std::function<void(const CsvRow&)>& record) {
+  ParseCsvFileLines(bytes, columns, dropFurther, [&record](const CsvRow& row, std::size_t) { record(row); });
+}
+
+void ParseCsvFileLines(std::string_view bytes, std::size_t columns, bool dropFurther,
+                       const CsvLineRecord& record) {
   std::string storage;
   const std::string_view text = CsvTextAsUtf8(bytes, storage);
   CsvReading how;
   how.separator = DetectCsvSeparator(text, columns);
   how.maxFields = columns;
   how.dropFurther = dropFurther;
-  ParseCsv(text, how, record);
+  ParseCsvLines(text, how, record);
 }
 
 std::vector<CsvRow> ParseCsv(std::string_view text) {

@@ -24,10 +24,11 @@ void AppendCsvLine(std::string& out, const CsvRow& fields);
 std::string CsvField(std::string_view text);
 std::string CsvLine(const CsvRow& fields);
 
-// The text of a CSV file as UTF-8: without its BOM when it has one (and
-// UserError, naming the line, where bytes after it are not UTF-8); as it
-// stands when it is valid UTF-8; else read as cp1251, converted into
-// storage. The view is into bytes or into storage.
+// The text of a CSV file as UTF-8: after a UTF-16 byte-order mark (little
+// or big endian) converted from UTF-16 into storage; after a UTF-8 BOM
+// without it (and UserError, naming the line, where bytes after it are not
+// UTF-8); as it stands when it is valid UTF-8; else read as cp1251,
+// converted into storage. The view is into bytes or into storage.
 std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage);
 
 // Of ',', ';' and tab, the one that splits the first line (outside quotes)
@@ -50,8 +51,18 @@ struct CsvReading {
 // Hands every record of the UTF-8 text to record, in order; the vector is
 // reused between calls. Empty lines at the end give no records; one before
 // a record gives a record of one empty field. Throws UserError for a quote
-// left open, naming the 1-based record it opened in.
+// left open, naming the 1-based line of the file it opened in (and the
+// record, where a field of several lines before it makes them differ).
 void ParseCsv(std::string_view utf8, const CsvReading& how, const std::function<void(const CsvRow&)>& record);
+
+// A record and the 1-based line of the file where it starts.
+using CsvLineRecord = std::function<void(const CsvRow&, std::size_t line)>;
+void ParseCsvLines(std::string_view utf8, const CsvReading& how, const CsvLineRecord& record);
+
+// How a message names a record: its line of the file, and after it the
+// sheet row (the record's number) when the two differ: "8 файла (строка
+// листа 7)".
+std::string CsvLinePlace(std::size_t line, std::size_t sheetRow);
 
 // Hands every record of a CSV file as people make it to record: the text
 // read as CsvTextAsUtf8 says, split by the separator DetectCsvSeparator
@@ -59,6 +70,8 @@ void ParseCsv(std::string_view utf8, const CsvReading& how, const std::function<
 // further ones as CsvReading says for maxFields and dropFurther).
 void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,
                   const std::function<void(const CsvRow&)>& record);
+void ParseCsvFileLines(std::string_view bytes, std::size_t columns, bool dropFurther,
+                       const CsvLineRecord& record);
 
 // Every record of the text, comma separated, read as CsvTextAsUtf8 says,
 // of at most kCsvWidest fields.

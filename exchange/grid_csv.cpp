@@ -88,7 +88,8 @@ std::string DumpCsv(const Grid& grid, const FileKind& kind) {
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
   SheetImport import(kind, grid);
-  ParseCsvFile(bytes, kind.columns.size(), false, [&import](const CsvRow& record) { import.Add(record); });
+  ParseCsvFileLines(bytes, kind.columns.size(), false,
+                    [&import](const CsvRow& record, std::size_t line) { import.Add(record, line); });
   return import.FirstSheetRow();
 }
 

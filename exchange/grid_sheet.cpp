@@ -70,9 +70,13 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   return "«" + std::string(character) + "» (" + number + ")";
 }
 
+std::string Cp1251LacksMessage(const std::string& row, const std::string& column, std::string_view utf8) {
+  return row + ", столбец " + column + ": текст содержит символ " + CharacterCp1251Lacks(utf8) +
+         ", которого нет в кодировке cp1251.";
+}
+
 std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8) {
-  return "Строка " + std::to_string(sheetRow) + ", столбец " + column + ": текст содержит символ " +
-         CharacterCp1251Lacks(utf8) + ", которого нет в кодировке cp1251.";
+  return Cp1251LacksMessage("Строка " + std::to_string(sheetRow), column, utf8);
 }
 
 void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress) {
@@ -108,12 +112,22 @@ SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(
   PrepareGrid(grid_, kind_);
 }
 
+void SheetImport::Add(const std::vector<std::string>& cells, std::size_t fileLine) {
+  line_ = fileLine;
+  Add(cells);
+}
+
+std::string SheetImport::RowName(int sheetRow) const {
+  if (line_ == 0) return "Строка " + std::to_string(sheetRow);
+  return "Строка " + CsvLinePlace(line_, static_cast<std::size_t>(sheetRow));
+}
+
 void SheetImport::Add(const std::vector<std::string>& cells) {
   const int sheetRow = ++sheetRows_;
   const std::size_t columns = kind_.columns.size();
   for (std::size_t c = columns; c < cells.size(); ++c)
     if (!cells[c].empty())
-      throw UserError("Строка " + std::to_string(sheetRow) + ", столбец " + std::to_string(c + 1) +
+      throw UserError(RowName(sheetRow) + ", столбец " + std::to_string(c + 1) +
                       ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
                       std::to_string(columns) + ").");
   // IsHeader and Put look at the kind's columns only.
@@ -154,7 +168,8 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
     if (cells[c].empty()) continue;
     converted_.clear();
     if (!AppendUtf8AsCp1251(converted_, cells[c]))
-      throw UserError(Cp1251LacksMessage(sheetRow, ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
+      throw UserError(
+          Cp1251LacksMessage(RowName(sheetRow), ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
     grid_.SetCellText(static_cast<int>(c), row, converted_);
   }
   grid_.InsertRow(std::string(), row + 1);

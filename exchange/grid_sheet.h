@@ -3,6 +3,7 @@
 // row per Grid row but the last, columns 0 to the kind's last column (hidden
 // ones included), every cell as UTF-8 text, no row of titles.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,16 @@ class SheetImport {
   // kind's columns, a character that cp1251 lacks (named), an empty row
   // before others where the kind takes none.
   void Add(const std::vector<std::string>& cells);
+  // The same for a row of a CSV file that starts on the given 1-based line,
+  // which its messages name beside the sheet row where the two differ.
+  void Add(const std::vector<std::string>& cells, std::size_t fileLine);
   // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
   int FirstSheetRow() const { return header_ ? 2 : 1; }
 
  private:
   void Put(const std::vector<std::string>& cells, int sheetRow);
+  // "Строка 7", or for a CSV row "Строка 8 файла (строка листа 7)".
+  std::string RowName(int sheetRow) const;
   // Throws UserError naming the first waiting empty row when the kind's
   // writer refuses a row of empty cells.
   void RefuseEmptyRowsIfTheKindDoes();
@@ -56,6 +62,7 @@ class SheetImport {
   int emptyRows_ = 0;      // rows of empty cells not yet put: they may be the last
   int firstEmptyRow_ = 0;  // the sheet row of the first of them
   std::string converted_;  // a cell's cp1251 text, reused from cell to cell
+  std::size_t line_ = 0;   // of the CSV file where the row being added starts; 0 for other sheets
 };
 
 // The one way sheet rows become a Grid: SheetImport over every row. Returns
@@ -75,6 +82,8 @@ std::string CharacterCp1251Lacks(std::string_view utf8);
 // The refusal of a sheet cell whose utf8 text cp1251 cannot hold, at the
 // 1-based sheetRow and the column as the message names it.
 std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8);
+// The same at a row as a message names it ("Строка 7").
+std::string Cp1251LacksMessage(const std::string& row, const std::string& column, std::string_view utf8);
 
 // Checks every cell of an imported grid as kind's writer would. Throws
 // UserError naming the sheet row and column of a cell that does not fit.

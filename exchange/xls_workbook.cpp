@@ -1,5 +1,5 @@
-// .xls workbooks: the compound document opened with libgsf, its Workbook
-// stream read and written by our own BIFF8 code.
+// .xls workbooks: the compound document opened with libgsf, its workbook
+// stream read by our own BIFF5/BIFF8 reader and written by our BIFF8 writer.
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "biff8_reader.h"
 #include "biff8_writer.h"
@@ -58,13 +60,16 @@ Bytes WorkbookStream(const Bytes& file) {
   Ref<GsfInfile> document(gsf_infile_msole_new(input.get(), &error));
   if (error) g_error_free(error);
   if (!document) NotXls();
-  Ref<GsfInput> stream(gsf_infile_child_by_name(document.get(), "Workbook"));
-  if (!stream) {
-    Ref<GsfInput> older(gsf_infile_child_by_name(document.get(), "Book"));
-    if (older)
-      throw UserError("книга в старом формате .xls (до Excel 97) не читается; сохраните её как .xlsx.");
-    NotXls();
+  // Writers differ in the letter case of the stream's name.
+  std::vector<std::string> names;
+  for (int i = 0; i < gsf_infile_num_children(document.get()); ++i) {
+    const char* name = gsf_infile_name_by_index(document.get(), i);
+    names.emplace_back(name ? name : "");
   }
+  const auto index = WorkbookStreamIndex(names);
+  if (!index) NotXls();
+  Ref<GsfInput> stream(gsf_infile_child_by_index(document.get(), static_cast<int>(*index)));
+  if (!stream) NotXls();
   // Read piece by piece: the size the directory gives is not trusted for an
   // allocation.
   const gsf_off_t size = gsf_input_size(stream.get());
@@ -83,6 +88,7 @@ Bytes WorkbookStream(const Bytes& file) {
 }  // namespace
 
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
+  if (IsBareOldSheet(file)) return ReadBiff8Stream(file, shape);  // refused with the reader's advice
   return ReadBiff8Stream(WorkbookStream(file), shape);
 }
 
