@@ -2,7 +2,6 @@
 #include "command.h"
 #include "exchange/csv.h"
 #include "failures.h"
-#include "kind_names.h"
 #include "shell/table_diff.h"
 #include "tables/unicode.h"
 
@@ -36,11 +35,10 @@ std::string ChangeLine(const RowChange& change, const Grid& before, const Grid& 
   return CsvLine(fields);
 }
 
-// Two names that give different kinds are two different tables.
-void ExpectSameKind(const Arguments& arguments, const FileKind& kind, const std::string& before,
-                    const std::string& after) {
-  const FileKind* named = KindNamedBy(after);
-  if (!arguments.Has("--kind") && named && named != &kind)
+// Without --kind each name gives its table's kind, and the two must agree.
+void ExpectSameKind(const Session& session, const Arguments& arguments, const FileKind& kind,
+                    const std::string& before, const std::string& after) {
+  if (&session.KindOf(arguments, after) != &kind)
     throw FileFailure(after, "таблица другого вида, чем «" + before + "»; вид обеих задаёт --kind NAME.");
 }
 
@@ -48,10 +46,10 @@ void ExpectSameKind(const Arguments& arguments, const FileKind& kind, const std:
 int RunDiff(Session& session, const Arguments& arguments) {
   const std::string& before = arguments.files[0];
   const std::string& after = arguments.files[1];
-  const FileKind& kind = session.KindOf(arguments, before, after);
+  const FileKind& kind = session.KindOf(arguments, before);
   session.ExpectInputFile(before);
   session.ExpectInputFile(after);
-  ExpectSameKind(arguments, kind, before, after);
+  ExpectSameKind(session, arguments, kind, before, after);
   Grid beforeGrid, afterGrid;
   session.Load(before, kind, beforeGrid);
   session.Load(after, kind, afterGrid);
