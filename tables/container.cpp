@@ -9,20 +9,6 @@
 namespace orvanel {
 namespace {
 
-// Ends the progress display however the work inside it ends.
-class ProgressScope {
- public:
-  ProgressScope(Progress& progress, int low, int high) : progress_(progress) {
-    progress_.BeginProgress(low, high);
-  }
-  ~ProgressScope() { progress_.EndProgress(); }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
- private:
-  Progress& progress_;
-};
-
 // The rows a file will probably fill, to make room for them at once: the
 // count its header promises, but never more than one row for every four
 // bytes of the file (no record is shorter), so a false count cannot ask for

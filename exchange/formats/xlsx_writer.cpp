@@ -27,10 +27,6 @@ struct WorkbookFree {
   void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
 };
 
-std::string CellPlace(std::size_t row, std::size_t column) {
-  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
-}
-
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (const char c : utf8) {
