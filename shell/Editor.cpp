@@ -37,8 +37,6 @@ FileFilter OpenFilter() {
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
 
-FileFilters SheetFilters() { return {{"*.xls", "*.xls"}, {"*.xlsx", "*.xlsx"}, {"*.csv", "*.csv"}}; }
-
 namespace {
 
 // The open dialog of the spreadsheet commands takes paths of up to 260 characters.
@@ -127,15 +125,25 @@ bool Editor::MayClose() { return ResolveUnsavedChanges(); }
 void Editor::EditCell(int column, int row, const std::string& text) { EditCells({{column, row, {}, text}}); }
 
 void Editor::EditCells(std::vector<CellChange> changes) {
+  auto takesEffect = [this](const CellChange& change) {
+    return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
+           change.column < grid_.ColumnCount() && grid_.CellRef(change.column, change.row) != change.after;
+  };
+  // The history's room is made once, for exactly the cells that change.
+  std::size_t cells = 0;
+  std::size_t textBytes = 0;
+  for (const CellChange& change : changes)
+    if (takesEffect(change)) {
+      ++cells;
+      textBytes += grid_.CellRef(change.column, change.row).size() + change.after.size();
+    }
+  if (cells == 0) return;
   GridEdit edit;
-  for (CellChange& change : changes) {
-    if (change.row < 0 || change.row >= grid_.RowCount() || change.column < 0 ||
-        change.column >= grid_.ColumnCount())
-      continue;
-    change.before = grid_.GetCellText(change.column, change.row);
-    if (change.before == change.after) continue;
+  edit.cells.Reserve(cells, textBytes);
+  for (const CellChange& change : changes) {
+    if (!takesEffect(change)) continue;
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
     grid_.SetCellText(change.column, change.row, change.after);
-    edit.cells.push_back(std::move(change));
   }
   if (edit.cells.empty()) return;
   history_.Push(std::move(edit));
@@ -155,8 +163,10 @@ void Editor::Redo() {
 void Editor::Apply(const GridEdit& edit, bool forward) {
   switch (edit.kind) {
     case GridEdit::Kind::SetCells:
-      for (const CellChange& cell : edit.cells)
+      for (std::size_t i = 0; i < edit.cells.size(); ++i) {
+        const CellEdits::Cell cell = edit.cells[i];
         grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+      }
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
     case GridEdit::Kind::InsertRow:
@@ -317,14 +327,14 @@ void Editor::ExportToSpreadsheet() {
   if (!sheets_ || !currentKind_) return;
   // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
   const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
-  const auto path =
-      dialogs_.ChooseSaveFile(DialogOwner::Grid, SheetFilters(), currentFileName_.substr(0, kept) + ".xls");
+  const auto path = dialogs_.ChooseSaveFile(DialogOwner::Grid, sheets_->Filters(),
+                                            currentFileName_.substr(0, kept) + ".xls");
   if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
 }
 
 void Editor::SyncNpcTitles() {
   if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
   if (!path) return;
   std::vector<CellChange> titles;
   try {
@@ -338,7 +348,7 @@ void Editor::SyncNpcTitles() {
 
 void Editor::ImportFromSpreadsheet() {
   if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
   if (!path) return;
   // Read into a Grid of its own, so that a sheet refused changes nothing.
   auto imported = std::make_shared<Grid>();
