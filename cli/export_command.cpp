@@ -1,7 +1,7 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/grid_sheet.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/workbook.h"
+#include "exchange/grid_export.h"
 #include "failures.h"
 #include "translation_files.h"
 

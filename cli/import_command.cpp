@@ -1,6 +1,6 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/grid_import.h"
 #include "failures.h"
 #include "translation_files.h"
 

@@ -1,6 +1,6 @@
 #include "merge_report.h"
 
-#include "csv.h"
+#include "exchange/formats/csv.h"
 #include "tables/unicode.h"
 
 namespace orvanel {

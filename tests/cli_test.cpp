@@ -7,8 +7,8 @@
 
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "test_support.h"
 
 namespace orvanel::test {
