@@ -2,7 +2,7 @@
 
 #include "cli.h"
 #include "command.h"
-#include "exchange/csv.h"
+#include "exchange/formats/csv.h"
 #include "failures.h"
 #include "kind_names.h"
 #include "shell/text_match.h"
