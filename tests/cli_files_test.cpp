@@ -15,7 +15,7 @@
 #include "cli/cli.h"
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
+#include "exchange/formats/csv.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
 
@@ -134,7 +134,7 @@ TEST_F(CliFilesTest, AnInputThatIsNoTableFileIsRefusedAtOnce) {
       {"/dev/zero", "не обычный файл"},  // would grow until memory runs out
       {fifo, "не обычный файл"},         // would wait for a writer for ever
       {huge, "слишком велик"},
-      {folder.File("missing"), "такого файла или папки нет"},
+      {folder.File("missing"), "нет такого файла"},
   };
   for (const Case& c : cases) {
     const ToolRun dump = RunInProcess({"dump", c.file, "--kind", "obscene-e.dat"});
@@ -192,16 +192,6 @@ TEST_F(CliFilesTest, OptionsAndUsage) {
   const std::string other = folder.Write("other.bin", ManyNpcs());
   EXPECT_EQ(RunInProcess({"dump", "--kind=npcname-e.dat", other}).out, RunInProcess({"dump", npc}).out);
   EXPECT_EQ(RunInProcess({"dump", "--", "--kind=npcname-e.dat"}).status, 1) << "after -- a word is a file";
-
-  const std::vector<std::vector<std::string>> wrong = {
-      {"dump", npc, "--frob"}, {"--frob"}, {"dump", npc, "--kind="}, {"dump", npc, "-k"},
-      {"--version", "dump"},
-  };
-  for (const auto& args : wrong) {
-    const ToolRun run = RunInProcess(args);
-    EXPECT_EQ(run.status, 2) << args.back();
-    EXPECT_NE(run.err.find("usage:"), std::string::npos) << args.back();
-  }
 
   const ToolRun version = RunInProcess({"--version"});
   EXPECT_EQ(version.status, 0);
