@@ -6,7 +6,7 @@ namespace orvanel {
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
       DumpCommand(),       ResaveCommand(), ImportCommand(), ExportCommand(),
-      SyncTitlesCommand(), DiffCommand(),   HelpCommand(),
+      SyncTitlesCommand(), DiffCommand(),   KindCommand(),   HelpCommand(),
   };
   return commands;
 }
