@@ -39,6 +39,8 @@ Command ExportCommand();
 Command SyncTitlesCommand();
 Command DiffCommand();
 Command KindCommand();
+Command MergeCommand();
+Command FindTextCommand();
 Command HelpCommand();
 
 // The usage of the whole tool, for --help.
