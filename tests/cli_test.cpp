@@ -194,7 +194,9 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
       {{"dump", npc, "-k"}, "неизвестный ключ: -k"},
       {{"--frob"}, "неизвестный ключ: --frob"},
       {{"--version", "dump"}, "--version не берёт других слов"},
-      {{"export", npc}, "export: имён файлов дано 1; нужно: orvanel-dat export FILE OUT [--kind NAME]"},
+      {{"export", npc},
+       "export: имён файлов дано 1; нужно: orvanel-dat export FILE OUT [--kind NAME] [--translation "
+       "TRANSLATED]"},
       {{"sync-titles", npc, "sheet.csv"},
        "sync-titles: имён файлов дано 2; нужно: orvanel-dat sync-titles NPCFILE SHEET OUT"},
       {{"sync-titles", npc, "sheet.csv", out, "--kind", "npcname-e.dat"},
@@ -257,7 +259,7 @@ TEST_F(CliTest, AMissingFileAFolderAndAnUnknownKindAreToldApart) {
 // help and --help print to standard output and exit 0: the whole tool's
 // usage, or one command's.
 TEST_F(CliTest, HelpPrintsTheUsageOfTheToolOrOfOneCommand) {
-  const std::string diffUsage = "использование: orvanel-dat diff A B [--kind NAME]\n";
+  const std::string diffUsage = "использование: orvanel-dat diff A B [--kind NAME] [--key]\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--help"}, "использование: orvanel-dat КОМАНДА ...\n"},
       {{"-h"}, "использование: orvanel-dat КОМАНДА ...\n"},
