@@ -1,22 +1,39 @@
 #include "cli.h"
 #include "command.h"
 #include "exchange/grid_sheet.h"
-#include "exchange/workbook.h"
 #include "failures.h"
+#include "json_lines.h"
+#include "sheet_format.h"
+#include "shell/file_io.h"
 
 namespace orvanel {
 namespace {
 
+void WriteSheet(Session& session, const Grid& grid, const FileKind& kind, const SheetFormat& format,
+                const OutputFile& output) {
+  AboutFile(output.Shown(), [&] {
+    if (format.json)
+      WriteFileStreamed(output.Path(), [&](std::ostream& out) { WriteJsonLines(grid, kind, out); });
+    else
+      ExportGrid(grid, kind, output.Path(), format.workbook, session.progress);
+  });
+  session.Deliver(output);
+}
+
 int RunExport(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
-  const std::string& outFile = arguments.files[1];
-  const FileKind& kind = session.KindOf(arguments, file, outFile);
-  session.ExpectInputFile(file);
-  const auto format = FormatOfName(outFile);
-  if (!format) throw FileFailure(outFile, "формат не ясен по расширению: нужно .xlsx, .xls или .csv.");
+  const std::string& outWord = arguments.files[1];
+  const FileKind& kind = session.KindOf(arguments, file, outWord);
+  const SheetFormat format = SheetFormatOf(arguments, outWord);
+  const InputFile input = session.OpenInput(file, kind.fileName);
   Grid grid;
-  session.Load(file, kind, grid);
-  AboutFile(outFile, [&] { ExportGrid(grid, kind, outFile, *format, session.progress); });
+  session.Load(input, kind, grid);
+  if (format.json && outWord == "-") {
+    WriteJsonLines(grid, kind, session.out);  // no need of a whole file first
+    session.FinishOutput();
+  } else {
+    WriteSheet(session, grid, kind, format, session.OpenOutput(outWord, "sheet" + format.extension, false));
+  }
   return kExitDone;
 }
 
@@ -25,10 +42,13 @@ int RunExport(Session& session, const Arguments& arguments) {
 Command ExportCommand() {
   Command command;
   command.name = "export";
-  command.synopsis = "FILE OUT [--kind NAME]";
+  command.synopsis = "FILE OUT [--kind NAME] [--format " + SheetFormatNames() + "]";
   command.summary = "записывает таблицу FILE в лист OUT, как экспорт в редакторе";
-  command.details = "Формат — по расширению OUT: .xlsx, .xls или .csv (UTF-8 с BOM).\n";
-  command.options = {"--kind"};
+  command.details =
+      "Формат — по расширению OUT: .xlsx, .xls, .csv (UTF-8 с BOM) или .json (JSON Lines,\n"
+      "как dump --format json). «-» вместо FILE — стандартный ввод (нужен --kind), вместо\n"
+      "OUT — стандартный вывод (формат задаёт --format).\n";
+  command.options = {"--kind", "--format"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunExport;
   return command;
