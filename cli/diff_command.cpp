@@ -1,6 +1,6 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/csv.h"
+#include "exchange/formats/csv.h"
 #include "failures.h"
 #include "shell/table_diff.h"
 #include "tables/unicode.h"

@@ -1,6 +1,6 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/grid_csv.h"
+#include "exchange/grid_export.h"
 #include "failures.h"
 #include "json_lines.h"
 

@@ -1,6 +1,7 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/formats/workbook.h"
+#include "exchange/grid_export.h"
 #include "failures.h"
 #include "json_lines.h"
 #include "sheet_format.h"
@@ -12,10 +13,10 @@ namespace {
 void WriteSheet(Session& session, const Grid& grid, const FileKind& kind, const SheetFormat& format,
                 const OutputFile& output) {
   AboutFile(output.Shown(), [&] {
-    if (format.json)
+    if (format.Json())
       WriteFileStreamed(output.Path(), [&](std::ostream& out) { WriteJsonLines(grid, kind, out); });
     else
-      ExportGrid(grid, kind, output.Path(), format.workbook, session.progress);
+      ExportGrid(grid, kind, output.Path(), *format.workbook, session.progress);
   });
   session.Deliver(output);
 }
@@ -28,7 +29,7 @@ int RunExport(Session& session, const Arguments& arguments) {
   const InputFile input = session.OpenInput(file, kind.fileName);
   Grid grid;
   session.Load(input, kind, grid);
-  if (format.json && outWord == "-") {
+  if (format.Json() && outWord == "-") {
     WriteJsonLines(grid, kind, session.out);  // no need of a whole file first
     session.FinishOutput();
   } else {

@@ -1,6 +1,6 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/grid_import.h"
 #include "failures.h"
 #include "json_lines.h"
 #include "sheet_format.h"
@@ -12,7 +12,7 @@ namespace {
 // Fills grid from the sheet; returns the sheet row of Grid row 0.
 int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind& kind, Grid& grid) {
   return AboutFile(sheet.Shown(), [&] {
-    if (!format.json) return ImportSheet(sheet.Path(), kind, grid);
+    if (!format.Json()) return ImportSheet(sheet.Path(), kind, grid);
     const Bytes bytes = ReadWholeFile(sheet.Path());
     ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind, grid);
     return 1;

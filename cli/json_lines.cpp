@@ -3,7 +3,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "exchange/grid_sheet.h"
+#include "exchange/grid_import.h"
+#include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "exchange/grid_sheet.h"
+#include "exchange/sheet_messages.h"
 #include "failures.h"
 #include "kind_names.h"
 #include "shell/file_io.h"

@@ -7,19 +7,6 @@
 namespace orvanel {
 namespace {
 
-struct NamedFormat {
-  const char* name;
-  SheetFormat format;
-};
-
-// Every sheet format, by its --format name.
-const NamedFormat kFormats[] = {
-    {"csv", {false, WorkbookFormat::Csv, ".csv"}},
-    {"xlsx", {false, WorkbookFormat::Xlsx, ".xlsx"}},
-    {"xls", {false, WorkbookFormat::Xls, ".xls"}},
-    {"json", {true, WorkbookFormat::Csv, ".json"}},
-};
-
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
   for (std::size_t i = 0; i < end.size(); ++i) {
@@ -29,24 +16,42 @@ bool EndsWithNoCase(const std::string& text, const std::string& end) {
   return true;
 }
 
+const SheetFormat kJson{nullptr, ".json"};
+
+// A format's --format name: its extension without the dot.
+std::string NameOf(const SheetFormat& format) { return format.extension.substr(1); }
+
+std::vector<SheetFormat> AllSheetFormats() {
+  std::vector<SheetFormat> formats;
+  for (const WorkbookFormat& workbook : WorkbookFormats()) formats.push_back({&workbook, workbook.extension});
+  formats.push_back(kJson);
+  return formats;
+}
+
 std::optional<SheetFormat> FormatOfExtension(const std::string& word) {
-  if (EndsWithNoCase(word, ".jsonl")) return kFormats[3].format;
-  for (const NamedFormat& named : kFormats)
-    if (EndsWithNoCase(word, named.format.extension)) return named.format;
+  if (EndsWithNoCase(word, ".jsonl") || EndsWithNoCase(word, kJson.extension)) return kJson;
+  if (const WorkbookFormat* workbook = FormatOfName(word)) return SheetFormat{workbook, workbook->extension};
   return std::nullopt;
 }
 
-const NamedFormat& FormatOfOption(const std::string& name) {
-  for (const NamedFormat& named : kFormats)
-    if (name == named.name) return named;
+SheetFormat FormatOfOption(const std::string& name) {
+  for (const SheetFormat& format : AllSheetFormats())
+    if (name == NameOf(format)) return format;
   throw UsageError("--format: «" + name + "» — неизвестный формат; известные: " + SheetFormatNames());
+}
+
+std::string Extensions() {
+  std::string extensions;
+  for (const SheetFormat& format : AllSheetFormats())
+    extensions += (extensions.empty() ? "" : ", ") + format.extension;
+  return extensions;
 }
 
 }  // namespace
 
 std::string SheetFormatNames() {
   std::string names;
-  for (const NamedFormat& named : kFormats) names += (names.empty() ? "" : "|") + std::string(named.name);
+  for (const SheetFormat& format : AllSheetFormats()) names += (names.empty() ? "" : "|") + NameOf(format);
   return names;
 }
 
@@ -54,13 +59,13 @@ SheetFormat SheetFormatOf(const Arguments& arguments, const std::string& word) {
   const std::optional<SheetFormat> byName = word == "-" ? std::nullopt : FormatOfExtension(word);
   if (!arguments.Has("--format")) {
     if (word == "-") throw UsageError("для «-» вместо листа нужен ключ --format " + SheetFormatNames());
-    if (!byName) throw FileFailure(word, "формат не ясен по расширению: нужно .csv, .xlsx, .xls или .json.");
+    if (!byName) throw FileFailure(word, "формат не ясен по расширению: нужно одно из " + Extensions() + ".");
     return *byName;
   }
-  const NamedFormat& chosen = FormatOfOption(arguments.Option("--format"));
-  if (word != "-" && (!byName || byName->extension != chosen.format.extension))
-    throw UsageError("«" + word + "»: --format " + chosen.name + " задаёт другой формат, чем имя файла");
-  return chosen.format;
+  const SheetFormat chosen = FormatOfOption(arguments.Option("--format"));
+  if (word != "-" && (!byName || byName->extension != chosen.extension))
+    throw UsageError("«" + word + "»: --format " + NameOf(chosen) + " задаёт другой формат, чем имя файла");
+  return chosen;
 }
 
 }  // namespace orvanel

@@ -37,8 +37,6 @@ FileFilter OpenFilter() {
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
 
-FileFilters SheetFilters() { return {{"*.xls", "*.xls"}, {"*.xlsx", "*.xlsx"}, {"*.csv", "*.csv"}}; }
-
 namespace {
 
 // The open dialog of the spreadsheet commands takes paths of up to 260 characters.
@@ -329,14 +327,14 @@ void Editor::ExportToSpreadsheet() {
   if (!sheets_ || !currentKind_) return;
   // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
   const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
-  const auto path =
-      dialogs_.ChooseSaveFile(DialogOwner::Grid, SheetFilters(), currentFileName_.substr(0, kept) + ".xls");
+  const auto path = dialogs_.ChooseSaveFile(DialogOwner::Grid, sheets_->Filters(),
+                                            currentFileName_.substr(0, kept) + ".xls");
   if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
 }
 
 void Editor::SyncNpcTitles() {
   if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
   if (!path) return;
   std::vector<CellChange> titles;
   try {
@@ -350,7 +348,7 @@ void Editor::SyncNpcTitles() {
 
 void Editor::ImportFromSpreadsheet() {
   if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
   if (!path) return;
   // Read into a Grid of its own, so that a sheet refused changes nothing.
   auto imported = std::make_shared<Grid>();

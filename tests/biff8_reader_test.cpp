@@ -1,4 +1,4 @@
-#include "exchange/biff8_reader.h"
+#include "exchange/formats/biff8_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "compound_fixture.h"
-#include "exchange/biff8_records.h"
-#include "exchange/workbook_backends.h"
+#include "exchange/formats/biff8_records.h"
+#include "exchange/formats/xls_workbook.h"
 #include "shell/user_error.h"
 
 namespace orvanel {

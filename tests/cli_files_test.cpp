@@ -15,7 +15,7 @@
 #include "cli/cli.h"
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
+#include "exchange/formats/csv.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
 

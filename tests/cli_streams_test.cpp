@@ -7,7 +7,7 @@
 #include "cli/json_lines.h"
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
+#include "exchange/formats/csv.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
 
@@ -21,6 +21,9 @@ const char kNpcCsv[] = "1,a,00000000,t\n2,\"b,\xD0\xB0\",FF00FF00,\n";
 const char kNpcJson[] =
     "{\"Id\":\"1\",\"Название\":\"a\",\"Цвет\":\"00000000\",\"Ник\":\"t\"}\n"
     "{\"Id\":\"2\",\"Название\":\"b,\xD0\xB0\",\"Цвет\":\"FF00FF00\",\"Ник\":\"\"}\n";
+
+// The names --format takes, as usage errors list them.
+const std::string kFormats = "xls|xlsx|csv|json";
 
 class CliStreamsTest : public ::testing::Test {
  protected:
@@ -91,10 +94,10 @@ TEST_F(CliStreamsTest, WrongUsesOfDashAndFormatAreUsageErrors) {
       {{"diff", npc, "-"}, "для «-» вместо таблицы нужен ключ --kind NAME"},
       {{"diff", "-", "-", "--kind", "npcname-e.dat"}, "«-» дан дважды: стандартный ввод читается один раз"},
       {{"import", "-", folder.File("out.dat"), "--kind", "npcname-e.dat"},
-       "для «-» вместо листа нужен ключ --format csv|xlsx|xls|json"},
-      {{"export", npc, "-"}, "для «-» вместо листа нужен ключ --format csv|xlsx|xls|json"},
+       "для «-» вместо листа нужен ключ --format " + kFormats},
+      {{"export", npc, "-"}, "для «-» вместо листа нужен ключ --format " + kFormats},
       {{"export", npc, "-", "--format", "txt"},
-       "--format: «txt» — неизвестный формат; известные: csv|xlsx|xls|json"},
+       "--format: «txt» — неизвестный формат; известные: " + kFormats},
       {{"export", npc, folder.File("a.xlsx"), "--format", "csv"},
        "«" + folder.File("a.xlsx") + "»: --format csv задаёт другой формат, чем имя файла"},
       {{"dump", npc, "--format", "xlsx"}, "dump: --format «xlsx» — нужно csv или json"},

@@ -7,8 +7,8 @@
 
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -195,9 +195,7 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
       {{"dump", npc, "-k"}, "неизвестный ключ: -k"},
       {{"--frob"}, "неизвестный ключ: --frob"},
       {{"--version", "dump"}, "--version не берёт других слов"},
-      {{"export", npc},
-       "export: имён файлов дано 1; нужно: orvanel-dat export FILE OUT [--kind NAME] [--format "
-       "csv|xlsx|xls|json]"},
+      {{"resave", npc}, "resave: имён файлов дано 1; нужно: orvanel-dat resave FILE OUT [--kind NAME]"},
       {{"sync-titles", npc, "sheet.csv"},
        "sync-titles: имён файлов дано 2; нужно: orvanel-dat sync-titles NPCFILE SHEET OUT"},
       {{"sync-titles", npc, "sheet.csv", out, "--kind", "npcname-e.dat"},

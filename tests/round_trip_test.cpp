@@ -4,7 +4,8 @@
 
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/grid_csv.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
 
 namespace orvanel::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
+#include "sheet.h"
 #include "tables/container.h"
-#include "workbook.h"
 
 namespace orvanel {
 

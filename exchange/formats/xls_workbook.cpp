@@ -1,5 +1,7 @@
 // .xls workbooks: the compound document opened with libgsf, its workbook
 // stream read by our own BIFF5/BIFF8 reader and written by our BIFF8 writer.
+#include "xls_workbook.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -15,7 +17,6 @@
 #include "biff8_writer.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
-#include "workbook_backends.h"
 
 namespace orvanel {
 namespace {

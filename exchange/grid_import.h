@@ -1,32 +1,18 @@
 #pragma once
-// The Grid as the rows of a sheet, and sheet rows into the Grid: one sheet
-// row per Grid row but the last, columns 0 to the kind's last column (hidden
-// ones included), every cell as UTF-8 text, no row of titles.
+// Sheet rows read into the Grid: one Grid row per sheet row, columns 0 to
+// the kind's last column, every cell converted from UTF-8 to cp1251, and the
+// blank row at the end.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "exchange/formats/sheet.h"
 #include "shell/L_view.h"
-#include "tables/cell_forms.h"
 #include "tables/file_kind.h"
-#include "workbook.h"
 
 namespace orvanel {
-
-// Writes the same rows as a .csv workbook at path, converted straight from
-// the cells and a part at a time: the UTF-8 BOM, then one CSV line a row.
-void WriteGridCsv(const CellTable& grid, int lastColumn, const std::string& path, Progress& progress);
-
-// Writes grid's sheet rows, columns 0 to lastColumn, as a workbook of format
-// at path, with the export's progress from start to end; columnPixels are the
-// columns' widths (a default for those it does not name). Throws UserError
-// when writing fails.
-void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, WorkbookFormat format,
-                Progress& progress, std::vector<int> columnPixels = {});
-// The same with kind's columns and widths.
-void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, WorkbookFormat format,
-                Progress& progress);
 
 // Fills a Grid of a kind from sheet rows handed in order, the first being
 // sheet row 1. A first row whose cells are the kind's column titles is a
@@ -69,28 +55,22 @@ class SheetImport {
 // the sheet row of Grid row 0.
 int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid);
 
-// Reads the sheet at path (.csv, .xlsx or .xls by its extension) into grid
+// The refusal of a sheet whose name is of no workbook format.
+inline const char kUnreadableFormat[] = "читаются только таблицы .csv, .xlsx и .xls.";
+
+// Reads the sheet at path (of the format its extension names) into grid
 // as a table of kind. Throws UserError for a sheet that cannot be read or a
 // cell that cannot be taken; grid is left laid out but partly filled then.
 // Returns the sheet row of Grid row 0.
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
 
-// The character that keeps utf8 out of cp1251, as "«☃» (U+2603)"; a
-// control character by its number alone.
-std::string CharacterCp1251Lacks(std::string_view utf8);
-
-// The refusal of a sheet cell whose utf8 text cp1251 cannot hold, at the
-// 1-based sheetRow and the column as the message names it.
-std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8);
-// The same at a row as a message names it ("Строка 7").
-std::string Cp1251LacksMessage(const std::string& row, const std::string& column, std::string_view utf8);
-
 // Checks every cell of an imported grid as kind's writer would. Throws
 // UserError naming the sheet row and column of a cell that does not fit.
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow);
 
-// The message for a cell of an imported table that does not fit its field,
-// naming its sheet row.
-std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow);
+// Lays grid out as kind and fills it from the bytes of a CSV file as people
+// make them (the encoding and the separator are found as csv.h says), as
+// ImportSheet does with a .csv file. Returns the record of Grid row 0.
+int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid);
 
 }  // namespace orvanel

@@ -1,21 +1,24 @@
 #pragma once
-// Spreadsheet workbooks: the first sheet of a .xls (BIFF8), .xlsx or .csv
-// file as rows of UTF-8 texts. One backend per format.
+// A sheet as every workbook format reads and writes it: rows of UTF-8 cell
+// texts read, a source of cells written.
 
 #include <cstddef>
-#include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvanel {
 
 using SheetRows = std::vector<std::vector<std::string>>;  // UTF-8 cell texts, row by row
 
-enum class WorkbookFormat { Xls, Xlsx, Csv };
+// Told each row a reader gives, in order, from the first, with the 1-based
+// line of the file where it starts for a format of lines (CSV), 0 for others.
+using SheetRowSink = std::function<void(const std::vector<std::string>& cells, std::size_t line)>;
 
-// The format named by a path's extension (".xls", ".xlsx", ".csv", in any
-// letter case); empty for any other name.
-std::optional<WorkbookFormat> FormatOfName(const std::string& path);
+// The width a column gets when nothing says otherwise: what a spreadsheet
+// program gives a column by default.
+constexpr int kDefaultColumnPixels = 64;
 
 // The cells an export writes, asked for row by row so that no second copy
 // of the table is made: rows by columns of UTF-8 texts, and each column's
@@ -29,32 +32,29 @@ class SheetSource {
   virtual int ColumnPixels(std::size_t column) const = 0;
   // Sets text to the cell's UTF-8 text, reusing its storage.
   virtual void CellText(std::size_t row, std::size_t column, std::string& text) const = 0;
+  // Whether the source keeps its cells as cp1251 texts, which Cp1251Cell
+  // then hands out as they stand: a writer of UTF-8 converts them straight
+  // into its output instead of asking CellText for a copy of each.
+  virtual bool HoldsCp1251() const { return false; }
+  virtual std::string_view Cp1251Cell(std::size_t /*row*/, std::size_t /*column*/) const { return {}; }
   // Told after each row is written, for the progress display.
   virtual void RowWritten(std::size_t /*row*/) const {}
 };
 
 // Ready rows as a source; rows may differ in length (missing cells are
-// empty), and every column has the same width.
+// empty), and every column has the default width.
 class RowsSource final : public SheetSource {
  public:
   explicit RowsSource(const SheetRows& rows);
   std::size_t RowCount() const override { return rows_.size(); }
   std::size_t ColumnCount() const override { return columns_; }
-  int ColumnPixels(std::size_t) const override { return 64; }
+  int ColumnPixels(std::size_t) const override { return kDefaultColumnPixels; }
   void CellText(std::size_t row, std::size_t column, std::string& text) const override;
 
  private:
   const SheetRows& rows_;
   std::size_t columns_ = 0;
 };
-
-// Writes the source as the only sheet of a new workbook at path, every cell
-// as a text. The file is replaced whole or not at all. Throws UserError.
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetSource& source);
-
-// Writes rows as the only sheet of a new workbook at path, every cell as a
-// text. The file is replaced whole or not at all. Throws UserError.
-void WriteWorkbook(const std::string& path, WorkbookFormat format, const SheetRows& rows);
 
 // No table kind has more columns than a .xls sheet: a reader that is told
 // nothing else refuses cells to the right of them.
@@ -67,11 +67,5 @@ struct SheetShape {
   std::size_t columns = kWidestSheet;
   bool dropWider = false;
 };
-
-// The cells of the first sheet as texts: an empty cell is an empty text, a
-// whole number its decimal digits, a date its serial number. Trailing empty
-// cells of a row may be left out. Throws UserError when the file cannot be
-// read or does not fit shape.
-SheetRows ReadWorkbook(const std::string& path, WorkbookFormat format, const SheetShape& shape = {});
 
 }  // namespace orvanel

@@ -12,6 +12,7 @@
 #include "biff8_records.h"
 #include "cell_text.h"
 #include "code_page.h"
+#include "sheet_builder.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sheet.h"
 #include "tables/container.h"
-#include "workbook.h"
 
 namespace orvanel {
 

@@ -1,4 +1,4 @@
-#include "grid_source.h"
+#include "grid_export_source.h"
 
 #include <algorithm>
 
@@ -7,30 +7,37 @@
 
 namespace orvanel {
 
-namespace {
-constexpr int kDefaultPixels = 64;  // what a spreadsheet program gives a column by default
-}
-
 GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn, Progress& progress,
                                  std::vector<int> columnPixels)
     : grid_(grid),
-      progress_(progress),
+      progress_(&progress),
       pixels_(std::move(columnPixels)),
       rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))),
       columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))) {}
 
+GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn)
+    : grid_(grid),
+      progress_(nullptr),
+      rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))),
+      columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))) {}
+
 int GridSheetSource::ColumnPixels(std::size_t column) const {
-  return column < pixels_.size() ? pixels_[column] : kDefaultPixels;
+  return column < pixels_.size() ? pixels_[column] : kDefaultColumnPixels;
 }
 
 void GridSheetSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
   text.clear();
-  AppendCp1251AsUtf8(text, grid_.CellRef(static_cast<int>(column), static_cast<int>(row)));
+  AppendCp1251AsUtf8(text, Cp1251Cell(row, column));
+}
+
+std::string_view GridSheetSource::Cp1251Cell(std::size_t row, std::size_t column) const {
+  return grid_.CellRef(static_cast<int>(column), static_cast<int>(row));
 }
 
 void GridSheetSource::RowWritten(std::size_t row) const {
-  progress_.StepProgress(static_cast<int>(row));
-  progress_.SetProgressText(RowsDoneText(static_cast<int>(row), static_cast<int>(rows_)));
+  if (!progress_) return;
+  progress_->StepProgress(static_cast<int>(row));
+  progress_->SetProgressText(RowsDoneText(static_cast<int>(row), static_cast<int>(rows_)));
 }
 
 std::vector<int> LayoutPixels(const FileKind& kind) {

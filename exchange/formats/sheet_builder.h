@@ -1,17 +1,12 @@
 #pragma once
-// Cell texts shared by the workbook readers.
+// The rows a workbook reader builds of the cells it meets.
 
 #include <cstddef>
 #include <string>
 
-#include "workbook.h"
+#include "sheet.h"
 
 namespace orvanel {
-
-// A number as a cell text: a whole number within ±2^53 as its decimal digits
-// ("1001"), any other value in the shortest form that reads back as the same
-// double ("1.5", "0.1", "1e+300").
-std::string NumberText(double value);
 
 // Gathers the cells a reader meets, in any order, into rows: within the
 // sheet's shape and the format's row count, and without letting the empty
