@@ -38,6 +38,8 @@ Command ImportCommand();
 Command ExportCommand();
 Command SyncTitlesCommand();
 Command DiffCommand();
+Command MergeCommand();
+Command FindTextCommand();
 Command HelpCommand();
 
 // The usage of the whole tool, for --help.

@@ -5,8 +5,8 @@ namespace orvanel {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
-      DumpCommand(),       ResaveCommand(), ImportCommand(), ExportCommand(),
-      SyncTitlesCommand(), DiffCommand(),   HelpCommand(),
+      DumpCommand(), ResaveCommand(), ImportCommand(),   ExportCommand(), SyncTitlesCommand(),
+      DiffCommand(), MergeCommand(),  FindTextCommand(), HelpCommand(),
   };
   return commands;
 }

@@ -54,7 +54,9 @@ int RunDiff(Session& session, const Arguments& arguments) {
   session.Load(beforeFile, kind, beforeGrid);
   session.Load(afterFile, kind, afterGrid);
   const int columns = static_cast<int>(kind.columns.size());
-  const std::vector<RowChange> changes = DiffTables(beforeGrid, afterGrid, columns);
+  const std::vector<RowChange> changes = arguments.Has("--key")
+                                             ? DiffTablesByKey(kind, beforeGrid, afterGrid, columns)
+                                             : DiffTables(beforeGrid, afterGrid, columns);
   for (const RowChange& change : changes) {
     if (!session.out) break;  // FinishOutput reports the failed write
     session.out << ChangeLine(change, beforeGrid, afterGrid, columns);
@@ -68,14 +70,15 @@ int RunDiff(Session& session, const Arguments& arguments) {
 Command DiffCommand() {
   Command command;
   command.name = "diff";
-  command.synopsis = "A B [--kind NAME]";
+  command.synopsis = "A B [--kind NAME] [--key]";
   command.summary = "печатает строки, которыми различаются две таблицы одного вида, как CSV";
   command.details =
       "«+» — строка только в B, «-» — только в A, «~» — изменена (в конце — номера изменённых\n"
-      "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе по порядку.\n"
+      "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе по порядку;\n"
+      "с --key — по ключу записи вида таблицы (id или id и уровень; повтор ключа — по его номеру).\n"
       "«-» вместо A или B — стандартный ввод (нужен --kind).\n"
       "Код выхода: 0 — таблицы равны, 1 — различаются, 2 — ошибка.\n";
-  command.options = {"--kind"};
+  command.options = {"--kind", "--key"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunDiff;
   command.failureStatus = kExitUsage;

@@ -106,6 +106,15 @@ void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) con
   if (stats.FewerThanPromised()) err << input.Shown() << ": " << DescribeShortRead(stats) << "\n";
 }
 
+void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {
+  Load(InputFile(file, file), kind, grid);
+}
+
+void Session::Save(const Grid& grid, const FileKind& kind, const std::string& outWord,
+                   CellSource source) const {
+  Save(grid, kind, OpenOutput(outWord, kind.fileName, true), source);
+}
+
 void Session::Save(const Grid& grid, const FileKind& kind, const OutputFile& output,
                    CellSource source) const {
   try {

@@ -91,10 +91,15 @@ struct Session {
   // Loads input into grid; a file that holds fewer records than its header
   // promises is read all the same, and standard error says so.
   void Load(const InputFile& input, const FileKind& kind, Grid& grid) const;
+  // The same for a named file (no "-"), which must exist.
+  void Load(const std::string& file, const FileKind& kind, Grid& grid) const;
 
   // Saves grid to output. A cell that does not fit is blamed on the sheet
   // of source when there is one.
   void Save(const Grid& grid, const FileKind& kind, const OutputFile& output, CellSource source = {}) const;
+  // The same for the word of a table's output: a name under the save rule,
+  // or "-".
+  void Save(const Grid& grid, const FileKind& kind, const std::string& outWord, CellSource source = {}) const;
 
   // Flushes out and throws FileFailure naming standard output when any write
   // to it failed, so that a full disk or a closed pipe is never success.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -127,7 +129,7 @@ std::string Lowered(std::string text) {
 
 // The charset the header declares; the placeholder of a fresh template and
 // a file without header count as UTF-8.
-void ExpectUtf8(const std::string& header, const std::string& path) {
+void ExpectUtf8(const std::string& header) {
   const std::string type = Lowered(PoHeaderField(header, "Content-Type"));
   const std::size_t at = type.find("charset=");
   if (at == std::string::npos) return;
@@ -137,8 +139,30 @@ void ExpectUtf8(const std::string& header, const std::string& path) {
   if (charset == "utf-8" || charset == "utf8" || charset == "charset" || charset == "ascii" ||
       charset == "us-ascii")
     return;
-  throw UserError("«" + path + "»: PO-файл в кодировке " + charset +
+  throw UserError("PO-файл в кодировке " + charset +
                   "; нужен UTF-8 (в редакторе переводов: сохранить в UTF-8, или msgconv --to-code=UTF-8).");
+}
+
+// Why writing at the end of path fails now, found by trying one more byte:
+// the library that cut the file short kept no reason.
+std::error_code WhyWritesFail(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) return LastError();
+  errno = 0;
+  const bool failed = std::fputc('\n', file) == EOF || std::fflush(file) != 0;
+  const std::error_code error = failed ? LastError() : std::make_error_code(std::errc::io_error);
+  std::fclose(file);
+  return error;
+}
+
+bool SameEntry(const PoEntry& a, const PoEntry& b) {
+  return a.context == b.context && a.original == b.original && a.translation == b.translation &&
+         a.comments == b.comments && a.fuzzy == b.fuzzy;
+}
+
+bool SameEntries(const PoCatalog& read, const PoCatalog& written) {
+  return read.header == written.header && read.entries.size() == written.entries.size() &&
+         std::equal(read.entries.begin(), read.entries.end(), written.entries.begin(), SameEntry);
 }
 
 }  // namespace
@@ -152,6 +176,23 @@ std::string PoHeaderField(const std::string& header, const std::string& field) {
 }
 
 void WritePoFile(const PoCatalog& catalog, const std::string& path) {
+  WriteFileThrough(path, [&catalog](const std::string& temporaryPath) {
+    WritePoFileAt(catalog, temporaryPath);
+    // The library does not check every write: a full disk or a file-size
+    // limit leaves a cut file behind a call that succeeded. What it wrote
+    // is read back, and must hold every entry as it was given.
+    bool whole = false;
+    try {
+      whole = SameEntries(ReadPoFile(temporaryPath), catalog);
+    } catch (const UserError&) {
+    }
+    if (!whole)
+      throw UserError("не удалось записать PO-файл: " + DescribeFileError(WhyWritesFail(temporaryPath)) +
+                      ".");
+  });
+}
+
+void WritePoFileAt(const PoCatalog& catalog, const std::string& path) {
   PoFile file(po_file_create());
   {
     PoIterator iterator(po_message_iterator(file.get(), nullptr));
@@ -169,7 +210,7 @@ void WritePoFile(const PoCatalog& catalog, const std::string& path) {
   ProblemScope scope(problems);
   if (!WriteWithHandler(file.get(), path.c_str(), problems)) {
     const std::string why = problems.first.empty() ? DescribeFileError(LastError()) : problems.first;
-    throw UserError("«" + path + "»: не удалось записать PO-файл: " + why + ".");
+    throw UserError("не удалось записать PO-файл: " + why + ".");
   }
 }
 
@@ -183,7 +224,7 @@ PoCatalog ReadPoFile(const std::string& path) {
   PoFile file(ReadWithHandler(path.c_str(), problems));
   if (!file || !problems.first.empty()) {
     const std::string why = problems.first.empty() ? DescribeFileError(LastError()) : problems.first;
-    throw UserError("«" + path + "»: не читается как PO-файл: " + why + ".");
+    throw UserError("не читается как PO-файл: " + why + ".");
   }
 
   PoCatalog catalog;
@@ -211,7 +252,7 @@ PoCatalog ReadPoFile(const std::string& path) {
   }
   if (index != lines.size())
     for (PoEntry& entry : catalog.entries) entry.line = 0;
-  ExpectUtf8(catalog.header, path);
+  ExpectUtf8(catalog.header);
   return catalog;
 }
 

@@ -22,13 +22,15 @@ struct PoCatalog {
   std::vector<PoEntry> entries;  // in file order, without the header and obsolete entries
 };
 
-// Writes catalog to path ("-" is standard output). Throws UserError naming
-// path when libgettextpo cannot write it.
+// Saves catalog to path as every file is saved (see WriteFileThrough).
+// Throws UserError when it cannot be written.
 void WritePoFile(const PoCatalog& catalog, const std::string& path);
+// Writes catalog straight to path ("-": standard output).
+void WritePoFileAt(const PoCatalog& catalog, const std::string& path);
 
 // Reads the PO file at path. A file that is not valid PO, or whose texts are
-// not in UTF-8, is refused with a UserError naming path and, where the
-// library knows it, the line.
+// not in UTF-8, is refused with a UserError that names, where the library
+// knows it, the line; the caller names the file.
 PoCatalog ReadPoFile(const std::string& path);
 
 // The value of field in a header, or empty when the header lacks it.

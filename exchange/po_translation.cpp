@@ -50,9 +50,13 @@ std::string OtherCells(const FileKind& kind, const CellTable& table, const Table
   return lines;
 }
 
-std::string Header(const FileKind& kind) {
-  return "Project-Id-Version: " + kind.fileName +
-         "\n"
+// A template carries the placeholders that msginit and PO editors fill in.
+std::string Header(const FileKind& kind, bool isTemplate) {
+  const std::string placeholders = isTemplate ? "PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\n"
+                                                "Last-Translator: FULL NAME <EMAIL@ADDRESS>\n"
+                                                "Language-Team: LANGUAGE <LL@li.org>\n"
+                                              : "";
+  return "Project-Id-Version: " + kind.fileName + "\n" + placeholders +
          "Language: \n"
          "MIME-Version: 1.0\n"
          "Content-Type: text/plain; charset=UTF-8\n"
@@ -87,11 +91,10 @@ std::string FirstForeignCharacter(const std::string& utf8) {
   return {};
 }
 
-[[noreturn]] void RefuseTranslation(const PoEntry& entry, const std::string& poName) {
-  std::string where = "«" + poName + "»";
-  if (entry.line > 0) where += ", строка " + std::to_string(entry.line);
+[[noreturn]] void RefuseTranslation(const PoEntry& entry) {
+  const std::string where = entry.line > 0 ? "строка " + std::to_string(entry.line) + " " : std::string();
   const std::string character = FirstForeignCharacter(entry.translation);
-  throw UserError(where + " (" + entry.context + "): в переводе есть " +
+  throw UserError(where + "(" + entry.context + "): в переводе есть " +
                   (character.empty() ? std::string("знак") : "символ «" + character + "»") +
                   ", которого нет в кодовой странице 1251; таблица не записана.");
 }
@@ -101,7 +104,7 @@ std::string FirstForeignCharacter(const std::string& utf8) {
 PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, bool isTemplate,
                              const CellTable* translated) {
   PoCatalog catalog;
-  catalog.header = Header(kind);
+  catalog.header = Header(kind, isTemplate);
   catalog.headerFuzzy = isTemplate;
   std::vector<TableRecord> translatedRecords;
   if (translated) translatedRecords = TableRecords(kind, *translated);
@@ -125,12 +128,11 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, bool 
   return catalog;
 }
 
-PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog,
-                      const std::string& poName) {
+PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog) {
   const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
   if (!madeFrom.empty() && madeFrom != kind.fileName)
-    throw UserError("«" + poName + "»: перевод сделан для таблицы «" + madeFrom + "», а не «" +
-                    kind.fileName + "»; таблица не записана.");
+    throw UserError("перевод сделан для таблицы «" + madeFrom + "», а не «" + kind.fileName +
+                    "»; таблица не записана.");
   const auto cells = CellsByContext(kind, table);
   PoImport result;
   for (const PoEntry& entry : catalog.entries) {
@@ -148,7 +150,7 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
       ++result.counts.fuzzy;
     } else {
       const std::optional<std::string> translation = Utf8ToCp1251(entry.translation);
-      if (!translation || translation->find('\0') != std::string::npos) RefuseTranslation(entry, poName);
+      if (!translation || translation->find('\0') != std::string::npos) RefuseTranslation(entry);
       ++result.counts.applied;
       if (*translation != text)
         result.changes.push_back({cell->second.column, cell->second.row, std::string(text), *translation});

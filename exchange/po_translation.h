@@ -37,10 +37,10 @@ struct PoImport {
 };
 
 // What taking catalog into table would change. A translation that code page
-// 1251 cannot hold is refused with a UserError that names poName and the
-// entry's line; a catalog made from another kind of table is refused too.
-PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog,
-                      const std::string& poName);
+// 1251 cannot hold is refused with a UserError that names the entry's line
+// (the caller names the file); a catalog made from another kind of table is
+// refused too.
+PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog);
 
 // "переведено 12, неточных 1, устарело 2, нет в таблице 0, без перевода 3"
 std::string DescribePoImport(const PoImportCounts& counts);

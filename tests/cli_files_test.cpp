@@ -95,6 +95,8 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
   const std::string sheet = folder.File("sheet.csv");
   ASSERT_EQ(AsProcess({"export", npc, sheet}, "/dev/null", folder).status, 0);
   const std::string titles = folder.Write("titles.csv", T("0,Monster name,25,Passive,,\n"));
+  const std::string po = folder.File("npcname-e.po");
+  ASSERT_EQ(AsProcess({"export", npc, po}, "/dev/null", folder).status, 0);
   const std::string out = folder.File("out.dat");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"resave", npc, out}, out},
@@ -103,6 +105,9 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
       {{"export", npc, folder.File("out.csv")}, folder.File("out.csv")},
       {{"export", npc, folder.File("out.xls")}, folder.File("out.xls")},
       {{"export", npc, folder.File("out.xlsx")}, folder.File("out.xlsx")},
+      {{"export", npc, folder.File("out.po")}, folder.File("out.po")},
+      {{"import", po, out, "--into", npc}, out},
+      {{"merge", npc, npc, npc, out}, out},
   };
   const std::size_t files = folder.FileCount();
   for (const auto& [args, written] : cases) {

@@ -258,7 +258,7 @@ TEST_F(CliTest, AMissingFileAFolderAndAnUnknownKindAreToldApart) {
 // help and --help print to standard output and exit 0: the whole tool's
 // usage, or one command's.
 TEST_F(CliTest, HelpPrintsTheUsageOfTheToolOrOfOneCommand) {
-  const std::string diffUsage = "использование: orvanel-dat diff A B [--kind NAME]\n";
+  const std::string diffUsage = "использование: orvanel-dat diff A B [--kind NAME] [--key]\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--help"}, "использование: orvanel-dat КОМАНДА ...\n"},
       {{"-h"}, "использование: orvanel-dat КОМАНДА ...\n"},

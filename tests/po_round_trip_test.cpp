@@ -38,7 +38,7 @@ Bytes Imported(const FileKind& kind, const Rows& rows, const std::string& path,
                PoImportCounts* counts = nullptr) {
   Grid grid;
   test::FillGrid(grid, kind, rows);
-  const PoImport result = PlanPoImport(kind, grid, ReadPoFile(path), path);
+  const PoImport result = PlanPoImport(kind, grid, ReadPoFile(path));
   for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
   if (counts) *counts = result.counts;
   NoProgress progress;

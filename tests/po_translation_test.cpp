@@ -123,7 +123,7 @@ TEST(PoTranslationTest, AnImportCountsWhatItLeavesOut) {
       Entry("10/1|Ур-нь", "1", "2"),                  // missing: no such text column
       Entry("10/2#2|Название", "Ice", "Лёд"),         // missing: no second record of the key
   };
-  const PoImport result = PlanPoImport(kind, grid, catalog, "ru.po");
+  const PoImport result = PlanPoImport(kind, grid, catalog);
   EXPECT_EQ(result.counts.applied, 1);
   EXPECT_EQ(result.counts.fuzzy, 1);
   EXPECT_EQ(result.counts.outdated, 1);
@@ -174,11 +174,11 @@ TEST(PoTranslationTest, ACharacterCp1251LacksIsRefusedWithTheEntrysLine) {
   Grid grid;
   FillGrid(grid, kind, {{"1", "word"}, {"2", "long word"}});
   try {
-    PlanPoImport(kind, grid, catalog, "ru.po");
+    PlanPoImport(kind, grid, catalog);
     FAIL() << "a translation cp1251 cannot hold was taken";
   } catch (const UserError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "«ru.po», строка 15 (2|Мат): в переводе есть символ «ő», которого нет в кодовой странице 1251; "
+              "строка 15 (2|Мат): в переводе есть символ «ő», которого нет в кодовой странице 1251; "
               "таблица не записана.");
   }
 }
@@ -189,12 +189,12 @@ TEST(PoTranslationTest, ACatalogOfAnotherKindIsRefused) {
   FillGrid(grid, kind, {{"1", "word"}});
   PoCatalog catalog;
   catalog.header = "Content-Type: text/plain; charset=UTF-8\nX-Table-Kind: obscene-e.dat\n";
-  EXPECT_THROW(PlanPoImport(kind, grid, catalog, "ru.po"), UserError);
+  EXPECT_THROW(PlanPoImport(kind, grid, catalog), UserError);
   catalog.header = "Content-Type: text/plain; charset=UTF-8\n";  // made by hand: taken
-  EXPECT_NO_THROW(PlanPoImport(kind, grid, catalog, "ru.po"));
+  EXPECT_NO_THROW(PlanPoImport(kind, grid, catalog));
 }
 
-TEST(PoTranslationTest, FilesThatAreNoUtf8PoAreRefusedNamingTheFile) {
+TEST(PoTranslationTest, FilesThatAreNoUtf8PoAreRefused) {
   struct Case {
     const char* what;
     std::string text;
@@ -215,7 +215,6 @@ TEST(PoTranslationTest, FilesThatAreNoUtf8PoAreRefusedNamingTheFile) {
       ADD_FAILURE() << c.what << " was read";
     } catch (const UserError& error) {
       const std::string message = error.what();
-      EXPECT_EQ(message.rfind("«" + path + "»", 0), 0u) << c.what << ": " << message;
       EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
     }
   }
