@@ -103,7 +103,8 @@ void Session::ExpectInputFile(const std::string& file) const {
 void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
   const ReadStats stats =
       AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); });
-  if (stats.FewerThanPromised()) err << input.Shown() << ": " << DescribeShortRead(stats) << "\n";
+  const std::string misfit = DescribeMisfit(stats);
+  if (!misfit.empty()) err << input.Shown() << ": " << misfit << "\n";
 }
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {
