@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -53,13 +54,20 @@ ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdou
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, std::string(err.begin(), err.end())};
 }
 
-// NPC names of many alike rows: the table, its CSV and the workbooks made of
-// it are far beyond kLimit, though its .xlsx, which compresses alike rows,
-// stays below it while the parts inside it do not.
+// NPC names of many rows of varied letters: the table, its CSV and every
+// workbook made of it, compressed or not, are far beyond kLimit.
 constexpr rlim_t kLimit = 64 * 1024;
 Bytes ManyNpcs() {
   Rows rows;
-  for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i), "Monster name", "FF00FF00", "title"});
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 10000; ++i) {
+    std::string name;
+    for (int k = 0; k < 16; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      name += static_cast<char>('a' + (seed >> 24) % 26);
+    }
+    rows.push_back({std::to_string(i), name, "FF00FF00", "title"});
+  }
   return WriteRows(NpcNamesKind(), rows);
 }
 
@@ -114,11 +122,7 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
     const std::string what = args[0] + " " + args[2];
     const ToolRun run = AsProcess(args, "/dev/null", folder, kLimit);
     ExpectOneLineNaming(run, written, what);
-    // The workbook library writes its parts where the limit cuts them
-    // unchecked; the check of the parts then says what it finds.
-    if (written.find(".xlsx") == std::string::npos) {
-      EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
-    }
+    EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
     EXPECT_FALSE(fs::exists(written)) << what;
     EXPECT_EQ(folder.FileCount(), files) << what << ": a temporary file is left";
   }
