@@ -9,6 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
   libgsf-1-dev  # the compound documents .xls workbooks live in
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
   libgettextpo-dev  # reads and writes the PO files translators work in
+  nlohmann-json3-dev  # JSON Lines of the command-line tool
 )
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)

@@ -87,6 +87,10 @@ TEST_F(CliFilesTest, AFailedWriteToStandardOutputIsReported) {
   };
   const Case cases[] = {
       {{"dump", npc}, 1},
+      {{"dump", npc, "--format", "json"}, 1},
+      {{"resave", npc, "-"}, 1},
+      {{"export", npc, "-", "--format", "xlsx"}, 1},
+      {{"export", npc, "-", "--format", "json"}, 1},
       {{"diff", npc, changed, "--kind", "npcname-e.dat"}, 2},  // trouble, not a difference
       {{"--help"}, 1},
       {{"--version"}, 1},
