@@ -57,10 +57,11 @@ ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdou
 // NPC names of many rows of varied letters: the table, its CSV and every
 // workbook made of it, compressed or not, are far beyond kLimit.
 constexpr rlim_t kLimit = 64 * 1024;
+constexpr int kManyNpcs = 10000;
 Bytes ManyNpcs() {
   Rows rows;
   std::uint32_t seed = 1;
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < kManyNpcs; ++i) {
     std::string name;
     for (int k = 0; k < 16; ++k) {
       seed = seed * 1664525u + 1013904223u;
@@ -202,7 +203,7 @@ TEST_F(CliFilesTest, ATableThatDoesNotFitItsKindIsSaidSoAndKindNamesTheOneThatFi
   const Case cases[] = {
       {{"dump", renamed, "--kind", "systemmsg-e.dat"}, renamed + ": "},
       {{"dump", junk, "--kind", "npcname-e.dat"},
-       junk + ": Заголовок файла обещает записей: 3000, а прочитано больше"},
+       junk + ": Заголовок файла обещает записей: " + std::to_string(kManyNpcs) + ", а прочитано больше"},
       {{"dump", tiny, "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается с заголовка таблицы"},
       {{"resave", tiny, folder.File("out.dat"), "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается"},
       {{"dump", renamed, "--kind", "npcname-e.dat"}, ""},
