@@ -4,13 +4,18 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
-  qt6-multimedia-dev libopenmpt-dev libxlsxwriter-dev libminizip-dev
+  qt6-multimedia-dev libopenmpt-dev libminizip-dev
+  zlib1g-dev  # deflate of the .xlsx parts we write
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
+  libgettextpo-dev  # reads and writes the PO files translators work in
+  nlohmann-json3-dev  # JSON Lines of the command-line tool
 )
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
   packages+=(clang libclang-rt-dev clang-format git)
+  # msginit, msgfilter and msgmerge for the translation round trip.
+  packages+=(gettext)
 fi
 if [ "${1:-build}" = bench ]; then
   packages+=(libbenchmark-dev hyperfine time)  # bench/compare.sh: timings and peak memory

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tables/table_records.h"
+
 namespace orvanel {
 namespace {
 
@@ -101,6 +103,21 @@ std::optional<RowMatches> MatchByKey(const CellTable& before, const CellTable& a
   return matches;
 }
 
+RowMatches MatchByRecordKey(const FileKind& kind, const CellTable& before, const CellTable& after) {
+  RowMatches matches(static_cast<std::size_t>(Records(after)), kUnmatched);
+  const std::vector<TableRecord> beforeRecords = TableRecords(kind, before);
+  const auto beforeByKey = RecordsByKey(beforeRecords);
+  for (const TableRecord& record : TableRecords(kind, after)) {
+    const auto found = beforeByKey.find(record.key);
+    if (found == beforeByKey.end()) continue;
+    const TableRecord& match = *found->second;
+    for (int offset = 0;
+         record.firstRow + offset <= record.lastRow && match.firstRow + offset <= match.lastRow; ++offset)
+      matches[static_cast<std::size_t>(record.firstRow + offset)] = match.firstRow + offset;
+  }
+  return matches;
+}
+
 std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const CellTable& after, int afterRow,
                                 int columns) {
   std::vector<int> changed;
@@ -133,6 +150,11 @@ std::vector<RowChange> CompareMatchedRows(const CellTable& before, const CellTab
 std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& after, int columns) {
   auto matches = MatchByKey(before, after, 0);
   return CompareMatchedRows(before, after, columns, matches ? *matches : MatchByPosition(before, after));
+}
+
+std::vector<RowChange> DiffTablesByKey(const FileKind& kind, const CellTable& before, const CellTable& after,
+                                       int columns) {
+  return CompareMatchedRows(before, after, columns, MatchByRecordKey(kind, before, after));
 }
 
 }  // namespace orvanel

@@ -1,4 +1,4 @@
-#include "exchange/biff8_reader.h"
+#include "exchange/formats/biff8_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "compound_fixture.h"
-#include "exchange/biff8_records.h"
-#include "exchange/workbook_backends.h"
+#include "exchange/formats/biff8_records.h"
+#include "exchange/formats/xls_workbook.h"
 #include "shell/user_error.h"
 
 namespace orvanel {
@@ -269,6 +269,19 @@ TEST(XlsStreamTest, TheWorkbookIsReadFromTheStreamAnyWriterNamesIt) {
   }
   EXPECT_THROW(ReadXlsBytes(testing::CompoundDocument({{u"Sheet", newer}})), UserError)
       << "no workbook stream";
+}
+
+TEST(XlsStreamTest, AStreamInAMissingMiniStreamIsRefusedWithoutPrintingOnStderr) {
+  for (const char16_t* name : {u"Workbook", u"WORKBOOK"}) {
+    Bytes file = testing::CompoundDocument({{name, Stream({}, Rk(0, 0, 1u << 2 | 2))}});
+    // The stream's entry (the directory's second) says 260 bytes: too few
+    // for regular sectors, so they would be in a mini stream there is not.
+    file[2 * 512 + 128 + 120] = 0x04;
+    file[2 * 512 + 128 + 121] = 0x01;
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(ReadXlsBytes(file), UserError);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
 }
 
 TEST(XlsStreamTest, AnExcel4SheetFileGetsTheOldFormatAdvice) {

@@ -1,4 +1,4 @@
-#include "exchange/compound_file.h"
+#include "exchange/formats/compound_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "editor_fakes.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/workbook.h"
+#include "workbook_format_of.h"
 
 namespace orvanel {
 namespace {
@@ -155,7 +156,7 @@ TEST(CompoundFileTest, EmptyStreamsAndAnEmptyRootAreRead) {
 TEST(CompoundFileTest, TheWritersDocumentsAreRead) {
   // The .xls writer's container, read back through the reader by ReadXlsBytes.
   test::TempFolder folder;
-  WriteWorkbook(folder.File("book.xls"), WorkbookFormat::Xls, {{"1", "Орк"}});
+  WriteWorkbook(folder.File("book.xls"), test::FormatOf(".xls"), SheetRows{{"1", "Орк"}});
   const Bytes file = folder.Read("book.xls");
   const CompoundFile document(file);
   ASSERT_EQ(document.RootStreams().size(), 1u);

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/csv.h"
-#include "exchange/grid_csv.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/formats/csv.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
+#include "exchange/sheet_messages.h"
 #include "shell/user_error.h"
 #include "tables/npc_names.h"
 #include "tables/unicode.h"

@@ -1,0 +1,57 @@
+// .xls workbooks: the compound document opened by our own checked reader,
+// its workbook stream read by our own BIFF5/BIFF8 reader and written by our
+// BIFF8 writer.
+#include "xls_workbook.h"
+
+#include <string>
+#include <vector>
+
+#include "biff8_reader.h"
+#include "biff8_writer.h"
+#include "compound_file.h"
+#include "shell/file_io.h"
+#include "shell/user_error.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+[[noreturn]] void NotXls() { throw UserError("не книга .xls или повреждён."); }
+
+// The bytes of the compound document's workbook stream.
+Bytes WorkbookStream(const Bytes& file) {
+  try {
+    const CompoundFile document(file);
+    // Writers differ in the letter case of the stream's name.
+    std::vector<std::string> names;
+    for (const CompoundStream& stream : document.RootStreams()) names.push_back(Utf16ToUtf8(stream.name));
+    const auto index = WorkbookStreamIndex(names);
+    if (!index) NotXls();
+    try {
+      return document.Read(document.RootStreams()[*index]);
+    } catch (const DamagedCompoundFile&) {
+      throw UserError("книга .xls повреждена (поток Workbook обрезан).");
+    }
+  } catch (const DamagedCompoundFile&) {
+    NotXls();
+  }
+}
+
+}  // namespace
+
+SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
+  if (IsBareOldSheet(file)) return ReadBiff8Stream(file, shape);  // refused with the reader's advice
+  return ReadBiff8Stream(WorkbookStream(file), shape);
+}
+
+void WriteXls(const std::string& path, const SheetSource& source) {
+  Bytes bytes;
+  try {
+    bytes = Biff8Workbook(source);
+  } catch (const UserError& error) {
+    throw UserError("Файл «" + path + "» не записан: " + error.what());
+  }
+  WriteFileAtomically(path, bytes);
+}
+
+}  // namespace orvanel
