@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -74,6 +75,11 @@ Arguments ReadArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // A file-size limit then makes a write fail with its error, which the
+  // save reports while the table stays open, instead of ending the editor.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // Help and version need no display.
   const Arguments args = ReadArguments(argc, argv);
   if (args.exitStatus) return *args.exitStatus;

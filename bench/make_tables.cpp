@@ -1,6 +1,8 @@
 // Writes a synthetic table of every kind into a folder, each under its own
 // file name: make_tables FOLDER RECORDS [FILENAME]; with FILENAME, only that
-// kind. 200 000 records make an item names table of about 26 MB.
+// kind. 200 000 records make an item names table of about 26 MB. A fifth
+// argument N marks every N-th record's column 1, for a second version to
+// compare with the first: make_tables FOLDER RECORDS FILENAME N.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,12 +13,13 @@
 #include "synthetic_tables.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: make_tables FOLDER RECORDS [FILENAME]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: make_tables FOLDER RECORDS [FILENAME [EDIT_EVERY]]\n");
     return 2;
   }
   const std::string folder = argv[1];
   const int records = std::atoi(argv[2]);
+  const int editEvery = argc == 5 ? std::atoi(argv[4]) : 0;
   if (records < 0) {
     std::fprintf(stderr, "make_tables: RECORDS must be 0 or more\n");
     return 2;
@@ -24,8 +27,8 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(std::filesystem::u8path(folder));
     for (const orvanel::FileKind* kind : orvanel::AllFileKinds()) {
-      if (argc == 4 && kind->fileName != argv[3]) continue;
-      const orvanel::Bytes bytes = orvanel::SyntheticTable(*kind, records);
+      if (argc >= 4 && kind->fileName != argv[3]) continue;
+      const orvanel::Bytes bytes = orvanel::SyntheticTable(*kind, records, editEvery);
       orvanel::WriteFileAtomically(folder + "/" + kind->fileName, bytes);
       std::printf("%s/%s: %zu bytes\n", folder.c_str(), kind->fileName.c_str(), bytes.size());
     }

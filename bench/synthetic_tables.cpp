@@ -103,10 +103,13 @@ void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records) {
   }
 }
 
-Bytes SyntheticTable(const FileKind& kind, int records) {
+Bytes SyntheticTable(const FileKind& kind, int records, int editEvery) {
   if (!kind.write) return SyntheticMonsterPage(records, 3);
   Grid grid;
   FillSyntheticGrid(grid, kind, records);
+  if (editEvery > 0)
+    for (int r = 0; r < records; r += editEvery)
+      grid.SetCellText(1, r, std::string(grid.CellRef(1, r)) + "*");
   NoProgress progress;
   return kind.write(grid, progress);
 }

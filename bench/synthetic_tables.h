@@ -17,7 +17,9 @@ void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records);
 
 // The file a writer makes of FillSyntheticGrid's grid; for the monster-list
 // page, a page of that many monsters, every third one Aggressive.
-Bytes SyntheticTable(const FileKind& kind, int records);
+// With editEvery above 0, every editEvery-th record's column 1 ends in an
+// extra '*', a second version of the table for comparing the two.
+Bytes SyntheticTable(const FileKind& kind, int records, int editEvery = 0);
 
 // A monster-list page as the site writes it; every aggressiveEvery-th
 // monster is Aggressive, the others Passive (1: all Aggressive, 0: none).

@@ -1,6 +1,6 @@
 #pragma once
-// The command-line tool: dump, resave, import, export, sync-titles and diff
-// over the same readers, writers and workbook backends as the editor.
+// The command-line tool: the commands of command.h over the same readers,
+// writers and workbook backends as the editor.
 
 #include <iosfwd>
 #include <string>

@@ -1,4 +1,5 @@
 // orvanel-dat: batch work on table files from the command line.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,6 +19,11 @@
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);  // CSV lines end in "\n" alone
+#endif
+#ifdef SIGXFSZ
+  // A file-size limit then makes a write fail with its error, which the
+  // save reports, instead of ending the program mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);

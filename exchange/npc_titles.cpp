@@ -4,9 +4,7 @@
 #include <exception>
 #include <unordered_map>
 
-#include "csv.h"
-#include "grid_sheet.h"
-#include "shell/file_io.h"
+#include "sheet_messages.h"
 #include "shell/user_error.h"
 #include "shown_progress.h"
 #include "tables/unicode.h"
@@ -80,18 +78,10 @@ std::vector<CellChange> TitlesFromSheet(const CellTable& grid, const std::vector
 }
 
 SheetRows ReadNpcSheet(const std::string& path) {
-  const WorkbookFormat format = FormatOfName(path).value_or(WorkbookFormat::Xls);
-  if (format != WorkbookFormat::Csv) {
-    SheetShape shape;  // only the first six columns count
-    shape.columns = kNpcSheetColumns;
-    shape.dropWider = true;
-    return ReadWorkbook(path, format, shape);
-  }
-  const Bytes bytes = ReadWholeFile(path);
-  SheetRows rows;
-  ParseCsvFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kNpcSheetColumns,
-               true, [&rows](const CsvRow& record) { rows.push_back(record); });
-  return rows;
+  SheetShape shape;  // only the first six columns count
+  shape.columns = kNpcSheetColumns;
+  shape.dropWider = true;
+  return ReadWorkbook(path, FormatOfNameOrFirst(path), shape);
 }
 
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "exchange/formats/workbook.h"
 #include "shell/edit_history.h"
 #include "tables/cell_table.h"
 #include "tables/npc_names.h"
-#include "workbook.h"
 
 namespace orvanel {
 
@@ -40,10 +40,10 @@ std::vector<NpcSheetEntry> NpcEntriesOfSheet(const SheetRows& rows, Progress& pr
 std::vector<CellChange> TitlesFromSheet(const CellTable& grid, const std::vector<NpcSheetEntry>& entries,
                                         Progress& progress);
 
-// The rows of the NPC sheet at path, read as its extension says (.xlsx,
-// .csv; any other as .xls); of a CSV sheet only the first six fields of a
-// record are kept, and ';' or a tab separates them where that splits the
-// first line into six. Throws UserError when the sheet cannot be read.
+// The rows of the NPC sheet at path, read as its extension says (a name of
+// no format as .xls), only the first six cells of a row kept; in a CSV
+// sheet ';' or a tab separates them where that splits the first line into
+// six. Throws UserError when the sheet cannot be read.
 SheetRows ReadNpcSheet(const std::string& path);
 
 // The whole synchronisation with the workbook at path, with the command's

@@ -1,6 +1,8 @@
 #include "sheet_commands.h"
 
-#include "grid_sheet.h"
+#include "exchange/formats/workbook.h"
+#include "grid_export.h"
+#include "grid_import.h"
 #include "npc_titles.h"
 #include "shell/file_io.h"
 #include "shown_progress.h"
@@ -9,7 +11,7 @@ namespace orvanel {
 
 void WorkbookSheetCommands::ExportToSpreadsheet(const Grid& grid, const FileKind& kind,
                                                 const std::string& path, Progress& progress) {
-  ExportGrid(grid, kind, path, FormatOfName(path).value_or(WorkbookFormat::Xls), progress);
+  ExportGrid(grid, kind, path, FormatOfNameOrFirst(path), progress);
 }
 
 std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, const std::string& path,
@@ -19,6 +21,13 @@ std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, c
   } catch (const UserError& failure) {
     throw SheetReadError(std::string(kSheetReadError) + "\n" + failure.what());
   }
+}
+
+FileFilters WorkbookSheetCommands::Filters() const {
+  FileFilters filters{};
+  for (const WorkbookFormat& format : WorkbookFormats())
+    filters.entries.push_back({format.filter, format.filter});
+  return filters;
 }
 
 void WorkbookSheetCommands::ImportTable(const std::string& path, const FileKind& kind, Grid& table,

@@ -18,6 +18,8 @@ class WorkbookSheetCommands final : public SheetCommands {
   // The sheet's rows as ImportSheet reads them, every cell checked as the
   // kind's writer would; a failure names the sheet's file.
   void ImportTable(const std::string& path, const FileKind& kind, Grid& table, Progress& progress) override;
+  // One filter for each format of the table of workbook formats.
+  FileFilters Filters() const override;
 };
 
 // The first line of the message for a sheet that cannot be read.

@@ -7,11 +7,14 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
   qt6-multimedia-dev libopenmpt-dev libxlsxwriter-dev libminizip-dev
   libgsf-1-dev  # the compound documents .xls workbooks live in
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
+  libgettextpo-dev  # reads and writes the PO files translators work in
 )
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
   packages+=(clang libclang-rt-dev clang-format git)
+  # msginit, msgfilter and msgmerge for the translation round trip.
+  packages+=(gettext)
 fi
 if [ "${1:-build}" = bench ]; then
   packages+=(libbenchmark-dev hyperfine time)  # bench/compare.sh: timings and peak memory

@@ -37,8 +37,6 @@ FileFilter OpenFilter() {
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
 
-FileFilters SheetFilters() { return {{"*.xls", "*.xls"}, {"*.xlsx", "*.xlsx"}, {"*.csv", "*.csv"}}; }
-
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
 
@@ -169,10 +167,9 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   edit.row = grid_.RowCount();
   edit.count = count;
   for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
-  for (CellChange& change : makeChanges()) {
-    change.before = grid_.GetCellText(change.column, change.row);
+  for (const CellChange& change : makeChanges()) {
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
     grid_.SetCellText(change.column, change.row, change.after);
-    edit.cells.push_back(std::move(change));
   }
   history_.Push(std::move(edit));
   UpdateTitle();
@@ -180,15 +177,25 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
 
 void Editor::EditCells(std::vector<CellChange> changes) {
   if (!IsEditable()) return;  // a read-only table takes no edits
+  auto takesEffect = [this](const CellChange& change) {
+    return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
+           change.column < grid_.ColumnCount() && grid_.CellRef(change.column, change.row) != change.after;
+  };
+  // The history's room is made once, for exactly the cells that change.
+  std::size_t cells = 0;
+  std::size_t textBytes = 0;
+  for (const CellChange& change : changes)
+    if (takesEffect(change)) {
+      ++cells;
+      textBytes += grid_.CellRef(change.column, change.row).size() + change.after.size();
+    }
+  if (cells == 0) return;
   GridEdit edit;
-  for (CellChange& change : changes) {
-    if (change.row < 0 || change.row >= grid_.RowCount() || change.column < 0 ||
-        change.column >= grid_.ColumnCount())
-      continue;
-    change.before = grid_.GetCellText(change.column, change.row);
-    if (change.before == change.after) continue;
+  edit.cells.Reserve(cells, textBytes);
+  for (const CellChange& change : changes) {
+    if (!takesEffect(change)) continue;
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
     grid_.SetCellText(change.column, change.row, change.after);
-    edit.cells.push_back(std::move(change));
   }
   if (edit.cells.empty()) return;
   history_.Push(std::move(edit));
@@ -208,16 +215,20 @@ void Editor::Redo() {
 void Editor::Apply(const GridEdit& edit, bool forward) {
   switch (edit.kind) {
     case GridEdit::Kind::SetCells:
-      for (const CellChange& cell : edit.cells)
+      for (std::size_t i = 0; i < edit.cells.size(); ++i) {
+        const CellEdits::Cell cell = edit.cells[i];
         grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+      }
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
     case GridEdit::Kind::InsertRow:
       if (forward) {
         for (int i = 0; i < edit.count; ++i) grid_.InsertRow(std::string(), edit.row + i);
-        for (const CellChange& cell : edit.cells) grid_.SetCellText(cell.column, cell.row, cell.after);
+        for (std::size_t i = 0; i < edit.cells.size(); ++i)
+          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].after);
       } else {
-        for (const CellChange& cell : edit.cells) grid_.SetCellText(cell.column, cell.row, cell.before);
+        for (std::size_t i = 0; i < edit.cells.size(); ++i)
+          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].before);
         for (int i = edit.count - 1; i >= 0; --i) grid_.RemoveRow(edit.row + i);
       }
       break;
@@ -422,14 +433,14 @@ void Editor::ExportToSpreadsheet() {
   if (!sheets_ || !currentKind_) return;
   // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
   const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
-  const auto path =
-      dialogs_.ChooseSaveFile(DialogOwner::Grid, SheetFilters(), currentFileName_.substr(0, kept) + ".xls");
+  const auto path = dialogs_.ChooseSaveFile(DialogOwner::Grid, sheets_->Filters(),
+                                            currentFileName_.substr(0, kept) + ".xls");
   if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
 }
 
 void Editor::SyncNpcTitles() {
   if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters());
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters());
   if (!path) return;
   std::vector<CellChange> titles;
   try {
@@ -443,7 +454,7 @@ void Editor::SyncNpcTitles() {
 
 void Editor::ImportFromSpreadsheet() {
   if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, SheetFilters());
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters());
   if (!path) return;
   // Read into a Grid of its own, so that a sheet refused changes nothing.
   auto imported = std::make_shared<Grid>();

@@ -158,6 +158,8 @@ class SheetCommands {
   // the sheet row and column of a cell that the kind cannot take.
   virtual void ImportTable(const std::string& path, const FileKind& kind, Grid& table,
                            Progress& progress) = 0;
+  // The filters the spreadsheet dialogs offer, one for each format.
+  virtual FileFilters Filters() const = 0;
 };
 
 // What "Найти и заменить" looks for. Texts are UTF-8.
@@ -263,7 +265,5 @@ class Editor {
 // The open dialog's filter, which lists the nine file names.
 FileFilter OpenFilter();
 FileFilter SaveFilter();
-// The spreadsheet dialogs' filters: "*.xls", "*.xlsx", "*.csv".
-FileFilters SheetFilters();
 
 }  // namespace orvanel

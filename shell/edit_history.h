@@ -4,9 +4,11 @@
 // opened.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvanel {
@@ -20,13 +22,46 @@ struct CellChange {
   std::string after;
 };
 
+// The cells of one edit with their texts before and after. The texts lie
+// back to back in one buffer, so that a replace over a million cells costs a
+// few allocations and 24 bytes per cell beside its texts, not two strings.
+class CellEdits {
+ public:
+  struct Cell {
+    int column;
+    int row;
+    std::string_view before;
+    std::string_view after;
+  };
+
+  // Makes room for cells cells holding textBytes bytes of text together.
+  void Reserve(std::size_t cells, std::size_t textBytes);
+  void Add(int column, int row, std::string_view before, std::string_view after);
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  Cell operator[](std::size_t index) const;
+  Cell front() const { return (*this)[0]; }
+
+ private:
+  struct Entry {
+    std::uint64_t offset;  // of before; after follows it
+    std::uint32_t beforeSize;
+    std::uint32_t afterSize;
+    int column;
+    int row;
+  };
+  std::vector<Entry> entries_;
+  std::string texts_;
+};
+
 // One step of the history: cells changed together, blank rows inserted
 // (with cells then set in them or beside them), rows removed, or every row
 // replaced at once (an import).
 struct GridEdit {
   enum class Kind { SetCells, InsertRow, RemoveRows, SwapRows };
   Kind kind = Kind::SetCells;
-  std::vector<CellChange> cells;                  // SetCells; InsertRow: set after inserting
+  CellEdits cells;                                // SetCells; InsertRow: set after inserting
   int row = 0;                                    // InsertRow: the first new row
   int count = 1;                                  // InsertRow: how many
   std::vector<int> rows;                          // RemoveRows: ascending, as they stood
@@ -40,10 +75,11 @@ class EditHistory {
  public:
   // Records an edit that has been made; edits undone before are dropped.
   void Push(GridEdit edit);
-  // The edit to undo (and steps back), or nothing.
-  std::optional<GridEdit> TakeUndo();
-  // The edit to redo (and steps forward), or nothing.
-  std::optional<GridEdit> TakeRedo();
+  // The edit to undo (and steps back), or null. It stays in the history,
+  // valid until the next Push or Clear.
+  const GridEdit* TakeUndo();
+  // The edit to redo (and steps forward), or null; valid as TakeUndo's.
+  const GridEdit* TakeRedo();
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < edits_.size(); }

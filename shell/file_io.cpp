@@ -1,15 +1,20 @@
 #include "file_io.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <new>
+#include <random>
 
 #include "tables/memory_hint.h"
 #include "user_error.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #define ORVANEL_POSIX_FILES 1
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,13 +38,35 @@ std::string WithReason(const std::string& message, std::error_code error) {
   return message + ": " + DescribeFileError(error) + ".";
 }
 
+// Refuses to follow link where the system's protection of shared folders
+// would: a link in a sticky folder that others may write into, owned
+// neither by the user nor by the folder's owner, may have been planted by
+// another user to turn a save onto a file of theirs choosing.
+void RefusePlantedLink(const fs::path& link, const std::string& path) {
+#ifdef ORVANEL_POSIX_FILES
+  struct stat linkInfo {};
+  struct stat folderInfo {};
+  const fs::path folder = link.has_parent_path() ? link.parent_path() : fs::path(".");
+  if (::lstat(link.c_str(), &linkInfo) != 0 || ::stat(folder.c_str(), &folderInfo) != 0)
+    throw std::system_error(LastError());
+  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  if (shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid)
+    throw UserError("Не удалось сохранить файл " + Quoted(path) + ": ссылку " + Quoted(link.u8string()) +
+                    " в общей папке создал другой пользователь, через неё файл не сохраняется.");
+#else
+  (void)link;
+  (void)path;
+#endif
+}
+
 // The file a path names, with every symbolic link on the way followed; a
 // link whose file does not exist yet gives the name that file will have.
-fs::path FollowLinks(const fs::path& path) {
+fs::path FollowLinks(const fs::path& path, const std::string& given) {
   fs::path file = path;
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
+    RefusePlantedLink(file, given);
     const fs::path link = fs::read_symlink(file, ec);
     if (ec) throw std::system_error(ec);
     file = link.is_absolute() ? link : (file.parent_path() / link).lexically_normal();
@@ -66,36 +93,183 @@ void FlushToDisk(const fs::path& path, bool folder) {
 #endif
 }
 
+#ifdef ORVANEL_POSIX_FILES
 // Gives to the owner and group of from, as far as the process may: an
 // ordinary user keeps at least the group when it belongs to it.
-void CopyOwnerAndGroup(const fs::path& from, const fs::path& to) {
-#ifdef ORVANEL_POSIX_FILES
-  struct stat info {};
-  if (::stat(from.c_str(), &info) != 0) throw std::system_error(LastError());
-  if (::chown(to.c_str(), info.st_uid, info.st_gid) == 0) return;
+void CopyOwnerAndGroup(const struct stat& from, const fs::path& to) {
+  if (::chown(to.c_str(), from.st_uid, from.st_gid) == 0) return;
   if (errno != EPERM) throw std::system_error(LastError());
-  if (::chown(to.c_str(), static_cast<uid_t>(-1), info.st_gid) != 0 && errno != EPERM)
+  if (::chown(to.c_str(), static_cast<uid_t>(-1), from.st_gid) != 0 && errno != EPERM)
     throw std::system_error(LastError());
+}
+#endif
+
+void CopyIdentity(const fs::path& target, const fs::path& temporary) {
+#ifdef ORVANEL_POSIX_FILES
+  // The target as it stands, never a file a link put in its place since.
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0) throw std::system_error(LastError());
+  if (!S_ISREG(info.st_mode))
+    throw std::system_error(std::make_error_code(std::errc::operation_not_permitted));
+  // The owner first: changing it may clear the set-id bits.
+  CopyOwnerAndGroup(info, temporary);
+  if (::chmod(temporary.c_str(), info.st_mode & 07777) != 0) throw std::system_error(LastError());
 #else
-  (void)from;
-  (void)to;
+  fs::permissions(temporary, fs::status(target).permissions(), fs::perm_options::replace);
 #endif
 }
 
-void CopyIdentity(const fs::path& target, const fs::path& temporary) {
-  // The owner first: changing it may clear the set-id bits.
-  CopyOwnerAndGroup(target, temporary);
-  fs::permissions(temporary, fs::status(target).permissions(), fs::perm_options::replace);
+// The permission bits a newly created file gets: 0666 less the umask.
+fs::perms NewFileMode() {
+#ifdef ORVANEL_POSIX_FILES
+  // Read where the system shows it; setting the mask to learn it would
+  // change it for a moment for every thread.
+  unsigned mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return static_cast<fs::perms>(0666 & ~mask);
+#else
+  return fs::perms::owner_read | fs::perms::owner_write;
+#endif
 }
 
-// An empty file only its owner can read, so that the bytes of a private
-// target are never readable by others while they are being written.
-void CreatePrivate(const fs::path& file) {
+// An empty file only its owner can read, created where no file or link is.
+void CreateExclusively(const fs::path& file) {
+#ifdef ORVANEL_POSIX_FILES
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::system_error(LastError());
+  ::close(fd);
+#else
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(file, ec)))
+    throw std::system_error(std::make_error_code(std::errc::file_exists));
   std::ofstream create(file, std::ios::binary | std::ios::trunc);
   if (!create) throw std::system_error(LastError());
-  create.close();
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+#endif
 }
+
+fs::path MakePrivateFolder(const fs::path& pattern) {
+#ifdef ORVANEL_POSIX_FILES
+  std::string name = pattern.string();
+  if (::mkdtemp(name.data()) == nullptr) throw std::system_error(LastError());
+  return fs::path(name);
+#else
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::string name = pattern.u8string();
+  const std::size_t xs = name.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = xs; i < name.size(); ++i)
+      name[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+    if (fs::create_directory(fs::u8path(name))) return fs::u8path(name);
+  }
+  throw std::system_error(std::make_error_code(std::errc::file_exists));
+#endif
+}
+
+#ifdef ORVANEL_POSIX_FILES
+// Whether the folder open as fd is still the one named path.
+bool StillNamedBy(int fd, const fs::path& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// Removes a save's folder that no save holds locked: one a killed save
+// left. Only a real folder of this user's is touched, and only the files
+// right inside it, so that nothing another user put there is followed.
+void RemoveIfAbandoned(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      StillNamedBy(fd, folder)) {
+    const int listing = ::dup(fd);
+    if (DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr) {
+      while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") ::unlinkat(fd, name.c_str(), 0);
+      }
+      ::closedir(entries);
+    } else if (listing >= 0) {
+      ::close(listing);
+    }
+    ::rmdir(folder.c_str());
+  }
+  ::close(fd);
+}
+#endif
+
+// The folders of earlier saves of target beside it that were killed.
+void RemoveAbandonedSaves(const fs::path& target) {
+#ifdef ORVANEL_POSIX_FILES
+  const fs::path pattern = SaveFolderPattern(target);
+  const std::string prefix =
+      pattern.filename().u8string().substr(0, pattern.filename().u8string().size() - 6);
+  const fs::path folder = pattern.parent_path().empty() ? fs::path(".") : pattern.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().u8string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+      RemoveIfAbandoned(it->path());
+  }
+#else
+  (void)target;
+#endif
+}
+
+// The private folder of one save, locked while the save runs and removed
+// with whatever is left in it when the save ends.
+class SaveFolder {
+ public:
+  SaveFolder(const fs::path& pattern, const SaveSteps& steps) {
+    // A later save may take a folder made a moment ago for one a killed
+    // save left, before it is locked; it is then made again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      path_ = steps.makeFolder(pattern);
+      if (Lock()) return;
+    }
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  ~SaveFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+#ifdef ORVANEL_POSIX_FILES
+    if (lock_ >= 0) ::close(lock_);
+#endif
+  }
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  // Whether the folder is locked and still there.
+  bool Lock() {
+#ifdef ORVANEL_POSIX_FILES
+    lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock_ < 0) {
+      if (errno == ENOENT) return false;
+      throw std::system_error(LastError());
+    }
+    if (::flock(lock_, LOCK_EX) != 0) throw std::system_error(LastError());
+    if (StillNamedBy(lock_, path_)) return true;
+    ::close(lock_);
+    lock_ = -1;
+    return false;
+#else
+    return true;
+#endif
+  }
+
+  fs::path path_;
+  int lock_ = -1;
+};
 
 }  // namespace
 
@@ -112,7 +286,7 @@ std::string BaseName(const std::string& path) {
 
 std::string DescribeFileError(std::error_code error) {
   if (error == std::errc::no_space_on_device) return "на диске нет места";
-  if (error == std::errc::file_too_large) return "файл слишком велик для этой файловой системы";
+  if (error == std::errc::file_too_large) return "файл больше, чем разрешено";
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
     return "нет доступа";
   if (error == std::errc::read_only_file_system) return "файловая система доступна только для чтения";
@@ -166,10 +340,10 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   return bytes;
 }
 
-fs::path TemporaryFileFor(const fs::path& target) {
-  const std::string prefix = ".", suffix = ".orvanel-save";
+fs::path SaveFolderPattern(const fs::path& target) {
+  const std::string prefix = ".", suffix = ".orvanel-save-XXXXXX";
   std::string name = target.filename().u8string();
-  // The temporary name must fit where the target's name fits: a long name is
+  // The folder's name must fit where the target's name fits: a long name is
   // cut, at a character's start, to leave room for the dot and the suffix.
   const std::size_t room = kMaxNameBytes - prefix.size() - suffix.size();
   if (name.size() > room) {
@@ -182,6 +356,7 @@ fs::path TemporaryFileFor(const fs::path& target) {
 
 const SaveSteps& PlatformSaveSteps() {
   static const SaveSteps steps{
+      MakePrivateFolder,
       CopyIdentity,
       [](const fs::path& file) { FlushToDisk(file, false); },
       [](const fs::path& from, const fs::path& to) { fs::rename(from, to); },
@@ -194,11 +369,39 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
   WriteFileThrough(path, write, PlatformSaveSteps());
 }
 
+namespace {
+
+// Refuses a target the user may not write, as a read-only file: replacing
+// it by a rename would otherwise succeed wherever the folder is writable.
+void RefuseReadOnly(const fs::path& target, const std::string& path) {
+#ifdef ORVANEL_POSIX_FILES
+  if (::geteuid() == 0) return;  // the super-user may write any file
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) return;
+#else
+  if ((fs::status(target).permissions() & fs::perms::owner_write) != fs::perms::none) return;
+#endif
+  throw UserError("Не удалось сохранить файл " + Quoted(path) + ": файл только для чтения.");
+}
+
+// Why a save's private folder could not be made; a folder the user may not
+// write into is named, for it is the cause.
+UserError FolderFailure(const std::string& path, const fs::path& folder, std::error_code error) {
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+    std::error_code ignored;
+    const fs::path shown = folder.empty() ? fs::current_path(ignored) : folder;
+    return UserError("Не удалось сохранить файл " + Quoted(path) + ": нет доступа к папке " +
+                     Quoted(shown.u8string()) + ".");
+  }
+  return UserError(WithReason("Не удалось сохранить файл " + Quoted(path), error));
+}
+
+}  // namespace
+
 void WriteFileThrough(const std::string& path, const std::function<void(const std::string&)>& write,
                       const SaveSteps& steps) {
   fs::path target;
   try {
-    target = FollowLinks(ToPath(path));
+    target = FollowLinks(ToPath(path), path);
   } catch (const std::system_error& e) {
     throw UserError(
         WithReason("Не удалось найти файл, на который указывает ссылка " + Quoted(path), e.code()));
@@ -213,37 +416,32 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
   if (replacing && !fs::is_regular_file(status))
     throw UserError(Quoted(path) +
                     " — не обычный файл (устройство или канал); сохранить можно только в обычный файл.");
+  if (replacing) RefuseReadOnly(target, path);
 
-  const fs::path temporary = TemporaryFileFor(target);
-  // One left by an earlier save that was killed is removed first. Only an
-  // existing one: on a read-only file system removing a missing name fails
-  // too, and the save's own write then gives the true reason.
-  std::error_code missing, removing;
-  if (fs::exists(fs::symlink_status(temporary, missing))) fs::remove(temporary, removing);
-  if (removing)
-    throw UserError(WithReason("Не удалось удалить временный файл " + Quoted(temporary.u8string()) +
-                                   ", оставшийся от прошлого сохранения",
-                               removing));
-  auto discard = [&temporary] {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-  };
+  RemoveAbandonedSaves(target);
+  std::unique_ptr<SaveFolder> saveFolder;
   try {
-    if (replacing) CreatePrivate(temporary);
+    saveFolder = std::make_unique<SaveFolder>(SaveFolderPattern(target), steps);
+  } catch (const std::system_error& e) {
+    throw FolderFailure(path, folder, e.code());
+  }
+  // The file keeps the target's name, for libraries that look at it.
+  const fs::path temporary = saveFolder->path() / target.filename();
+  try {
+    CreateExclusively(temporary);
     write(temporary.u8string());
-    if (replacing) steps.copyIdentity(target, temporary);
+    if (replacing)
+      steps.copyIdentity(target, temporary);
+    else
+      fs::permissions(temporary, NewFileMode(), fs::perm_options::replace);
     steps.flushFile(temporary);
     steps.rename(temporary, target);
   } catch (const std::system_error& e) {
-    discard();
     throw UserError(WithReason("Не удалось сохранить файл " + Quoted(path), e.code()));
   } catch (const std::bad_alloc&) {
-    discard();
     throw UserError("Не хватает памяти, чтобы сохранить файл " + Quoted(path) + ".");
-  } catch (...) {
-    discard();
-    throw;
   }
+  saveFolder.reset();
   // The new bytes are in place; a folder that cannot be flushed leaves the
   // rename as durable as the file system makes it, which is no reason to
   // call the save failed.

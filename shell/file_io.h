@@ -32,25 +32,40 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // out, a stream on the temporary file.
 void WriteFileStreamed(const std::string& path, const std::function<void(std::ostream& out)>& write);
 
-// The one way every file is saved. write(temporaryPath) fills a temporary
-// file in the folder of the file that path names (a symbolic link is
-// followed, so the link stays a link), throwing UserError when it cannot.
-// The temporary file then gets the target's permissions (and owner and
-// group where the process may set them), is flushed to the disk and is
-// renamed over the target, whose folder is flushed in turn. On any failure
-// the temporary file is removed and the target is untouched. Only a regular
-// file, or a name that does not exist yet, can be a target.
+// The one way every file is saved. write(temporaryPath) fills a new file
+// in a folder of its own beside the file that path names, throwing
+// UserError when it cannot. That folder is made afresh for this save (mode
+// 0700, a name no other save uses) and the file in it is created
+// exclusively with mode 0600, never through a link, so no other user or
+// program can steer or read the bytes; a library that opens the file by
+// name writes there too. The file then gets the target's permissions (and
+// owner and group where the process may set them), is flushed to the disk
+// and is renamed over the target, whose folder is flushed in turn. On any
+// failure the temporary folder is removed and the target is untouched.
+//
+// Only a regular file, or a name that does not exist yet, can be a target.
+// A symbolic link as target is followed (the link stays a link) unless it
+// lies in a sticky folder that others may write into and belongs neither to
+// the user nor to the folder's owner: a link planted by another user is
+// refused, as the system refuses to follow it. A target the user may not
+// write is refused as read-only; the super-user may still replace it.
 void WriteFileThrough(const std::string& path,
                       const std::function<void(const std::string& temporaryPath)>& write);
 
-// The temporary file a save of target uses: ".NAME.orvanel-save" beside it,
-// NAME cut short when the whole would be longer than a file name may be.
-// A save first removes one left by an earlier save that was killed.
-std::filesystem::path TemporaryFileFor(const std::filesystem::path& target);
+// The name pattern of the folders the saves of target use, beside it:
+// ".NAME.orvanel-save-XXXXXX", the X replaced by each save, NAME cut short
+// when the whole would be longer than a file name may be. A save removes
+// the folders of earlier saves of target that were killed; the folder of a
+// save still running is locked by it and left alone.
+std::filesystem::path SaveFolderPattern(const std::filesystem::path& target);
 
-// The platform steps of a save after the temporary file is written. Each
-// throws std::system_error when it fails. Tests replace one to fail there.
+// The platform steps of a save around writing the new bytes. Each throws
+// std::system_error when it fails. Tests replace one to fail there, or to
+// act as another program between two steps.
 struct SaveSteps {
+  // Makes a folder only the process may enter from a pattern ending in
+  // "XXXXXX" (which it replaces by a name no other folder has) and returns it.
+  std::function<std::filesystem::path(const std::filesystem::path& pattern)> makeFolder;
   // Gives temporary the permission bits, owner and group of target.
   std::function<void(const std::filesystem::path& target, const std::filesystem::path& temporary)>
       copyIdentity;

@@ -1,21 +1,121 @@
 #include "table_diff.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+
+#include "tables/table_records.h"
 
 namespace orvanel {
 namespace {
 
 int Records(const CellTable& table) { return table.RowCount() > 0 ? table.RowCount() - 1 : 0; }
 
-// Row by column 0 text; empty when some text stands in two rows. The keys
-// view the table's own cells, which stay put while the tables are compared.
-std::unordered_map<std::string_view, int> RowsByKey(const CellTable& table) {
-  std::unordered_map<std::string_view, int> rows;
-  for (int row = 0; row < Records(table); ++row)
-    if (!rows.emplace(table.CellRef(0, row), row).second) return {};
-  return rows;
+// The rows of a table by the text of one of its columns, in a flat table of
+// slots sized once for them (open addressing), so that building it makes one
+// allocation and a lookup touches one or two slots. Slots keep the hash and
+// the row; the text is read from the table itself, which stays put while the
+// tables are compared.
+class KeyIndex {
+ public:
+  // Empty when some text stands in two rows.
+  static std::optional<KeyIndex> Build(const CellTable& table, int column) {
+    KeyIndex index(table, column);
+    for (int row = 0; row < Records(table); ++row)
+      if (!index.Insert(row)) return std::nullopt;
+    return index;
+  }
+
+  // The row whose text is key, or -1.
+  int Find(std::string_view key) const {
+    const std::uint32_t hash = Hash(key);
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      const Slot& at = slots_[slot];
+      if (at.row < 0) return -1;
+      if (at.hash == hash && table_->CellRef(column_, at.row) == key) return at.row;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    int row = -1;
+  };
+
+  KeyIndex(const CellTable& table, int column) : table_(&table), column_(column) {
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(Records(table))) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+  }
+
+  static std::uint32_t Hash(std::string_view key) {
+    const std::size_t hash = std::hash<std::string_view>()(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  }
+
+  // False when the row's text is already there.
+  bool Insert(int row) {
+    const std::string_view key = table_->CellRef(column_, row);
+    const std::uint32_t hash = Hash(key);
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      Slot& at = slots_[slot];
+      if (at.row < 0) {
+        at = {hash, row};
+        return true;
+      }
+      if (at.hash == hash && table_->CellRef(column_, at.row) == key) return false;
+    }
+  }
+
+  const CellTable* table_;
+  int column_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+
+constexpr int kUnmatched = -1;
+
+// For each row of after, the row of before it is compared with, or kUnmatched.
+using RowMatches = std::vector<int>;
+
+RowMatches MatchByPosition(const CellTable& before, const CellTable& after) {
+  RowMatches matches(static_cast<std::size_t>(Records(after)), kUnmatched);
+  for (int row = 0; row < Records(after) && row < Records(before); ++row)
+    matches[static_cast<std::size_t>(row)] = row;
+  return matches;
+}
+
+// Rows matched by the text of column, or nothing when that text is not
+// unique within each table. A row whose text is the one at the same
+// position in before is matched there without a lookup: tables compared are
+// mostly in the same order.
+std::optional<RowMatches> MatchByKey(const CellTable& before, const CellTable& after, int column) {
+  const auto beforeKeys = KeyIndex::Build(before, column);
+  if (!beforeKeys || !KeyIndex::Build(after, column)) return std::nullopt;
+  RowMatches matches(static_cast<std::size_t>(Records(after)), kUnmatched);
+  for (int row = 0; row < Records(after); ++row) {
+    const std::string_view key = after.CellRef(column, row);
+    matches[static_cast<std::size_t>(row)] =
+        row < Records(before) && before.CellRef(column, row) == key ? row : beforeKeys->Find(key);
+  }
+  return matches;
+}
+
+RowMatches MatchByRecordKey(const FileKind& kind, const CellTable& before, const CellTable& after) {
+  RowMatches matches(static_cast<std::size_t>(Records(after)), kUnmatched);
+  const std::vector<TableRecord> beforeRecords = TableRecords(kind, before);
+  const auto beforeByKey = RecordsByKey(beforeRecords);
+  for (const TableRecord& record : TableRecords(kind, after)) {
+    const auto found = beforeByKey.find(record.key);
+    if (found == beforeByKey.end()) continue;
+    const TableRecord& match = *found->second;
+    for (int offset = 0;
+         record.firstRow + offset <= record.lastRow && match.firstRow + offset <= match.lastRow; ++offset)
+      matches[static_cast<std::size_t>(record.firstRow + offset)] = match.firstRow + offset;
+  }
+  return matches;
 }
 
 std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const CellTable& after, int afterRow,
@@ -26,37 +126,35 @@ std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const Ce
   return changed;
 }
 
-}  // namespace
-
-std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& after, int columns) {
-  const int beforeRows = Records(before);
-  const int afterRows = Records(after);
-  const auto beforeKeys = RowsByKey(before);
-  const auto afterKeys = RowsByKey(after);
-  // A table of one row or none has unique keys whatever they hold.
-  const bool byKey = (beforeRows == 0 || !beforeKeys.empty()) && (afterRows == 0 || !afterKeys.empty());
-
+std::vector<RowChange> CompareMatchedRows(const CellTable& before, const CellTable& after, int columns,
+                                          const RowMatches& matches) {
   std::vector<RowChange> changes;
-  std::unordered_set<int> matchedBefore;
-  for (int row = 0; row < afterRows; ++row) {
-    int match = -1;
-    if (byKey) {
-      const auto found = beforeKeys.find(after.CellRef(0, row));
-      if (found != beforeKeys.end()) match = found->second;
-    } else if (row < beforeRows) {
-      match = row;
-    }
-    if (match < 0) {
+  std::vector<bool> matchedBefore(static_cast<std::size_t>(Records(before)), false);
+  for (int row = 0; row < Records(after); ++row) {
+    const int match = matches[static_cast<std::size_t>(row)];
+    if (match == kUnmatched) {
       changes.push_back({RowChange::Kind::Added, row, {}});
       continue;
     }
-    matchedBefore.insert(match);
+    matchedBefore[static_cast<std::size_t>(match)] = true;
     std::vector<int> changed = ChangedColumns(before, match, after, row, columns);
     if (!changed.empty()) changes.push_back({RowChange::Kind::Changed, row, std::move(changed)});
   }
-  for (int row = 0; row < beforeRows; ++row)
-    if (matchedBefore.count(row) == 0) changes.push_back({RowChange::Kind::Removed, row, {}});
+  for (int row = 0; row < Records(before); ++row)
+    if (!matchedBefore[static_cast<std::size_t>(row)]) changes.push_back({RowChange::Kind::Removed, row, {}});
   return changes;
+}
+
+}  // namespace
+
+std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& after, int columns) {
+  auto matches = MatchByKey(before, after, 0);
+  return CompareMatchedRows(before, after, columns, matches ? *matches : MatchByPosition(before, after));
+}
+
+std::vector<RowChange> DiffTablesByKey(const FileKind& kind, const CellTable& before, const CellTable& after,
+                                       int columns) {
+  return CompareMatchedRows(before, after, columns, MatchByRecordKey(kind, before, after));
 }
 
 }  // namespace orvanel

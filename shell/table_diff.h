@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tables/cell_table.h"
+#include "tables/file_kind.h"
 
 namespace orvanel {
 
@@ -25,5 +26,10 @@ struct RowChange {
 // rows in after's order, then the removed ones in before's order. Empty when
 // the tables are equal.
 std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& after, int columns);
+
+// The same with records matched by kind's key (see table_records.h): the
+// rows of a record of several rows are matched in their order within it.
+std::vector<RowChange> DiffTablesByKey(const FileKind& kind, const CellTable& before, const CellTable& after,
+                                       int columns);
 
 }  // namespace orvanel

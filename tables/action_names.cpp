@@ -1,5 +1,8 @@
 #include "action_names.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "cell_forms.h"
 
 namespace orvanel {
@@ -36,6 +39,16 @@ void CheckGroupCells(const CellTable& grid, int first, int rows, int count) {
                 : "в записи из нескольких строк это поле стоит на её последней строке");
     }
   }
+}
+
+// The rows of the RecordGroup that begins at firstRow, as the writer counts
+// them; a count that does not parse, or runs past the table, stops at what
+// is there, so that every row still belongs to some record.
+int RecordGroupRows(const CellTable& grid, int firstRow) {
+  const std::optional<std::uint8_t> count = ParseDecimalByte(grid.CellRef(kCount, firstRow));
+  const int rows = count && *count > 1 ? *count : 1;
+  const int left = grid.RowCount() - 1 - firstRow;
+  return std::max(1, std::min(rows, left));
 }
 
 }  // namespace
@@ -106,6 +119,10 @@ const FileKind& ActionNamesKind() {
     };
     kind.read = ReadActionNames;
     kind.write = WriteActionNames;
+    // The icon and the command are names the client looks up, not texts.
+    kind.textColumns = {kName, kDescription};
+    kind.keyColumns = {kId};
+    kind.recordRows = RecordGroupRows;
     return kind;
   }();
   return instance;

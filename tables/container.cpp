@@ -23,14 +23,13 @@ class ProgressScope {
   Progress& progress_;
 };
 
-// The rows a file will probably fill, to make room for them at once: the
-// count its header promises, but never more than one row for every four
-// bytes of the file (no record is shorter), so a false count cannot ask for
-// much.
+// Room for the most rows the file can hold, made at once: one row for every
+// four bytes (no record is shorter), whatever its header promises, so that a
+// file with a false count or none never grows the rows by copying them. Only
+// address space is taken; memory comes as rows fill it.
 std::size_t ExpectedRows(const LoadBuffer& data) {
   constexpr std::uint64_t kMinRecordBytes = 4;
-  return static_cast<std::size_t>(
-      std::min<std::uint64_t>(PromisedRecords(data), data.Size() / kMinRecordBytes) + 1);
+  return static_cast<std::size_t>(data.Size() / kMinRecordBytes + 1);
 }
 
 }  // namespace

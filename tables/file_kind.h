@@ -22,6 +22,8 @@ using TableReader = ReadStats (*)(const LoadBuffer& data, CellTable& grid, Progr
 // A writer returns the whole file for rows 0 to RowCount() - 2; it throws
 // CellError for a cell that does not fit its field.
 using TableWriter = Bytes (*)(const CellTable& grid, Progress& progress);
+// How many rows, from 1 up, the record that begins at firstRow occupies.
+using RecordRowCount = int (*)(const CellTable& grid, int firstRow);
 
 struct FileKind {
   std::string fileName;
@@ -32,6 +34,12 @@ struct FileKind {
   bool canSyncTitles = false;
   TableReader read = nullptr;
   TableWriter write = nullptr;  // none: the kind is read only
+  // The columns whose texts a translator translates, and the columns whose
+  // cells together identify a record. A record's key cells stand on its
+  // first row and its texts on its last (see table_records.h).
+  std::vector<int> textColumns;
+  std::vector<int> keyColumns;
+  RecordRowCount recordRows = nullptr;  // none: one row a record
 
   int LastColumn() const { return static_cast<int>(columns.size()) - 1; }
   bool CanSave() const { return write != nullptr; }

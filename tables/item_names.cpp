@@ -48,6 +48,8 @@ const FileKind& ItemNamesKind() {
     };
     kind.read = ReadItemNames;
     kind.write = WriteItemNames;
+    kind.textColumns = {kName, kAddName, kDescription};
+    kind.keyColumns = {kId};
     return kind;
   }();
   return instance;

@@ -133,6 +133,8 @@ const FileKind& MonsterListKind() {
         {"аггр", 100},
     };
     kind.read = ReadMonsterList;
+    kind.textColumns = {kName};
+    kind.keyColumns = {kId};
     return kind;
   }();
   return instance;

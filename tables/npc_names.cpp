@@ -46,6 +46,8 @@ const FileKind& NpcNamesKind() {
     kind.canSyncTitles = true;
     kind.read = ReadNpcNames;
     kind.write = WriteNpcNames;
+    kind.textColumns = {kName, kTitle};
+    kind.keyColumns = {kId};
     return kind;
   }();
   return instance;

@@ -50,6 +50,8 @@ const FileKind& ObsceneWordsKind() {
     kind.canAddRow = true;
     kind.read = ReadObsceneWords;
     kind.write = WriteObsceneWords;
+    kind.textColumns = {kWord};
+    kind.keyColumns = {kId};
     return kind;
   }();
   return instance;

@@ -67,6 +67,9 @@ const FileKind& SkillGroupsKind() {
     kind.canAddRow = true;
     kind.read = ReadSkillGroups;
     kind.write = WriteSkillGroups;
+    // The type text and the icon are names the client looks up, not texts.
+    kind.textColumns = {kDescription};
+    kind.keyColumns = {kId, kLevel};
     return kind;
   }();
   return instance;

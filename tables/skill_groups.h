@@ -13,6 +13,8 @@ namespace skill_group_column {
 // Columns 0 to 7 hold the eight leading numbers; each text's byte count
 // stands in the column just before the text.
 enum Column : int {
+  kId = 0,
+  kLevel = 1,
   kTypeBytes = 8,
   kType = 9,
   kDescriptionBytes = 10,

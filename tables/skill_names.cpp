@@ -49,6 +49,8 @@ const FileKind& SkillNamesKind() {
     kind.canAddRow = true;
     kind.read = ReadSkillNames;
     kind.write = WriteSkillNames;
+    kind.textColumns = {kName, kDescription};
+    kind.keyColumns = {kId, kLevel};
     return kind;
   }();
   return instance;

@@ -110,6 +110,8 @@ const FileKind& SystemMessagesKind() {
     kind.colourColumn = kColour;
     kind.read = ReadSystemMessages;
     kind.write = WriteSystemMessages;
+    kind.textColumns = {kText};
+    kind.keyColumns = {kNumber, kGroup};
     return kind;
   }();
   return instance;

@@ -111,6 +111,8 @@ const FileKind& SystemStringsKind() {
     };
     kind.read = ReadSystemStrings;
     kind.write = WriteSystemStrings;
+    kind.textColumns = {kText};
+    kind.keyColumns = {kNumber, kGroup};
     return kind;
   }();
   return instance;

@@ -1,13 +1,17 @@
-#include "exchange/biff8_reader.h"
+#include "exchange/formats/biff8_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "exchange/biff8_records.h"
+#include "compound_fixture.h"
+#include "exchange/formats/biff8_records.h"
+#include "exchange/formats/xls_workbook.h"
 #include "shell/user_error.h"
 
 namespace orvanel {
@@ -62,17 +66,22 @@ Bytes Bof(unsigned kind, unsigned version = kBiff8Version) {
   return Record(kBof, Data().U16(version).U16(kind).U16(0).U16(0).U32(0).U32(6));
 }
 
-// A Workbook stream: the globals (BOF, BOUNDSHEET, the given records, EOF),
-// then the one worksheet holding the given cell records.
-Bytes Stream(const Bytes& globals, const Bytes& cells) {
-  const Bytes bof = Bof(kGlobalsKind);
-  const auto boundSheet = [](std::uint32_t offset) {
-    return Record(kBoundSheet, Data().U32(offset).U16(0).U8(5).U8(0).Narrow("Sheet"));
+// A workbook stream of the given version: the globals (BOF, BOUNDSHEET, the
+// given records, EOF), then the one worksheet holding the given cell records.
+Bytes Stream(const Bytes& globals, const Bytes& cells, unsigned version = kBiff8Version) {
+  const Bytes bof = Bof(kGlobalsKind, version);
+  const auto boundSheet = [version](std::uint32_t offset) {
+    Data data = Data().U32(offset).U16(0).U8(5);
+    if (version == kBiff8Version) data.U8(0);  // the name's option byte
+    return Record(kBoundSheet, data.Narrow("Sheet"));
   };
   const std::size_t sheetAt = bof.size() + boundSheet(0).size() + globals.size() + 4;
   return Cat({bof, boundSheet(static_cast<std::uint32_t>(sheetAt)), globals, Record(kEof, {}),
-              Bof(kWorksheetKind), cells, Record(kEof, {})});
+              Bof(kWorksheetKind, version), cells, Record(kEof, {})});
 }
+
+// An Excel 5.0/95 stream.
+Bytes Stream5(const Bytes& globals, const Bytes& cells) { return Stream(globals, cells, kBiff5Version); }
 
 Data Cell(unsigned row, unsigned column) { return Data().U16(row).U16(column).U16(15); }
 Bytes LabelSst(unsigned row, unsigned column, std::uint32_t index) {
@@ -80,12 +89,12 @@ Bytes LabelSst(unsigned row, unsigned column, std::uint32_t index) {
 }
 Bytes Rk(unsigned row, unsigned column, std::uint32_t rk) { return Record(kRk, Cell(row, column).U32(rk)); }
 // A FORMULA record whose cached result is the 8 given bytes.
-Bytes Formula(unsigned row, unsigned column, const Bytes& result) {
+Bytes Formula(unsigned row, unsigned column, const Bytes& result, unsigned type = kFormula) {
   Bytes data = Cell(row, column);
   data.insert(data.end(), result.begin(), result.end());
   const Bytes rest = Data().U16(0).U32(0).U16(3).U8(0x1E).U16(1);  // flags, cache, a formula "=1"
   data.insert(data.end(), rest.begin(), rest.end());
-  return Record(kFormula, data);
+  return Record(type, data);
 }
 Bytes SpecialResult(unsigned type, unsigned value) {
   return Data().U8(type).U8(0).U8(value).U8(0).U16(0).U16(0xFFFF);
@@ -149,10 +158,140 @@ TEST(Biff8ReaderTest, ReadsCellsAsSpreadsheetProgramsStoreThem) {
             Record(kLabel, Cell(0, 2).U16(3).U8(1).Wide(u"Щит")), Record(kBoolErr, Cell(0, 3).U8(0).U8(0)),
             Record(kBoolErr, Cell(0, 4).U8(0x2A).U8(1))}),
        {{"12345678", "0.1", "Щит", "0", "#N/A"}}},
+      {"formulas stored under the Excel 4.0 record id give their cached result too",
+       {},
+       Cat({Formula(0, 0, Data().F64(7), kFormulaBiff4), Formula(0, 1, SpecialResult(1, 1), kFormulaBiff4)}),
+       {{"7", "1"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ReadBiff8Stream(Stream(c.globals, c.cells), SheetShape{}), c.expected);
+  }
+}
+
+TEST(Biff8ReaderTest, ReadsExcel95WorkbooksInTheirCodePage) {
+  const Bytes cp1251 = Record(kCodePage, Data().U16(1251));
+  struct Case {
+    const char* what;
+    Bytes globals, cells;
+    SheetRows expected;
+  };
+  const Case cases[] = {
+      {"8-bit LABEL and RSTRING texts in cp1251, the CODEPAGE record naming it",
+       cp1251,
+       Cat({Record(kLabel, Cell(0, 0).U16(3).Narrow("\xCE\xF0\xEA")),
+            // A rich text: its runs (a count, then two bytes each) follow the characters.
+            Record(kRString, Cell(0, 1).U16(4).Narrow("\xDD\xEB\xFC\xF4").U8(1).U8(0).U8(1)),
+            Record(kNumber, Cell(1, 0).F64(2.5)), Rk(1, 1, 1001u << 2 | 2)}),
+       {{"Орк", "Эльф"}, {"2.5", "1001"}}},
+      {"a formula's string result in the 8-bit STRING record after it",
+       cp1251,
+       Cat({Formula(0, 0, SpecialResult(0, 0)), Record(kString, Data().U16(3).Narrow("\xD9\xE8\xF2"))}),
+       {{"Щит"}}},
+      {"Windows Latin when no CODEPAGE record names a page",
+       {},
+       Record(kLabel, Cell(0, 0).U16(4).Narrow("caf\xE9")),
+       {{"café"}}},
+      {"another page named",
+       Record(kCodePage, Data().U16(1253)),
+       Record(kLabel, Cell(0, 0).U16(2).Narrow("\xE1\xE2")),
+       {{"αβ"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadBiff8Stream(Stream5(c.globals, c.cells), SheetShape{}), c.expected);
+  }
+}
+
+TEST(Biff8ReaderTest, RefusalsSayWhy) {
+  struct Case {
+    const char* what;
+    Bytes stream;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a password", Stream(Record(kFilePass, Data().U16(0)), {}), "защищена паролем"},
+      {"a password on an Excel 95 workbook", Stream5(Record(kFilePass, Data().U16(0)), {}),
+       "защищена паролем"},
+      {"an Excel 4.0 sheet", Cat({Record(kBof4, Data().U16(0).U16(0x10).U16(0)), Record(kEof, {})}),
+       "сохраните как .xlsx"},
+      {"an Excel 2.x sheet", Cat({Record(kBof2, Data().U16(2).U16(0x10)), Record(kEof, {})}),
+       "сохраните как .xlsx"},
+      {"a code page with no converter", Stream5(Record(kCodePage, Data().U16(12345)), {}),
+       "кодовая страница 12345"},
+      {"a version no Excel wrote", Stream({}, {}, 0x0400), "версия"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ReadBiff8Stream(c.stream, SheetShape{});
+      ADD_FAILURE() << "read";
+    } catch (const UserError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(Biff8ReaderTest, TheWorkbookStreamIsFoundInAnyLetterCaseAndTheNewerOneFirst) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    Names names;
+    std::optional<std::size_t> expected;
+  };
+  const Case cases[] = {
+      {{"Workbook"}, 0},  {{"\x05SummaryInformation", "WORKBOOK"}, 1},
+      {{"workBook"}, 0},  {{"Book", "WorkBook"}, 1},
+      {{"BOOK"}, 0},      {{"Workbooks", "Bookx", "Work"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WorkbookStreamIndex(c.names), c.expected) << c.names.size();
+}
+
+TEST(XlsStreamTest, TheWorkbookIsReadFromTheStreamAnyWriterNamesIt) {
+  const Bytes newer = Stream({}, Record(kLabel, Cell(0, 0).U16(5).U8(0).Narrow("newer")));
+  const Bytes older =
+      Stream5(Record(kCodePage, Data().U16(1251)), Record(kLabel, Cell(0, 0).U16(3).Narrow("\xCE\xF0\xEA")));
+  struct Case {
+    const char* what;
+    testing::NamedStreams streams;
+    SheetRows expected;
+  };
+  const Case cases[] = {
+      {"capitals", {{u"WORKBOOK", newer}}, {{"newer"}}},
+      {"mixed case", {{u"WorkBook", newer}}, {{"newer"}}},
+      {"both streams: the Excel 97 one is read", {{u"Book", older}, {u"WorkBook", newer}}, {{"newer"}}},
+      {"the Excel 97 stream first", {{u"Workbook", newer}, {u"Book", older}}, {{"newer"}}},
+      {"an Excel 95 stream alone", {{u"\x05SummaryInformation", {}}, {u"Book", older}}, {{"Орк"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadXlsBytes(testing::CompoundDocument(c.streams)), c.expected);
+  }
+  EXPECT_THROW(ReadXlsBytes(testing::CompoundDocument({{u"Sheet", newer}})), UserError)
+      << "no workbook stream";
+}
+
+TEST(XlsStreamTest, AStreamInAMissingMiniStreamIsRefusedWithoutPrintingOnStderr) {
+  for (const char16_t* name : {u"Workbook", u"WORKBOOK"}) {
+    Bytes file = testing::CompoundDocument({{name, Stream({}, Rk(0, 0, 1u << 2 | 2))}});
+    // The stream's entry (the directory's second) says 260 bytes: too few
+    // for regular sectors, so they would be in a mini stream there is not.
+    file[2 * 512 + 128 + 120] = 0x04;
+    file[2 * 512 + 128 + 121] = 0x01;
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(ReadXlsBytes(file), UserError);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+TEST(XlsStreamTest, AnExcel4SheetFileGetsTheOldFormatAdvice) {
+  const Bytes sheet = Cat(
+      {Record(kBof4, Data().U16(0).U16(0x10).U16(0)), Record(kNumber, Cell(0, 0).F64(1)), Record(kEof, {})});
+  try {
+    ReadXlsBytes(sheet);
+    ADD_FAILURE() << "read";
+  } catch (const UserError& error) {
+    EXPECT_NE(std::string(error.what()).find("Excel 2.x–4.0"), std::string::npos) << error.what();
   }
 }
 
@@ -183,7 +322,9 @@ TEST(Biff8ReaderTest, RefusesDamagedStreamsWithAUserError) {
       {"a LABEL whose text runs past the record",
        Stream({}, Record(kLabel, Cell(0, 0).U16(40).U8(0).Narrow("ab")))},
       {"a workbook protected by a password", Stream(Record(kFilePass, Data().U16(0)), {})},
-      {"a workbook of an older format", Cat({Bof(kGlobalsKind, 0x0500), Record(kEof, {})})},
+      {"an Excel 95 LABEL whose text runs past the record",
+       Stream5({}, Record(kLabel, Cell(0, 0).U16(40).Narrow("ab")))},
+      {"an Excel 95 stream refers to a shared string", Stream5({}, LabelSst(0, 0, 0))},
       {"no worksheet at all", Cat({Bof(kGlobalsKind), Record(kEof, {})})},
   };
   for (const auto& c : cases) {

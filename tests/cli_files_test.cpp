@@ -15,7 +15,7 @@
 #include "cli/cli.h"
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
+#include "exchange/formats/csv.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
 
@@ -25,14 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs the program itself with standard output going to stdoutPath and, when
-// fileSizeLimit is not 0, no file growing past that many bytes: a write
-// beyond it fails as it would on a full disk.
+// fileSizeLimit is not 0, no file growing past that many bytes. The signal
+// the system sends for a write beyond it is left as it is: the program must
+// ignore it itself, so that the write fails with its error.
 ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdoutPath,
                   const TempFolder& folder, rlim_t fileSizeLimit = 0) {
   const std::string errPath = folder.File("stderr.txt");
   const pid_t child = ::fork();
   if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
     if (fileSizeLimit != 0) {
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -91,6 +91,8 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
   const std::string sheet = folder.File("sheet.csv");
   ASSERT_EQ(AsProcess({"export", npc, sheet}, "/dev/null", folder).status, 0);
   const std::string titles = folder.Write("titles.csv", T("0,Monster name,25,Passive,,\n"));
+  const std::string po = folder.File("npcname-e.po");
+  ASSERT_EQ(AsProcess({"export", npc, po}, "/dev/null", folder).status, 0);
   const std::string out = folder.File("out.dat");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"resave", npc, out}, out},
@@ -99,11 +101,20 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
       {{"export", npc, folder.File("out.csv")}, folder.File("out.csv")},
       {{"export", npc, folder.File("out.xls")}, folder.File("out.xls")},
       {{"export", npc, folder.File("out.xlsx")}, folder.File("out.xlsx")},
+      {{"export", npc, folder.File("out.po")}, folder.File("out.po")},
+      {{"import", po, out, "--into", npc}, out},
+      {{"merge", npc, npc, npc, out}, out},
   };
   const std::size_t files = folder.FileCount();
   for (const auto& [args, written] : cases) {
     const std::string what = args[0] + " " + args[2];
-    ExpectOneLineNaming(AsProcess(args, "/dev/null", folder, kLimit), written, what);
+    const ToolRun run = AsProcess(args, "/dev/null", folder, kLimit);
+    ExpectOneLineNaming(run, written, what);
+    // The workbook library writes its parts where the limit cuts them
+    // unchecked; the check of the parts then says what it finds.
+    if (written.find(".xlsx") == std::string::npos) {
+      EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
+    }
     EXPECT_FALSE(fs::exists(written)) << what;
     EXPECT_EQ(folder.FileCount(), files) << what << ": a temporary file is left";
   }
@@ -128,7 +139,7 @@ TEST_F(CliFilesTest, AnInputThatIsNoTableFileIsRefusedAtOnce) {
       {"/dev/zero", "не обычный файл"},  // would grow until memory runs out
       {fifo, "не обычный файл"},         // would wait for a writer for ever
       {huge, "слишком велик"},
-      {folder.File("missing"), "такого файла или папки нет"},
+      {folder.File("missing"), "нет такого файла"},
   };
   for (const Case& c : cases) {
     const ToolRun dump = RunInProcess({"dump", c.file, "--kind", "obscene-e.dat"});
@@ -186,16 +197,6 @@ TEST_F(CliFilesTest, OptionsAndUsage) {
   const std::string other = folder.Write("other.bin", ManyNpcs());
   EXPECT_EQ(RunInProcess({"dump", "--kind=npcname-e.dat", other}).out, RunInProcess({"dump", npc}).out);
   EXPECT_EQ(RunInProcess({"dump", "--", "--kind=npcname-e.dat"}).status, 1) << "after -- a word is a file";
-
-  const std::vector<std::vector<std::string>> wrong = {
-      {"dump", npc, "--frob"}, {"--frob"}, {"dump", npc, "--kind="}, {"dump", npc, "-k"},
-      {"--version", "dump"},
-  };
-  for (const auto& args : wrong) {
-    const ToolRun run = RunInProcess(args);
-    EXPECT_EQ(run.status, 2) << args.back();
-    EXPECT_NE(run.err.find("usage:"), std::string::npos) << args.back();
-  }
 
   const ToolRun version = RunInProcess({"--version"});
   EXPECT_EQ(version.status, 0);

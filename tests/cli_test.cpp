@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli_run.h"
 #include "editor_fakes.h"
-#include "exchange/csv.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -177,27 +178,157 @@ TEST_F(CliTest, SyncTitlesFailuresNameTheFileAndWriteNothing) {
   EXPECT_NE(Cli({"sync-titles", npc, badSheet, out}).err.find("Строка 1, столбец 5"), std::string::npos);
 }
 
-TEST_F(CliTest, WrongUsageExitsWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"frobnicate"},
-      {"dump"},
-      {"dump", npc, "extra"},
-      {"import", npc, "out"},
-      {"dump", npc, "--kind"},
-      {"export", npc},
-      {"export", npc, "a.csv", "b.csv"},
-      {"sync-titles", npc, "sheet.csv"},
-      {"sync-titles", npc, "sheet.csv", "out.dat", "--kind", "npcname-e.dat"},
+// A usage error is one line of its own and the pointer to --help, exit 2,
+// and nothing on standard output.
+TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
+  const std::string out = folder.File("out.dat");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "не указана команда"},
+      {{"frobnicate"}, "неизвестная команда: frobnicate"},
+      {{"dump"}, "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME]"},
+      {{"dump", npc, "extra"}, "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME]"},
+      {{"dump", npc, "--kind"}, "после --kind нужно значение"},
+      {{"dump", npc, "--kind="}, "после --kind нужно значение"},
+      {{"dump", npc, "--kind", "a", "--kind", "b"}, "ключ --kind дан дважды"},
+      {{"dump", npc, "--frob"}, "неизвестный ключ: --frob"},
+      {{"dump", npc, "-k"}, "неизвестный ключ: -k"},
+      {{"--frob"}, "неизвестный ключ: --frob"},
+      {{"--version", "dump"}, "--version не берёт других слов"},
+      {{"export", npc},
+       "export: имён файлов дано 1; нужно: orvanel-dat export FILE OUT [--kind NAME] [--translation "
+       "TRANSLATED]"},
+      {{"sync-titles", npc, "sheet.csv"},
+       "sync-titles: имён файлов дано 2; нужно: orvanel-dat sync-titles NPCFILE SHEET OUT"},
+      {{"sync-titles", npc, "sheet.csv", out, "--kind", "npcname-e.dat"},
+       "sync-titles: ключ --kind здесь не нужен"},
+      {{"help", "frobnicate"}, "неизвестная команда: frobnicate"},
+      {{"help", "dump", "diff"}, "help: имён файлов дано 2; нужно: orvanel-dat help [COMMAND]"},
+      // An unknown --kind is wrong usage, told before the file is looked at.
+      {{"dump", folder.File("missing.dat"), "--kind", "foo"},
+       "--kind: «foo» — неизвестный вид таблицы; известные: " + KnownFileNames()},
+      {{"diff", npc, npc, "--kind=foo"},
+       "--kind: «foo» — неизвестный вид таблицы; известные: " + KnownFileNames()},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, says] : cases) {
     const std::string what =
         args.empty() ? "no words" : args[0] + ", " + std::to_string(args.size()) + " words";
-    ToolRun run = Cli(args);
+    const ToolRun run = Cli(args);
     EXPECT_EQ(run.status, 2) << what;
-    EXPECT_NE(run.err.find("usage:"), std::string::npos) << what;
+    EXPECT_EQ(run.err, "orvanel-dat: " + says + "\nподробнее: orvanel-dat --help\n") << what;
+    EXPECT_EQ(run.out, "") << what;
   }
-  EXPECT_NE(Cli({"--help"}).out.find("orvanel-dat sync-titles NPCFILE SHEET OUT"), std::string::npos);
+  EXPECT_FALSE(folder.Exists("out.dat"));
+}
+
+// A missing file, a folder and a name of no known kind each get their own
+// line, naming the file, whatever the name says.
+TEST_F(CliTest, AMissingFileAFolderAndAnUnknownKindAreToldApart) {
+  const std::string missing = folder.File("nofile.dat");
+  const std::string missingNpc = folder.File("gone/npcname-e.dat");
+  const std::string unknown = folder.Write("table.bin", kNpcFile);
+  const std::string known = " одно из: " + KnownFileNames() + ".";
+  const std::string sub = folder.File("tables");
+  std::filesystem::create_directory(sub);
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+    int status;
+  };
+  const Case cases[] = {
+      {{"dump", missing}, missing + ": нет такого файла.", 1},
+      {{"dump", missingNpc}, missingNpc + ": нет такого файла.", 1},
+      {{"dump", missing, "--kind", "npcname-e.dat"}, missing + ": нет такого файла.", 1},
+      {{"dump", sub}, sub + ": это папка, а не файл.", 1},
+      {{"resave", sub, folder.File("out")}, sub + ": это папка, а не файл.", 1},
+      {{"dump", unknown},
+       unknown + ": «table.bin» — неизвестный вид таблицы; задайте --kind NAME," + known,
+       1},
+      {{"import", missing, folder.File("out")}, missing + ": нет такого файла.", 1},
+      {{"diff", npc, missing}, missing + ": нет такого файла.", 2},
+      {{"diff", missing, npc}, missing + ": нет такого файла.", 2},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Cli(c.args);
+    EXPECT_EQ(run.status, c.status) << c.line;
+    EXPECT_EQ(run.err, c.line + "\n");
+    EXPECT_EQ(run.out, "") << c.line;
+  }
+  EXPECT_FALSE(folder.Exists("out.dat"));
+}
+
+// help and --help print to standard output and exit 0: the whole tool's
+// usage, or one command's.
+TEST_F(CliTest, HelpPrintsTheUsageOfTheToolOrOfOneCommand) {
+  const std::string diffUsage = "использование: orvanel-dat diff A B [--kind NAME] [--key]\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--help"}, "использование: orvanel-dat КОМАНДА ...\n"},
+      {{"-h"}, "использование: orvanel-dat КОМАНДА ...\n"},
+      {{"help"}, "использование: orvanel-dat КОМАНДА ...\n"},
+      {{"help", "diff"}, diffUsage},
+      {{"diff", "--help"}, diffUsage},
+      {{"--help", "diff"}, diffUsage},
+      {{"diff", "a", "--help"}, diffUsage},
+      {{"sync-titles", "--help"}, "использование: orvanel-dat sync-titles NPCFILE SHEET OUT\n"},
+  };
+  for (const auto& [args, starts] : cases) {
+    const ToolRun run = Cli(args);
+    EXPECT_EQ(run.status, 0) << args.back() << ": " << run.err;
+    EXPECT_EQ(run.out.rfind(starts, 0), 0u) << args.back() << ": " << run.out;
+    EXPECT_EQ(run.err, "") << args.back();
+  }
+  const std::string usage = Cli({"--help"}).out;
+  for (const char* command : {"dump", "resave", "import", "export", "sync-titles", "diff", "help"})
+    EXPECT_NE(usage.find(std::string("       orvanel-dat ") + command + " "), std::string::npos) << command;
+  EXPECT_EQ(Cli({"sync-titles", "--help"}).out.find("--kind"), std::string::npos) << "it takes no --kind";
+}
+
+// Without --kind the kind comes from the input's name, else the output's;
+// a name that gives another kind than --kind is wrong usage.
+TEST_F(CliTest, TheKindComesFromAnyNameThatGivesIt) {
+  const std::string dump = Cli({"dump", npc}).out;
+  const std::string sheet = folder.Write("sheet.csv", T(dump));
+  const std::string namedSheet = folder.Write("npcname-e.csv", T(dump));
+  const std::string namedTwice = folder.Write("npcname-e.dat.csv", T(dump));
+  const std::string data = folder.Write("table.bin", kNpcFile);
+  struct Case {
+    std::vector<std::string> args;
+    const char* written;  // the file that must hold kNpcFile afterwards
+  };
+  const Case cases[] = {
+      {{"import", namedSheet, folder.File("a.dat")}, "a.dat"},
+      {{"import", namedTwice, folder.File("b.dat")}, "b.dat"},
+      {{"import", sheet, folder.File("npcname-e.dat")}, "npcname-e.dat"},
+      {{"import", sheet, folder.File("npcname-e")}, "npcname-e.dat"},  // the save adds ".dat"
+      {{"resave", data, folder.File("npcname-e.dat")}, "npcname-e.dat"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder.File(c.written));
+    const ToolRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 0) << c.args[1] << " " << c.args[2] << ": " << run.err;
+    EXPECT_EQ(folder.Read(c.written), kNpcFile) << c.args[1] << " " << c.args[2];
+  }
+  ToolRun run = Cli({"export", data, folder.File("npcname-e.csv")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder.Read("npcname-e.csv"), T(kUtf8Bom + dump));
+
+  const std::string disagrees =
+      "«" + namedSheet + "» — имя таблицы «npcname-e.dat», а --kind задаёт «itemname-e.dat»";
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"import", namedSheet, folder.File("c.dat"), "--kind", "itemname-e.dat"}, disagrees},
+      {{"import", sheet, folder.File("itemname-e.dat"), "--kind", "npcname-e.dat"},
+       "«" + folder.File("itemname-e.dat") +
+           "» — имя таблицы «itemname-e.dat», а --kind задаёт «npcname-e.dat»"},
+      {{"dump", npc, "--kind", "skillname-e.dat"},
+       "«" + npc + "» — имя таблицы «npcname-e.dat», а --kind задаёт «skillname-e.dat»"},
+  };
+  for (const auto& [args, says] : wrong) {
+    run = Cli(args);
+    EXPECT_EQ(run.status, 2) << says;
+    EXPECT_EQ(run.err, "orvanel-dat: " + says + "\nподробнее: orvanel-dat --help\n");
+  }
+  EXPECT_FALSE(folder.Exists("c.dat"));
+  EXPECT_FALSE(folder.Exists("itemname-e.dat"));
+  ExpectOneLineNaming(Cli({"import", sheet, folder.File("out.dat")}), sheet, "no name gives the kind");
 }
 
 TEST(CsvTest, QuotesOnlyWhatNeedsIt) {

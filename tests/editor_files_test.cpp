@@ -1,9 +1,14 @@
 // The editor against files that are no ordinary tables: a table that holds
 // fewer records than its header promises, and paths that are no files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "editor_fakes.h"
 #include "shell/Editor.h"
@@ -54,6 +59,42 @@ TEST_F(EditorFilesTest, APathThatIsNoFileIsRefusedByName) {
     EXPECT_NE(window.messages[0].find("«" + path + "»"), std::string::npos) << window.messages[0];
     EXPECT_EQ(RowsOf(grid), before) << path;
   }
+}
+
+// Under a file-size limit smaller than the table, Ctrl+S fails with one
+// message naming the file; the rows, the unsaved mark and the old file stay,
+// and no temporary file is left. Run in a child process, which ignores the
+// limit's signal as the editor's main does.
+TEST_F(EditorFilesTest, ASaveBeyondTheFileSizeLimitKeepsTheTableAndItsMark) {
+  const std::string path = folder.Write("npcname-e.dat", NpcFile(2));
+  const std::string report = folder.File("report.txt");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    editor.OpenFile(path);
+    editor.EditCell(1, 0, "edited");
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    dialogs.saveAnswers.push_back(path);
+    editor.Dispatch(kSaveCommand);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::ofstream out(report);
+    for (const std::string& message : window.messages) out << message << "\n";
+    out << (editor.IsModified() ? "modified" : "clean") << "\n" << grid.GetCellText(1, 0) << "\n";
+    out.close();
+    ::_exit(out ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const Bytes said = folder.Read("report.txt");
+  EXPECT_EQ(std::string(said.begin(), said.end()),
+            "Не удалось сохранить файл «" + path + "»: файл больше, чем разрешено.\nmodified\nedited\n");
+  EXPECT_EQ(folder.Read("npcname-e.dat"), NpcFile(2));
+  EXPECT_EQ(folder.FileCount(), 2u) << "a temporary file is left";
 }
 
 }  // namespace

@@ -272,6 +272,7 @@ TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {
       return {{3, 0, {}, "Lvl:25*  x2"}, {3, 1, {}, "t"}, {3, 9, {}, "no such row"}};
     }
     void ImportTable(const std::string&, const FileKind&, Grid&, Progress&) override {}
+    FileFilters Filters() const override { return FileFilter{"*.xls", "*.xls"}; }
   } sheets;
   editor.SetSheetCommands(&sheets);
   OpenAs("npcname-e.dat", kNpcFile);

@@ -1,7 +1,9 @@
 #include "shell/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +66,12 @@ TEST_F(FileIoTest, ASaveKeepsThePermissionBits) {
     fs::permissions(target, fs::perms(0600));
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"table.dat"});
+
+  // A new file gets what the umask leaves, not the temporary file's 0600.
+  const mode_t mask = ::umask(027);
+  WriteFileAtomically(folder.File("new.dat"), kNew);
+  ::umask(mask);
+  EXPECT_EQ(Mode(folder.File("new.dat")), fs::perms(0640));
 }
 
 TEST_F(FileIoTest, ASaveThroughASymbolicLinkWritesTheFileItNamesAndKeepsTheLink) {
@@ -100,13 +108,209 @@ TEST_F(FileIoTest, ASaveByTheSuperUserKeepsTheOwnerAndGroup) {
   EXPECT_EQ(info.st_gid, 5432u);
 }
 
-TEST_F(FileIoTest, ASaveRemovesTheTemporaryFileThatAKilledSaveLeft) {
+// The folder a save of target uses, with its XXXXXX replaced by letters.
+fs::path SaveFolderNamed(const std::string& target, const std::string& letters) {
+  std::string name = SaveFolderPattern(fs::path(target)).string();
+  return fs::path(name.replace(name.size() - 6, 6, letters));
+}
+
+TEST_F(FileIoTest, ASaveRemovesTheFolderThatAKilledSaveLeftButNotARunningSaves) {
   const std::string target = folder.Write("table.dat", kOld);
-  const fs::path stale = TemporaryFileFor(fs::path(target));
-  EXPECT_EQ(stale.filename(), ".table.dat.orvanel-save");
-  folder.Write(stale.filename().string(), Bytes(100000, 'x'));
-  WriteFileAtomically(target, kNew);
+  EXPECT_EQ(SaveFolderPattern(fs::path(target)).filename(), ".table.dat.orvanel-save-XXXXXX");
+  const fs::path killed = SaveFolderNamed(target, "abc123");
+  fs::create_directory(killed);
+  std::ofstream(killed / "table.dat") << std::string(100000, 'x');
+
+  // A second save of the same target while the first is writing.
+  bool nestedLanded = false;
+  WriteFileThrough(target, [&](const std::string& temporary) {
+    WriteNew(temporary);
+    WriteFileAtomically(target, T("nested"));
+    nestedLanded = folder.Read("table.dat") == T("nested");
+    EXPECT_TRUE(fs::exists(temporary)) << "the running save's file was taken";
+  });
+  EXPECT_TRUE(nestedLanded);
   EXPECT_EQ(folder.Read("table.dat"), kNew);
+  EXPECT_EQ(Names(), std::vector<std::string>{"table.dat"});
+
+  // A folder locked by a save of another process is left alone.
+  const fs::path running = SaveFolderNamed(target, "run456");
+  fs::create_directory(running);
+  const int lock = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  WriteFileAtomically(target, kOld);
+  EXPECT_TRUE(fs::is_directory(running));
+  ::close(lock);
+  WriteFileAtomically(target, kNew);
+  EXPECT_EQ(Names(), std::vector<std::string>{"table.dat"});
+}
+
+// Another program plants links where a save might write: at the name saves
+// once used, among the names saves use now, and inside the save's own
+// folder between making it and creating the file. None is written through.
+TEST_F(FileIoTest, ALinkPlantedWhereASaveWritesIsNeverFollowed) {
+  const std::string victim = folder.Write("victim", T("secret"));
+  fs::permissions(victim, fs::perms(0600));
+  const std::string target = folder.Write("table.dat", kOld);
+  fs::create_symlink(victim, folder.File(".table.dat.orvanel-save"));
+  fs::create_symlink(victim, SaveFolderNamed(target, "zzzzzz"));
+  WriteFileThrough(target, [&](const std::string& temporary) {
+    struct stat file {};
+    struct stat own {};
+    ASSERT_EQ(::lstat(temporary.c_str(), &file), 0);
+    ASSERT_EQ(::lstat(fs::path(temporary).parent_path().c_str(), &own), 0);
+    EXPECT_TRUE(S_ISREG(file.st_mode));
+    EXPECT_EQ(file.st_mode & 07777, 0600u);
+    EXPECT_TRUE(S_ISDIR(own.st_mode));
+    EXPECT_EQ(own.st_mode & 07777, 0700u);
+    WriteNew(temporary);
+  });
+  EXPECT_EQ(folder.Read("table.dat"), kNew);
+  EXPECT_EQ(folder.Read("victim"), T("secret"));
+
+  SaveSteps steps = PlatformSaveSteps();
+  steps.makeFolder = [&](const fs::path& pattern) {
+    const fs::path made = PlatformSaveSteps().makeFolder(pattern);
+    fs::create_symlink(victim, made / "table.dat");
+    return made;
+  };
+  const std::string message = UserErrorOf([&] { WriteFileThrough(target, WriteNew, steps); });
+  EXPECT_NE(message.find("«" + target + "»"), std::string::npos) << message;
+  EXPECT_EQ(folder.Read("victim"), T("secret"));
+  EXPECT_EQ(Mode(victim), fs::perms(0600));
+  EXPECT_EQ(folder.Read("table.dat"), kNew);
+  EXPECT_EQ(Names(), (std::vector<std::string>{".table.dat.orvanel-save",
+                                               SaveFolderNamed(target, "zzzzzz").filename().string(),
+                                               "table.dat", "victim"}));
+}
+
+// A link as target in a shared sticky folder is followed only when it
+// belongs to the user or to the folder's owner.
+TEST_F(FileIoTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenTheSystemWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user may give a link to another user";
+  const std::string victim = folder.Write("victim", T("secret"));
+  fs::permissions(victim, fs::perms(0600));
+  const std::string shared = folder.File("shared");
+  struct Case {
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {0, 4321, false},     // planted by another user in the super-user's folder
+      {1234, 4321, false},  // planted by a user who does not own the folder
+      {0, 0, true},         // the user's own link
+      {4321, 4321, true},   // the folder owner's link
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.folderOwner) + "/" + std::to_string(c.linkOwner);
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    const std::string link = shared + "/table.dat";
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    const std::string message = UserErrorOf([&] { WriteFileAtomically(link, kNew); });
+    EXPECT_EQ(folder.Read("victim"), c.followed ? kNew : T("secret")) << what << ": " << message;
+    if (!c.followed) {
+      EXPECT_NE(message.find("ссылку «" + link + "»"), std::string::npos) << what << ": " << message;
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << what;
+    fs::remove_all(shared);
+    folder.Write("victim", T("secret"));
+  }
+  // Outside a sticky folder that others may write into, the link is followed.
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  fs::create_symlink(victim, shared + "/table.dat");
+  ASSERT_EQ(::lchown((shared + "/table.dat").c_str(), 4321, 4321), 0);
+  WriteFileAtomically(shared + "/table.dat", kNew);
+  EXPECT_EQ(folder.Read("victim"), kNew);
+}
+
+// While it lives, file access runs as the user nobody when the test runs as
+// the super-user, whom permission bits do not stop.
+class AsNobody {
+ public:
+  AsNobody() : wasRoot_(::geteuid() == 0) {
+    if (wasRoot_ && ::seteuid(65534) != 0) ADD_FAILURE() << "seteuid to nobody failed";
+  }
+  ~AsNobody() {
+    if (wasRoot_ && ::seteuid(0) != 0) ADD_FAILURE() << "seteuid back to root failed";
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+
+ private:
+  bool wasRoot_;
+};
+
+TEST_F(FileIoTest, AFileTheUserMayNotWriteIsRefusedAsReadOnly) {
+  const std::string open = folder.File("open");
+  fs::create_directory(open);
+  fs::permissions(folder.File(""), fs::perms(0755));
+  fs::permissions(open, fs::perms(0777));  // the folder does not stop the save
+  const std::string target = folder.Write("open/table.dat", kOld);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(target, fs::perms(0444));
+  std::string message;
+  {
+    AsNobody user;
+    message = UserErrorOf([&] { WriteFileAtomically(target, kNew); });
+  }
+  EXPECT_EQ(message, "Не удалось сохранить файл «" + target + "»: файл только для чтения.");
+  EXPECT_EQ(folder.Read("open/table.dat"), kOld);
+  EXPECT_EQ(std::distance(fs::directory_iterator(open), {}), 1);
+  if (::geteuid() != 0) return;
+  // The super-user may still replace it; it stays read-only.
+  WriteFileAtomically(target, kNew);
+  EXPECT_EQ(folder.Read("open/table.dat"), kNew);
+  EXPECT_EQ(Mode(target), fs::perms(0444));
+}
+
+TEST_F(FileIoTest, AFolderTheUserMayNotWriteIntoIsNamed) {
+  const std::string locked = folder.File("locked");
+  fs::create_directory(locked);
+  fs::permissions(folder.File(""), fs::perms(0755));
+  fs::permissions(locked, fs::perms(0555));
+  const std::string target = locked + "/table.dat";
+  std::string message;
+  {
+    AsNobody user;
+    message = UserErrorOf([&] { WriteFileAtomically(target, kNew); });
+  }
+  EXPECT_EQ(message, "Не удалось сохранить файл «" + target + "»: нет доступа к папке «" + locked + "».");
+}
+
+// Two processes save one target over and over at once: every save lands
+// whole or reports failure, and none leaves anything behind.
+TEST_F(FileIoTest, TwoSavesAtOnceEachLandWhole) {
+  const std::string target = folder.Write("table.dat", kOld);
+  const Bytes first(200000, 'a'), second(300000, 'b');
+  auto saver = [&](const Bytes& mine) -> pid_t {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    int status = 0;
+    for (int round = 0; round < 60 && status == 0; ++round) {
+      try {
+        WriteFileAtomically(target, mine);
+      } catch (const UserError&) {
+        status = 1;
+      }
+      const Bytes now = folder.Read("table.dat");
+      if (now != first && now != second) status = 2;
+    }
+    ::_exit(status);
+  };
+  const pid_t a = saver(first), b = saver(second);
+  int statusA = 0, statusB = 0;
+  ::waitpid(a, &statusA, 0);
+  ::waitpid(b, &statusB, 0);
+  EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << statusA;
+  EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << statusB;
+  const Bytes last = folder.Read("table.dat");
+  EXPECT_TRUE(last == first || last == second);
   EXPECT_EQ(Names(), std::vector<std::string>{"table.dat"});
 }
 
@@ -122,7 +326,7 @@ TEST_F(FileIoTest, ATargetOfTheLongestNameSaves) {
     WriteFileAtomically(target, kOld);
     WriteFileAtomically(target, kNew);
     EXPECT_EQ(folder.Read(name), kNew);
-    EXPECT_LE(TemporaryFileFor(fs::u8path(target)).filename().u8string().size(), 255u);
+    EXPECT_LE(SaveFolderPattern(fs::u8path(target)).filename().u8string().size(), 255u);
     EXPECT_EQ(Names(), std::vector<std::string>{name});
     fs::remove(target);
   }
@@ -137,16 +341,22 @@ TEST_F(FileIoTest, AFailedStepLeavesTheTargetAndNoTemporaryFile) {
   const auto fail = [](auto...) {
     throw std::system_error(std::make_error_code(std::errc::no_space_on_device));
   };
-  const SaveSteps& platform = PlatformSaveSteps();
   struct Case {
     const char* step;
     SaveSteps steps;
   };
-  const Case cases[] = {
-      {"copy of mode and owner", {fail, platform.flushFile, platform.rename, platform.flushFolder}},
-      {"flush of the file", {platform.copyIdentity, fail, platform.rename, platform.flushFolder}},
-      {"rename", {platform.copyIdentity, platform.flushFile, fail, platform.flushFolder}},
+  std::vector<Case> cases(4, {"", PlatformSaveSteps()});
+  cases[0].step = "making the folder";
+  cases[0].steps.makeFolder = [&](const fs::path&) -> fs::path {
+    fail();
+    return {};
   };
+  cases[1].step = "copy of mode and owner";
+  cases[1].steps.copyIdentity = fail;
+  cases[2].step = "flush of the file";
+  cases[2].steps.flushFile = fail;
+  cases[3].step = "rename";
+  cases[3].steps.rename = fail;
   const std::string target = folder.Write("table.dat", kOld);
   for (const Case& c : cases) {
     const std::string message = UserErrorOf([&] { WriteFileThrough(target, WriteNew, c.steps); });

@@ -1,18 +1,19 @@
 // The CSV the tool prints and exports is written straight from the cp1251
 // cells; it must be the text that quoting each converted cell gives.
-#include "exchange/grid_csv.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "editor_fakes.h"
-#include "exchange/csv.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/formats/csv.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
+#include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
 #include "tables/file_kind.h"
 #include "tables/unicode.h"
+#include "workbook_format_of.h"
 
 namespace orvanel {
 namespace {
@@ -55,7 +56,7 @@ std::string ReferenceLines(const Grid& grid, int columns) {
 std::string ExportedCsv(const Grid& grid, int lastColumn) {
   test::TempFolder folder;
   NoProgress progress;
-  ExportGrid(grid, lastColumn, folder.File("out.csv"), WorkbookFormat::Csv, progress);
+  ExportGrid(grid, lastColumn, folder.File("out.csv"), test::FormatOf(".csv"), progress);
   const Bytes bytes = folder.Read("out.csv");
   return std::string(bytes.begin(), bytes.end());
 }

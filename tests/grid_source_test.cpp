@@ -1,10 +1,10 @@
-#include "exchange/grid_source.h"
-
 #include <gtest/gtest.h>
 
 #include "editor_fakes.h"
+#include "exchange/grid_export_source.h"
 #include "tables/unicode.h"
 #include "test_support.h"
+#include "workbook_format_of.h"
 
 namespace orvanel::test {
 namespace {
@@ -28,9 +28,9 @@ TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths)
   for (auto& row : expected)
     while (!row.empty() && row.back().empty()) row.pop_back();
 
-  for (const auto format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
+  for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx")}) {
     TempFolder folder;
-    const std::string path = folder.File(format == WorkbookFormat::Xls ? "items.xls" : "items.xlsx");
+    const std::string path = folder.File(format == FormatOf(".xls") ? "items.xls" : "items.xlsx");
     RecordingProgress progress;
     const GridSheetSource source(grid, kind.LastColumn(), progress, LayoutPixels(kind));
     ASSERT_EQ(source.ColumnCount(), kind.columns.size());

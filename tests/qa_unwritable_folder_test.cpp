@@ -8,8 +8,9 @@
 #include <string>
 
 #include "editor_fakes.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/workbook.h"
 #include "shell/user_error.h"
+#include "workbook_format_of.h"
 
 namespace orvanel::test {
 namespace {
@@ -42,9 +43,8 @@ TEST(UnwritableFolderTest, EachFormatNamesTheFileAndSaysAccessIsDenied) {
   const struct {
     WorkbookFormat format;
     const char* name;
-  } cases[] = {{WorkbookFormat::Xlsx, "sheet.xlsx"},
-               {WorkbookFormat::Xls, "sheet.xls"},
-               {WorkbookFormat::Csv, "sheet.csv"}};
+  } cases[] = {
+      {FormatOf(".xlsx"), "sheet.xlsx"}, {FormatOf(".xls"), "sheet.xls"}, {FormatOf(".csv"), "sheet.csv"}};
   for (const auto& c : cases) {
     const std::string path = locked + "/" + c.name;
     std::string message;

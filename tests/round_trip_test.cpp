@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "exchange/grid_csv.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
 
 namespace orvanel::test {
 namespace {

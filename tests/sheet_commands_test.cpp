@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "editor_fakes.h"
-#include "exchange/csv.h"
-#include "exchange/workbook.h"
+#include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "shell/table_io.h"
 #include "tables/npc_names.h"
 #include "tables/skill_groups.h"
 #include "test_support.h"
+#include "workbook_format_of.h"
 
 namespace orvanel::test {
 namespace {
@@ -73,7 +74,7 @@ class SheetCommandsTest : public ::testing::Test {
     editor.SetSheetCommands(&sheets);
     editor.Start();
   }
-  Rows ReadCsv(const std::string& name) { return ReadWorkbook(folder.File(name), WorkbookFormat::Csv); }
+  Rows ReadCsv(const std::string& name) { return ReadWorkbook(folder.File(name), FormatOf(".csv")); }
   // Saves rows as kind's file and opens it in the editor.
   void Open(const FileKind& kind, const Rows& rows) {
     Grid source;
@@ -169,11 +170,11 @@ TEST_F(SheetCommandsTest, ExportFailureIsShownAfterTheProgressEnds) {
 // written as .xls.
 TEST_F(SheetCommandsTest, ExportFormatFollowsTheExtension) {
   Open(NpcNamesKind(), kNpcRows);
-  const std::pair<const char*, WorkbookFormat> cases[] = {{"a.xls", WorkbookFormat::Xls},
-                                                          {"b.xlsx", WorkbookFormat::Xlsx},
-                                                          {"c.csv", WorkbookFormat::Csv},
-                                                          {"D.XLSX", WorkbookFormat::Xlsx},
-                                                          {"book.txt", WorkbookFormat::Xls}};
+  const std::pair<const char*, WorkbookFormat> cases[] = {{"a.xls", FormatOf(".xls")},
+                                                          {"b.xlsx", FormatOf(".xlsx")},
+                                                          {"c.csv", FormatOf(".csv")},
+                                                          {"D.XLSX", FormatOf(".xlsx")},
+                                                          {"book.txt", FormatOf(".xls")}};
   for (const auto& [name, format] : cases) {
     dialogs.saveAnswers.push_back(folder.File(name));
     editor.Dispatch(kExportCommand);

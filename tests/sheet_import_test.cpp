@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/csv.h"
-#include "exchange/grid_csv.h"
-#include "exchange/grid_sheet.h"
+#include "exchange/formats/csv.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
+#include "exchange/sheet_messages.h"
 #include "shell/user_error.h"
 #include "tables/npc_names.h"
+#include "tables/unicode.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -37,6 +39,17 @@ Imported ImportCsvText(const std::string& bytes, const FileKind& kind = NpcNames
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kOrcCp1251 = "\xCE\xF0\xEA";  // "Орк"
 
+// UTF-8 text as UTF-16 bytes of either order, after their byte-order mark.
+std::string Utf16WithMark(const std::string& utf8, bool bigEndian) {
+  std::string bytes;
+  for (const char16_t unit : u"\uFEFF" + Utf8ToUtf16(utf8)) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
   struct Case {
     const char* what;
@@ -49,6 +62,8 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
   const Case cases[] = {
       {"UTF-8 with a BOM", kBom + "1,Орк,00000000,\n", orc},
       {"UTF-8 without one", "1,Орк,00000000,\n", orc},
+      {"UTF-16 little endian with its mark", Utf16WithMark("1,Орк,00000000,\r\n", false), orc},
+      {"UTF-16 big endian with its mark", Utf16WithMark("1;Орк;00000000;\n", true), orc},
       {"cp1251 (not UTF-8)", "1," + kOrcCp1251 + ",00000000,\n", orc},
       {"cp1251 and ';'", "1;" + kOrcCp1251 + ";00000000;\r\n", orc},
       {"tab separated", "1\ta\t00000000\tt\n2\tb\t000000FF\t\n", two},
@@ -90,9 +105,19 @@ TEST(SheetImportTest, RefusalsNameTheRowAndColumn) {
   };
   const Case cases[] = {
       {"an open quote", "1,a,00000000,t\n2,\"b,00000000,t\n3,c,00000000,t\n", {"кавычка", "строке 2"}},
-      {"an open quote after a quoted line break",
+      {"an open quote after a quoted line break: the file's line, then the sheet row",
        "1,\"two\nlines\",00000000,t\n2,b,00000000,\"t\n",
-       {"кавычка", "строке 2"}},
+       {"кавычка", "строке 3 файла (строка листа 2)"}},
+      {"an open quote after line breaks of every kind in quotes",
+       "1,\"a\r\nb\rc\nd\",00000000,t\n\n2,\"b,00000000,t\n",
+       {"строке 6 файла (строка листа 3)"}},
+      {"a character cp1251 lacks after a quoted line break",
+       "1,\"x\ny\",00000000,t\n2,b,00000000,☃\n",
+       {"Строка 3 файла (строка листа 2), столбец «Ник»"}},
+      {"too many fields after a quoted line break",
+       "1,\"x\ny\",00000000,t\n2,b,00000000,t,extra\n",
+       {"Строка 3 файла (строка листа 2): полей 5"}},
+      {"UTF-16 cut inside a unit", Utf16WithMark("1,a,00000000,t\n", false) + "x", {"UTF-16"}},
       {"an open quote in cp1251 with ';'",
        "1;" + kOrcCp1251 + ";00000000;\n2;\"" + kOrcCp1251 + ";0;\n",
        {"строке 2"}},

@@ -69,6 +69,22 @@ TEST(TableDiffTest, MatchesRowsByColumnZeroWhenItIsUniqueElseByPosition) {
   }
 }
 
+TEST(TableDiffTest, MatchesManyRowsInAnotherOrderByKey) {
+  // Enough rows that keys share slots of the index and rows leave their
+  // positions: the second table holds the first's rows backwards, less one
+  // and with one changed.
+  constexpr int kRows = 5000;
+  Rows before, after;
+  for (int i = 0; i < kRows; ++i) before.push_back(Npc(std::to_string(i), "n" + std::to_string(i)));
+  for (int i = kRows - 1; i >= 0; --i)
+    if (i != 10) after.push_back(Npc(std::to_string(i), i == 4000 ? "changed" : "n" + std::to_string(i)));
+  Grid beforeGrid, afterGrid;
+  FillGrid(beforeGrid, Kind(), before);
+  FillGrid(afterGrid, Kind(), after);
+  EXPECT_EQ(Describe(DiffTables(beforeGrid, afterGrid, 4)),
+            (std::vector<std::string>{"~" + std::to_string(kRows - 1 - 4000) + ":1", "-10"}));
+}
+
 ToolRun Diff(const std::vector<std::string>& args) {
   std::vector<std::string> all{"diff"};
   all.insert(all.end(), args.begin(), args.end());

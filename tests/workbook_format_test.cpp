@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "exchange/workbook.h"
+#include <string>
+
+#include "exchange/formats/workbook.h"
 
 namespace orvanel {
 namespace {
@@ -8,14 +10,24 @@ namespace {
 TEST(WorkbookFormatTest, TheExtensionNamesTheFormatInAnyLetterCase) {
   struct Case {
     const char* path;
-    std::optional<WorkbookFormat> format;
+    std::string extension;  // of the format found; empty for none
   };
   const Case cases[] = {
-      {"npc.xls", WorkbookFormat::Xls},  {"NPC.XLS", WorkbookFormat::Xls}, {"a/b.Xlsx", WorkbookFormat::Xlsx},
-      {"list.CSV", WorkbookFormat::Csv}, {"npcname-e.dat", std::nullopt},  {"xls", std::nullopt},
-      {"table.xlsx.bak", std::nullopt},
+      {"npc.xls", ".xls"},   {"NPC.XLS", ".xls"}, {"a/b.Xlsx", ".xlsx"},  {"list.CSV", ".csv"},
+      {"npcname-e.dat", ""}, {"xls", ""},         {"table.xlsx.bak", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatOfName(c.path), c.format) << c.path;
+  for (const Case& c : cases) {
+    const WorkbookFormat* format = FormatOfName(c.path);
+    EXPECT_EQ(format ? std::string(format->extension) : std::string(), c.extension) << c.path;
+  }
+}
+
+TEST(WorkbookFormatTest, ANameOfNoFormatIsTheFirstFormatsAndTheDialogsOfferEveryFormatInOrder) {
+  EXPECT_STREQ(FormatOfNameOrFirst("mlist.htm").extension, ".xls");
+  EXPECT_STREQ(FormatOfNameOrFirst("mlist.CSV").extension, ".csv");
+  std::string filters;
+  for (const WorkbookFormat& format : WorkbookFormats()) filters += std::string(format.filter) + " ";
+  EXPECT_EQ(filters, "*.xls *.xlsx *.csv ");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "exchange/workbook.h"
+#include "exchange/formats/workbook.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -13,32 +13,20 @@
 #include <vector>
 
 #include "editor_fakes.h"
-#include "exchange/biff8_writer.h"
-#include "exchange/workbook_backends.h"
+#include "exchange/formats/biff8_writer.h"
+#include "exchange/formats/xls_workbook.h"
+#include "exchange/formats/xlsx_workbook.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
+#include "workbook_format_of.h"
 
 namespace orvanel {
 namespace {
 
-std::string Extension(WorkbookFormat format) {
-  switch (format) {
-    case WorkbookFormat::Xls:
-      return ".xls";
-    case WorkbookFormat::Xlsx:
-      return ".xlsx";
-    case WorkbookFormat::Csv:
-      return ".csv";
-  }
-  return {};
-}
+std::string Extension(const WorkbookFormat& format) { return format.extension; }
 
 }  // namespace
-
-// Names the format in gtest's messages.
-static void PrintTo(WorkbookFormat format, std::ostream* out) { *out << Extension(format); }
-
 }  // namespace orvanel
 
 namespace orvanel::test {
@@ -116,7 +104,7 @@ TEST_P(WorkbookRoundTripTest, UnreadableFilesAreUserErrors) {
   TempFolder folder;
   const std::string name = "book" + Extension(GetParam());
   EXPECT_THROW(ReadWorkbook(folder.File(name), GetParam()), UserError) << "missing file";
-  if (GetParam() == WorkbookFormat::Csv) return;  // any text is some CSV
+  if (GetParam() == FormatOf(".csv")) return;  // any text is some CSV
   const std::string text = "Id,Name\n1,Меч\n";
   folder.Write(name, Bytes(text.begin(), text.end()));
   EXPECT_THROW(ReadWorkbook(folder.File(name), GetParam()), UserError) << "text file";
@@ -141,7 +129,7 @@ TEST_P(WorkbookRoundTripTest, CellsRightOfTheShapeAreRefusedOrDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTripTest,
-                         ::testing::Values(WorkbookFormat::Xls, WorkbookFormat::Xlsx, WorkbookFormat::Csv),
+                         ::testing::Values(FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".csv")),
                          [](const auto& test) { return Extension(test.param).substr(1); });
 
 TEST(WorkbookLimitsTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
@@ -151,11 +139,11 @@ TEST(WorkbookLimitsTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
     SheetRows rows;
   };
   const Case cases[] = {
-      {"xls: 65537 rows", WorkbookFormat::Xls, SheetRows(65537, {"x"})},
-      {"xls: 257 columns", WorkbookFormat::Xls, {std::vector<std::string>(257, "x")}},
-      {"xls: a text of 32768 characters", WorkbookFormat::Xls, {{"", std::string(32768, 'x')}}},
-      {"xlsx: 16385 columns", WorkbookFormat::Xlsx, {{}, std::vector<std::string>(16385, "x")}},
-      {"xlsx: a text of 32768 characters", WorkbookFormat::Xlsx, {{std::string(32768, 'x')}}},
+      {"xls: 65537 rows", FormatOf(".xls"), SheetRows(65537, {"x"})},
+      {"xls: 257 columns", FormatOf(".xls"), {std::vector<std::string>(257, "x")}},
+      {"xls: a text of 32768 characters", FormatOf(".xls"), {{"", std::string(32768, 'x')}}},
+      {"xlsx: 16385 columns", FormatOf(".xlsx"), {{}, std::vector<std::string>(16385, "x")}},
+      {"xlsx: a text of 32768 characters", FormatOf(".xlsx"), {{std::string(32768, 'x')}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,8 +165,8 @@ TEST(WorkbookLimitsTest, XlsTakesTheLargestSheetItAllows) {
   rows.back().resize(256, "край");
   TempFolder folder;
   const std::string path = folder.File("big.xls");
-  WriteWorkbook(path, WorkbookFormat::Xls, rows);
-  EXPECT_EQ(ReadWorkbook(path, WorkbookFormat::Xls), rows);
+  WriteWorkbook(path, FormatOf(".xls"), rows);
+  EXPECT_EQ(ReadWorkbook(path, FormatOf(".xls")), rows);
 }
 
 TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
@@ -201,7 +189,7 @@ TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
       {"a lower-case escape", "_x00e9_"},
       {"escapes back to back", "_x0041__x0042_\x02_x0043_"},
   };
-  for (const auto format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
+  for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx")}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(Extension(format) + ": " + c.what);
       TempFolder folder;
@@ -236,9 +224,9 @@ TEST(WorkbookLimitsTest, TooLargeASheetIsRefusedBeforeAnyCellIsConverted) {
     std::size_t rows, columns;
     const char* suggestion;
   } cases[] = {
-      {WorkbookFormat::Xls, 200000, 4, ".xlsx"},
-      {WorkbookFormat::Xls, 10, 300, ".xlsx"},
-      {WorkbookFormat::Xlsx, 1048577, 4, ""},
+      {FormatOf(".xls"), 200000, 4, ".xlsx"},
+      {FormatOf(".xls"), 10, 300, ".xlsx"},
+      {FormatOf(".xlsx"), 1048577, 4, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Extension(c.format) + " of " + std::to_string(c.rows) + " rows");
@@ -259,7 +247,7 @@ TEST(XlsWriteTest, ASmallWorkbookStreamStaysInRegularSectors) {
   // A stream under the 4096-byte cutoff would have to live in the mini
   // stream; readers that follow the format fail on it otherwise.
   TempFolder folder;
-  WriteWorkbook(folder.File("small.xls"), WorkbookFormat::Xls, {{"x"}});
+  WriteWorkbook(folder.File("small.xls"), FormatOf(".xls"), {{"x"}});
   const Bytes file = folder.Read("small.xls");
   const auto u32 = [&](std::size_t at) {
     return std::uint32_t{file.at(at)} | std::uint32_t{file.at(at + 1)} << 8 |
@@ -276,18 +264,18 @@ TEST(XlsWriteTest, ASmallWorkbookStreamStaysInRegularSectors) {
 TEST(XlsReadTest, ADamagedFileIsRefusedWithoutPrintingOnStderr) {
   // A compound document cut short points the document library past its end.
   TempFolder folder;
-  WriteWorkbook(folder.File("book.xls"), WorkbookFormat::Xls, {{"1", "Орк"}, {"2", "Эльф"}});
+  WriteWorkbook(folder.File("book.xls"), FormatOf(".xls"), {{"1", "Орк"}, {"2", "Эльф"}});
   Bytes file = folder.Read("book.xls");
   file.resize(3000);
   folder.Write("cut.xls", file);
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(ReadWorkbook(folder.File("cut.xls"), WorkbookFormat::Xls), UserError);
+  EXPECT_THROW(ReadWorkbook(folder.File("cut.xls"), FormatOf(".xls")), UserError);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(WorkbookWriteTest, MissingFolderIsAUserError) {
   TempFolder folder;
-  for (const auto format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
+  for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx")}) {
     EXPECT_THROW(WriteWorkbook(folder.File("absent/book" + Extension(format)), format, {{"x"}}), UserError)
         << Extension(format);
   }
@@ -371,7 +359,7 @@ TEST(XlsxReadTest, ReadsCellsAsOtherProgramsStoreThem) {
       {"формула", "", "9007199254740992", "12345678901234568", "1e+20"},
       {"7"},
   };
-  EXPECT_EQ(ReadWorkbook(path, WorkbookFormat::Xlsx), expected);
+  EXPECT_EQ(ReadWorkbook(path, FormatOf(".xlsx")), expected);
 }
 
 TEST(XlsxReadTest, BrokenPackagesAreUserErrors) {
@@ -397,7 +385,7 @@ TEST(XlsxReadTest, BrokenPackagesAreUserErrors) {
     TempFolder folder;
     const std::string path = folder.File("broken.xlsx");
     WriteZip(path, c.members);
-    EXPECT_THROW(ReadWorkbook(path, WorkbookFormat::Xlsx), UserError);
+    EXPECT_THROW(ReadWorkbook(path, FormatOf(".xlsx")), UserError);
   }
 }
 
@@ -472,21 +460,20 @@ TEST(XlsxReadTest, ACellFarRightOrDownIsRefusedWhenItIsMet) {
   TempFolder folder;
   WriteZip(folder.File("far.xlsx"), HandWrittenWorkbook(rows));
   const std::string error = ErrorOf([&] {
-    ReadWorkbook(folder.File("far.xlsx"), WorkbookFormat::Xlsx, SheetShape{4, false});
+    ReadWorkbook(folder.File("far.xlsx"), FormatOf(".xlsx"), SheetShape{4, false});
   });
   EXPECT_NE(error.find("строка 1, столбец 16384"), std::string::npos) << error;
-  EXPECT_EQ(ReadWorkbook(folder.File("far.xlsx"), WorkbookFormat::Xlsx, SheetShape{4, true}), SheetRows{});
+  EXPECT_EQ(ReadWorkbook(folder.File("far.xlsx"), FormatOf(".xlsx"), SheetShape{4, true}), SheetRows{});
 
   // Within the columns, but a million rows down in a small sheet.
   WriteZip(folder.File("deep.xlsx"),
            HandWrittenWorkbook("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"));
-  const std::string deep = ErrorOf([&] { ReadWorkbook(folder.File("deep.xlsx"), WorkbookFormat::Xlsx); });
+  const std::string deep = ErrorOf([&] { ReadWorkbook(folder.File("deep.xlsx"), FormatOf(".xlsx")); });
   EXPECT_NE(deep.find("строка 1048576, столбец 1"), std::string::npos) << deep;
 
   // More rows than the format has, each without an address.
   WriteZip(folder.File("rows.xlsx"), HandWrittenWorkbook(Repeat("<row/>", 1048577)));
-  const std::string rowsError =
-      ErrorOf([&] { ReadWorkbook(folder.File("rows.xlsx"), WorkbookFormat::Xlsx); });
+  const std::string rowsError = ErrorOf([&] { ReadWorkbook(folder.File("rows.xlsx"), FormatOf(".xlsx")); });
   EXPECT_NE(rowsError.find("больше 1048576 строк"), std::string::npos) << rowsError;
 }
 
@@ -500,7 +487,7 @@ TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {
     if (name == "xl/sharedStrings.xml") data = laughs;
   TempFolder folder;
   WriteZip(folder.File("doctype.xlsx"), members);
-  const std::string error = ErrorOf([&] { ReadWorkbook(folder.File("doctype.xlsx"), WorkbookFormat::Xlsx); });
+  const std::string error = ErrorOf([&] { ReadWorkbook(folder.File("doctype.xlsx"), FormatOf(".xlsx")); });
   EXPECT_NE(error.find("xl/sharedStrings.xml"), std::string::npos) << error;
 }
 
@@ -510,7 +497,7 @@ TEST(XlsxReadTest, EscapesOfOtherProgramsAreDecoded) {
            HandWrittenWorkbook(
                "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>_x0041_b_x000D__x005f_x0041_</t></is>"
                "</c><c r=\"B1\" t=\"inlineStr\"><is><t>_xD83D__xDE42_ _x12_</t></is></c></row>"));
-  EXPECT_EQ(ReadWorkbook(folder.File("escapes.xlsx"), WorkbookFormat::Xlsx),
+  EXPECT_EQ(ReadWorkbook(folder.File("escapes.xlsx"), FormatOf(".xlsx")),
             (SheetRows{{"Ab\r_x0041_", "🙂 _x12_"}}));
 }
 
@@ -549,7 +536,7 @@ std::size_t Count(const std::string& text, const std::string& piece) {
 TEST(WorkbookExportTest, XlsxCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths) {
   TempFolder folder;
   const std::string path = folder.File("layout.xlsx");
-  WriteWorkbook(path, WorkbookFormat::Xlsx, LayoutSource());
+  WriteWorkbook(path, FormatOf(".xlsx"), LayoutSource());
   const std::string styles = ZipMember(path, "xl/styles.xml");
   const std::string sheet = ZipMember(path, "xl/worksheets/sheet1.xml");
   // The one cell format beside the default has the built-in text format 49
@@ -563,7 +550,7 @@ TEST(WorkbookExportTest, XlsxCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths
   EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"25.7109375\""), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<col min=\"2\" max=\"2\" width=\"2.28515625\""), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<col min=\"3\" max=\"3\" width=\"5.7109375\""), std::string::npos) << sheet;
-  EXPECT_EQ(ReadWorkbook(path, WorkbookFormat::Xlsx), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
+  EXPECT_EQ(ReadWorkbook(path, FormatOf(".xlsx")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
 }
 
 TEST(WorkbookExportTest, XlsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths) {

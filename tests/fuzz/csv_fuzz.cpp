@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/csv.h"
-#include "exchange/grid_csv.h"
+#include "exchange/formats/csv.h"
+#include "exchange/grid_export.h"
+#include "exchange/grid_import.h"
 #include "shell/L_view.h"
 #include "shell/user_error.h"
 #include "tables/file_kind.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "exchange/workbook.h"
+#include "exchange/formats/workbook.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 
@@ -28,10 +28,8 @@ orvanel::SheetRows Trimmed(orvanel::SheetRows rows) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const orvanel::WorkbookFormat kFormats[] = {
-      orvanel::WorkbookFormat::Xls, orvanel::WorkbookFormat::Xlsx, orvanel::WorkbookFormat::Csv};
-  static const char* const kExtensions[] = {".xls", ".xlsx", ".csv"};
-  const std::size_t format = data[0] % 3;
+  const auto& formats = orvanel::WorkbookFormats();
+  const std::size_t format = data[0] % formats.size();
   const std::size_t columns = static_cast<std::size_t>(data[0] / 3 % 8) + 1;
   orvanel::SheetRows rows(1);
   std::string cell;
@@ -46,13 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // In memory where there is such a folder: every save is flushed to its disk.
   static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  const std::string path = folder + "/orvanel-round-trip-" + std::to_string(getpid()) + kExtensions[format];
+  const std::string path =
+      folder + "/orvanel-round-trip-" + std::to_string(getpid()) + formats[format].extension;
   try {
-    orvanel::WriteWorkbook(path, kFormats[format], rows);
+    orvanel::WriteWorkbook(path, formats[format], rows);
   } catch (const orvanel::UserError&) {
     return 0;  // a text too long for a cell
   }
-  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, kFormats[format]);
+  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format]);
   std::remove(path.c_str());
   if (Trimmed(read) != Trimmed(rows)) __builtin_trap();
   return 0;

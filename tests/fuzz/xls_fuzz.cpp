@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exchange/biff8_reader.h"
-#include "exchange/workbook_backends.h"
+#include "exchange/formats/biff8_reader.h"
+#include "exchange/formats/xls_workbook.h"
+#include "exchange/formats/xlsx_workbook.h"
 #include "shell/user_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

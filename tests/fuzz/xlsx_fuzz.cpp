@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/workbook_backends.h"
+#include "exchange/formats/xls_workbook.h"
+#include "exchange/formats/xlsx_workbook.h"
 #include "shell/user_error.h"
 
 namespace {

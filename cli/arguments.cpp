@@ -1,0 +1,86 @@
+#include "arguments.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "failures.h"
+
+namespace orvanel {
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+};
+
+// Every option of every command; a command says which of them it takes.
+constexpr OptionSpec kOptions[] = {
+    {"--kind", true},   {"--format", true}, {"--translation", true}, {"--into", true},
+    {"--report", true}, {"--exact", false}, {"--key", false},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+  const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                  [&name](const OptionSpec& spec) { return name == spec.name; });
+  return found == std::end(kOptions) ? nullptr : found;
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+  Arguments Parse() {
+    for (next_ = 0; next_ < args_.size(); ++next_) Take(args_[next_]);
+    return std::move(parsed_);
+  }
+
+ private:
+  void Take(const std::string& arg) {
+    const bool option = !optionsEnded_ && arg.size() > 1 && arg[0] == '-';
+    if (!option) {
+      (parsed_.command.empty() ? parsed_.command : parsed_.files.emplace_back()) = arg;
+    } else if (arg == "--") {
+      optionsEnded_ = true;
+    } else if (arg == "--help" || arg == "-h") {
+      parsed_.help = true;
+    } else if (arg == "--version") {
+      parsed_.version = true;
+    } else {
+      TakeOption(arg);
+    }
+  }
+
+  void TakeOption(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) throw UsageError("неизвестный ключ: " + name);
+    std::string value;
+    if (equals != std::string::npos) {
+      if (!spec->takesValue) throw UsageError("ключ " + name + " не берёт значения");
+      value = arg.substr(equals + 1);
+      if (value.empty()) throw UsageError("после " + name + " нужно значение");
+    } else if (spec->takesValue) {
+      if (next_ + 1 >= args_.size() || args_[next_ + 1].empty())
+        throw UsageError("после " + name + " нужно значение");
+      value = args_[++next_];
+    }
+    if (!parsed_.options.emplace(name, value).second) throw UsageError("ключ " + name + " дан дважды");
+  }
+
+  const std::vector<std::string>& args_;
+  std::size_t next_ = 0;
+  bool optionsEnded_ = false;  // after "--" every word is a file name
+  Arguments parsed_;
+};
+
+}  // namespace
+
+std::string Arguments::Option(const std::string& option) const {
+  const auto found = options.find(option);
+  return found == options.end() ? std::string() : found->second;
+}
+
+Arguments ParseArguments(const std::vector<std::string>& args) { return Parser(args).Parse(); }
+
+}  // namespace orvanel

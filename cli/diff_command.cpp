@@ -1,0 +1,87 @@
+#include "cli.h"
+#include "command.h"
+#include "exchange/formats/csv.h"
+#include "failures.h"
+#include "shell/table_diff.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+const char* Mark(RowChange::Kind kind) {
+  switch (kind) {
+    case RowChange::Kind::Added:
+      return "+";
+    case RowChange::Kind::Changed:
+      return "~";
+    case RowChange::Kind::Removed:
+      break;
+  }
+  return "-";
+}
+
+// One CSV line: the mark, the row's cells and, for a changed row, the
+// numbers of the changed columns.
+std::string ChangeLine(const RowChange& change, const Grid& before, const Grid& after, int columns) {
+  const Grid& source = change.kind == RowChange::Kind::Removed ? before : after;
+  CsvRow fields{Mark(change.kind)};
+  for (int column = 0; column < columns; ++column)
+    fields.push_back(Cp1251ToUtf8(source.CellRef(column, change.row)));
+  if (change.kind == RowChange::Kind::Changed) {
+    std::string numbers;
+    for (int column : change.changedColumns) numbers += (numbers.empty() ? "" : " ") + std::to_string(column);
+    fields.push_back(numbers);
+  }
+  return CsvLine(fields);
+}
+
+// Without --kind each name gives its table's kind, and the two must agree.
+void ExpectSameKind(const Session& session, const Arguments& arguments, const FileKind& kind,
+                    const std::string& before, const std::string& after) {
+  if (&session.KindOf(arguments, after) != &kind)
+    throw FileFailure(after, "таблица другого вида, чем «" + before + "»; вид обеих задаёт --kind NAME.");
+}
+
+// Prints the rows that differ; exit 1 when there are any.
+int RunDiff(Session& session, const Arguments& arguments) {
+  const std::string& before = arguments.files[0];
+  const std::string& after = arguments.files[1];
+  const FileKind& kind = session.KindOf(arguments, before);
+  session.ExpectInputFile(before);
+  session.ExpectInputFile(after);
+  ExpectSameKind(session, arguments, kind, before, after);
+  Grid beforeGrid, afterGrid;
+  session.Load(before, kind, beforeGrid);
+  session.Load(after, kind, afterGrid);
+  const int columns = static_cast<int>(kind.columns.size());
+  const std::vector<RowChange> changes = arguments.Has("--key")
+                                             ? DiffTablesByKey(kind, beforeGrid, afterGrid, columns)
+                                             : DiffTables(beforeGrid, afterGrid, columns);
+  for (const RowChange& change : changes) {
+    if (!session.out) break;  // FinishOutput reports the failed write
+    session.out << ChangeLine(change, beforeGrid, afterGrid, columns);
+  }
+  session.FinishOutput();
+  return changes.empty() ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
+Command DiffCommand() {
+  Command command;
+  command.name = "diff";
+  command.synopsis = "A B [--kind NAME] [--key]";
+  command.summary = "печатает строки, которыми различаются две таблицы одного вида, как CSV";
+  command.details =
+      "«+» — строка только в B, «-» — только в A, «~» — изменена (в конце — номера изменённых\n"
+      "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе по порядку;\n"
+      "с --key — по ключу записи вида таблицы (id или id и уровень; повтор ключа — по его номеру).\n"
+      "Код выхода: 0 — таблицы равны, 1 — различаются, 2 — ошибка.\n";
+  command.options = {"--kind", "--key"};
+  command.minFiles = command.maxFiles = 2;
+  command.run = RunDiff;
+  command.failureStatus = kExitUsage;
+  return command;
+}
+
+}  // namespace orvanel

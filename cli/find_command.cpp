@@ -1,0 +1,75 @@
+#include <optional>
+
+#include "cli.h"
+#include "command.h"
+#include "exchange/formats/csv.h"
+#include "failures.h"
+#include "kind_names.h"
+#include "shell/text_match.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+std::string ColumnTitle(const FileKind& kind, int column) {
+  const std::string& title = kind.columns[static_cast<std::size_t>(column)].title;
+  return title.empty() ? std::to_string(column + 1) : title;
+}
+
+// Prints the cells of file that hold the text; returns how many.
+int FindInFile(Session& session, const Arguments& arguments, const std::string& file,
+               const TextMatcher& matcher) {
+  if (!arguments.Has("--kind") && !KindNamedBy(file)) {
+    session.err << file << ": пропущен — вид таблицы по имени не ясен; задайте --kind NAME.\n";
+    return 0;
+  }
+  const FileKind& kind = session.KindOf(arguments, file);
+  session.ExpectInputFile(file);
+  Grid grid;
+  session.Load(file, kind, grid);
+  int found = 0;
+  for (int row = 0; row + 1 < grid.RowCount() && session.out; ++row)
+    for (int column = 0; column <= kind.LastColumn(); ++column) {
+      const std::string_view cell = grid.CellRef(column, row);
+      if (!matcher.Contains(cell)) continue;
+      session.out << CsvLine({file, std::to_string(row + 1), ColumnTitle(kind, column), Cp1251ToUtf8(cell)});
+      ++found;
+    }
+  return found;
+}
+
+int RunFind(Session& session, const Arguments& arguments) {
+  const std::string& text = arguments.files[0];
+  if (text.empty()) throw UsageError("find: TEXT не может быть пустым");
+  // A text that cp1251 cannot hold stands in no cell.
+  const std::optional<std::string> needle = Utf8ToCp1251(text);
+  int found = 0;
+  if (needle) {
+    const TextMatcher matcher(*needle, arguments.Has("--exact"));
+    for (std::size_t i = 1; i < arguments.files.size(); ++i)
+      found += FindInFile(session, arguments, arguments.files[i], matcher);
+  }
+  session.FinishOutput();
+  return found > 0 ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
+Command FindTextCommand() {
+  Command command;
+  command.name = "find";
+  command.synopsis = "TEXT FILE... [--kind NAME] [--exact]";
+  command.summary = "печатает «файл,строка,столбец,текст» для каждой ячейки с TEXT во всех FILE";
+  command.details =
+      "Регистр букв не важен, как в поиске редактора; с --exact — важен. Файл, вид которого\n"
+      "не ясен по имени (и не задан --kind), пропускается со строкой на стандартный вывод ошибок.\n"
+      "Код выхода: 0 — найдено, 1 — не найдено, 2 — ошибка.\n";
+  command.options = {"--kind", "--exact"};
+  command.minFiles = 2;
+  command.maxFiles = static_cast<std::size_t>(-1);
+  command.run = RunFind;
+  command.failureStatus = kExitUsage;
+  return command;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,78 @@
+#include "translation_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cli.h"
+#include "exchange/po_file.h"
+#include "exchange/po_translation.h"
+#include "failures.h"
+#include "shell/file_io.h"
+
+namespace orvanel {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const std::string base = BaseName(path);
+  const std::size_t dot = base.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : base.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+// The tables named besides the first must be of its kind.
+void ExpectKind(const Session& session, const Arguments& arguments, const FileKind& kind,
+                const std::string& file, const std::string& first) {
+  if (&session.KindOf(arguments, file) != &kind)
+    throw FileFailure(file, "таблица другого вида, чем «" + first + "»; вид обеих задаёт --kind NAME.");
+}
+
+}  // namespace
+
+bool IsTranslationFile(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == ".po" || extension == ".pot";
+}
+
+int RunTranslationExport(Session& session, const Arguments& arguments) {
+  const std::string& file = arguments.files[0];
+  const std::string& outFile = arguments.files[1];
+  const FileKind& kind = session.KindOf(arguments, file, outFile);
+  session.ExpectInputFile(file);
+  Grid grid, translated;
+  const bool withTranslation = arguments.Has("--translation");
+  const std::string translatedFile = arguments.Option("--translation");
+  if (withTranslation) {
+    session.ExpectInputFile(translatedFile);
+    ExpectKind(session, arguments, kind, translatedFile, file);
+  }
+  session.Load(file, kind, grid);
+  if (withTranslation) session.Load(translatedFile, kind, translated);
+  const bool isTemplate = LowerExtension(outFile) == ".pot";
+  const PoCatalog catalog =
+      TranslationCatalog(kind, grid, isTemplate, withTranslation ? &translated : nullptr);
+  AboutFile(outFile, [&] { WritePoFile(catalog, outFile); });
+  return kExitDone;
+}
+
+int RunTranslationImport(Session& session, const Arguments& arguments) {
+  const std::string& poFile = arguments.files[0];
+  const std::string& outFile = arguments.files[1];
+  if (!arguments.Has("--into"))
+    throw UsageError("import: для перевода нужен ключ --into ORIGINAL — таблица, в которую он ляжет");
+  const std::string original = arguments.Option("--into");
+  const FileKind& kind = session.KindOf(arguments, original, outFile);
+  session.ExpectInputFile(poFile);
+  session.ExpectInputFile(original);
+  ExpectWritable(kind, outFile);
+  Grid grid;
+  session.Load(original, kind, grid);
+  const PoImport result = AboutFile(poFile, [&] { return PlanPoImport(kind, grid, ReadPoFile(poFile)); });
+  for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
+  session.Save(grid, kind, outFile);
+  session.err << poFile << ": " << DescribePoImport(result.counts) << "\n";
+  return kExitDone;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,21 @@
+#pragma once
+// The PO side of export and import: a table's texts out to a translation
+// file, and a translation file back into a table.
+
+#include <string>
+
+#include "arguments.h"
+#include "session.h"
+
+namespace orvanel {
+
+// Whether path names a gettext file (.po or .pot), which export and import
+// treat as a translation rather than a sheet.
+bool IsTranslationFile(const std::string& path);
+
+// export TABLE OUT.po|OUT.pot [--translation TRANSLATED]
+int RunTranslationExport(Session& session, const Arguments& arguments);
+// import IN.po OUT --into ORIGINAL
+int RunTranslationImport(Session& session, const Arguments& arguments);
+
+}  // namespace orvanel

@@ -1,0 +1,326 @@
+#include "csv.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "shell/user_error.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+// The bytes that end an unquoted field: the separator and the line ends.
+std::array<bool, 256> FieldEnds(char separator) {
+  std::array<bool, 256> ends{};
+  ends[static_cast<unsigned char>(separator)] = true;
+  ends['\r'] = ends['\n'] = true;
+  return ends;
+}
+
+}  // namespace
+
+bool CsvNeedsQuotes(std::string_view text) {
+  bool quoted = false;
+  for (const char c : text)
+    quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
+  return quoted;
+}
+
+namespace {
+
+// The length of the longest start of bytes that is well-formed UTF-8: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8Prefix(std::string_view bytes) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* p = begin;
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    // Runs of ASCII are passed over a word at a time.
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (*p >= 0xC2 && *p <= 0xDF) {
+      more = 1;
+    } else if (*p >= 0xE0 && *p <= 0xEF) {
+      more = 2;
+      if (*p == 0xE0) low = 0xA0;
+      if (*p == 0xED) high = 0x9F;
+    } else if (*p >= 0xF0 && *p <= 0xF4) {
+      more = 3;
+      if (*p == 0xF0) low = 0x90;
+      if (*p == 0xF4) high = 0x8F;
+    } else {
+      return static_cast<std::size_t>(p - begin);
+    }
+    if (end - p <= more || p[1] < low || p[1] > high) return static_cast<std::size_t>(p - begin);
+    for (int k = 2; k <= more; ++k)
+      if ((p[k] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
+    p += more + 1;
+  }
+  return bytes.size();
+}
+
+// Past the line end at pos: "\r\n", "\r" or "\n".
+std::size_t SkipLineEnd(std::string_view text, std::size_t pos) {
+  if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') return pos + 2;
+  return pos + 1;
+}
+
+// Finds the end of an unquoted field: the separator, CR or LF. Eight bytes
+// are tested at a time, as a whole word, so that a long cell costs a few
+// operations per word rather than a call per byte.
+class FieldEndFinder {
+ public:
+  explicit FieldEndFinder(char separator)
+      : ends_(FieldEnds(separator)),
+        separator_(Repeated(static_cast<unsigned char>(separator))),
+        cr_(Repeated('\r')),
+        lf_(Repeated('\n')) {}
+
+  // The first field end at or after pos, or the text's size.
+  std::size_t Find(std::string_view text, std::size_t pos) const {
+    const std::size_t size = text.size();
+    while (size - pos >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if (HasZeroByte(word ^ separator_) || HasZeroByte(word ^ cr_) || HasZeroByte(word ^ lf_)) break;
+      pos += 8;
+    }
+    while (pos < size && !ends_[static_cast<unsigned char>(text[pos])]) ++pos;
+    return pos;
+  }
+
+ private:
+  static constexpr std::uint64_t Repeated(unsigned char byte) { return 0x0101010101010101ull * byte; }
+  // Whether any of the eight bytes is zero (the classic bit trick: exact
+  // about there being one, whatever the byte order).
+  static constexpr bool HasZeroByte(std::uint64_t word) {
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+  }
+
+  std::array<bool, 256> ends_;
+  std::uint64_t separator_, cr_, lf_;
+};
+
+// The line breaks inside a quoted field: "\r\n", "\r" or "\n" each count once.
+std::size_t LineBreaks(std::string_view text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;
+  return breaks;
+}
+
+std::string OpenQuoteMessage(std::size_t line, std::size_t record) {
+  return "CSV: кавычка, открытая в строке " + CsvLinePlace(line, record) + ", не закрыта.";
+}
+
+// The text as UTF-8 from UTF-16 of the given byte order, the two-byte mark
+// already taken off.
+std::string Utf16CsvAsUtf8(std::string_view bytes, bool bigEndian) {
+  if (bytes.size() % 2 != 0) throw UserError("CSV: файл помечен как UTF-16, но обрезан посреди знака.");
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return Utf16ToUtf8(units);
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (!CsvNeedsQuotes(text)) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.data(), quote + 1);
+    out += '"';
+  }
+  out += text;
+  out += '"';
+}
+
+void AppendCsvLine(std::string& out, const CsvRow& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    AppendCsvField(out, fields[i]);
+  }
+  out += '\n';
+}
+
+std::string CsvField(std::string_view text) {
+  std::string field;
+  AppendCsvField(field, text);
+  return field;
+}
+
+std::string CsvLine(const CsvRow& fields) {
+  std::string line;
+  AppendCsvLine(line, fields);
+  return line;
+}
+
+std::string CsvLinePlace(std::size_t line, std::size_t sheetRow) {
+  std::string place = std::to_string(line);
+  if (line != sheetRow) place += " файла (строка листа " + std::to_string(sheetRow) + ")";
+  return place;
+}
+
+std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage) {
+  for (const bool bigEndian : {false, true}) {
+    if (bytes.substr(0, 2) == (bigEndian ? std::string_view("\xFE\xFF") : std::string_view("\xFF\xFE"))) {
+      storage = Utf16CsvAsUtf8(bytes.substr(2), bigEndian);
+      return storage;
+    }
+  }
+  if (bytes.substr(0, 3) == kUtf8Bom) {
+    // The mark says UTF-8: bytes that are not are refused, never guessed at.
+    const std::string_view text = bytes.substr(3);
+    const std::size_t good = Utf8Prefix(text);
+    if (good < text.size()) {
+      const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(good), '\n');
+      throw UserError("CSV: файл помечен как UTF-8, но в строке " + std::to_string(line) +
+                      " есть байты не в кодировке UTF-8.");
+    }
+    return text;
+  }
+  if (Utf8Prefix(bytes) == bytes.size()) return bytes;
+  storage = Cp1251ToUtf8(bytes);
+  return storage;
+}
+
+char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
+  constexpr char kCandidates[] = {',', ';', '\t'};
+  std::size_t separators[3] = {};
+  bool quoted = false;
+  for (char c : utf8) {
+    if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
+    if (quoted) continue;
+    if (c == '\r' || c == '\n') break;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (c == kCandidates[k]) ++separators[k];
+  }
+  char found = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (separators[k] + 1 != columns) continue;
+    if (found) return ',';
+    found = kCandidates[k];
+  }
+  return found ? found : ',';
+}
+
+void ParseCsv(std::string_view text, const CsvReading& how,
+              const std::function<void(const CsvRow&)>& record) {
+  ParseCsvLines(text, how, [&record](const CsvRow& row, std::size_t) { record(row); });
+}
+
+void ParseCsvLines(std::string_view text, const CsvReading& how, const CsvLineRecord& record) {
+  const FieldEndFinder fieldEnd(how.separator);
+  const std::size_t size = text.size();
+  CsvRow row;
+  std::string dropped;  // the text of a field that is not kept
+  std::size_t pos = 0;
+  std::size_t records = 0;     // records begun, empty lines included
+  std::size_t line = 1;        // of the file, at pos
+  std::size_t emptyLines = 0;  // not yet handed on: they are dropped at the end
+  while (pos < size) {
+    ++records;
+    if (text[pos] == '\r' || text[pos] == '\n') {
+      pos = SkipLineEnd(text, pos);
+      ++line;
+      ++emptyLines;
+      continue;
+    }
+    for (; emptyLines > 0; --emptyLines) {
+      row.assign(1, std::string());
+      record(row, line - emptyLines);
+    }
+    const std::size_t recordLine = line;
+    std::size_t fields = 0;
+    std::size_t lastFilled = 0;  // the last field not kept that holds text
+    while (true) {
+      const bool kept = fields < how.maxFields;
+      if (kept && fields == row.size()) row.emplace_back();
+      std::string& cell = kept ? row[fields] : dropped;
+      cell.clear();
+      if (pos < size && text[pos] == '"') {
+        ++pos;
+        while (true) {
+          const std::size_t quote = text.find('"', pos);
+          if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(recordLine, records));
+          const std::string_view quoted = text.substr(pos, quote - pos);
+          line += LineBreaks(quoted);
+          cell.append(quoted);
+          pos = quote + 1;
+          if (pos < size && text[pos] == '"') {
+            cell += '"';
+            ++pos;
+            continue;
+          }
+          break;
+        }
+      }
+      // Unquoted text, or what follows a closing quote, up to the field's end.
+      const std::size_t start = pos;
+      pos = fieldEnd.Find(text, pos);
+      cell.append(text.data() + start, pos - start);
+      ++fields;
+      if (!kept && !cell.empty()) lastFilled = fields;
+      if (pos < size && text[pos] == how.separator) {
+        ++pos;
+        continue;
+      }
+      if (pos < size) {
+        pos = SkipLineEnd(text, pos);
+        ++line;
+      }
+      break;
+    }
+    if (lastFilled > 0 && !how.dropFurther)
+      throw UserError("Строка " + CsvLinePlace(recordLine, records) + ": полей " +
+                      std::to_string(lastFilled) + ", а столбцов в таблице " + std::to_string(how.maxFields) +
+                      ".");
+    row.resize(std::min(fields, how.maxFields));
+    record(row, recordLine);
+  }
+}
+
+void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,
+                  const std::function<void(const CsvRow&)>& record) {
+  ParseCsvFileLines(bytes, columns, dropFurther, [&record](const CsvRow& row, std::size_t) { record(row); });
+}
+
+void ParseCsvFileLines(std::string_view bytes, std::size_t columns, bool dropFurther,
+                       const CsvLineRecord& record) {
+  std::string storage;
+  const std::string_view text = CsvTextAsUtf8(bytes, storage);
+  CsvReading how;
+  how.separator = DetectCsvSeparator(text, columns);
+  how.maxFields = columns;
+  how.dropFurther = dropFurther;
+  ParseCsvLines(text, how, record);
+}
+
+std::vector<CsvRow> ParseCsv(std::string_view text) {
+  std::string storage;
+  CsvReading how;
+  how.maxFields = kCsvWidest;
+  std::vector<CsvRow> rows;
+  ParseCsv(CsvTextAsUtf8(text, storage), how, [&rows](const CsvRow& row) { rows.push_back(row); });
+  return rows;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,74 @@
+#include "workbook.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "csv_sheet.h"
+#include "shell/file_io.h"
+#include "xls_workbook.h"
+#include "xlsx_workbook.h"
+
+namespace orvanel {
+namespace {
+
+// The readers that gather a whole sheet before they can give its rows.
+template <SheetRows (*gather)(const Bytes&, const SheetShape&)>
+void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row) {
+  for (const auto& cells : gather(file, shape)) row(cells, 0);
+}
+
+SheetRows ReadXlsx(const Bytes& file, const SheetShape& shape) { return ReadXlsxBytes(file, shape); }
+
+bool EndsWithNoCase(const std::string& text, const char* end) {
+  const std::size_t length = std::strlen(end);
+  if (text.size() < length) return false;
+  return std::equal(
+      end, end + length, text.end() - static_cast<std::ptrdiff_t>(length),
+      [](char wanted, char got) { return std::tolower(static_cast<unsigned char>(got)) == wanted; });
+}
+
+}  // namespace
+
+const std::vector<WorkbookFormat>& WorkbookFormats() {
+  static const std::vector<WorkbookFormat> formats = {
+      {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls},
+      {".xlsx", "*.xlsx", HandRows<ReadXlsx>, WriteXlsx},
+      {".csv", "*.csv", ReadCsvBytes, WriteCsv},
+  };
+  return formats;
+}
+
+const WorkbookFormat* FormatOfName(const std::string& path) {
+  for (const WorkbookFormat& format : WorkbookFormats())
+    if (EndsWithNoCase(path, format.extension)) return &format;
+  return nullptr;
+}
+
+const WorkbookFormat& FormatOfNameOrFirst(const std::string& path) {
+  const WorkbookFormat* format = FormatOfName(path);
+  return format ? *format : WorkbookFormats().front();
+}
+
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetSource& source) {
+  format.write(path, source);
+}
+
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetRows& rows) {
+  format.write(path, RowsSource(rows));
+}
+
+void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, const SheetShape& shape,
+                      const SheetRowSink& row) {
+  // The callers name the sheet in their messages, so the reasons stand alone.
+  format.read(ReadWholeFile(path), shape, row);
+}
+
+SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape) {
+  SheetRows rows;
+  ReadWorkbookRows(path, format, shape,
+                   [&rows](const std::vector<std::string>& cells, std::size_t) { rows.push_back(cells); });
+  return rows;
+}
+
+}  // namespace orvanel

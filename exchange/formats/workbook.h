@@ -1,0 +1,52 @@
+#pragma once
+// The table of workbook formats: each entry says how a format is named and
+// offered, and how its first sheet is read and written. Everything that
+// reads or writes a spreadsheet goes through it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet.h"
+#include "tables/container.h"
+
+namespace orvanel {
+
+struct WorkbookFormat {
+  const char* extension;  // in lower case, with its dot: ".xlsx"
+  const char* filter;     // the pattern the file dialogs offer: "*.xlsx"
+  // Hands the rows of the first sheet of a file's bytes to row, in order,
+  // the cells as texts: an empty cell is an empty text, a whole number its
+  // decimal digits, a date its serial number. Trailing empty cells of a row
+  // may be left out. Throws UserError naming no file when the bytes cannot
+  // be read or do not fit shape.
+  void (*read)(const Bytes& file, const SheetShape& shape, const SheetRowSink& row);
+  // Writes the source as the only sheet of a new workbook at path, every
+  // cell as a text, replacing the file whole or not at all. Throws UserError.
+  void (*write)(const std::string& path, const SheetSource& source);
+};
+
+// Every format, in the order the file dialogs offer them. The first is the
+// format of a name that names none.
+const std::vector<WorkbookFormat>& WorkbookFormats();
+
+// The format named by a path's extension, in any letter case; null for any
+// other name.
+const WorkbookFormat* FormatOfName(const std::string& path);
+// The same, or the first format of the table for a name that names none.
+const WorkbookFormat& FormatOfNameOrFirst(const std::string& path);
+
+// Writes the source, or ready rows, as the only sheet of a new workbook of
+// format at path. Throws UserError.
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetSource& source);
+void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetRows& rows);
+
+// The cells of the first sheet of the workbook at path, as format's reader
+// gives them. Throws UserError when the file cannot be read or does not fit
+// shape.
+SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape = {});
+// The same rows handed to row one by one, as the reader gives them.
+void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, const SheetShape& shape,
+                      const SheetRowSink& row);
+
+}  // namespace orvanel

@@ -1,0 +1,27 @@
+#pragma once
+// .xlsx workbooks: written with libxlsxwriter, read with minizip and libexpat
+// as a stream, the parts never inflated whole. The reader takes a file's
+// bytes and throws UserError naming no file; ReadWorkbook adds it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sheet.h"
+#include "tables/container.h"
+
+namespace orvanel {
+
+// The largest sheet the format allows.
+constexpr std::size_t kXlsxMaxRows = 1048576;
+constexpr std::size_t kXlsxMaxColumns = 16384;
+constexpr std::size_t kXlsxMaxTextUnits = 32767;  // UTF-16 code units of one cell
+
+// No part of an .xlsx package is inflated past this many bytes.
+constexpr std::uint64_t kXlsxPartLimit = std::uint64_t{1} << 30;
+
+void WriteXlsx(const std::string& path, const SheetSource& source);
+SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape = {},
+                        std::uint64_t inflateLimit = kXlsxPartLimit);
+
+}  // namespace orvanel

@@ -1,0 +1,36 @@
+#include "grid_export.h"
+
+#include <sstream>
+
+#include "exchange/formats/csv_sheet.h"
+#include "grid_export_source.h"
+#include "shown_progress.h"
+
+namespace orvanel {
+
+void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
+                Progress& progress, std::vector<int> columnPixels) {
+  ShownProgress shown(progress);
+  progress.SetProgressText(kWorking);
+  progress.StepProgress(0);
+  shown.SetRange(0, grid.RowCount() - 2);
+  WriteWorkbook(path, format, GridSheetSource(grid, lastColumn, progress, std::move(columnPixels)));
+  progress.SetProgressText(kWorking);
+}
+
+void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, const WorkbookFormat& format,
+                Progress& progress) {
+  ExportGrid(grid, kind.LastColumn(), path, format, progress, LayoutPixels(kind));
+}
+
+void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {
+  WriteCsvLines(out, GridSheetSource(grid, static_cast<int>(kind.columns.size()) - 1));
+}
+
+std::string DumpCsv(const Grid& grid, const FileKind& kind) {
+  std::ostringstream text;
+  DumpCsv(grid, kind, text);
+  return std::move(text).str();
+}
+
+}  // namespace orvanel

@@ -1,0 +1,49 @@
+#pragma once
+// The Grid as the sheet an export writes, read from the Grid cell by cell as
+// the writer asks, so that no second copy of the table is made: one sheet
+// row per Grid row but the last, columns 0 to the last column (hidden ones
+// included), every cell as UTF-8 text, no row of titles.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/formats/sheet.h"
+#include "shell/L_view.h"
+#include "tables/cell_table.h"
+#include "tables/file_kind.h"
+
+namespace orvanel {
+
+class GridSheetSource final : public SheetSource {
+ public:
+  // columnPixels: the layout's width of each column (0 for a hidden one);
+  // a column it does not name gets the default width. Each row written steps
+  // progress and says how many rows are done.
+  GridSheetSource(const CellTable& grid, int lastColumn, Progress& progress,
+                  std::vector<int> columnPixels = {});
+  // The same with no progress shown.
+  GridSheetSource(const CellTable& grid, int lastColumn);
+
+  std::size_t RowCount() const override { return rows_; }
+  std::size_t ColumnCount() const override { return columns_; }
+  int ColumnPixels(std::size_t column) const override;
+  void CellText(std::size_t row, std::size_t column, std::string& text) const override;
+  bool HoldsCp1251() const override { return true; }
+  std::string_view Cp1251Cell(std::size_t row, std::size_t column) const override;
+  void RowWritten(std::size_t row) const override;
+
+ private:
+  const CellTable& grid_;
+  Progress* progress_;
+  std::vector<int> pixels_;
+  std::size_t rows_, columns_;
+};
+
+// The widths of a kind's layout, or of the columns a Grid was given, for
+// GridSheetSource.
+std::vector<int> LayoutPixels(const FileKind& kind);
+std::vector<int> LayoutPixels(const Grid& grid);
+
+}  // namespace orvanel

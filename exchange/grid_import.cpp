@@ -1,0 +1,143 @@
+#include "grid_import.h"
+
+#include <algorithm>
+
+#include "exchange/formats/csv.h"
+#include "exchange/formats/csv_sheet.h"
+#include "exchange/formats/workbook.h"
+#include "sheet_messages.h"
+#include "shell/table_io.h"
+#include "shell/user_error.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  bool titled = false;
+  for (std::size_t c = 0; c < kind.columns.size(); ++c) {
+    const std::string& title = kind.columns[c].title;
+    titled = titled || !title.empty();
+    if (title != (c < cells.size() ? cells[c] : std::string())) return false;
+  }
+  return titled;
+}
+
+// Whether the first count cells are empty.
+bool AllEmpty(const std::vector<std::string>& cells, std::size_t count) {
+  return std::all_of(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const std::string& cell) { return cell.empty(); });
+}
+
+// The shape of a sheet read as a table of kind: no cell right of its columns.
+SheetShape KindShape(const FileKind& kind) {
+  SheetShape shape;
+  shape.columns = kind.columns.size();
+  return shape;
+}
+
+}  // namespace
+
+SheetImport::SheetImport(const FileKind& kind, Grid& grid) : kind_(kind), grid_(grid) {
+  PrepareGrid(grid_, kind_);
+}
+
+void SheetImport::Add(const std::vector<std::string>& cells, std::size_t fileLine) {
+  line_ = fileLine;
+  Add(cells);
+}
+
+std::string SheetImport::RowName(int sheetRow) const {
+  if (line_ == 0) return "Строка " + std::to_string(sheetRow);
+  return "Строка " + CsvLinePlace(line_, static_cast<std::size_t>(sheetRow));
+}
+
+void SheetImport::Add(const std::vector<std::string>& cells) {
+  const int sheetRow = ++sheetRows_;
+  const std::size_t columns = kind_.columns.size();
+  for (std::size_t c = columns; c < cells.size(); ++c)
+    if (!cells[c].empty())
+      throw UserError(RowName(sheetRow) + ", столбец " + std::to_string(c + 1) +
+                      ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
+                      std::to_string(columns) + ").");
+  // IsHeader and Put look at the kind's columns only.
+  if (sheetRow == 1 && IsHeader(kind_, cells)) {
+    header_ = true;
+    return;
+  }
+  if (AllEmpty(cells, std::min(cells.size(), columns))) {
+    if (emptyRows_++ == 0) firstEmptyRow_ = sheetRow;
+    return;
+  }
+  if (emptyRows_ > 0) {
+    // Rows of empty cells before this one are rows of the table: refused at
+    // once where the kind takes no such row, so that a sheet of little but
+    // line breaks is not laid out in memory first.
+    RefuseEmptyRowsIfTheKindDoes();
+    for (; emptyRows_ > 0; --emptyRows_) grid_.InsertRow(std::string(), grid_.RowCount());
+  }
+  Put(cells, sheetRow);
+}
+
+void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
+  if (!kind_.write) return;
+  Grid empty;
+  PrepareGrid(empty, kind_);
+  empty.InsertRow(std::string(), 0);
+  NoProgress quiet;
+  try {
+    kind_.write(empty, quiet);
+  } catch (const CellError& error) {
+    throw UserError(DescribeCell(kind_, error, firstEmptyRow_));
+  }
+}
+
+void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
+  const int row = grid_.RowCount() - 1;  // the blank last row
+  for (std::size_t c = 0; c < cells.size() && c < kind_.columns.size(); ++c) {
+    if (cells[c].empty()) continue;
+    converted_.clear();
+    if (!AppendUtf8AsCp1251(converted_, cells[c]))
+      throw UserError(
+          Cp1251LacksMessage(RowName(sheetRow), ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
+    grid_.SetCellText(static_cast<int>(c), row, converted_);
+  }
+  grid_.InsertRow(std::string(), row + 1);
+}
+
+int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
+  SheetImport import(kind, grid);
+  for (const auto& cells : rows) import.Add(cells);
+  return import.FirstSheetRow();
+}
+
+int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
+  const WorkbookFormat* format = FormatOfName(path);
+  if (!format) throw UserError(kUnreadableFormat);
+  // A cell right of the kind's columns is refused as the reader meets it.
+  SheetImport import(kind, grid);
+  ReadWorkbookRows(
+      path, *format, KindShape(kind),
+      [&import](const std::vector<std::string>& cells, std::size_t line) { import.Add(cells, line); });
+  return import.FirstSheetRow();
+}
+
+int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
+  SheetImport import(kind, grid);
+  ReadCsvText(bytes, KindShape(kind), [&import](const std::vector<std::string>& cells, std::size_t line) {
+    import.Add(cells, line);
+  });
+  return import.FirstSheetRow();
+}
+
+void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow) {
+  if (!kind.write) return;
+  NoProgress quiet;
+  try {
+    kind.write(grid, quiet);
+  } catch (const CellError& error) {
+    throw UserError(DescribeCell(kind, error, firstSheetRow) + " Таблица не изменена.");
+  }
+}
+
+}  // namespace orvanel

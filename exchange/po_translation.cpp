@@ -1,0 +1,168 @@
+#include "po_translation.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "shell/user_error.h"
+#include "tables/table_records.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+
+const char kPoKindField[] = "X-Table-Kind";
+
+namespace {
+
+const std::string& Title(const FileKind& kind, int column) {
+  return kind.columns.at(static_cast<std::size_t>(column)).title;
+}
+
+std::string Context(const FileKind& kind, const TableRecord& record, int column) {
+  return Cp1251ToUtf8(record.key) + "|" + Title(kind, column);
+}
+
+// A comment line never breaks: control characters become blanks.
+std::string CommentText(std::string_view cp1251) {
+  std::string text = Cp1251ToUtf8(cp1251);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return text;
+}
+
+// The record's other visible cells, one "Title: text" line per column; the
+// rows of a record of several rows are joined by ", ".
+std::string OtherCells(const FileKind& kind, const CellTable& table, const TableRecord& record,
+                       int ownColumn) {
+  std::string lines;
+  for (int column = 0; column <= kind.LastColumn(); ++column) {
+    if (column == ownColumn || kind.columns[static_cast<std::size_t>(column)].width == 0) continue;
+    std::string texts;
+    for (int row = record.firstRow; row <= record.lastRow; ++row) {
+      const std::string_view text = table.CellRef(column, row);
+      if (text.empty()) continue;
+      texts += (texts.empty() ? "" : ", ") + CommentText(text);
+    }
+    if (texts.empty()) continue;
+    const std::string& title = Title(kind, column);
+    lines += (title.empty() ? "столбец " + std::to_string(column + 1) : title) + ": " + texts + "\n";
+  }
+  return lines;
+}
+
+// A template carries the placeholders that msginit and PO editors fill in.
+std::string Header(const FileKind& kind, bool isTemplate) {
+  const std::string placeholders = isTemplate ? "PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\n"
+                                                "Last-Translator: FULL NAME <EMAIL@ADDRESS>\n"
+                                                "Language-Team: LANGUAGE <LL@li.org>\n"
+                                              : "";
+  return "Project-Id-Version: " + kind.fileName + "\n" + placeholders +
+         "Language: \n"
+         "MIME-Version: 1.0\n"
+         "Content-Type: text/plain; charset=UTF-8\n"
+         "Content-Transfer-Encoding: 8bit\n" +
+         kPoKindField + ": " + kind.fileName + "\n";
+}
+
+// The entry's context, the cell it names and the cell's text.
+struct TextCell {
+  int column;
+  int row;
+};
+
+std::unordered_map<std::string, TextCell> CellsByContext(const FileKind& kind, const CellTable& table) {
+  std::unordered_map<std::string, TextCell> cells;
+  for (const TableRecord& record : TableRecords(kind, table))
+    for (int column : kind.textColumns)
+      cells.emplace(Context(kind, record, column), TextCell{column, record.lastRow});
+  return cells;
+}
+
+// The first character of text that cp1251 lacks, for the message; empty
+// when no single character is to blame (a mark that cannot be joined).
+std::string FirstForeignCharacter(const std::string& utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const bool pair = units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size();
+    const std::u16string one = units.substr(i, pair ? 2 : 1);
+    if (!Utf16ToCp1251Strict(one)) return Utf16ToUtf8(one);
+    if (pair) ++i;
+  }
+  return {};
+}
+
+[[noreturn]] void RefuseTranslation(const PoEntry& entry) {
+  const std::string where = entry.line > 0 ? "строка " + std::to_string(entry.line) + " " : std::string();
+  const std::string character = FirstForeignCharacter(entry.translation);
+  throw UserError(where + "(" + entry.context + "): в переводе есть " +
+                  (character.empty() ? std::string("знак") : "символ «" + character + "»") +
+                  ", которого нет в кодовой странице 1251; таблица не записана.");
+}
+
+}  // namespace
+
+PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, bool isTemplate,
+                             const CellTable* translated) {
+  PoCatalog catalog;
+  catalog.header = Header(kind, isTemplate);
+  catalog.headerFuzzy = isTemplate;
+  std::vector<TableRecord> translatedRecords;
+  if (translated) translatedRecords = TableRecords(kind, *translated);
+  const auto translatedByKey = RecordsByKey(translatedRecords);
+  for (const TableRecord& record : TableRecords(kind, table)) {
+    const auto other = translatedByKey.find(record.key);
+    for (int column : kind.textColumns) {
+      const std::string_view text = table.CellRef(column, record.lastRow);
+      if (text.empty()) continue;
+      PoEntry entry;
+      entry.context = Context(kind, record, column);
+      entry.original = Cp1251ToUtf8(text);
+      entry.comments = OtherCells(kind, table, record, column);
+      if (other != translatedByKey.end()) {
+        const std::string_view translation = translated->CellRef(column, other->second->lastRow);
+        if (translation != text) entry.translation = Cp1251ToUtf8(translation);
+      }
+      catalog.entries.push_back(std::move(entry));
+    }
+  }
+  return catalog;
+}
+
+PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog) {
+  const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
+  if (!madeFrom.empty() && madeFrom != kind.fileName)
+    throw UserError("перевод сделан для таблицы «" + madeFrom + "», а не «" + kind.fileName +
+                    "»; таблица не записана.");
+  const auto cells = CellsByContext(kind, table);
+  PoImport result;
+  for (const PoEntry& entry : catalog.entries) {
+    const auto cell = cells.find(entry.context);
+    if (cell == cells.end()) {
+      ++result.counts.missing;
+      continue;
+    }
+    const std::string_view text = table.CellRef(cell->second.column, cell->second.row);
+    if (Cp1251ToUtf8(text) != entry.original) {
+      ++result.counts.outdated;
+    } else if (entry.translation.empty()) {
+      ++result.counts.untranslated;
+    } else if (entry.fuzzy) {
+      ++result.counts.fuzzy;
+    } else {
+      const std::optional<std::string> translation = Utf8ToCp1251(entry.translation);
+      if (!translation || translation->find('\0') != std::string::npos) RefuseTranslation(entry);
+      ++result.counts.applied;
+      if (*translation != text)
+        result.changes.push_back({cell->second.column, cell->second.row, std::string(text), *translation});
+    }
+  }
+  return result;
+}
+
+std::string DescribePoImport(const PoImportCounts& counts) {
+  return "переведено " + std::to_string(counts.applied) + ", неточных (fuzzy) " +
+         std::to_string(counts.fuzzy) + ", устарело " + std::to_string(counts.outdated) + ", нет в таблице " +
+         std::to_string(counts.missing) + ", без перевода " + std::to_string(counts.untranslated);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,106 @@
+#include "translation_merge.h"
+
+#include <string_view>
+
+#include "tables/table_records.h"
+
+namespace orvanel {
+namespace {
+
+void CopyRows(const FileKind& kind, const CellTable& from, CellTable& out) {
+  const int rows = from.RowCount() - 1;
+  out.ReserveRows(static_cast<std::size_t>(rows > 0 ? rows + 1 : 1));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column <= kind.LastColumn(); ++column)
+      out.SetCellText(column, row, from.CellRef(column, row));
+    out.InsertRow({}, row + 1);
+  }
+}
+
+// A note for each non-empty text of a record that one version alone has.
+void NoteRecord(const FileKind& kind, const CellTable& table, const TableRecord& record,
+                MergeNote::Kind noteKind, const CellTable* translated, const TableRecord* translatedRecord,
+                std::vector<MergeNote>& notes) {
+  for (int column : kind.textColumns) {
+    const std::string_view text = table.CellRef(column, record.lastRow);
+    if (text.empty()) continue;
+    MergeNote note{noteKind, record.key, column, {}, {}, {}};
+    if (noteKind == MergeNote::Kind::Added) {
+      note.newOriginal = text;
+    } else {
+      note.oldOriginal = text;
+      if (translatedRecord) note.oldTranslation = translated->CellRef(column, translatedRecord->lastRow);
+    }
+    notes.push_back(std::move(note));
+  }
+}
+
+}  // namespace
+
+MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const CellTable& newer,
+                             const CellTable& translated, CellTable& out) {
+  CopyRows(kind, newer, out);
+  const std::vector<TableRecord> oldRecords = TableRecords(kind, older);
+  const std::vector<TableRecord> newRecords = TableRecords(kind, newer);
+  const std::vector<TableRecord> translatedRecords = TableRecords(kind, translated);
+  const auto oldByKey = RecordsByKey(oldRecords);
+  const auto newByKey = RecordsByKey(newRecords);
+  const auto translatedByKey = RecordsByKey(translatedRecords);
+  auto translationOf = [&](const std::string& key) -> const TableRecord* {
+    const auto found = translatedByKey.find(key);
+    return found == translatedByKey.end() ? nullptr : found->second;
+  };
+
+  MergeResult result;
+  result.records = static_cast<int>(newRecords.size());
+  for (const TableRecord& record : newRecords) {
+    const auto old = oldByKey.find(record.key);
+    if (old == oldByKey.end()) {
+      ++result.added;
+      NoteRecord(kind, newer, record, MergeNote::Kind::Added, nullptr, nullptr, result.notes);
+      continue;
+    }
+    const TableRecord* translation = translationOf(record.key);
+    for (int column : kind.textColumns) {
+      const std::string_view newText = newer.CellRef(column, record.lastRow);
+      const std::string_view oldText = older.CellRef(column, old->second->lastRow);
+      const std::string_view translatedText =
+          translation ? translated.CellRef(column, translation->lastRow) : std::string_view();
+      if (newText != oldText) {
+        ++result.changed;
+        result.notes.push_back({MergeNote::Kind::Changed, record.key, column, std::string(oldText),
+                                std::string(newText), std::string(translatedText)});
+      } else if (translation && !newText.empty()) {
+        out.SetCellText(column, record.lastRow, translatedText);
+        ++result.carried;
+      }
+    }
+  }
+  for (const TableRecord& record : oldRecords) {
+    if (newByKey.count(record.key) != 0) continue;
+    ++result.removed;
+    NoteRecord(kind, older, record, MergeNote::Kind::Removed, &translated, translationOf(record.key),
+               result.notes);
+  }
+  return result;
+}
+
+std::string DescribeMerge(const MergeResult& result) {
+  return "записей " + std::to_string(result.records) + ": переводов перенесено " +
+         std::to_string(result.carried) + ", изменённых текстов " + std::to_string(result.changed) +
+         ", новых записей " + std::to_string(result.added) + ", удалённых " + std::to_string(result.removed);
+}
+
+const char* MergeNoteWord(MergeNote::Kind kind) {
+  switch (kind) {
+    case MergeNote::Kind::Changed:
+      return "изменено";
+    case MergeNote::Kind::Added:
+      return "новое";
+    case MergeNote::Kind::Removed:
+      return "удалено";
+  }
+  return "";
+}
+
+}  // namespace orvanel

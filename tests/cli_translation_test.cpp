@@ -1,0 +1,174 @@
+// The translators' commands of the tool: export to and import from PO,
+// merge of a new version, find across tables and diff by key.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "editor_fakes.h"
+#include "tables/unicode.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+std::string Cp(const std::string& utf8) { return *Utf8ToCp1251(utf8); }
+
+const FileKind& Items() { return *FindFileKind("itemname-e.dat"); }
+const FileKind& Npcs() { return *FindFileKind("npcname-e.dat"); }
+const FileKind& Skills() { return *FindFileKind("skillname-e.dat"); }
+
+class CliTranslationTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string Table(const std::string& name, const FileKind& kind, const Rows& rows) {
+    return folder.Write(name, WriteRows(kind, rows));
+  }
+  Rows Read(const std::string& name, const FileKind& kind) { return ReadRows(kind, folder.Read(name)); }
+  std::string Text(const std::string& name) {
+    const Bytes bytes = folder.Read(name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(CliTranslationTest, APoFileGoesOutAndItsTranslationsComeBack) {
+  const std::string table = Table(
+      "itemname-e.dat", Items(), {{"1", "Sword", "", "Sharp", "00000001"}, {"2", "Bow", "", "", "00000000"}});
+  const std::string po = folder.File("ru.po");
+  ToolRun run = RunInProcess({"export", table, po});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string text = Text("ru.po");
+  for (const char* part : {"msgctxt \"1|Название\"\nmsgid \"Sword\"\nmsgstr \"\"", "msgctxt \"2|Название\"",
+                           "#. popup: 00000001", "X-Table-Kind: itemname-e.dat"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+
+  // A translator fills one entry, marks one fuzzy and leaves one.
+  const std::string filled =
+      folder.Write("filled.po", T("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                  "msgctxt \"1|Название\"\nmsgid \"Sword\"\nmsgstr \"Меч\"\n\n"
+                                  "#, fuzzy\nmsgctxt \"1|Описание\"\nmsgid \"Sharp\"\nmsgstr \"Острый\"\n\n"
+                                  "msgctxt \"9|Название\"\nmsgid \"Axe\"\nmsgstr \"Топор\"\n"));
+  run = RunInProcess({"import", filled, folder.File("out"), "--into", table});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            filled + ": переведено 1, неточных (fuzzy) 1, устарело 0, нет в таблице 1, без перевода 0\n");
+  EXPECT_EQ(Read("out.dat", Items()),
+            (Rows{{"1", Cp("Меч"), "", "Sharp", "00000001"}, {"2", "Bow", "", "", "00000000"}}));
+
+  // Exported again beside the translated table, the translation fills msgstr.
+  run = RunInProcess({"export", table, folder.File("again.po"), "--translation", folder.File("out.dat"),
+                      "--kind", "itemname-e.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  text = Text("again.po");
+  EXPECT_NE(text.find("msgid \"Sword\"\nmsgstr \"Меч\""), std::string::npos) << text;
+  EXPECT_NE(text.find("msgid \"Bow\"\nmsgstr \"\""), std::string::npos) << text;
+}
+
+TEST_F(CliTranslationTest, AnImportThatCannotBeDoneWritesNothing) {
+  const std::string table = Table("npcname-e.dat", Npcs(), {{"1", "Guard", "00000000", ""}});
+  const std::string foreign =
+      folder.Write("ru.po", T("msgctxt \"1|Название\"\nmsgid \"Guard\"\nmsgstr \"Őr\"\n"));
+  const std::string broken = folder.Write("broken.po", T("msgid \"Guard\nmsgstr \"\"\n"));
+  const std::string out = folder.File("out.dat");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"import", foreign, out, "--into", table},
+       1,
+       foreign + ": строка 3 (1|Название): в переводе есть символ «Ő»"},
+      {{"import", broken, out, "--into", table}, 1, broken + ": не читается как PO-файл: строка "},
+      {{"import", foreign, out}, 2, "orvanel-dat: import: для перевода нужен ключ --into ORIGINAL"},
+      {{"import", folder.File("none.po"), out, "--into", table},
+       1,
+       folder.File("none.po") + ": нет такого файла."},
+      {{"export", table, folder.File("x.csv"), "--translation", table},
+       2,
+       "orvanel-dat: export: --translation"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunInProcess(c.args);
+    EXPECT_EQ(run.status, c.status) << c.says << ": " << run.err;
+    EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+    EXPECT_FALSE(folder.Exists("out.dat")) << c.says;
+    EXPECT_FALSE(folder.Exists("x.csv")) << c.says;
+  }
+}
+
+TEST_F(CliTranslationTest, MergeCarriesTheTranslationAndReportsTheRest) {
+  std::filesystem::create_directories(folder.File("old"));
+  std::filesystem::create_directories(folder.File("new"));
+  std::filesystem::create_directories(folder.File("ru"));
+  Table("old/npcname-e.dat", Npcs(), {{"1", "Guard", "00000000", "Keeper"}, {"2", "Elder", "00000000", ""}});
+  Table("new/npcname-e.dat", Npcs(),
+        {{"1", "Guard", "000000FF", "Gatekeeper"}, {"3", "Baker", "00000000", ""}});
+  Table("ru/npcname-e.dat", Npcs(),
+        {{"1", Cp("Страж"), "00000000", Cp("Хранитель")}, {"2", Cp("Старец"), "00000000", ""}});
+  const ToolRun run = RunInProcess({"merge", folder.File("old/npcname-e.dat"),
+                                    folder.File("new/npcname-e.dat"), folder.File("ru/npcname-e.dat"),
+                                    folder.File("out"), "--report", folder.File("report.csv")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            folder.File("out.dat") +
+                ": записей 2: переводов перенесено 1, изменённых текстов 1, новых записей 1, удалённых 1\n");
+  EXPECT_EQ(Read("out.dat", Npcs()),
+            (Rows{{"1", Cp("Страж"), "000000FF", "Gatekeeper"}, {"3", "Baker", "00000000", ""}}));
+  EXPECT_EQ(Text("report.csv"),
+            "\xEF\xBB\xBFизменение,ключ,столбец,старый оригинал,новый оригинал,старый перевод\n"
+            "изменено,1,Ник,Keeper,Gatekeeper,Хранитель\n"
+            "новое,3,Название,,Baker,\n"
+            "удалено,2,Название,Elder,,Старец\n");
+}
+
+TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
+  const std::string items =
+      Table("itemname-e.dat", Items(), {{"1", Cp("Меч"), "", Cp("Острый МЕЧ"), "00000000"}});
+  const std::string npcs = Table("npcname-e.dat", Npcs(), {{"5", "Guard", "00000000", Cp("мечник")}});
+  const std::string skills = Table("skillname-e.dat", Skills(), {{"7", "1", "Fire", "Burns"}});
+  const std::string other = folder.Write("notes.dat", T("x"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"find", "меч", items, npcs, skills},
+       0,
+       items + ",1,Название,Меч\n" + items + ",1,Описание,Острый МЕЧ\n" + npcs + ",1,Ник,мечник\n"},
+      {{"find", "МЕЧ", items, npcs, skills, "--exact"}, 0, items + ",1,Описание,Острый МЕЧ\n"},
+      {{"find", "burn", skills, items}, 0, skills + ",1,Описание,Burns\n"},
+      {{"find", "Ice", items, npcs, skills}, 1, ""},
+      {{"find", "Ő", items}, 1, ""},
+      {{"find", "7", other, skills}, 0, skills + ",1,Id,7\n"},
+      {{"find", "", items}, 2, ""},
+      {{"find", "Fire"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunInProcess(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[1] << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[1];
+  }
+  EXPECT_EQ(RunInProcess({"find", "7", other, skills}).err,
+            other + ": пропущен — вид таблицы по имени не ясен; задайте --kind NAME.\n");
+}
+
+TEST_F(CliTranslationTest, DiffByKeyMatchesRecordsByTheirKindsKey) {
+  // Column 0 repeats, so a plain diff matches by place; --key matches by id and level.
+  std::filesystem::create_directories(folder.File("a"));
+  std::filesystem::create_directories(folder.File("b"));
+  Table("a/skillname-e.dat", Skills(), {{"7", "1", "Fire", ""}, {"7", "2", "Fire II", ""}});
+  Table("b/skillname-e.dat", Skills(), {{"7", "2", "Fire II", ""}, {"7", "3", "Fire III", ""}});
+  const std::string a = folder.File("a/skillname-e.dat"), b = folder.File("b/skillname-e.dat");
+  EXPECT_EQ(RunInProcess({"diff", a, b}).out, "~,7,2,Fire II,,1 2\n~,7,3,Fire III,,1 2\n");
+  const ToolRun run = RunInProcess({"diff", a, b, "--key"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "+,7,3,Fire III,\n-,7,1,Fire,\n");
+  EXPECT_EQ(RunInProcess({"diff", a, a, "--key"}).status, 0);
+}
+
+}  // namespace
+}  // namespace orvanel::test
