@@ -65,7 +65,9 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   Progress& progress() override;
   void StartEditing(int column, int row) override;
   std::optional<std::string> ChooseKind(const std::string& fileName,
-                                        const std::vector<std::string>& kindNames) override;
+                                        const std::vector<std::string>& kindNames,
+                                        const std::vector<bool>& fits, std::size_t preselected) override;
+  bool ConfirmSaveDespite(const std::string& notice) override;
   void TableOpened(const std::string& path) override;
   void TableSaved(const std::string& path) override;
   CellPos CurrentCell() const override;
