@@ -1,7 +1,8 @@
 #pragma once
 // The in-place cell editor: a one-line box over the cell, filled with its
-// text, all of it selected. Typing goes up to 5000 characters (a cell that
-// holds more keeps it) and takes only characters that code page 1251 has.
+// text, all of it selected. Typing goes up to kMaxTypedCellChars characters
+// (a cell that holds more keeps it) and takes only characters that code page
+// 1251 has.
 
 #include <QPointer>
 #include <QStyledItemDelegate>

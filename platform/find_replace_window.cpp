@@ -28,7 +28,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
       status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Найти и заменить"));
   setFont(UiFont());
-  for (QLineEdit* box : {findBox_, replaceBox_}) box->setMaxLength(5000);
+  for (QLineEdit* box : {findBox_, replaceBox_}) box->setMaxLength(kMaxTypedCellChars);
   down_->setChecked(true);
 
   auto* fields = new QFormLayout;

@@ -53,6 +53,4 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   bool lastRowTakesText_ = false;
 };
 
-QString Cp1251ToQString(std::string_view text);
-
 }  // namespace orvanel

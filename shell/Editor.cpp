@@ -10,6 +10,7 @@
 #include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
+#include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
 namespace orvanel {

@@ -31,12 +31,6 @@ std::vector<int> SearchColumns(const Grid& grid, bool allColumns) {
   return columns;
 }
 
-std::optional<std::uint32_t> SwatchRgb(std::string_view cell) {
-  const auto argb = ParseHexDword(cell);
-  if (!argb) return std::nullopt;
-  return *argb & 0xFFFFFFu;
-}
-
 CellBlock BlockOfCells(const Grid& grid, const std::vector<CellPos>& cells,
                        const std::vector<int>& rowOrder) {
   const int lastRecordRow = grid.RowCount() - 2;

@@ -25,9 +25,6 @@ std::vector<int> VisibleColumns(const Grid& grid);
 // visible column. A hidden column holds what the file needs and the user
 // cannot see, so no search or replace ever touches it.
 std::vector<int> SearchColumns(const Grid& grid, bool allColumns);
-// The colour of a ColorText for a swatch, 0xRRGGBB with the alpha dropped;
-// nothing unless the cell is exactly eight hexadecimal digits.
-std::optional<std::uint32_t> SwatchRgb(std::string_view cell);
 
 // The block of cells a copy or a clear works on: the rows and the visible
 // columns that hold a selected cell, rows in the order of rowOrder (the
