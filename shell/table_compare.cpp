@@ -31,14 +31,14 @@ TableComparison TableComparison::Compare(const FileKind& kind, const CellTable& 
   comparison.shownOfOpenRow_.assign(static_cast<std::size_t>(openRows), -1);
   auto addRemoved = [&](int slot) {
     for (int row : removedAfter[static_cast<std::size_t>(slot)]) {
-      comparison.rows_.push_back({ComparedRow::Mark::Removed, row, {}});
+      comparison.rows_.push_back({ComparedRow::Mark::Removed, row, -1, {}});
       ++comparison.removed_;
     }
   };
   addRemoved(0);
   for (int row = 0; row < openRows; ++row) {
     const int match = matches[static_cast<std::size_t>(row)];
-    ComparedRow shown{ComparedRow::Mark::Added, row, {}};
+    ComparedRow shown{ComparedRow::Mark::Added, row, match, {}};
     if (match >= 0) {
       shown.changedColumns = ChangedColumns(other, match, open, row, columns);
       shown.mark = shown.changedColumns.empty() ? ComparedRow::Mark::Same : ComparedRow::Mark::Changed;

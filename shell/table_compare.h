@@ -16,6 +16,7 @@ struct ComparedRow {
   enum class Mark { Same, Added, Changed, Removed };
   Mark mark = Mark::Same;
   int row = 0;                      // in the open table; in the other for Removed
+  int otherRow = -1;                // the other table's row matched, for Same and Changed
   std::vector<int> changedColumns;  // for Changed
 };
 
