@@ -59,7 +59,8 @@ void Session::ExpectInputFile(const std::string& file) const {
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {
   const ReadStats stats = AboutFile(file, [&] { return LoadTable(file, kind, grid, progress); });
-  if (stats.FewerThanPromised()) err << file << ": " << DescribeShortRead(stats) << "\n";
+  const std::string misfit = DescribeMisfit(stats);
+  if (!misfit.empty()) err << file << ": " << misfit << "\n";
 }
 
 void Session::Save(const Grid& grid, const FileKind& kind, const std::string& outFile,

@@ -39,8 +39,9 @@ struct Session {
   // are told before anything about the file's kind.
   void ExpectInputFile(const std::string& file) const;
 
-  // Loads file into grid; a file that holds fewer records than its header
-  // promises is read all the same, and standard error says so.
+  // Loads file into grid; a file that does not fit kind (no table header,
+  // fewer or more records than promised, bytes after the last) is read all
+  // the same, and one line on standard error says so.
   void Load(const std::string& file, const FileKind& kind, Grid& grid) const;
 
   // Saves grid to outFile under the save rule for the name. A cell that does

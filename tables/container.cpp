@@ -195,8 +195,8 @@ std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecord
   return count > hiddenRecords ? count - hiddenRecords : 0;
 }
 
-std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                          EndRule rule, const RecordDecoder& decode) {
+RecordsRead ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                        EndRule rule, const RecordDecoder& decode) {
   const std::int64_t endBound = EndBound(data);
   ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(endBound, 0) / 100));
   auto more = [&](std::uint64_t offset) {
@@ -214,7 +214,17 @@ std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& pro
     ++row;
     grid.InsertRow(std::string(), row);
   }
-  return records;
+  return {records, offset};
+}
+
+void NoteFrame(const LoadBuffer& data, RecordsRead records, ReadStats& stats, std::uint64_t hiddenRecords) {
+  const Bytes& trailer = SafePackage();
+  stats.framed = true;
+  stats.recordsRead = records.count;
+  stats.recordsPromised = PromisedRecords(data, hiddenRecords);
+  stats.headerMatched = CheckHeader(data) == kDatHeaderSize;
+  stats.endsAtTrailer = data.Size() >= trailer.size() && records.end == data.Size() - trailer.size() &&
+                        std::equal(trailer.begin(), trailer.end(), data.bytes().end() - trailer.size());
 }
 
 void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {

@@ -271,6 +271,19 @@ TEST(XlsStreamTest, TheWorkbookIsReadFromTheStreamAnyWriterNamesIt) {
       << "no workbook stream";
 }
 
+TEST(XlsStreamTest, AStreamInAMissingMiniStreamIsRefusedWithoutPrintingOnStderr) {
+  for (const char16_t* name : {u"Workbook", u"WORKBOOK"}) {
+    Bytes file = testing::CompoundDocument({{name, Stream({}, Rk(0, 0, 1u << 2 | 2))}});
+    // The stream's entry (the directory's second) says 260 bytes: too few
+    // for regular sectors, so they would be in a mini stream there is not.
+    file[2 * 512 + 128 + 120] = 0x04;
+    file[2 * 512 + 128 + 121] = 0x01;
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(ReadXlsBytes(file), UserError);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
 TEST(XlsStreamTest, AnExcel4SheetFileGetsTheOldFormatAdvice) {
   const Bytes sheet = Cat(
       {Record(kBof4, Data().U16(0).U16(0x10).U16(0)), Record(kNumber, Cell(0, 0).F64(1)), Record(kEof, {})});

@@ -161,7 +161,9 @@ TEST_F(CliFilesTest, ATableThatPromisesMoreRecordsIsReadWithANotice) {
   const Case cases[] = {
       {"the count matches", DatFile(records, 2), ""},
       {"fewer records than the count", twoOfFive, "обещает записей: 5, а прочитано: 2"},
-      {"no header, so no count", Bytes(twoOfFive.begin() + kDatHeaderSize, twoOfFive.end()), ""},
+      // Still encoded for the game client, or no table at all.
+      {"no header", Bytes(twoOfFive.begin() + kDatHeaderSize, twoOfFive.end()),
+       "не начинается с заголовка таблицы"},
   };
   for (const Case& c : cases) {
     const std::string file = folder.Write("short.dat", c.file);
@@ -174,6 +176,47 @@ TEST_F(CliFilesTest, ATableThatPromisesMoreRecordsIsReadWithANotice) {
       EXPECT_NE(run.err.find(c.notice), std::string::npos) << c.what << ": " << run.err;
       ExpectOneLineAbout(run.err, file, c.what);
     }
+  }
+}
+
+// A table read as a kind it is not, or with bytes after its end, is read
+// with one notice; the kind command names the kinds that fit, best first.
+TEST_F(CliFilesTest, ATableThatDoesNotFitItsKindIsSaidSoAndKindNamesTheOneThatFits) {
+  Bytes appended = ManyNpcs();
+  appended.insert(appended.end(), 5, 'z');
+  const std::string renamed = folder.Write("renamed.bin", ManyNpcs());
+  const std::string junk = folder.Write("junk.bin", appended);
+  const std::string tiny = folder.Write("tiny.bin", T("ab"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {{"dump", renamed, "--kind", "systemmsg-e.dat"}, renamed + ": "},
+      {{"dump", junk, "--kind", "npcname-e.dat"},
+       junk + ": Заголовок файла обещает записей: 3000, а прочитано больше"},
+      {{"dump", tiny, "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается с заголовка таблицы"},
+      {{"resave", tiny, folder.File("out.dat"), "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается"},
+      {{"dump", renamed, "--kind", "npcname-e.dat"}, ""},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunInProcess(c.args);
+    EXPECT_EQ(run.status, 0) << c.args[1];
+    if (c.notice.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err.rfind(c.notice, 0), 0u) << run.err;
+      ExpectOneLineAbout(run.err, c.args[1], c.args[1]);
+    }
+  }
+
+  const ToolRun fits = RunInProcess({"kind", renamed});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(fits.out, "npcname-e.dat\n");
+  for (const std::string& none : {junk, tiny}) {
+    const ToolRun run = RunInProcess({"kind", none});
+    EXPECT_EQ(run.out, "");
+    ExpectOneLineNaming(run, none, "kind " + none);
   }
 }
 

@@ -46,9 +46,10 @@ Bytes WorkbookStream(const Bytes& file) {
   std::call_once(initialised, [] {
     gsf_init();
     // libgsf prints a failed check of its own on stderr when a damaged file
-    // points past its end; the reader already refuses such a file in words
-    // of its own, so the printout is only noise on the user's terminal.
-    for (const char* domain : {"libgsf", "libgsf:msole"})
+    // points past its end (some of them in no log domain); the reader
+    // already refuses such a file in words of its own, so the printout is
+    // only noise on the user's terminal.
+    for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
       g_log_set_handler(
           domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
           [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
