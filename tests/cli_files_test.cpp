@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -53,13 +54,21 @@ ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdou
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, std::string(err.begin(), err.end())};
 }
 
-// NPC names of many alike rows: the table, its CSV and the workbooks made of
-// it are far beyond kLimit, though its .xlsx, which compresses alike rows,
-// stays below it while the parts inside it do not.
+// NPC names of many rows of varied letters: the table, its CSV and every
+// workbook made of it, compressed or not, are far beyond kLimit.
 constexpr rlim_t kLimit = 64 * 1024;
+constexpr int kManyNpcs = 10000;
 Bytes ManyNpcs() {
   Rows rows;
-  for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i), "Monster name", "FF00FF00", "title"});
+  std::uint32_t seed = 1;
+  for (int i = 0; i < kManyNpcs; ++i) {
+    std::string name;
+    for (int k = 0; k < 16; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      name += static_cast<char>('a' + (seed >> 24) % 26);
+    }
+    rows.push_back({std::to_string(i), name, "FF00FF00", "title"});
+  }
   return WriteRows(NpcNamesKind(), rows);
 }
 
@@ -78,6 +87,10 @@ TEST_F(CliFilesTest, AFailedWriteToStandardOutputIsReported) {
   };
   const Case cases[] = {
       {{"dump", npc}, 1},
+      {{"dump", npc, "--format", "json"}, 1},
+      {{"resave", npc, "-"}, 1},
+      {{"export", npc, "-", "--format", "xlsx"}, 1},
+      {{"export", npc, "-", "--format", "json"}, 1},
       {{"diff", npc, changed, "--kind", "npcname-e.dat"}, 2},  // trouble, not a difference
       {{"--help"}, 1},
       {{"--version"}, 1},
@@ -110,11 +123,7 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
     const std::string what = args[0] + " " + args[2];
     const ToolRun run = AsProcess(args, "/dev/null", folder, kLimit);
     ExpectOneLineNaming(run, written, what);
-    // The workbook library writes its parts where the limit cuts them
-    // unchecked; the check of the parts then says what it finds.
-    if (written.find(".xlsx") == std::string::npos) {
-      EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
-    }
+    EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
     EXPECT_FALSE(fs::exists(written)) << what;
     EXPECT_EQ(folder.FileCount(), files) << what << ": a temporary file is left";
   }
@@ -194,7 +203,7 @@ TEST_F(CliFilesTest, ATableThatDoesNotFitItsKindIsSaidSoAndKindNamesTheOneThatFi
   const Case cases[] = {
       {{"dump", renamed, "--kind", "systemmsg-e.dat"}, renamed + ": "},
       {{"dump", junk, "--kind", "npcname-e.dat"},
-       junk + ": Заголовок файла обещает записей: 3000, а прочитано больше"},
+       junk + ": Заголовок файла обещает записей: " + std::to_string(kManyNpcs) + ", а прочитано больше"},
       {{"dump", tiny, "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается с заголовка таблицы"},
       {{"resave", tiny, folder.File("out.dat"), "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается"},
       {{"dump", renamed, "--kind", "npcname-e.dat"}, ""},
