@@ -10,6 +10,7 @@
 #include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
+#include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -36,13 +37,6 @@ FileFilter OpenFilter() {
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
-
-namespace {
-
-// The open dialog of the spreadsheet commands takes paths of up to 260 characters.
-constexpr int kSheetPathCapacity = 260;
-
-}  // namespace
 
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
@@ -196,7 +190,7 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
 
 void Editor::Open() {
   if (!ResolveUnsavedChanges()) return;
-  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), 260);
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), kDialogPathCapacity);
   if (path) OpenPath(*path);
 }
 
@@ -352,7 +346,7 @@ void Editor::ExportToSpreadsheet() {
 
 void Editor::SyncNpcTitles() {
   if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kDialogPathCapacity);
   if (!path) return;
   std::vector<CellChange> titles;
   try {
@@ -366,7 +360,7 @@ void Editor::SyncNpcTitles() {
 
 void Editor::ImportFromSpreadsheet() {
   if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kDialogPathCapacity);
   if (!path) return;
   // Read into a Grid of its own, so that a sheet refused changes nothing.
   auto imported = std::make_shared<Grid>();

@@ -44,7 +44,7 @@ enum CommandId : int {
 constexpr int kFileCommands[] = {kSaveCommand,       kChooseColourCommand, kAddRowCommand,
                                  kSyncTitlesCommand, kExportCommand,       kImportCommand};
 
-inline const char kProgramTitle[] = "Orvanel Dat Editor v1.2.3";
+inline const char kProgramTitle[] = "Orvanel Dat Editor v" ORVANEL_VERSION;
 
 enum class SaveChangesAnswer { Save, Discard, Cancel };
 // ReadError is the box of a spreadsheet that cannot be read: the caption
