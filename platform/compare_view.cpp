@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <algorithm>
 
-#include "grid_model.h"
+#include "qt_cp1251.h"
 
 namespace orvanel {
 
