@@ -199,6 +199,18 @@ TEST_F(MainWindowTest, ImportReplacesTheRowsShown) {
   EXPECT_EQ(window.view()->model()->index(0, 1).data().toString().toStdString(), "ab");
 }
 
+// A sheet of no table row is refused with one message; the table stays.
+TEST_F(MainWindowTest, ImportOfAnEmptySheetChangesNothing) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(1001), B({3, 'a', 'b', 0}), B({0}), Dword(0)}), 1));
+  dialogs.openAnswers.push_back(folder.Write("empty.csv", T("Id,Название,Цвет,Ник\n")));
+  window.action(kImportCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("в листе нет ни одной строки таблицы"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(window.view()->model()->rowCount(), 2);
+  EXPECT_EQ(window.view()->model()->index(0, 1).data().toString().toStdString(), "ab");
+  EXPECT_FALSE(window.action(kUndoCommand)->isEnabled());
+}
+
 TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {
   Open("npcname-e.dat", DatFile(Cat({Dword(5), B({0}), B({0}), Dword(0)}), 1));
   window.grid().SetCellText(2, 0, "12");
