@@ -9,8 +9,9 @@
 # for each set of versions, which later runs reuse. Source packages are
 # fetched through a private apt configuration whose deb-src lines name the
 # machine's own archives; the machine's sources are left as they are.
-# A source package that cannot be fetched stops the script with one line
-# that names it and says why (exit status 3).
+# A source package that cannot be fetched, or a tool that cannot be
+# installed, stops the script with one line that names it and says why
+# (exit status 3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -45,8 +46,11 @@ install_tools() {
   [ ${#missing[@]} -eq 0 ] && return
   echo "build-windows: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq
-  "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if ! { "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq &&
+    "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
+    echo "build-windows: the Debian packages ${missing[*]} cannot be installed"
+    exit 3
+  fi
 }
 
 # ---- source packages through a private apt configuration ----
@@ -138,6 +142,7 @@ build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is
   # its DLL's import library CMake would link the DLL.
   cp /usr/$triplet/include/{zlib,zconf}.h "$prefix/include/"
   cp /usr/$triplet/lib/libz.a "$prefix/lib/"
+  mkdir -p "$prefix/lib/pkgconfig"
   printf 'Name: zlib\nDescription: zlib compression library\nVersion: %s\nLibs: -L%s -lz\nCflags: -I%s\n' \
     "$(pkg-config --modversion "/usr/$triplet/lib/pkgconfig/zlib.pc")" "$prefix/lib" "$prefix/include" \
     >"$prefix/lib/pkgconfig/zlib.pc"
@@ -146,8 +151,22 @@ build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is
     "$source/minizip.pc.in" >"$prefix/lib/pkgconfig/minizip.pc"
 }
 
+# libgettextpo alone, from gettext's tools: configured for the tools, built
+# in its own folder. Debian's patches leave the autotools files newer than
+# what they generate; they are not made again.
+build_gettextpo() {
+  local work=$prefix/work/gettext no_autotools=(ACLOCAL=: AUTOCONF=: AUTOMAKE=: AUTOHEADER=: MAKEINFO=:)
+  mkdir -p "$work"
+  (cd "$work" && nice "$1/gettext-tools/configure" --host=$triplet CC=$triplet-gcc-posix CXX=$triplet-g++-posix \
+    --prefix="$prefix" --disable-shared --enable-static --disable-nls --disable-java --disable-csharp \
+    --disable-openmp --disable-curses --without-emacs --without-git --without-cvs --without-bzip2 --without-xz \
+    --disable-acl --disable-libasprintf >"$work.log" 2>&1) || { tail -20 "$work.log"; return 1; }
+  nice make -C "$work/libgettextpo" -j"$jobs" "${no_autotools[@]}" >>"$work.log" 2>&1 &&
+    make -C "$work/libgettextpo" install "${no_autotools[@]}" >>"$work.log" 2>&1 || { tail -20 "$work.log"; return 1; }
+}
+
 build_libraries() {
-  local package names=(expat zlib libxlsxwriter) key
+  local package names=(expat zlib gettext nlohmann-json3) key
   [ "$tests" = 1 ] && names+=(googletest)
   declare -gA sources=()
   key=$($triplet-g++-posix -dumpfullversion 2>/dev/null || $triplet-g++-posix -dumpversion)
@@ -169,10 +188,8 @@ build_libraries() {
   sed -i 's/^#define XML_DTD$/#define XML_DTD 1/; s/^#define XML_GE$/#define XML_GE 1/' "$prefix/work/expat/expat_config.h"
   cross_install "$prefix/work/expat"
   build_minizip "${sources[zlib]}"
-  cross_cmake "${sources[libxlsxwriter]}" "$prefix/work/libxlsxwriter" -DUSE_SYSTEM_MINIZIP=ON \
-    -DMINIZIP_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
-  # Static: its users link minizip and zlib after it.
-  sed -i 's/^Libs: .*/Libs: -L${libdir} -lxlsxwriter\nRequires.private: minizip zlib/' "$prefix/lib/pkgconfig/xlsxwriter.pc"
+  build_gettextpo "${sources[gettext]}"
+  cross_cmake "${sources[nlohmann-json3]}" "$prefix/work/nlohmann-json" -DJSON_BuildTests=OFF -DJSON_Install=ON
   [ "$tests" = 1 ] && cross_cmake "${sources[googletest]}" "$prefix/work/googletest" -Dgtest_disable_pthreads=OFF
   rm -rf "$prefix/work"
   printf '%s\n' "$key" >"$prefix/.built"
