@@ -16,7 +16,8 @@ int RunExport(Session& session, const Arguments& arguments) {
   const FileKind& kind = session.KindOf(arguments, file, outFile);
   session.ExpectInputFile(file);
   const auto format = FormatOfName(outFile);
-  if (!format) throw FileFailure(outFile, "формат не ясен по расширению: нужно .xlsx, .xls или .csv.");
+  if (!format)
+    throw FileFailure(outFile, "формат не ясен по расширению: нужно " + FormatExtensionsText("или") + ".");
   Grid grid;
   session.Load(file, kind, grid);
   AboutFile(outFile, [&] { ExportGrid(grid, kind, outFile, *format, session.progress); });
@@ -31,7 +32,7 @@ Command ExportCommand() {
   command.synopsis = "FILE OUT [--kind NAME] [--translation TRANSLATED]";
   command.summary = "записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot";
   command.details =
-      "Формат — по расширению OUT: .xlsx, .xls или .csv (UTF-8 с BOM).\n"
+      "Формат — по расширению OUT: .xlsx, .xls, .ods или .csv (UTF-8 с BOM).\n"
       "Для перевода — .pot (шаблон) или .po: по записи на каждый непустой переводимый текст,\n"
       "msgctxt — ключ записи и заголовок столбца. С --translation TRANSLATED msgstr берётся из\n"
       "записи с тем же ключом в TRANSLATED, где её текст отличается.\n";

@@ -28,7 +28,7 @@ Command ImportCommand() {
   command.name = "import";
   command.synopsis = "SHEET OUT [--kind NAME] | IN.po OUT --into ORIGINAL";
   command.summary =
-      "строит таблицу из листа SHEET (.csv, .xlsx, .xls) или перевода IN.po и сохраняет её в OUT";
+      "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods) или перевода IN.po и сохраняет её в OUT";
   command.details =
       "Строка листа — строка таблицы, как их пишет export; первая строка с заголовками столбцов\n"
       "пропускается. Вид таблицы — из --kind, иначе из имени SHEET, иначе из имени OUT.\n"

@@ -9,6 +9,8 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,8 +42,7 @@ class Ref {
 
 [[noreturn]] void NotXls() { throw UserError("не книга .xls или повреждён."); }
 
-// The bytes of the compound document's Workbook stream.
-Bytes WorkbookStream(const Bytes& file) {
+void InitialiseLibrary() {
   static std::once_flag initialised;
   std::call_once(initialised, [] {
     gsf_init();
@@ -54,6 +55,13 @@ Bytes WorkbookStream(const Bytes& file) {
           domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
           [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
   });
+}
+
+// Opens file as a compound document and gives what use makes of it; refuses
+// a file that is none.
+template <typename Use>
+auto WithDocument(const Bytes& file, Use use) {
+  InitialiseLibrary();
   if (file.empty()) NotXls();
   // Borrows the bytes; they outlive the input.
   Ref<GsfInput> input(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
@@ -62,32 +70,51 @@ Bytes WorkbookStream(const Bytes& file) {
   Ref<GsfInfile> document(gsf_infile_msole_new(input.get(), &error));
   if (error) g_error_free(error);
   if (!document) NotXls();
-  // Writers differ in the letter case of the stream's name.
+  return use(document.get());
+}
+
+std::vector<std::string> NamesOf(GsfInfile* document) {
   std::vector<std::string> names;
-  for (int i = 0; i < gsf_infile_num_children(document.get()); ++i) {
-    const char* name = gsf_infile_name_by_index(document.get(), i);
+  for (int i = 0; i < gsf_infile_num_children(document); ++i) {
+    const char* name = gsf_infile_name_by_index(document, i);
     names.emplace_back(name ? name : "");
   }
-  const auto index = WorkbookStreamIndex(names);
-  if (!index) NotXls();
-  Ref<GsfInput> stream(gsf_infile_child_by_index(document.get(), static_cast<int>(*index)));
-  if (!stream) NotXls();
-  // Read piece by piece: the size the directory gives is not trusted for an
-  // allocation.
-  const gsf_off_t size = gsf_input_size(stream.get());
-  Bytes bytes;
-  constexpr gsf_off_t kPiece = 1 << 16;
-  for (gsf_off_t done = 0; done < size;) {
-    const gsf_off_t piece = std::min(kPiece, size - done);
-    const guint8* data = gsf_input_read(stream.get(), static_cast<size_t>(piece), nullptr);
-    if (!data) throw UserError("книга .xls повреждена (поток Workbook обрезан).");
-    bytes.insert(bytes.end(), data, data + piece);
-    done += piece;
-  }
-  return bytes;
+  return names;
+}
+
+// The bytes of the compound document's workbook stream.
+Bytes WorkbookStream(const Bytes& file) {
+  return WithDocument(file, [](GsfInfile* document) {
+    // Writers differ in the letter case of the stream's name.
+    const auto index = WorkbookStreamIndex(NamesOf(document));
+    if (!index) NotXls();
+    Ref<GsfInput> stream(gsf_infile_child_by_index(document, static_cast<int>(*index)));
+    if (!stream) NotXls();
+    // Read piece by piece: the size the directory gives is not trusted for an
+    // allocation.
+    const gsf_off_t size = gsf_input_size(stream.get());
+    Bytes bytes;
+    constexpr gsf_off_t kPiece = 1 << 16;
+    for (gsf_off_t done = 0; done < size;) {
+      const gsf_off_t piece = std::min(kPiece, size - done);
+      const guint8* data = gsf_input_read(stream.get(), static_cast<size_t>(piece), nullptr);
+      if (!data) throw UserError("книга .xls повреждена (поток Workbook обрезан).");
+      bytes.insert(bytes.end(), data, data + piece);
+      done += piece;
+    }
+    return bytes;
+  });
 }
 
 }  // namespace
+
+bool IsCompoundDocument(const Bytes& file) {
+  static const std::uint8_t kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  return file.size() >= sizeof kSignature &&
+         std::equal(std::begin(kSignature), std::end(kSignature), file.begin());
+}
+
+std::vector<std::string> CompoundStreamNames(const Bytes& file) { return WithDocument(file, NamesOf); }
 
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
   if (IsBareOldSheet(file)) return ReadBiff8Stream(file, shape);  // refused with the reader's advice

@@ -3,6 +3,7 @@
 // file's bytes and throws UserError naming no file; ReadWorkbook adds it.
 
 #include <string>
+#include <vector>
 
 #include "sheet.h"
 #include "tables/container.h"
@@ -11,5 +12,12 @@ namespace orvanel {
 
 void WriteXls(const std::string& path, const SheetSource& source);
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape = {});
+
+// Whether file starts as a compound document (the container of .xls files,
+// and of packages encrypted with a password).
+bool IsCompoundDocument(const Bytes& file);
+// The names of the streams at the top of a compound document. Throws
+// UserError when file is none.
+std::vector<std::string> CompoundStreamNames(const Bytes& file);
 
 }  // namespace orvanel
