@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <iostream>
 #include <ostream>
 
 #include "command.h"
@@ -73,10 +74,11 @@ int FailureStatus(const Arguments& arguments) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           bool showProgress) {
   NoProgress silent;
   TerminalProgress terminal(err);
-  Session session{out, err, showProgress ? static_cast<Progress&>(terminal) : silent};
+  Session session{in, out, err, showProgress ? static_cast<Progress&>(terminal) : silent};
   Arguments arguments;
   try {
     arguments = ParseArguments(args);
@@ -92,6 +94,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << DescribeUnexpectedFailure(e, FilesOf(arguments)) << "\n";
   }
   return FailureStatus(arguments);
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
+  return RunCli(args, std::cin, out, err, showProgress);
 }
 
 }  // namespace orvanel

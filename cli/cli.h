@@ -12,8 +12,11 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;  // also diff's exit status on any trouble
 
-// Runs the tool with args (without the program name). showProgress lets
-// long work report on err.
+// Runs the tool with args (without the program name); "-" reads in.
+// showProgress lets long work report on err.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           bool showProgress);
+// The same with standard input for "-".
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress);
 
 }  // namespace orvanel

@@ -38,6 +38,7 @@ Command ImportCommand();
 Command ExportCommand();
 Command SyncTitlesCommand();
 Command DiffCommand();
+Command KindCommand();
 Command MergeCommand();
 Command FindTextCommand();
 Command HelpCommand();

@@ -5,8 +5,8 @@ namespace orvanel {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
-      DumpCommand(), ResaveCommand(), ImportCommand(),   ExportCommand(), SyncTitlesCommand(),
-      DiffCommand(), MergeCommand(),  FindTextCommand(), HelpCommand(),
+      DumpCommand(), ResaveCommand(), ImportCommand(), ExportCommand(),   SyncTitlesCommand(),
+      DiffCommand(), KindCommand(),   MergeCommand(),  FindTextCommand(), HelpCommand(),
   };
   return commands;
 }

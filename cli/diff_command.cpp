@@ -47,12 +47,12 @@ int RunDiff(Session& session, const Arguments& arguments) {
   const std::string& before = arguments.files[0];
   const std::string& after = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, before);
-  session.ExpectInputFile(before);
-  session.ExpectInputFile(after);
+  const InputFile beforeFile = session.OpenInput(before, kind.fileName);
   ExpectSameKind(session, arguments, kind, before, after);
+  const InputFile afterFile = session.OpenInput(after, kind.fileName);
   Grid beforeGrid, afterGrid;
-  session.Load(before, kind, beforeGrid);
-  session.Load(after, kind, afterGrid);
+  session.Load(beforeFile, kind, beforeGrid);
+  session.Load(afterFile, kind, afterGrid);
   const int columns = static_cast<int>(kind.columns.size());
   const std::vector<RowChange> changes = arguments.Has("--key")
                                              ? DiffTablesByKey(kind, beforeGrid, afterGrid, columns)
@@ -76,6 +76,7 @@ Command DiffCommand() {
       "«+» — строка только в B, «-» — только в A, «~» — изменена (в конце — номера изменённых\n"
       "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе по порядку;\n"
       "с --key — по ключу записи вида таблицы (id или id и уровень; повтор ключа — по его номеру).\n"
+      "«-» вместо A или B — стандартный ввод (нужен --kind).\n"
       "Код выхода: 0 — таблицы равны, 1 — различаются, 2 — ошибка.\n";
   command.options = {"--kind", "--key"};
   command.minFiles = command.maxFiles = 2;

@@ -1,17 +1,30 @@
 #include "cli.h"
 #include "command.h"
 #include "exchange/grid_export.h"
+#include "failures.h"
+#include "json_lines.h"
 
 namespace orvanel {
 namespace {
 
+// --format of dump: CSV unless json is asked for.
+bool DumpsJson(const Arguments& arguments) {
+  const std::string format = arguments.Has("--format") ? arguments.Option("--format") : "csv";
+  if (format != "csv" && format != "json")
+    throw UsageError("dump: --format «" + format + "» — нужно csv или json");
+  return format == "json";
+}
+
 int RunDump(Session& session, const Arguments& arguments) {
-  const std::string& file = arguments.files[0];
-  const FileKind& kind = session.KindOf(arguments, file);
-  session.ExpectInputFile(file);
+  const bool json = DumpsJson(arguments);
+  const FileKind& kind = session.KindOf(arguments, arguments.files[0]);
+  const InputFile input = session.OpenInput(arguments.files[0], kind.fileName);
   Grid grid;
-  session.Load(file, kind, grid);
-  DumpCsv(grid, kind, session.out);
+  session.Load(input, kind, grid);
+  if (json)
+    WriteJsonLines(grid, kind, session.out);
+  else
+    DumpCsv(grid, kind, session.out);
   session.FinishOutput();
   return kExitDone;
 }
@@ -21,11 +34,14 @@ int RunDump(Session& session, const Arguments& arguments) {
 Command DumpCommand() {
   Command command;
   command.name = "dump";
-  command.synopsis = "FILE [--kind NAME]";
-  command.summary = "печатает строки таблицы FILE как CSV на стандартный вывод";
+  command.synopsis = "FILE [--kind NAME] [--format csv|json]";
+  command.summary = "печатает строки таблицы FILE как CSV или JSON Lines на стандартный вывод";
   command.details =
-      "Строки без последней пустой, все столбцы, скрытые тоже; UTF-8 без BOM, запятые, \\n в конце строк.\n";
-  command.options = {"--kind"};
+      "Строки без последней пустой, все столбцы, скрытые тоже, без строки заголовков.\n"
+      "CSV: UTF-8 без BOM, запятые, \\n в конце строк. JSON Lines (--format json): по объекту\n"
+      "на строку, ключи — заголовки столбцов, значения — строки UTF-8.\n"
+      "FILE «-» — стандартный ввод (нужен --kind).\n";
+  command.options = {"--kind", "--format"};
   command.minFiles = command.maxFiles = 1;
   command.run = RunDump;
   return command;

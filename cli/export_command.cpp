@@ -3,24 +3,41 @@
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "failures.h"
+#include "json_lines.h"
+#include "sheet_format.h"
+#include "shell/file_io.h"
 #include "translation_files.h"
 
 namespace orvanel {
 namespace {
 
+void WriteSheet(Session& session, const Grid& grid, const FileKind& kind, const SheetFormat& format,
+                const OutputFile& output) {
+  AboutFile(output.Shown(), [&] {
+    if (format.Json())
+      WriteFileStreamed(output.Path(), [&](std::ostream& out) { WriteJsonLines(grid, kind, out); });
+    else
+      ExportGrid(grid, kind, output.Path(), *format.workbook, session.progress);
+  });
+  session.Deliver(output);
+}
+
 int RunExport(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
-  const std::string& outFile = arguments.files[1];
-  if (IsTranslationFile(outFile)) return RunTranslationExport(session, arguments);
+  const std::string& outWord = arguments.files[1];
+  if (IsTranslationFile(outWord)) return RunTranslationExport(session, arguments);
   if (arguments.Has("--translation")) throw UsageError("export: --translation — только для .po и .pot");
-  const FileKind& kind = session.KindOf(arguments, file, outFile);
-  session.ExpectInputFile(file);
-  const auto format = FormatOfName(outFile);
-  if (!format)
-    throw FileFailure(outFile, "формат не ясен по расширению: нужно " + FormatExtensionsText("или") + ".");
+  const FileKind& kind = session.KindOf(arguments, file, outWord);
+  const SheetFormat format = SheetFormatOf(arguments, outWord);
+  const InputFile input = session.OpenInput(file, kind.fileName);
   Grid grid;
-  session.Load(file, kind, grid);
-  AboutFile(outFile, [&] { ExportGrid(grid, kind, outFile, *format, session.progress); });
+  session.Load(input, kind, grid);
+  if (format.Json() && outWord == "-") {
+    WriteJsonLines(grid, kind, session.out);  // no need of a whole file first
+    session.FinishOutput();
+  } else {
+    WriteSheet(session, grid, kind, format, session.OpenOutput(outWord, "sheet" + format.extension, false));
+  }
   return kExitDone;
 }
 
@@ -29,14 +46,17 @@ int RunExport(Session& session, const Arguments& arguments) {
 Command ExportCommand() {
   Command command;
   command.name = "export";
-  command.synopsis = "FILE OUT [--kind NAME] [--translation TRANSLATED]";
+  command.synopsis =
+      "FILE OUT [--kind NAME] [--format " + SheetFormatNames() + "] [--translation TRANSLATED]";
   command.summary = "записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot";
   command.details =
-      "Формат — по расширению OUT: .xlsx, .xls, .ods или .csv (UTF-8 с BOM).\n"
+      "Формат — по расширению OUT: .xlsx, .xls, .ods, .csv (UTF-8 с BOM) или .json (JSON Lines,\n"
+      "как dump --format json). «-» вместо FILE — стандартный ввод (нужен --kind), вместо\n"
+      "OUT — стандартный вывод (формат задаёт --format).\n"
       "Для перевода — .pot (шаблон) или .po: по записи на каждый непустой переводимый текст,\n"
       "msgctxt — ключ записи и заголовок столбца. С --translation TRANSLATED msgstr берётся из\n"
       "записи с тем же ключом в TRANSLATED, где её текст отличается.\n";
-  command.options = {"--kind", "--translation"};
+  command.options = {"--kind", "--format", "--translation"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunExport;
   return command;

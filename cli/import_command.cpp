@@ -2,22 +2,36 @@
 #include "command.h"
 #include "exchange/grid_import.h"
 #include "failures.h"
+#include "json_lines.h"
+#include "sheet_format.h"
+#include "shell/file_io.h"
 #include "translation_files.h"
 
 namespace orvanel {
 namespace {
 
+// Fills grid from the sheet; returns the sheet row of Grid row 0.
+int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind& kind, Grid& grid) {
+  return AboutFile(sheet.Shown(), [&] {
+    if (!format.Json()) return ImportSheet(sheet.Path(), kind, grid);
+    const Bytes bytes = ReadWholeFile(sheet.Path());
+    ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind, grid);
+    return 1;
+  });
+}
+
 int RunImport(Session& session, const Arguments& arguments) {
-  const std::string& sheet = arguments.files[0];
-  const std::string& outFile = arguments.files[1];
-  if (IsTranslationFile(sheet)) return RunTranslationImport(session, arguments);
+  const std::string& sheetWord = arguments.files[0];
+  const std::string& outWord = arguments.files[1];
+  if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
   if (arguments.Has("--into")) throw UsageError("import: --into — только для перевода (.po)");
-  const FileKind& kind = session.KindOf(arguments, sheet, outFile);
-  session.ExpectInputFile(sheet);
-  ExpectWritable(kind, outFile);
+  const FileKind& kind = session.KindOf(arguments, sheetWord, outWord);
+  const SheetFormat format = SheetFormatOf(arguments, sheetWord);
+  ExpectWritable(kind, outWord);
+  const InputFile sheet = session.OpenInput(sheetWord, "sheet" + format.extension);
   Grid grid;
-  const int firstSheetRow = AboutFile(sheet, [&] { return ImportSheet(sheet, kind, grid); });
-  session.Save(grid, kind, outFile, {&sheet, firstSheetRow});
+  const int firstSheetRow = ReadSheet(sheet, format, kind, grid);
+  session.Save(grid, kind, session.OpenOutput(outWord, kind.fileName, true), {&sheet.Shown(), firstSheetRow});
   return kExitDone;
 }
 
@@ -26,19 +40,22 @@ int RunImport(Session& session, const Arguments& arguments) {
 Command ImportCommand() {
   Command command;
   command.name = "import";
-  command.synopsis = "SHEET OUT [--kind NAME] | IN.po OUT --into ORIGINAL";
+  command.synopsis =
+      "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL";
   command.summary =
-      "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods) или перевода IN.po и сохраняет её в OUT";
+      "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в OUT";
   command.details =
       "Строка листа — строка таблицы, как их пишет export; первая строка с заголовками столбцов\n"
-      "пропускается. Вид таблицы — из --kind, иначе из имени SHEET, иначе из имени OUT.\n"
+      "пропускается. JSON Lines — как их печатает dump --format json.\n"
+      "Вид таблицы — из --kind, иначе из имени SHEET, иначе из имени OUT.\n"
       "К OUT добавляется «.dat», если имя не кончается на «.dat».\n"
+      "«-» вместо SHEET — стандартный ввод (формат задаёт --format), вместо OUT — стандартный вывод.\n"
       "IN.po OUT --into ORIGINAL: OUT — таблица ORIGINAL, где каждый текст заменён переводом\n"
       "(msgstr) своей записи, если он не пуст и не помечен fuzzy. Запись, чей msgid уже не\n"
       "совпадает с текстом ORIGINAL или чьего ключа в нём нет, пропускается; итог — одной\n"
       "строкой на стандартный вывод ошибок. Символ, которого нет в cp1251, — отказ с номером\n"
       "строки PO-файла, ничего не записано.\n";
-  command.options = {"--kind", "--into"};
+  command.options = {"--kind", "--format", "--into"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunImport;
   return command;

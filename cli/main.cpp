@@ -19,6 +19,7 @@
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);  // CSV lines end in "\n" alone
+  _setmode(_fileno(stdin), _O_BINARY);   // a table from standard input keeps every byte
 #endif
 #ifdef SIGXFSZ
   // A file-size limit then makes a write fail with its error, which the

@@ -6,13 +6,13 @@ namespace {
 
 int RunResave(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
-  const std::string& outFile = arguments.files[1];
-  const FileKind& kind = session.KindOf(arguments, file, outFile);
-  session.ExpectInputFile(file);
-  ExpectWritable(kind, outFile);
+  const std::string& outWord = arguments.files[1];
+  const FileKind& kind = session.KindOf(arguments, file, outWord);
+  ExpectWritable(kind, outWord);
+  const InputFile input = session.OpenInput(file, kind.fileName);
   Grid grid;
-  session.Load(file, kind, grid);
-  session.Save(grid, kind, outFile);
+  session.Load(input, kind, grid);
+  session.Save(grid, kind, session.OpenOutput(outWord, kind.fileName, true));
   return kExitDone;
 }
 
@@ -23,7 +23,9 @@ Command ResaveCommand() {
   command.name = "resave";
   command.synopsis = "FILE OUT [--kind NAME]";
   command.summary = "открывает таблицу FILE и сохраняет её в OUT, как сохранение в редакторе";
-  command.details = "К OUT добавляется «.dat», если имя не кончается на «.dat».\n";
+  command.details =
+      "К OUT добавляется «.dat», если имя не кончается на «.dat».\n"
+      "«-» вместо FILE — стандартный ввод (нужен --kind), вместо OUT — стандартный вывод.\n";
   command.options = {"--kind"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunResave;

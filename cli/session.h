@@ -1,20 +1,56 @@
 #pragma once
-// What every command works with: the output streams, the progress display,
-// and the steps they share (finding the kind, loading, saving), each of
-// which reports a failure as one line about the file at fault.
+// What every command works with: the standard streams, the progress display,
+// and the steps they share (finding the kind, opening inputs and outputs,
+// loading, saving), each of which reports a failure as one line about the
+// file at fault.
 
+#include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "arguments.h"
+#include "scratch_file.h"
 #include "shell/L_view.h"
 #include "tables/cell_table.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
 
-// The name standard output goes by in messages.
+// The names standard input and output go by in messages.
+extern const char kStandardInput[];
 extern const char kStandardOutput[];
+
+// A file a command reads: the file named, or for "-" standard input, kept in
+// a scratch file so that every reader can take it.
+class InputFile {
+ public:
+  InputFile(std::string path, std::string shown, std::unique_ptr<ScratchFile> scratch = nullptr)
+      : path_(std::move(path)), shown_(std::move(shown)), scratch_(std::move(scratch)) {}
+  const std::string& Path() const { return path_; }    // where to read it
+  const std::string& Shown() const { return shown_; }  // how messages name it
+
+ private:
+  std::string path_;
+  std::string shown_;
+  std::unique_ptr<ScratchFile> scratch_;
+};
+
+// A file a command writes: the file named, or for "-" a scratch file that
+// Session::Deliver copies to standard output once it is complete.
+class OutputFile {
+ public:
+  OutputFile(std::string path, std::string shown, std::unique_ptr<ScratchFile> scratch = nullptr)
+      : path_(std::move(path)), shown_(std::move(shown)), scratch_(std::move(scratch)) {}
+  const std::string& Path() const { return path_; }
+  const std::string& Shown() const { return shown_; }
+  bool ToStandardOutput() const { return scratch_ != nullptr; }
+
+ private:
+  std::string path_;
+  std::string shown_;
+  std::unique_ptr<ScratchFile> scratch_;
+};
 
 // Where a cell that cannot be written came from: the grid's own row, or the
 // row of the sheet that the grid was imported from.
@@ -24,28 +60,47 @@ struct CellSource {
 };
 
 struct Session {
+  std::istream& in;
   std::ostream& out;
   std::ostream& err;
   Progress& progress;
+  bool inputTaken = false;  // standard input is read once
 
-  // The kind of the work on input and output (either may be empty): --kind
-  // when it is given, else the first of their names that is a kind's.
-  // Throws UsageError for an unknown --kind or a name that disagrees with
-  // it; FileFailure naming input when no kind is found.
+  // The kind of the work on input and output (either may be empty or "-"):
+  // --kind when it is given, else the first of their names that is a
+  // kind's. Throws UsageError for an unknown --kind, a name that disagrees
+  // with it, or "-" with no name to give the kind; FileFailure naming input
+  // (first as missing or a folder) when no kind is found.
   const FileKind& KindOf(const Arguments& arguments, const std::string& input,
                          const std::string& output = {}) const;
+
+  // The file named word, refused at once when it is missing or a folder; for
+  // "-", standard input in a scratch file called scratchName.
+  InputFile OpenInput(const std::string& word, const std::string& scratchName);
+  // The file named word (for a table, under the save rule for the name); for
+  // "-", a scratch file called scratchName.
+  OutputFile OpenOutput(const std::string& word, const std::string& scratchName, bool table) const;
+  // Copies a scratch output to standard output and checks the writes; does
+  // nothing for a named file.
+  void Deliver(const OutputFile& output) const;
 
   // Throws FileFailure when file is missing or is a folder, so that those
   // are told before anything about the file's kind.
   void ExpectInputFile(const std::string& file) const;
 
-  // Loads file into grid; a file that holds fewer records than its header
-  // promises is read all the same, and standard error says so.
+  // Loads input into grid; a file that does not fit kind (no table header,
+  // fewer or more records than promised, bytes after the last) is read all
+  // the same, and one line on standard error says so.
+  void Load(const InputFile& input, const FileKind& kind, Grid& grid) const;
+  // The same for a named file (no "-"), which must exist.
   void Load(const std::string& file, const FileKind& kind, Grid& grid) const;
 
-  // Saves grid to outFile under the save rule for the name. A cell that does
-  // not fit is blamed on the sheet of source when there is one.
-  void Save(const Grid& grid, const FileKind& kind, const std::string& outFile, CellSource source = {}) const;
+  // Saves grid to output. A cell that does not fit is blamed on the sheet
+  // of source when there is one.
+  void Save(const Grid& grid, const FileKind& kind, const OutputFile& output, CellSource source = {}) const;
+  // The same for the word of a table's output: a name under the save rule,
+  // or "-".
+  void Save(const Grid& grid, const FileKind& kind, const std::string& outWord, CellSource source = {}) const;
 
   // Flushes out and throws FileFailure naming standard output when any write
   // to it failed, so that a full disk or a closed pipe is never success.
@@ -54,6 +109,6 @@ struct Session {
 
 // A kind that has no writer is refused before any work, under the name the
 // user gave (not the one with ".dat" added that a save would use).
-void ExpectWritable(const FileKind& kind, const std::string& outFile);
+void ExpectWritable(const FileKind& kind, const std::string& outWord);
 
 }  // namespace orvanel

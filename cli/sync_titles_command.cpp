@@ -9,16 +9,18 @@ namespace {
 int RunSyncTitles(Session& session, const Arguments& arguments) {
   const std::string& npcFile = arguments.files[0];
   const std::string& sheet = arguments.files[1];
+  for (const std::string& word : arguments.files)
+    if (word == "-") throw UsageError("sync-titles: «-» вместо файла здесь не берётся");
   const FileKind& kind = session.KindOf(arguments, npcFile);
-  session.ExpectInputFile(npcFile);
+  const InputFile input = session.OpenInput(npcFile, kind.fileName);
   if (!kind.canSyncTitles)
     throw FileFailure(npcFile, "заголовки из таблицы заполняются только в «npcname-e.dat».");
   Grid grid;
-  session.Load(npcFile, kind, grid);
+  session.Load(input, kind, grid);
   const std::vector<CellChange> titles =
       AboutFile(sheet, [&] { return SyncTitlesFromWorkbook(grid, sheet, session.progress); });
   for (const CellChange& title : titles) grid.SetCellText(title.column, title.row, title.after);
-  session.Save(grid, kind, arguments.files[2]);
+  session.Save(grid, kind, session.OpenOutput(arguments.files[2], kind.fileName, true));
   return kExitDone;
 }
 

@@ -57,7 +57,7 @@ void SheetImport::Add(const std::vector<std::string>& cells) {
   const std::size_t columns = kind_.columns.size();
   for (std::size_t c = columns; c < cells.size(); ++c)
     if (!cells[c].empty())
-      throw UserError(RowName(sheetRow) + ", столбец " + std::to_string(c + 1) +
+      throw UserError(CellPlace(RowName(sheetRow), std::to_string(c + 1)) +
                       ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
                       std::to_string(columns) + ").");
   // IsHeader and Put look at the kind's columns only.

@@ -1,6 +1,6 @@
 #pragma once
 // The in-place cell editor: a one-line box over the cell, filled with its
-// text, all of it selected. It takes at most 5000 characters and only
+// text, all of it selected. It takes at most kMaxTypedCellChars characters and only
 // characters that code page 1251 has.
 
 #include <QPointer>

@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "qt_cp1251.h"
 #include "shell/grid_commands.h"
+#include "tables/cell_table.h"
 #include "tables/unicode.h"
 #include "ui_font.h"
 
@@ -35,7 +37,7 @@ FindReplaceWindow::FindReplaceWindow(Grid& grid, Editor& editor, FindReplaceHost
       status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Найти и заменить"));
   setFont(UiFont());
-  for (QLineEdit* box : {findBox_, replaceBox_}) box->setMaxLength(5000);
+  for (QLineEdit* box : {findBox_, replaceBox_}) box->setMaxLength(kMaxTypedCellChars);
   down_->setChecked(true);
 
   auto* fields = new QFormLayout;
@@ -68,13 +70,13 @@ void FindReplaceWindow::Open() {
 }
 
 std::optional<TextMatcher> FindReplaceWindow::Matcher() {
-  const auto text = Utf8ToCp1251(findBox_->text().toStdString());
+  const auto text = QStringToCp1251(findBox_->text());
   if (!text || text->empty()) return std::nullopt;
   return TextMatcher(*text, matchCase_->isChecked());
 }
 
 std::optional<std::string> FindReplaceWindow::Replacement() {
-  auto text = Utf8ToCp1251(replaceBox_->text().toStdString());
+  auto text = QStringToCp1251(replaceBox_->text());
   if (!text) status_->setText(QStringLiteral("В замене есть символ, которого нет в кодировке cp1251"));
   return text;
 }

@@ -1,5 +1,6 @@
 #include "grid_filter_model.h"
 
+#include "qt_cp1251.h"
 #include "shell/grid_commands.h"
 #include "tables/unicode.h"
 
@@ -11,7 +12,7 @@ GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
 }
 
 void GridFilterModel::SetFilterText(const QString& text) {
-  const auto cp1251 = Utf8ToCp1251(text.toStdString());
+  const auto cp1251 = QStringToCp1251(text);
   filtering_ = !text.isEmpty();
   matcher_.reset();
   if (cp1251) matcher_.emplace(*cp1251, false);

@@ -5,18 +5,12 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include "qt_cp1251.h"
 #include "shell/grid_commands.h"
+#include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
-
-QString Cp1251ToQString(std::string_view text) {
-  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  QChar* units = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i)
-    units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
-  return out;
-}
 
 namespace {
 
@@ -77,10 +71,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  const QString text = value.toString();
-  const std::u16string units(reinterpret_cast<const char16_t*>(text.utf16()),
-                             static_cast<std::size_t>(text.size()));
-  auto cp1251 = Utf16ToCp1251Strict(units);
+  auto cp1251 = QStringToCp1251(value.toString());
   if (!cp1251) return false;  // the editor lets no such text through
   emit cellEdited(index.column(), index.row(), *cp1251);
   return true;

@@ -42,6 +42,4 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   int colourColumn_ = -1;
 };
 
-QString Cp1251ToQString(std::string_view text);
-
 }  // namespace orvanel

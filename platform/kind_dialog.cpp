@@ -1,23 +1,51 @@
 #include "kind_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orvanel {
 
-KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& kindNames, QWidget* parent)
-    : QDialog(parent), list_(new QListWidget(this)) {
+KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& kindNames, QWidget* parent,
+                       const std::vector<bool>& fits, int preselected)
+    : QDialog(parent), list_(new QListWidget(this)), warning_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Вид таблицы"));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(
       QStringLiteral("Имя «%1» не названо ни одной таблицей. Прочитать файл как:").arg(fileName), this);
   label->setWordWrap(true);
   layout->addWidget(label);
-  for (const std::string& name : kindNames) list_->addItem(QString::fromStdString(name));
-  list_->setCurrentRow(0);
+  const QIcon fitting = style()->standardIcon(QStyle::SP_DialogApplyButton);
+  for (std::size_t i = 0; i < kindNames.size(); ++i) {
+    auto* item = new QListWidgetItem(QString::fromStdString(kindNames[i]), list_);
+    const bool fitsFile = i < fits.size() && fits[i];
+    item->setData(Qt::UserRole, fitsFile);
+    if (fitsFile) {
+      item->setIcon(fitting);
+      item->setToolTip(QStringLiteral("Файл читается как таблица этого вида без расхождений"));
+    }
+  }
   layout->addWidget(list_);
+  warning_->setWordWrap(true);
+  layout->addWidget(warning_);
+  // Without the fit of the kinds given, nothing is said of any choice.
+  const bool fitsKnown = !fits.empty();
+  const bool anyFits = std::find(fits.begin(), fits.end(), true) != fits.end();
+  auto warn = [this, fitsKnown, anyFits](int row) {
+    const QListWidgetItem* item = list_->item(row);
+    warning_->setText(
+        anyFits ? QStringLiteral("Файл не похож на таблицу «%1»: прочитанное окажется бессмыслицей.")
+                      .arg(item ? item->text() : QString())
+                : QStringLiteral("Файл не похож ни на одну таблицу: прочитанное окажется бессмыслицей."));
+    warning_->setVisible(fitsKnown && item && !item->data(Qt::UserRole).toBool());
+  };
+  connect(list_, &QListWidget::currentRowChanged, this, warn);
+  list_->setCurrentRow(preselected >= 0 && preselected < list_->count() ? preselected : 0);
+  warn(list_->currentRow());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

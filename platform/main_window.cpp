@@ -251,10 +251,18 @@ void MainWindow::StartEditing(int column, int row) {
 }
 
 std::optional<std::string> MainWindow::ChooseKind(const std::string& fileName,
-                                                  const std::vector<std::string>& kindNames) {
-  KindDialog dialog(QString::fromStdString(fileName), kindNames, this);
+                                                  const std::vector<std::string>& kindNames,
+                                                  const std::vector<bool>& fits, std::size_t preselected) {
+  KindDialog dialog(QString::fromStdString(fileName), kindNames, this, fits, static_cast<int>(preselected));
   if (dialog.exec() != QDialog::Accepted || dialog.ChosenName().empty()) return std::nullopt;
   return dialog.ChosenName();
+}
+
+bool MainWindow::ConfirmSaveDespite(const std::string& notice) {
+  return QMessageBox::question(this, QString::fromUtf8(kProgramTitle),
+                               QString::fromStdString(notice) +
+                                   QStringLiteral("\n\nСохранить таблицу так, как она прочитана?")) ==
+         QMessageBox::Yes;
 }
 
 void MainWindow::TableOpened(const std::string& path) {

@@ -58,7 +58,9 @@ class MainWindow final : public QMainWindow,
   Progress& progress() override;
   void StartEditing(int column, int row) override;
   std::optional<std::string> ChooseKind(const std::string& fileName,
-                                        const std::vector<std::string>& kindNames) override;
+                                        const std::vector<std::string>& kindNames,
+                                        const std::vector<bool>& fits, std::size_t preselected) override;
+  bool ConfirmSaveDespite(const std::string& notice) override;
   void TableOpened(const std::string& path) override;
 
  protected:

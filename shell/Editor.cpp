@@ -10,6 +10,7 @@
 #include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
+#include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -36,13 +37,6 @@ FileFilter OpenFilter() {
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
-
-namespace {
-
-// The open dialog of the spreadsheet commands takes paths of up to 260 characters.
-constexpr int kSheetPathCapacity = 260;
-
-}  // namespace
 
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
@@ -196,7 +190,7 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
 
 void Editor::Open() {
   if (!ResolveUnsavedChanges()) return;
-  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), 260);
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), kDialogPathCapacity);
   if (path) OpenPath(*path);
 }
 
@@ -227,12 +221,17 @@ void Editor::OpenPath(const std::string& path) {
   EnableKindCommands(kind);
   if (stats.replacedCharacters > 0)
     window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
-  if (stats.FewerThanPromised()) window_.ShowMessage(DescribeShortRead(stats), MessageKind::Information);
+  unconfirmedMisfit_ = DescribeMisfit(stats);
+  if (!unconfirmedMisfit_.empty()) window_.ShowMessage(unconfirmedMisfit_, MessageKind::Information);
   window_.TableOpened(path);
 }
 
 bool Editor::Save() {
   if (!currentKind_ || !currentKind_->CanSave()) return false;
+  if (!unconfirmedMisfit_.empty()) {
+    if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return false;
+    unconfirmedMisfit_.clear();
+  }
   auto path = dialogs_.ChooseSaveFile(DialogOwner::MainWindow, SaveFilter(), currentFileName_);
   if (!path) return false;
   // The dialog confirmed replacing the name it returned; a name that gets
@@ -292,10 +291,23 @@ void Editor::InsertRowAbove(int row) {
 
 const FileKind& Editor::KindToOpen(const std::string& path) {
   if (const FileKind* kind = FindFileKind(BaseName(path))) return *kind;
+  // A renamed table is read as the kind the user names; the kinds whose
+  // reading fits the file are marked, and the best of them is offered.
+  NoProgress quiet;
+  const std::vector<KindFit> ranked = RankKinds(path, quiet);
   std::vector<std::string> names;
-  for (const FileKind* kind : AllFileKinds()) names.push_back(kind->fileName);
-  // A renamed table is read as the kind the user names.
-  if (auto chosen = window_.ChooseKind(BaseName(path), names)) return KindOfFile(path, *chosen);
+  std::vector<bool> fits;
+  std::size_t preselected = 0;
+  for (const FileKind* kind : AllFileKinds()) {
+    const auto fit =
+        std::find_if(ranked.begin(), ranked.end(), [&](const KindFit& f) { return f.kind == kind; });
+    if (!ranked.empty() && ranked.front().stats.Fits() && ranked.front().kind == kind)
+      preselected = names.size();
+    names.push_back(kind->fileName);
+    fits.push_back(fit != ranked.end() && fit->stats.Fits());
+  }
+  if (auto chosen = window_.ChooseKind(BaseName(path), names, fits, preselected))
+    return KindOfFile(path, *chosen);
   return KindOfFile(path);
 }
 
@@ -334,7 +346,7 @@ void Editor::ExportToSpreadsheet() {
 
 void Editor::SyncNpcTitles() {
   if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kDialogPathCapacity);
   if (!path) return;
   std::vector<CellChange> titles;
   try {
@@ -348,7 +360,7 @@ void Editor::SyncNpcTitles() {
 
 void Editor::ImportFromSpreadsheet() {
   if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kSheetPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kDialogPathCapacity);
   if (!path) return;
   // Read into a Grid of its own, so that a sheet refused changes nothing.
   auto imported = std::make_shared<Grid>();

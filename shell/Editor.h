@@ -44,7 +44,7 @@ enum CommandId : int {
 constexpr int kFileCommands[] = {kSaveCommand,       kChooseColourCommand, kAddRowCommand,
                                  kSyncTitlesCommand, kExportCommand,       kImportCommand};
 
-inline const char kProgramTitle[] = "Orvanel Dat Editor v1.2.3";
+inline const char kProgramTitle[] = "Orvanel Dat Editor v" ORVANEL_VERSION;
 
 enum class SaveChangesAnswer { Save, Discard, Cancel };
 // ReadError is the box of a spreadsheet that cannot be read: the caption
@@ -75,12 +75,22 @@ class MainWindowPort {
   // Selects the cell, scrolls to it and opens the in-place editor on it.
   virtual void StartEditing(int column, int row) { FocusCell(column, row); }
   // Which of kindNames a file whose name is no known kind is to be read as;
-  // nothing when the user declines, and the file is refused.
+  // nothing when the user declines, and the file is refused. fits marks the
+  // kinds whose reading fits the file; preselected is offered first.
   virtual std::optional<std::string> ChooseKind(const std::string& fileName,
-                                                const std::vector<std::string>& kindNames) {
+                                                const std::vector<std::string>& kindNames,
+                                                const std::vector<bool>& fits, std::size_t preselected) {
     (void)fileName;
     (void)kindNames;
+    (void)fits;
+    (void)preselected;
     return std::nullopt;
+  }
+  // Whether to save a table whose file did not fit its kind when it was
+  // read; notice says how. Asked once, before the table's first save.
+  virtual bool ConfirmSaveDespite(const std::string& notice) {
+    (void)notice;
+    return false;
   }
   // Told after a table was read from path.
   virtual void TableOpened(const std::string& path) { (void)path; }
@@ -174,6 +184,8 @@ class Editor {
   std::string currentFileName_;
   int lastColumn_ = -1;
   const FileKind* currentKind_ = nullptr;
+  // The notice of the table's reading while its save is yet to be confirmed.
+  std::string unconfirmedMisfit_;
   EditHistory history_;
   SheetCommands* sheets_ = nullptr;
 };

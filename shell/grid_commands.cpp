@@ -31,12 +31,6 @@ std::vector<int> SearchColumns(const Grid& grid, bool allColumns) {
   return columns;
 }
 
-std::optional<std::uint32_t> SwatchRgb(std::string_view cell) {
-  const auto argb = ParseHexDword(cell);
-  if (!argb) return std::nullopt;
-  return *argb & 0xFFFFFFu;
-}
-
 CellBlock SelectedBlock(const Grid& grid, const std::vector<int>& selectedRows, CellPos current) {
   CellBlock block;
   const int lastRecordRow = grid.RowCount() - 2;

@@ -24,9 +24,6 @@ std::vector<int> VisibleColumns(const Grid& grid);
 // The columns a search looks at: 0 to 4 (those that exist), or every
 // visible column.
 std::vector<int> SearchColumns(const Grid& grid, bool allColumns);
-// The colour of a ColorText for a swatch, 0xRRGGBB with the alpha dropped;
-// nothing unless the cell is exactly eight hexadecimal digits.
-std::optional<std::uint32_t> SwatchRgb(std::string_view cell);
 
 // The block of cells a copy or a clear works on: the selected rows over the
 // visible columns when more than one row is selected, else the current cell.

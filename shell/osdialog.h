@@ -44,6 +44,10 @@ class Dialogs {
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
 };
 
+// The characters of a path that an open dialog hands back: the longest
+// path (MAX_PATH) that the classic file functions of Windows take.
+constexpr int kDialogPathCapacity = 260;
+
 inline const char kOpenDialogTitle[] = "Открыть....";
 inline const char kSaveDialogTitle[] = "Сохранить....";
 

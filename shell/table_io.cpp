@@ -1,5 +1,6 @@
 #include "table_io.h"
 
+#include <algorithm>
 #include <new>
 
 #include "tables/unicode.h"
@@ -97,7 +98,7 @@ std::string ColumnForMessage(const FileKind& kind, int column) {
 std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow) {
   std::string where = "Строка " + std::to_string(error.row + firstRow);
   if (error.column >= 0)
-    where += ", столбец " + ColumnForMessage(kind, error.column) + ": " + QuoteForMessage(error.text);
+    where = CellPlace(where, ColumnForMessage(kind, error.column)) + ": " + QuoteForMessage(error.text);
   return where + " — " + error.problem + ".";
 }
 
@@ -108,6 +109,46 @@ std::string DescribeCellError(const FileKind& kind, const CellError& error) {
 std::string DescribeShortRead(const ReadStats& stats) {
   return "Заголовок файла обещает записей: " + std::to_string(stats.recordsPromised) +
          ", а прочитано: " + std::to_string(stats.recordsRead) + ".";
+}
+
+std::string DescribeMisfit(const ReadStats& stats) {
+  if (!stats.framed || stats.Fits()) return {};
+  if (!stats.headerMatched)
+    return "Файл не начинается с заголовка таблицы: это не таблица или она ещё закодирована для "
+           "клиента игры (сначала раскодируйте её).";
+  if (stats.FewerThanPromised()) return DescribeShortRead(stats);
+  if (stats.MoreThanPromised())
+    return "Заголовок файла обещает записей: " + std::to_string(stats.recordsPromised) +
+           ", а прочитано больше: " + std::to_string(stats.recordsRead) +
+           " — файл, похоже, другого вида или к нему дописаны байты.";
+  return "Записи кончаются не у завершающей метки файла: файл, похоже, другого вида или к нему "
+         "дописаны байты.";
+}
+
+std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
+  const LoadBuffer data(ReadWholeFile(path));
+  std::vector<KindFit> fits;
+  for (const FileKind* kind : AllFileKinds()) {
+    if (!kind->read) continue;
+    KindFit fit{kind, {}};
+    try {
+      Grid scratch;
+      PrepareGrid(scratch, *kind);
+      fit.stats = kind->read(data, scratch, progress);
+    } catch (const std::bad_alloc&) {
+      fit.stats = ReadStats{};  // a reading too large for memory fits nothing
+      fit.stats.framed = true;
+    }
+    fits.push_back(fit);
+  }
+  const auto better = [](const KindFit& a, const KindFit& b) {
+    if (a.stats.Fits() != b.stats.Fits()) return a.stats.Fits();
+    if (!a.stats.Fits()) return false;
+    if (a.stats.framed != b.stats.framed) return a.stats.framed;
+    return a.stats.replacedCharacters < b.stats.replacedCharacters;
+  };
+  std::stable_sort(fits.begin(), fits.end(), better);
+  return fits;
 }
 
 std::string DescribeReplacedCharacters(std::size_t count) {

@@ -4,6 +4,7 @@
 // thrown as UserError with a Russian message.
 
 #include <string>
+#include <vector>
 
 #include "L_view.h"
 #include "file_io.h"
@@ -41,6 +42,22 @@ std::string DescribeCellError(const FileKind& kind, const CellError& error);
 // The notice after a load of a file that holds fewer records than its
 // header promises.
 std::string DescribeShortRead(const ReadStats& stats);
+// The notice after a load whose reading does not fit the file, worded for
+// the first thing that disagrees: no table header, fewer records than
+// promised, more records than promised, or bytes after the last record.
+// Empty when the reading fits, and for a page, which has no frame.
+std::string DescribeMisfit(const ReadStats& stats);
+
+// How one kind's reading fits a file.
+struct KindFit {
+  const FileKind* kind = nullptr;
+  ReadStats stats;
+};
+// Every kind that can read, read from the file at path: those whose reading
+// fits first, best first (a table file before a page, then the fewest
+// replaced characters), then the rest, each in the registry's order.
+std::vector<KindFit> RankKinds(const std::string& path, Progress& progress);
+
 // The notice after a load that replaced characters of UTF-16 fields.
 std::string DescribeReplacedCharacters(std::size_t count);
 

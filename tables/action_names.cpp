@@ -55,7 +55,7 @@ int RecordGroupRows(const CellTable& grid, int firstRow) {
 
 ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatHexDword(data.Dword(r)));
         grid.SetCellText(kNumber, row, FormatDecimalDword(data.Dword(r + 4)));
@@ -79,7 +79,7 @@ ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& pro
         grid.SetCellText(kCommand, row, command.text);
         return command.next;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

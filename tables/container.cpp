@@ -9,20 +9,6 @@
 namespace orvanel {
 namespace {
 
-// Ends the progress display however the work inside it ends.
-class ProgressScope {
- public:
-  ProgressScope(Progress& progress, int low, int high) : progress_(progress) {
-    progress_.BeginProgress(low, high);
-  }
-  ~ProgressScope() { progress_.EndProgress(); }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
- private:
-  Progress& progress_;
-};
-
 // Room for the most rows the file can hold, made at once: one row for every
 // four bytes (no record is shorter), whatever its header promises, so that a
 // file with a false count or none never grows the rows by copying them. Only
@@ -195,8 +181,8 @@ std::uint64_t PromisedRecords(const LoadBuffer& data, std::uint64_t hiddenRecord
   return count > hiddenRecords ? count - hiddenRecords : 0;
 }
 
-std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                          EndRule rule, const RecordDecoder& decode) {
+RecordsRead ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                        EndRule rule, const RecordDecoder& decode) {
   const std::int64_t endBound = EndBound(data);
   ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(endBound, 0) / 100));
   auto more = [&](std::uint64_t offset) {
@@ -214,7 +200,17 @@ std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& pro
     ++row;
     grid.InsertRow(std::string(), row);
   }
-  return records;
+  return {records, offset};
+}
+
+void NoteFrame(const LoadBuffer& data, RecordsRead records, ReadStats& stats, std::uint64_t hiddenRecords) {
+  const Bytes& trailer = SafePackage();
+  stats.framed = true;
+  stats.recordsRead = records.count;
+  stats.recordsPromised = PromisedRecords(data, hiddenRecords);
+  stats.headerMatched = CheckHeader(data) == kDatHeaderSize;
+  stats.endsAtTrailer = data.Size() >= trailer.size() && records.end == data.Size() - trailer.size() &&
+                        std::equal(trailer.begin(), trailer.end(), data.bytes().end() - trailer.size());
 }
 
 void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {

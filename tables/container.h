@@ -145,8 +145,21 @@ struct ReadStats {
   // file without the header, whose count means nothing).
   std::uint64_t recordsRead = 0;
   std::uint64_t recordsPromised = 0;
+  // Whether the file was read as a table file (a page is not), and what its
+  // frame says of the reading: whether the header text matched, and whether
+  // the last record ended where the trailer begins and the trailer follows.
+  bool framed = false;
+  bool headerMatched = false;
+  bool endsAtTrailer = false;
+
   // Whether the file holds fewer records than its header promises.
   bool FewerThanPromised() const { return recordsRead < recordsPromised; }
+  bool MoreThanPromised() const { return headerMatched && recordsRead > recordsPromised; }
+  // Whether the reading fits the file: a table file whose header, count and
+  // end all agree with it, or a page that gave at least one row.
+  bool Fits() const {
+    return framed ? headerMatched && recordsRead == recordsPromised && endsAtTrailer : recordsRead > 0;
+  }
 };
 
 // The records the count of a file with the header promises, less those
@@ -163,11 +176,21 @@ enum class EndRule {
 // offset after the record, which must be past offset.
 using RecordDecoder = std::function<std::uint64_t(std::uint64_t offset, int& row)>;
 
+struct RecordsRead {
+  std::uint64_t count = 0;  // records decoded
+  std::uint64_t end = 0;    // the offset after the last one
+};
+
 // The first record starts at CheckHeader() + skip. After each record a blank
 // row is inserted below it, so the grid always ends with a blank row.
-// Returns the number of records decoded.
-std::uint64_t ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
-                          EndRule rule, const RecordDecoder& decode);
+RecordsRead ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progress, std::uint64_t skip,
+                        EndRule rule, const RecordDecoder& decode);
+
+// Fills stats with what the file's frame says of records: the count read,
+// the count promised (less hiddenRecords that a kind keeps out of its rows),
+// whether the header matched and whether the records ended at the trailer.
+void NoteFrame(const LoadBuffer& data, RecordsRead records, ReadStats& stats,
+               std::uint64_t hiddenRecords = 0);
 
 // Runs scan between BeginProgress(1, EndBound / 100) and EndProgress, the
 // progress frame of ReadRecords, for a reader that walks the bytes its own

@@ -11,7 +11,7 @@ using namespace item_name_column;
 
 ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
@@ -23,7 +23,7 @@ ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progr
         grid.SetCellText(kPopup, row, FormatHexDword(data.Dword(description.next)));
         return description.next + 4;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

@@ -100,9 +100,9 @@ std::optional<Monster> ReadMonster(const LoadBuffer& data, std::uint64_t p, Find
 }  // namespace
 
 ReadStats ReadMonsterList(const LoadBuffer& data, CellTable& grid, Progress& progress) {
+  int row = 0;
   WithReadProgress(data, progress, [&] {
     const std::int64_t endBound = EndBound(data);
-    int row = 0;
     Finders find(data);
     for (std::uint64_t p = CheckHeader(data) + kScanSkip; static_cast<std::int64_t>(p) < endBound; ++p) {
       if (data.Matches(p, kLinkMarker)) {
@@ -119,7 +119,10 @@ ReadStats ReadMonsterList(const LoadBuffer& data, CellTable& grid, Progress& pro
       progress.StepProgress(static_cast<int>(std::min<std::uint64_t>(p / 100, INT32_MAX)));
     }
   });
-  return {};
+  // A page has no frame to check; the monsters found are all it tells.
+  ReadStats stats;
+  stats.recordsRead = static_cast<std::uint64_t>(row);
+  return stats;
 }
 
 const FileKind& MonsterListKind() {

@@ -11,7 +11,7 @@ using namespace npc_column;
 
 ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         TextSpan name = ReadTextSpan(data, r + 4, LengthPrefix::LenString);
@@ -21,7 +21,7 @@ ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progre
         grid.SetCellText(kColour, row, FormatHexDword(data.Dword(title.next)));
         return title.next + 4;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

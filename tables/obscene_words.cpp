@@ -11,7 +11,7 @@ using namespace obscene_word_column;
 
 ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         // An empty word is a zero length byte and one more byte, whatever it holds.
@@ -20,7 +20,7 @@ ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& pr
         grid.SetCellText(kWord, row, word.text);
         return word.next;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

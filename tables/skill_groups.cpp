@@ -23,7 +23,7 @@ constexpr int kTextColumns[] = {kType, kDescription, kIcon};
 
 ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         std::uint64_t pos = r;
         for (const NumberField& field : kNumbers) {
@@ -40,7 +40,7 @@ ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& pro
         grid.SetCellText(kClosing, row, FormatDecimalDword(data.Dword(pos)));
         return pos + 4;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

@@ -11,7 +11,7 @@ using namespace skill_name_column;
 
 ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
         grid.SetCellText(kLevel, row, FormatDecimalDword(data.Dword(r + 4)));
@@ -21,7 +21,7 @@ ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& prog
         grid.SetCellText(kDescription, row, description.text);
         return description.next;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

@@ -63,7 +63,7 @@ Bytes TypeBytes(const RowCells& cells) {
 
 ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
-  stats.recordsRead =
+  const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::BeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kNumber, row, FormatDecimalByte(data.At(r)));
         grid.SetCellText(kGroup, row, HexBytesAt(data, r + 1, 3));
@@ -79,7 +79,7 @@ ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& 
         grid.SetCellText(kAttr, row, attr.text);
         return attr.next;
       });
-  stats.recordsPromised = PromisedRecords(data);
+  NoteFrame(data, records, stats);
   return stats;
 }
 

@@ -38,7 +38,7 @@ class TextRowProgress final : public Progress {
 ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& progress) {
   ReadStats stats;
   const std::int64_t endBound = EndBound(data);
-  stats.recordsRead = ReadRecords(
+  const RecordsRead records = ReadRecords(
       data, grid, progress, 4 + kLeadRecordSize, EndRule::BeforeEndBound,
       [&](std::uint64_t r, int& row) -> std::uint64_t {
         const std::uint8_t low = data.At(r);
@@ -70,7 +70,7 @@ ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& p
         grid.SetCellText(kEndByte, row, FormatHexBytes(&endByte, 1));
         return e + 1;
       });
-  stats.recordsPromised = PromisedRecords(data, 1);
+  NoteFrame(data, records, stats, 1);
   return stats;
 }
 

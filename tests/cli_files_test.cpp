@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -53,13 +54,21 @@ ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdou
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, std::string(err.begin(), err.end())};
 }
 
-// NPC names of many alike rows: the table, its CSV and the workbooks made of
-// it are far beyond kLimit, though its .xlsx, which compresses alike rows,
-// stays below it while the parts inside it do not.
+// NPC names of many rows of varied letters: the table, its CSV and every
+// workbook made of it, compressed or not, are far beyond kLimit.
 constexpr rlim_t kLimit = 64 * 1024;
+constexpr int kManyNpcs = 10000;
 Bytes ManyNpcs() {
   Rows rows;
-  for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i), "Monster name", "FF00FF00", "title"});
+  std::uint32_t seed = 1;
+  for (int i = 0; i < kManyNpcs; ++i) {
+    std::string name;
+    for (int k = 0; k < 16; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      name += static_cast<char>('a' + (seed >> 24) % 26);
+    }
+    rows.push_back({std::to_string(i), name, "FF00FF00", "title"});
+  }
   return WriteRows(NpcNamesKind(), rows);
 }
 
@@ -78,6 +87,10 @@ TEST_F(CliFilesTest, AFailedWriteToStandardOutputIsReported) {
   };
   const Case cases[] = {
       {{"dump", npc}, 1},
+      {{"dump", npc, "--format", "json"}, 1},
+      {{"resave", npc, "-"}, 1},
+      {{"export", npc, "-", "--format", "xlsx"}, 1},
+      {{"export", npc, "-", "--format", "json"}, 1},
       {{"diff", npc, changed, "--kind", "npcname-e.dat"}, 2},  // trouble, not a difference
       {{"--help"}, 1},
       {{"--version"}, 1},
@@ -110,11 +123,7 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
     const std::string what = args[0] + " " + args[2];
     const ToolRun run = AsProcess(args, "/dev/null", folder, kLimit);
     ExpectOneLineNaming(run, written, what);
-    // The workbook library writes its parts where the limit cuts them
-    // unchecked; the check of the parts then says what it finds.
-    if (written.find(".xlsx") == std::string::npos) {
-      EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
-    }
+    EXPECT_NE(run.err.find("файл больше, чем разрешено"), std::string::npos) << what << ": " << run.err;
     EXPECT_FALSE(fs::exists(written)) << what;
     EXPECT_EQ(folder.FileCount(), files) << what << ": a temporary file is left";
   }
@@ -161,7 +170,9 @@ TEST_F(CliFilesTest, ATableThatPromisesMoreRecordsIsReadWithANotice) {
   const Case cases[] = {
       {"the count matches", DatFile(records, 2), ""},
       {"fewer records than the count", twoOfFive, "обещает записей: 5, а прочитано: 2"},
-      {"no header, so no count", Bytes(twoOfFive.begin() + kDatHeaderSize, twoOfFive.end()), ""},
+      // Still encoded for the game client, or no table at all.
+      {"no header", Bytes(twoOfFive.begin() + kDatHeaderSize, twoOfFive.end()),
+       "не начинается с заголовка таблицы"},
   };
   for (const Case& c : cases) {
     const std::string file = folder.Write("short.dat", c.file);
@@ -174,6 +185,47 @@ TEST_F(CliFilesTest, ATableThatPromisesMoreRecordsIsReadWithANotice) {
       EXPECT_NE(run.err.find(c.notice), std::string::npos) << c.what << ": " << run.err;
       ExpectOneLineAbout(run.err, file, c.what);
     }
+  }
+}
+
+// A table read as a kind it is not, or with bytes after its end, is read
+// with one notice; the kind command names the kinds that fit, best first.
+TEST_F(CliFilesTest, ATableThatDoesNotFitItsKindIsSaidSoAndKindNamesTheOneThatFits) {
+  Bytes appended = ManyNpcs();
+  appended.insert(appended.end(), 5, 'z');
+  const std::string renamed = folder.Write("renamed.bin", ManyNpcs());
+  const std::string junk = folder.Write("junk.bin", appended);
+  const std::string tiny = folder.Write("tiny.bin", T("ab"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {{"dump", renamed, "--kind", "systemmsg-e.dat"}, renamed + ": "},
+      {{"dump", junk, "--kind", "npcname-e.dat"},
+       junk + ": Заголовок файла обещает записей: " + std::to_string(kManyNpcs) + ", а прочитано больше"},
+      {{"dump", tiny, "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается с заголовка таблицы"},
+      {{"resave", tiny, folder.File("out.dat"), "--kind", "npcname-e.dat"}, tiny + ": Файл не начинается"},
+      {{"dump", renamed, "--kind", "npcname-e.dat"}, ""},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunInProcess(c.args);
+    EXPECT_EQ(run.status, 0) << c.args[1];
+    if (c.notice.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err.rfind(c.notice, 0), 0u) << run.err;
+      ExpectOneLineAbout(run.err, c.args[1], c.args[1]);
+    }
+  }
+
+  const ToolRun fits = RunInProcess({"kind", renamed});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(fits.out, "npcname-e.dat\n");
+  for (const std::string& none : {junk, tiny}) {
+    const ToolRun run = RunInProcess({"kind", none});
+    EXPECT_EQ(run.out, "");
+    ExpectOneLineNaming(run, none, "kind " + none);
   }
 }
 

@@ -17,9 +17,11 @@ struct ToolRun {
   std::string out, err;
 };
 
-inline ToolRun RunInProcess(const std::vector<std::string>& args) {
+// Runs the tool with input as its standard input.
+inline ToolRun RunInProcess(const std::vector<std::string>& args, const std::string& input = {}) {
+  std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = RunCli(args, out, err, false);
+  const int status = RunCli(args, in, out, err, false);
   return {status, out.str(), err.str()};
 }
 

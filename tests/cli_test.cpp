@@ -185,8 +185,9 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "не указана команда"},
       {{"frobnicate"}, "неизвестная команда: frobnicate"},
-      {{"dump"}, "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME]"},
-      {{"dump", npc, "extra"}, "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME]"},
+      {{"dump"}, "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json]"},
+      {{"dump", npc, "extra"},
+       "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json]"},
       {{"dump", npc, "--kind"}, "после --kind нужно значение"},
       {{"dump", npc, "--kind="}, "после --kind нужно значение"},
       {{"dump", npc, "--kind", "a", "--kind", "b"}, "ключ --kind дан дважды"},
@@ -194,9 +195,7 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
       {{"dump", npc, "-k"}, "неизвестный ключ: -k"},
       {{"--frob"}, "неизвестный ключ: --frob"},
       {{"--version", "dump"}, "--version не берёт других слов"},
-      {{"export", npc},
-       "export: имён файлов дано 1; нужно: orvanel-dat export FILE OUT [--kind NAME] [--translation "
-       "TRANSLATED]"},
+      {{"resave", npc}, "resave: имён файлов дано 1; нужно: orvanel-dat resave FILE OUT [--kind NAME]"},
       {{"sync-titles", npc, "sheet.csv"},
        "sync-titles: имён файлов дано 2; нужно: orvanel-dat sync-titles NPCFILE SHEET OUT"},
       {{"sync-titles", npc, "sheet.csv", out, "--kind", "npcname-e.dat"},

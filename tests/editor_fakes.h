@@ -102,6 +102,27 @@ class FakeWindow final : public MainWindowPort {
   void ShowAboutBox() override {}
   void CloseWindow() override { closeRequested = true; }
   Progress& progress() override { return noProgress; }
+
+  // The kind question: what it offered, and the kind it answers (declined when empty).
+  std::string kindAnswer;
+  std::vector<std::string> offeredKinds;
+  std::vector<bool> offeredFits;
+  std::size_t offeredFirst = 0;
+  std::optional<std::string> ChooseKind(const std::string&, const std::vector<std::string>& kindNames,
+                                        const std::vector<bool>& fits, std::size_t preselected) override {
+    offeredKinds = kindNames;
+    offeredFits = fits;
+    offeredFirst = preselected;
+    if (kindAnswer.empty()) return std::nullopt;
+    return kindAnswer;
+  }
+  // The question before saving a table that did not fit its kind.
+  std::vector<std::string> misfitAsked;
+  bool allowMisfitSave = false;
+  bool ConfirmSaveDespite(const std::string& notice) override {
+    misfitAsked.push_back(notice);
+    return allowMisfitSave;
+  }
 };
 
 // A fresh folder for the files of one test. Its name holds the process id

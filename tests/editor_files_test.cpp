@@ -61,6 +61,58 @@ TEST_F(EditorFilesTest, APathThatIsNoFileIsRefusedByName) {
   }
 }
 
+// A table read with a notice is saved only after the user agrees, asked
+// once; a table that fits is never asked about.
+TEST_F(EditorFilesTest, ATableThatDoesNotFitItsKindIsSavedOnlyOnceTheUserAgrees) {
+  Bytes appended = NpcFile(2);
+  appended.insert(appended.end(), {'j', 'u', 'n', 'k'});
+  const std::string path = folder.Write("npcname-e.dat", appended);
+  editor.OpenFile(path);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_NE(window.messages[0].find("дописаны байты"), std::string::npos) << window.messages[0];
+  const std::string copy = folder.File("copy.dat");
+
+  dialogs.saveAnswers.push_back(copy);
+  editor.Dispatch(kSaveCommand);
+  EXPECT_EQ(window.misfitAsked, std::vector<std::string>{window.messages[0]});
+  EXPECT_FALSE(folder.Exists("copy.dat")) << "declined, yet saved";
+  EXPECT_EQ(dialogs.saveAnswers.size(), 1u) << "declining still asked for a file name";
+
+  window.allowMisfitSave = true;
+  editor.Dispatch(kSaveCommand);
+  EXPECT_TRUE(folder.Exists("copy.dat"));
+  dialogs.saveAnswers.push_back(copy);
+  editor.Dispatch(kSaveCommand);
+  EXPECT_EQ(window.misfitAsked.size(), 2u) << "asked again after the user agreed";
+
+  window.misfitAsked.clear();
+  editor.OpenFile(folder.Write("npcname-e.dat", NpcFile(2)));
+  dialogs.saveAnswers.push_back(copy);
+  editor.Dispatch(kSaveCommand);
+  EXPECT_TRUE(window.misfitAsked.empty());
+}
+
+// The kind question for a renamed table marks the kinds that fit and
+// offers the best one first; the file is then read as the chosen kind.
+TEST_F(EditorFilesTest, TheKindQuestionOffersTheKindThatFits) {
+  const std::string path = folder.Write("renamed.bin", NpcFile(2));
+  window.kindAnswer = "npcname-e.dat";
+  editor.OpenFile(path);
+  ASSERT_EQ(window.offeredKinds.size(), AllFileKinds().size());
+  ASSERT_EQ(window.offeredFits.size(), window.offeredKinds.size());
+  EXPECT_EQ(window.offeredKinds[window.offeredFirst], "npcname-e.dat");
+  for (std::size_t i = 0; i < window.offeredKinds.size(); ++i)
+    EXPECT_EQ(window.offeredFits[i], window.offeredKinds[i] == "npcname-e.dat") << window.offeredKinds[i];
+  EXPECT_EQ(RowsOf(grid), (Rows{{"10", "a", "00000000", ""}, {"11", "", "00000000", ""}}));
+  EXPECT_TRUE(window.messages.empty());
+
+  // A kind that does not fit is read as asked, with its notice.
+  window.kindAnswer = "itemname-e.dat";
+  editor.OpenFile(path);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(editor.CurrentKind()->fileName, "itemname-e.dat");
+}
+
 // Under a file-size limit smaller than the table, Ctrl+S fails with one
 // message naming the file; the rows, the unsaved mark and the old file stay,
 // and no temporary file is left. Run in a child process, which ignores the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli_run.h"
 #include "editor_fakes.h"
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
@@ -61,6 +62,22 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
     EXPECT_EQ(RowsOf(imported), RowsOf(grid)) << format.extension;
     EXPECT_EQ(kind.write(imported, progress), file) << format.extension;
   }
+}
+
+// dump --format json piped into import --format json gives the same file.
+TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  TempFolder folder;
+  const Bytes file = WriteRows(kind, c.rows);
+  const std::string table = folder.Write("table.bin", file);
+  const ToolRun dump = RunInProcess({"dump", table, "--kind", c.kindFile, "--format", "json"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), static_cast<long>(c.rows.size()));
+  const ToolRun import =
+      RunInProcess({"import", "-", folder.File("back.bin"), "--kind", c.kindFile, "--format=json"}, dump.out);
+  ASSERT_EQ(import.status, 0) << import.err;
+  EXPECT_EQ(folder.Read("back.bin.dat"), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, ::testing::ValuesIn(RegisteredRoundTripCases()), RoundTripName);

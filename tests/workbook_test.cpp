@@ -807,6 +807,58 @@ TEST(WorkbookExportTest, OdsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
   EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
 }
 
+// Cells kept as cp1251, as a table's are, handed out as they stand.
+class Cp1251Source final : public SheetSource {
+ public:
+  explicit Cp1251Source(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
+  std::size_t RowCount() const override { return rows_.size(); }
+  std::size_t ColumnCount() const override { return rows_.empty() ? 0 : rows_[0].size(); }
+  int ColumnPixels(std::size_t) const override { return kDefaultColumnPixels; }
+  void CellText(std::size_t row, std::size_t column, std::string& text) const override {
+    text = Cp1251ToUtf8(rows_[row][column]);
+  }
+  bool HoldsCp1251() const override { return true; }
+  std::string_view Cp1251Cell(std::size_t row, std::size_t column) const override {
+    return rows_[row][column];
+  }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+TEST(WorkbookExportTest, XlsxOfCp1251CellsReadsBackAsTheirUtf8) {
+  const std::vector<std::string> texts = {
+      "Меч «Ярость» № 5",           // letters and signs of cp1251's upper half
+      "a & b < c > d \"e\" 'f'",    // what XML text must write as entities
+      " leading and trailing\t",    // space a reader keeps only when told to
+      "\x01 control _x0041_ \r\n",  // escapes, and text that looks like one
+      "",
+  };
+  std::vector<std::vector<std::string>> cells;
+  SheetRows expected;
+  // Rows enough that the sheet's XML spans several blocks of the deflater.
+  for (int r = 0; r < 20000; ++r) {
+    std::vector<std::string> row;
+    for (const std::string& text : texts)
+      row.push_back(*Utf8ToCp1251(text + (text.empty() ? "" : std::to_string(r))));
+    if (r % 1000 == 999) row.assign(texts.size(), "");  // a row with no text
+    cells.push_back(row);
+    std::vector<std::string> utf8;
+    for (const std::string& cell : row) utf8.push_back(Cp1251ToUtf8(cell));
+    while (!utf8.empty() && utf8.back().empty()) utf8.pop_back();
+    expected.push_back(utf8);
+  }
+  while (!expected.empty() && expected.back().empty()) expected.pop_back();
+  TempFolder folder;
+  const std::string path = folder.File("cp1251.xlsx");
+  WriteWorkbook(path, FormatOf(".xlsx"), Cp1251Source(cells));
+  SheetRows read = ReadWorkbook(path, FormatOf(".xlsx"));
+  for (auto& row : read)
+    while (!row.empty() && row.back().empty()) row.pop_back();
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t r = 0; r < read.size(); ++r) ASSERT_EQ(read[r], expected[r]) << "row " << r;
+}
+
 TEST(WorkbookExportTest, XlsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths) {
   const Bytes file = Biff8Workbook(LayoutSource());
   // The Workbook stream starts in the first sector after the header.

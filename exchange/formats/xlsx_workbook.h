@@ -1,6 +1,6 @@
 #pragma once
-// .xlsx workbooks: written with libxlsxwriter, read with minizip and libexpat
-// as a stream, the parts never inflated whole. The reader takes a file's
+// .xlsx workbooks: written as a stream through our own zip writer, read
+// with minizip and libexpat as a stream, the parts never inflated whole. The reader takes a file's
 // bytes and throws UserError naming no file; ReadWorkbook adds it.
 
 #include <cstddef>

@@ -1,35 +1,85 @@
-// Writes .xlsx workbooks through libxlsxwriter, a row at a time, and checks
-// every part of what it wrote.
-#include <xlsxwriter.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+// Writes .xlsx workbooks as a stream: the sheet's XML is made a row at a
+// time straight into the zip writer, which deflates it on all cores, so
+// that memory stays flat however large the sheet and every write is
+// checked where it is made.
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
-#include <system_error>
 
 #include "column_widths.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
+#include "tables/unicode.h"
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
-#include "xlsx_zip_reader.h"
-#include "xml_stream.h"
+#include "zip_writer.h"
 
 namespace orvanel {
-
-static_assert(kXlsxMaxRows == LXW_ROW_MAX && kXlsxMaxColumns == LXW_COL_MAX);
-
 namespace {
 
-struct WorkbookFree {
-  void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
-};
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-std::string CellPlace(std::size_t row, std::size_t column) {
-  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
-}
+constexpr std::string_view kContentTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+constexpr std::string_view kPackageRelationships =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
+    "</Relationships>";
+
+constexpr std::string_view kWorkbook =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<bookViews><workbookView/></bookViews>"
+    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+    "</workbook>";
+
+constexpr std::string_view kWorkbookRelationships =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "</Relationships>";
+
+// Cell format 1 beside the default has the built-in number format 49, "@":
+// what a user types into such a cell stays text.
+constexpr std::string_view kStyles =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+    "applyNumberFormat=\"1\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+constexpr std::string_view kSheetStart =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+
+constexpr std::string_view kSheetEnd =
+    "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+    "</worksheet>";
 
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
@@ -41,89 +91,262 @@ std::size_t Utf16Length(std::string_view utf8) {
   return units;
 }
 
-// Widths in libxlsxwriter's units: characters of the default font, whose
-// digits are 7 pixels wide, with 5 pixels of padding.
-double ColumnChars(int pixels) { return pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0; }
-
-// Why libxlsxwriter could not finish a workbook, as the end of a message.
-std::string WriteFailure(lxw_error error) {
-  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return "не хватает памяти";
-  return "ошибка записи (возможно, на диске нет места)";
+// "A" for column 0, "Z", "AA", ... as cell references name columns.
+std::string ColumnName(std::size_t column) {
+  std::string name;
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+    name.insert(name.begin(), char('A' + (n - 1) % 26));
+  return name;
 }
 
-void WriteSheet(const std::string& path, const std::string& temporaryPath, const SheetSource& source) {
-  // The temporary file is made here first, so that a folder the user may not
-  // write into is reported with its reason rather than by libxlsxwriter.
-  errno = 0;
-  if (!std::ofstream(std::filesystem::u8path(temporaryPath), std::ios::binary | std::ios::trunc))
-    throw std::system_error(LastError());
-  lxw_workbook_options options{};
-  // Rows go to a temporary file as they come and strings are written inline:
-  // memory stays flat however large the sheet.
-  options.constant_memory = LXW_TRUE;
-  std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new_opt(temporaryPath.c_str(), &options));
-  lxw_worksheet* sheet = book ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
-  lxw_format* text = book ? workbook_add_format(book.get()) : nullptr;
-  if (!sheet || !text)
-    throw UserError("Не удалось записать файл «" + path +
-                    "»: " + WriteFailure(LXW_ERROR_MEMORY_MALLOC_FAILED) + ".");
-  format_set_num_format_index(text, 49);  // the built-in "@": what a user types stays text
+// A column's width in characters of the default font, whose digits are 7
+// pixels wide, cut to 1/256 as spreadsheet programs keep it.
+std::string ColumnWidth(int pixels) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.16g", static_cast<double>(pixels * 256 / 7) / 256.0);
+  return text;
+}
 
-  const std::size_t columns = source.ColumnCount();
-  for (std::size_t c = 0; c < columns; ++c) {
-    const lxw_col_t column = static_cast<lxw_col_t>(c);
-    worksheet_set_column(sheet, column, column, ColumnChars(SheetColumnPixels(source.ColumnPixels(c))), text);
+// What one cp1251 byte becomes in a cell's XML text: its UTF-8 bytes, or
+// the entity of a character that XML text cannot hold as it is.
+struct XmlByte {
+  char bytes[6];
+  std::uint8_t size;
+};
+
+const std::array<XmlByte, 256>& Cp1251XmlBytes() {
+  static const std::array<XmlByte, 256> table = [] {
+    std::array<XmlByte, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+      XmlByte& x = t[b];
+      const std::string_view entity = b == '&' ? "&amp;" : b == '<' ? "&lt;" : b == '>' ? "&gt;" : "";
+      if (!entity.empty()) {
+        std::memcpy(x.bytes, entity.data(), entity.size());
+        x.size = static_cast<std::uint8_t>(entity.size());
+        continue;
+      }
+      const char16_t u = Cp1251ToUnicode(static_cast<unsigned char>(b));
+      if (u < 0x80) {
+        x.bytes[0] = static_cast<char>(u);
+        x.size = 1;
+      } else if (u < 0x800) {
+        x.bytes[0] = static_cast<char>(0xC0 | u >> 6);
+        x.bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
+        x.size = 2;
+      } else {
+        x.bytes[0] = static_cast<char>(0xE0 | u >> 12);
+        x.bytes[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        x.bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
+        x.size = 3;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Whether text holds a byte that the "_xHHHH_" escapes may change: a
+// control character or the '_' an escape starts with.
+bool MayNeedEscapes(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '_') return true;
+  return false;
+}
+
+// XML whitespace at either end of a text, which a reader keeps only when
+// the element says so.
+bool HasOuterSpace(std::string_view text) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  return !text.empty() && (space(text.front()) || space(text.back()));
+}
+
+// The sheet part's XML, gathered into a buffer that goes to the archive
+// whenever it fills.
+class SheetXml {
+ public:
+  explicit SheetXml(ZipWriter& zip) : zip_(zip) { buffer_.resize(kBufferBytes); }
+
+  void Put(std::string_view text) {
+    char* to = Room(text.size());
+    std::memcpy(to, text.data(), text.size());
+    used_ += text.size();
   }
-  std::string cell, escaped;
-  for (std::size_t r = 0; r < source.RowCount(); ++r) {
+  void PutNumber(std::size_t value) {
+    char* to = Room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(to, to + 24, value).ptr - buffer_.data());
+  }
+  // Text in UTF-8, with the XML entities it needs.
+  void PutUtf8Text(std::string_view text) {
+    char* to = Room(5 * text.size());
+    for (const char c : text) {
+      const std::string_view entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "";
+      if (entity.empty()) {
+        *to++ = c;
+      } else {
+        std::memcpy(to, entity.data(), entity.size());
+        to += entity.size();
+      }
+    }
+    used_ = static_cast<std::size_t>(to - buffer_.data());
+  }
+  // Text in cp1251, converted to UTF-8 with the XML entities it needs.
+  void PutCp1251Text(std::string_view text) {
+    const auto& table = Cp1251XmlBytes();
+    char* to = Room(5 * text.size());
+    for (const char c : text) {
+      const XmlByte& x = table[static_cast<unsigned char>(c)];
+      std::memcpy(to, x.bytes, sizeof x.bytes);  // a fixed size copies fastest
+      to += x.size;
+    }
+    used_ = static_cast<std::size_t>(to - buffer_.data());
+  }
+  void Flush() {
+    zip_.Write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+
+  // Where size more bytes go (and a few to spare for a fixed-size copy).
+  char* Room(std::size_t size) {
+    const std::size_t need = size + sizeof(XmlByte::bytes);
+    if (buffer_.size() - used_ < need) {
+      Flush();
+      if (buffer_.size() < need) buffer_.resize(need);
+    }
+    return buffer_.data() + used_;
+  }
+
+  ZipWriter& zip_;
+  std::string buffer_;
+  std::size_t used_ = 0;
+};
+
+class SheetWriter {
+ public:
+  SheetWriter(const std::string& path, const SheetSource& source, ZipWriter& zip)
+      : path_(path), source_(source), xml_(zip) {
+    for (std::size_t c = 0; c < source.ColumnCount(); ++c) columnNames_.push_back(ColumnName(c));
+  }
+
+  void Write() {
+    xml_.Put(kXmlDeclaration);
+    xml_.Put(kSheetStart);
+    WriteHead();
+    xml_.Put("<sheetData>");
+    for (std::size_t r = 0; r < source_.RowCount(); ++r) {
+      WriteRow(r);
+      source_.RowWritten(r);
+    }
+    xml_.Put("</sheetData>");
+    xml_.Put(kSheetEnd);
+    xml_.Flush();
+  }
+
+ private:
+  void WriteHead() {
+    const std::size_t rows = source_.RowCount();
+    const std::size_t columns = source_.ColumnCount();
+    xml_.Put("<dimension ref=\"A1");
+    if (rows > 0 && columns > 0 && rows + columns > 2) {
+      xml_.Put(":");
+      xml_.Put(columnNames_.back());
+      xml_.PutNumber(rows);
+    }
+    xml_.Put(
+        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    if (columns == 0) return;
+    xml_.Put("<cols>");
     for (std::size_t c = 0; c < columns; ++c) {
-      source.CellText(r, c, cell);
-      if (cell.empty()) continue;
-      if (Utf16Length(cell) > kXlsxMaxTextUnits)
-        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) + " — текст длиннее " +
-                        std::to_string(kXlsxMaxTextUnits) + " знаков не помещается в ячейку .xlsx.");
-      EncodeEscapes(cell, escaped);
-      const lxw_error error = worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
-                                                     static_cast<lxw_col_t>(c), escaped.c_str(), text);
-      if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        throw UserError("Файл «" + path + "» не записан: " + CellPlace(r, c) +
-                        " — с заменой управляющих знаков текст длиннее " + std::to_string(kXlsxMaxTextUnits) +
-                        " знаков и не помещается в ячейку .xlsx.");
-      if (error != LXW_NO_ERROR)
-        throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(error) + ".");
+      xml_.Put("<col min=\"");
+      xml_.PutNumber(c + 1);
+      xml_.Put("\" max=\"");
+      xml_.PutNumber(c + 1);
+      xml_.Put("\" width=\"");
+      xml_.Put(ColumnWidth(SheetColumnPixels(source_.ColumnPixels(c))));
+      xml_.Put("\" style=\"1\" customWidth=\"1\"/>");
     }
-    source.RowWritten(r);
+    xml_.Put("</cols>");
   }
-  // workbook_close frees the workbook whatever it returns.
-  const lxw_error closed = workbook_close(book.release());
-  if (closed != LXW_NO_ERROR)
-    throw UserError("Не удалось записать файл «" + path + "»: " + WriteFailure(closed) + ".");
+
+  // A row with no text is left out, as spreadsheet programs do.
+  void WriteRow(std::size_t r) {
+    bool open = false;
+    for (std::size_t c = 0; c < columnNames_.size(); ++c) {
+      const std::string_view text = Text(r, c);
+      if (text.empty()) continue;
+      if (!open) {
+        xml_.Put("<row r=\"");
+        xml_.PutNumber(r + 1);
+        xml_.Put("\">");
+        open = true;
+      }
+      xml_.Put("<c r=\"");
+      xml_.Put(columnNames_[c]);
+      xml_.PutNumber(r + 1);
+      xml_.Put(HasOuterSpace(text) ? "\" s=\"1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                   : "\" s=\"1\" t=\"inlineStr\"><is><t>");
+      if (cp1251_)
+        xml_.PutCp1251Text(text);
+      else
+        xml_.PutUtf8Text(text);
+      xml_.Put("</t></is></c>");
+    }
+    if (open) xml_.Put("</row>");
+  }
+
+  // The cell's text with its escapes, in cp1251 (cp1251_ set) or UTF-8,
+  // after the checks of its length; valid until the next call.
+  std::string_view Text(std::size_t r, std::size_t c) {
+    std::string_view text;
+    std::size_t units = 0;
+    cp1251_ = source_.HoldsCp1251();
+    if (cp1251_) {
+      text = source_.Cp1251Cell(r, c);
+      units = text.size();  // every cp1251 character is one UTF-16 unit
+    } else {
+      source_.CellText(r, c, cell_);
+      text = cell_;
+      units = Utf16Length(text);
+    }
+    if (units > kXlsxMaxTextUnits)
+      throw UserError("Файл «" + path_ + "» не записан: " + CellPlace(r, c) + " — текст длиннее " +
+                      std::to_string(kXlsxMaxTextUnits) + " знаков не помещается в ячейку .xlsx.");
+    if (!MayNeedEscapes(text)) return text;
+    EncodeEscapes(text, escaped_);
+    if ((cp1251_ ? escaped_.size() : Utf16Length(escaped_)) > kXlsxMaxTextUnits)
+      throw UserError("Файл «" + path_ + "» не записан: " + CellPlace(r, c) +
+                      " — с заменой управляющих знаков текст длиннее " + std::to_string(kXlsxMaxTextUnits) +
+                      " знаков и не помещается в ячейку .xlsx.");
+    return escaped_;
+  }
+
+  const std::string& path_;
+  const SheetSource& source_;
+  SheetXml xml_;
+  std::vector<std::string> columnNames_;
+  std::string cell_, escaped_;
+  bool cp1251_ = false;
+};
+
+void WritePart(ZipWriter& zip, const std::string& name, std::string_view xml) {
+  zip.Begin(name);
+  zip.Write(kXmlDeclaration);
+  zip.Write(xml);
 }
 
-// libxlsxwriter keeps each part in a temporary file of its own and does not
-// check its writes to them, so that a full disk there gives a workbook with
-// parts cut short while workbook_close reports success. Every XML part of
-// the written file is parsed once more: a part cut anywhere is no longer
-// well-formed.
-void CheckWrittenParts(const std::string& path, const std::string& written) {
-  std::string broken;
-  try {
-    const Bytes file = ReadWholeFile(written);
-    ZipReader zip(file, kXlsxPartLimit);
-    XmlHandler ignored;
-    for (const std::string& name : zip.Names()) {
-      if (!NameEndsWith(name, ".xml") && !NameEndsWith(name, ".rels")) continue;
-      broken = name;
-      XmlStream xml(ignored);
-      zip.Inflate(name, [&](const char* data, std::size_t size, bool done) { xml.Feed(data, size, done); });
-      broken.clear();
-    }
-  } catch (const UserError&) {
-    if (broken.empty()) broken = "?";
-  }
-  if (!broken.empty())
-    throw UserError("Не удалось записать файл «" + path + "»: часть книги «" + broken +
-                    "» записана не полностью (возможно, на диске нет места).");
+void WritePackage(const std::string& path, const SheetSource& source, std::ostream& out) {
+  ZipWriter zip(out);
+  WritePart(zip, "[Content_Types].xml", kContentTypes);
+  WritePart(zip, "_rels/.rels", kPackageRelationships);
+  WritePart(zip, "xl/workbook.xml", kWorkbook);
+  WritePart(zip, "xl/_rels/workbook.xml.rels", kWorkbookRelationships);
+  WritePart(zip, "xl/styles.xml", kStyles);
+  zip.Begin("xl/worksheets/sheet1.xml");
+  SheetWriter(path, source, zip).Write();
+  zip.Finish();
 }
 
 }  // namespace
@@ -137,10 +360,11 @@ void WriteXlsx(const std::string& path, const SheetSource& source) {
     throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " +
                     std::to_string(kXlsxMaxColumns) + " столбцов, а в таблице их " +
                     std::to_string(source.ColumnCount()) + ".");
-  WriteFileThrough(path, [&](const std::string& temporaryPath) {
-    WriteSheet(path, temporaryPath, source);
-    CheckWrittenParts(path, temporaryPath);
-  });
+  try {
+    WriteFileStreamed(path, [&](std::ostream& out) { WritePackage(path, source, out); });
+  } catch (const std::bad_alloc&) {
+    throw UserError("Не удалось записать файл «" + path + "»: не хватает памяти.");
+  }
 }
 
 }  // namespace orvanel

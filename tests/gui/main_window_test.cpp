@@ -123,9 +123,11 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
       {"mlist.htm", {"Экспортировать в  Excel"}},
   };
   for (const Case& c : cases) {
-    Open(c.name, DatFile({}, 0));
-    EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
     const FileKind& kind = *FindFileKind(c.name);
+    // An empty table as the kind's writer makes it (with the hidden lead
+    // record of system strings); the page has no writer.
+    Open(c.name, kind.write ? WriteRows(kind, {}) : DatFile({}, 0));
+    EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
     EXPECT_EQ(window.windowTitle().toStdString(), std::string("Orvanel Dat Editor v1.2.3 ") + c.name);
     EXPECT_EQ(EnabledFileCommands(), c.enabled) << c.name;
     QTableView* view = window.view();

@@ -36,6 +36,8 @@ class ModalWatcher {
   std::function<void()> whenShown;
   std::deque<std::string> answers;
   std::vector<std::string> offeredKinds;  // the names the last kind question listed
+  std::vector<std::string> fittingKinds;  // those of them it marked as fitting the file
+  std::string preselectedKind;            // the one it offered first
 
  private:
   std::string NextAnswer() {
@@ -59,8 +61,13 @@ class ModalWatcher {
   }
   void Answer(KindDialog* dialog) {
     offeredKinds.clear();
-    for (int i = 0; i < dialog->list()->count(); ++i)
-      offeredKinds.push_back(dialog->list()->item(i)->text().toStdString());
+    fittingKinds.clear();
+    for (int i = 0; i < dialog->list()->count(); ++i) {
+      const QListWidgetItem* item = dialog->list()->item(i);
+      offeredKinds.push_back(item->text().toStdString());
+      if (!item->icon().isNull()) fittingKinds.push_back(offeredKinds.back());
+    }
+    preselectedKind = dialog->ChosenName();
     const auto found = dialog->list()->findItems(QString::fromStdString(NextAnswer()), Qt::MatchExactly);
     if (found.isEmpty()) {
       dialog->reject();

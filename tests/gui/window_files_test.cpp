@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
 
+#include "platform/kind_dialog.h"
 #include "platform/settings.h"
 #include "window_fixture.h"
 
@@ -57,6 +59,8 @@ TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
   std::vector<std::string> nine;
   for (const FileKind* kind : AllFileKinds()) nine.push_back(kind->fileName);
   EXPECT_EQ(boxes.offeredKinds, nine);
+  EXPECT_EQ(boxes.fittingKinds, std::vector<std::string>{"itemname-e.dat"});
+  EXPECT_EQ(boxes.preselectedKind, "itemname-e.dat");
   EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 items_ru.dat");
   EXPECT_EQ(RowsOf(window.grid()), rows);
   EXPECT_EQ(window.view()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Название");
@@ -76,6 +80,26 @@ TEST_F(WindowFilesTest, DecliningTheKindQuestionRefusesTheFileAndKeepsTheTable) 
   EXPECT_NE(boxes.texts[0].find("skillgrp.dat"), std::string::npos) << boxes.texts[0];
   EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
   EXPECT_EQ(Cell(1, 0), "one");
+}
+
+// The kind question warns while the chosen kind is not one that fits.
+TEST_F(WindowFilesTest, TheKindQuestionWarnsOfAKindThatDoesNotFit) {
+  const std::vector<std::string> names = {"a.dat", "b.dat", "c.dat"};
+  KindDialog dialog(QStringLiteral("x.bin"), names, &window, {false, true, false}, 1);
+  dialog.show();
+  EXPECT_EQ(dialog.ChosenName(), "b.dat");
+  EXPECT_FALSE(dialog.warning()->isVisible());
+  dialog.list()->setCurrentRow(2);
+  EXPECT_TRUE(dialog.warning()->isVisible());
+  EXPECT_NE(dialog.warning()->text().toStdString().find("«c.dat»"), std::string::npos);
+  dialog.list()->setCurrentRow(1);
+  EXPECT_FALSE(dialog.warning()->isVisible());
+
+  // Where nothing fits, every choice is warned of.
+  KindDialog none(QStringLiteral("x.bin"), names, &window, {false, false, false}, 0);
+  none.show();
+  EXPECT_TRUE(none.warning()->isVisible());
+  EXPECT_NE(none.warning()->text().toStdString().find("ни на одну"), std::string::npos);
 }
 
 TEST_F(WindowFilesTest, ColourCellsShowASwatchOfTheirColour) {

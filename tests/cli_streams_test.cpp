@@ -1,0 +1,182 @@
+// The command-line tool with "-" for standard input and output, and its JSON
+// Lines.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cli/json_lines.h"
+#include "cli_run.h"
+#include "editor_fakes.h"
+#include "exchange/formats/csv.h"
+#include "tables/npc_names.h"
+#include "test_support.h"
+
+namespace orvanel::test {
+namespace {
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+const Bytes kNpcs = WriteRows(NpcNamesKind(), {{"1", "a", "00000000", "t"}, {"2", "b,\xE0", "FF00FF00", ""}});
+const char kNpcCsv[] = "1,a,00000000,t\n2,\"b,\xD0\xB0\",FF00FF00,\n";
+const char kNpcJson[] =
+    "{\"Id\":\"1\",\"Название\":\"a\",\"Цвет\":\"00000000\",\"Ник\":\"t\"}\n"
+    "{\"Id\":\"2\",\"Название\":\"b,\xD0\xB0\",\"Цвет\":\"FF00FF00\",\"Ник\":\"\"}\n";
+
+// The names --format takes, as usage errors list them.
+const std::string kFormats = "xls|xlsx|csv|json";
+
+class CliStreamsTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string npc = folder.Write("npcname-e.dat", kNpcs);
+  std::string csv = folder.Write("sheet.csv", T(kNpcCsv));
+  std::string json = folder.Write("sheet.json", T(kNpcJson));
+};
+
+// Each command that reads a table or a sheet takes "-" for standard input,
+// and each that writes one "-" for standard output.
+TEST_F(CliStreamsTest, DashIsStandardInputAndOutput) {
+  const std::string table = Text(kNpcs);
+  const std::string exportedCsv = kUtf8Bom + std::string(kNpcCsv);
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;  // what standard output must hold
+  };
+  const Case cases[] = {
+      {{"dump", "-", "--kind", "npcname-e.dat"}, table, kNpcCsv},
+      {{"dump", "-", "--kind", "npcname-e.dat", "--format", "json"}, table, kNpcJson},
+      {{"dump", npc, "--format=json"}, "", kNpcJson},
+      {{"resave", "-", folder.File("npcname-e")}, table, ""},
+      {{"resave", npc, "-"}, "", table},
+      {{"import", "-", folder.File("npcname-e"), "--format", "csv"}, kNpcCsv, ""},
+      {{"import", "-", folder.File("npcname-e"), "--format", "json"}, kNpcJson, ""},
+      {{"import", csv, "-", "--kind", "npcname-e.dat"}, "", table},
+      {{"import", json, "-", "--kind", "npcname-e.dat"}, "", table},
+      {{"export", npc, "-", "--format", "csv"}, "", exportedCsv},
+      {{"export", npc, "-", "--format", "json"}, "", kNpcJson},
+      {{"export", "-", folder.File("npcname-e.csv"), "--kind", "npcname-e.dat"}, table, ""},
+      {{"diff", "-", npc, "--kind", "npcname-e.dat"}, table, ""},
+      {{"diff", npc, "-", "--kind", "npcname-e.dat"}, table, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args[0] + " " + c.args[1] + " " + c.args[2];
+    folder.Write("npcname-e.dat", kNpcs);
+    const ToolRun run = RunInProcess(c.args, c.input);
+    EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << what;
+    EXPECT_EQ(run.err, "") << what;
+    EXPECT_EQ(folder.Read("npcname-e.dat"), kNpcs) << what;
+  }
+  EXPECT_EQ(Text(folder.Read("npcname-e.csv")), exportedCsv);
+}
+
+// Workbooks, which are read and written whole, go through the pipe too.
+TEST_F(CliStreamsTest, WorkbooksGoThroughAPipe) {
+  for (const char* format : {"xlsx", "xls", "csv"}) {
+    const ToolRun exported = RunInProcess({"export", npc, "-", "--format", format});
+    ASSERT_EQ(exported.status, 0) << format << ": " << exported.err;
+    const std::string file = folder.File(std::string("npc.") + format);
+    ASSERT_EQ(RunInProcess({"export", npc, file}).status, 0) << format;
+    EXPECT_EQ(exported.out.substr(0, 2), Text(folder.Read(std::string("npc.") + format)).substr(0, 2))
+        << format;
+    const ToolRun imported =
+        RunInProcess({"import", "-", "-", "--format", format, "--kind", "npcname-e.dat"}, exported.out);
+    EXPECT_EQ(imported.status, 0) << format << ": " << imported.err;
+    EXPECT_EQ(imported.out, Text(kNpcs)) << format;
+  }
+}
+
+TEST_F(CliStreamsTest, WrongUsesOfDashAndFormatAreUsageErrors) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"dump", "-"}, "для «-» вместо таблицы нужен ключ --kind NAME"},
+      {{"resave", "-", "-"}, "для «-» вместо таблицы нужен ключ --kind NAME"},
+      {{"diff", npc, "-"}, "для «-» вместо таблицы нужен ключ --kind NAME"},
+      {{"diff", "-", "-", "--kind", "npcname-e.dat"}, "«-» дан дважды: стандартный ввод читается один раз"},
+      {{"import", "-", folder.File("out.dat"), "--kind", "npcname-e.dat"},
+       "для «-» вместо листа нужен ключ --format " + kFormats},
+      {{"export", npc, "-"}, "для «-» вместо листа нужен ключ --format " + kFormats},
+      {{"export", npc, "-", "--format", "txt"},
+       "--format: «txt» — неизвестный формат; известные: " + kFormats},
+      {{"export", npc, folder.File("a.xlsx"), "--format", "csv"},
+       "«" + folder.File("a.xlsx") + "»: --format csv задаёт другой формат, чем имя файла"},
+      {{"dump", npc, "--format", "xlsx"}, "dump: --format «xlsx» — нужно csv или json"},
+      {{"resave", npc, folder.File("out"), "--format", "csv"}, "resave: ключ --format здесь не нужен"},
+      {{"sync-titles", npc, "-", folder.File("out")}, "sync-titles: «-» вместо файла здесь не берётся"},
+  };
+  for (const auto& [args, says] : cases) {
+    const ToolRun run = RunInProcess(args, Text(kNpcs));
+    EXPECT_EQ(run.status, 2) << says;
+    EXPECT_EQ(run.err, "orvanel-dat: " + says + "\nподробнее: orvanel-dat --help\n");
+    EXPECT_EQ(run.out, "") << says;
+  }
+  EXPECT_FALSE(folder.Exists("out.dat"));
+  EXPECT_FALSE(folder.Exists("a.xlsx"));
+}
+
+// Failures on standard input name it; nothing is written.
+TEST_F(CliStreamsTest, AFailureOnStandardInputNamesIt) {
+  const std::string out = folder.File("out.dat");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"import", "-", out, "--kind", "npcname-e.dat", "--format", "csv"}, "x,a,00000000,\n"},
+      {{"import", "-", out, "--kind", "npcname-e.dat", "--format", "xlsx"}, "not a workbook"},
+      {{"import", "-", out, "--kind", "npcname-e.dat", "--format", "json"}, "{\"Id\":1}\n"},
+  };
+  for (const auto& [args, input] : cases) {
+    const ToolRun run = RunInProcess(args, input);
+    ExpectOneLineNaming(run, "стандартный ввод", args.back());
+  }
+  EXPECT_FALSE(folder.Exists("out.dat"));
+}
+
+TEST_F(CliStreamsTest, JsonLinesThatCannotBeTakenNameTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"Id\":\"1\"}\n{\"Id\":5}\n", "Строка 2, столбец «Id»: значение должно быть строкой."},
+      {"{\"Id\":null}\n", "Строка 1, столбец «Id»: значение должно быть строкой."},
+      {"{\"Id\":[\"1\"]}\n", "Строка 1, столбец «Id»: значение должно быть строкой."},
+      {"{\"Id\":{\"a\":\"1\"}}\n", "Строка 1, столбец «Id»: значение должно быть строкой."},
+      {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n", "Строка 1: нужен объект JSON, по строке на запись."},
+      {"\"1\"\n", "Строка 1: нужен объект JSON, по строке на запись."},
+      {"{\"Id\":\"1\",\"x\":\"2\"}\n", "Строка 1: в таблице «npcname-e.dat» нет столбца \"x\"."},
+      {"{\"Id\":\"1\",\"Id\":\"2\"}\n", "Строка 1: столбец \"Id\" дан дважды."},
+      {"{\"Id\":\"1\",\n", "Строка 1, знак 11: это не JSON."},
+      {"{\"Id\":\"1\"} {}\n", "Строка 1, знак 12: это не JSON."},
+      {"{\"Id\":\"\xFF\"}\n", "Строка 1, знак 8: это не JSON."},
+      {"{\"Id\":\"1\"}\n\n{\"Id\":\"2\"}\n", "Строка 2: пустая строка между записями."},
+      {"{\"Название\":\"\xE2\x98\x83\"}\n",
+       "Строка 1, столбец «Название»: текст содержит символ «☃» (U+2603)"},
+      {"{\"Id\":\"1\",\"Цвет\":\"00000000\"}\n{\"Id\":\"x\",\"Цвет\":\"00000000\"}\n",
+       "Строка 2, столбец «Id»: «x»"},
+  };
+  for (const auto& [input, says] : cases) {
+    const ToolRun run = RunInProcess(
+        {"import", "-", folder.File("out.dat"), "--kind", "npcname-e.dat", "--format", "json"}, input);
+    ExpectOneLineNaming(run, "стандартный ввод", says);
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(folder.Exists("out.dat"));
+  // Members left out are empty cells; blank lines at the end and CRLF are taken.
+  const ToolRun run = RunInProcess({"import", "-", "-", "--kind", "npcname-e.dat", "--format", "json"},
+                                   "{\"Цвет\":\"00000001\",\"Id\":\"7\"}\r\n\n \n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Text(WriteRows(NpcNamesKind(), {{"7", "", "00000001", ""}})));
+}
+
+// Every column of every kind has a member name of its own.
+TEST(JsonKeysTest, EveryColumnHasItsOwnName) {
+  for (const FileKind* kind : AllFileKinds()) {
+    const std::vector<std::string> keys = JsonKeys(*kind);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), kind->columns.size()) << kind->fileName;
+    for (std::size_t c = 0; c < keys.size(); ++c)
+      if (!kind->columns[c].title.empty()) {
+        EXPECT_EQ(keys[c].rfind(kind->columns[c].title, 0), 0u) << keys[c];
+      }
+  }
+  const std::vector<std::string> groups = JsonKeys(*FindFileKind("skillgrp.dat"));
+  EXPECT_EQ(groups[8], "дл (столбец 9)");
+  EXPECT_EQ(groups[10], "дл (столбец 11)");
+  EXPECT_EQ(JsonKeys(*FindFileKind("actionname-e.dat"))[2], "столбец 3");
+}
+
+}  // namespace
+}  // namespace orvanel::test
