@@ -70,10 +70,10 @@ class RelationshipsHandler final : public XmlHandler {
   }
 };
 
-// The r:id of the workbook's first <sheet>, and its date system.
+// The r:id and the name of the workbook's first <sheet>, and its date system.
 class FirstSheetHandler final : public XmlHandler {
  public:
-  std::string id;
+  std::string id, name;
   bool date1904 = false;
 
   void Start(const XmlStream& xml, const XmlTag& tag) override {
@@ -83,6 +83,7 @@ class FirstSheetHandler final : public XmlHandler {
     if (found_ || !xml.Inside({"sheets", "sheet"})) return;
     found_ = true;
     tag.Attribute("id", id, true);
+    tag.Attribute("name", name);
   }
 
  private:
@@ -125,8 +126,12 @@ class SharedStrings final : public XmlHandler {
 class CellsHandler final : public XmlHandler {
  public:
   // dayZero: the day that the workbook's date system counts as 0.
-  CellsHandler(const SheetShape& shape, const SharedStrings& strings, std::int64_t dayZero)
-      : strings_(strings), dayZero_(dayZero), cells_(shape, kXlsxMaxRows, 0) {}
+  CellsHandler(const SheetShape& shape, const SharedStrings& strings, std::string sheetName,
+               std::int64_t dayZero)
+      : strings_(strings),
+        sheetName_(std::move(sheetName)),
+        dayZero_(dayZero),
+        cells_(shape, kXlsxMaxRows, 0) {}
 
   // The sheet's bytes read so far, which bound the memory its cells may take.
   void SetBytesRead(std::size_t bytes) { cells_.SetSheetBytes(bytes); }
@@ -149,6 +154,9 @@ class CellsHandler final : public XmlHandler {
       if (!tag.Attribute("t", type_)) type_.clear();
       value_.clear();
       inlineText_.clear();
+      formula_ = false;
+    } else if (xml.Inside({"sheetData", "row", "c", "f"})) {
+      formula_ = true;
     }
   }
 
@@ -160,7 +168,9 @@ class CellsHandler final : public XmlHandler {
   }
 
   void End(const XmlStream& xml, std::string_view name) override {
-    if (name == "c" && xml.Inside({"sheetData", "row", "c"})) cells_.Put(row_, column_, CellText());
+    if (name != "c" || !xml.Inside({"sheetData", "row", "c"})) return;
+    RefuseFormulaWithoutValue();
+    cells_.Put(row_, column_, CellText());
   }
 
  private:
@@ -187,6 +197,17 @@ class CellsHandler final : public XmlHandler {
     if (letters < address.size()) row = Index(address.substr(letters), kXlsxMaxRows);
   }
 
+  // A formula whose result the program that wrote the book did not store
+  // (some libraries write formulas alone) would read as an empty cell.
+  // A text formula may stand for an empty text, whose stored value is empty.
+  void RefuseFormulaWithoutValue() const {
+    if (!formula_ || !value_.empty() || type_ == "str" || type_ == "inlineStr") return;
+    throw UserError("лист «" + sheetName_ + "», строка " + std::to_string(row_ + 1) + ", столбец " +
+                    std::to_string(column_ + 1) +
+                    ": формула без сохранённого значения. Откройте книгу в программе электронных таблиц "
+                    "и сохраните её — тогда в файле будут и значения формул.");
+  }
+
   std::string CellText() const {
     if (type_ == "inlineStr") return DecodeEscapes(inlineText_);
     if (type_ == "s") {
@@ -211,10 +232,11 @@ class CellsHandler final : public XmlHandler {
   }
 
   const SharedStrings& strings_;
+  std::string sheetName_;
   std::int64_t dayZero_;
   SheetBuilder cells_;
   std::size_t row_ = 0, column_ = 0;
-  bool firstRow_ = true, firstCell_ = true;
+  bool firstRow_ = true, firstCell_ = true, formula_ = false;
   std::string attribute_, type_, value_, inlineText_;
 };
 
@@ -242,7 +264,7 @@ class XlsxReader {
 
     SharedStrings strings;
     Parse(stringsPart, strings);
-    CellsHandler cells(shape_, strings, firstSheet.date1904 ? kDayZero1904 : kDayZero1900);
+    CellsHandler cells(shape_, strings, firstSheet.name, firstSheet.date1904 ? kDayZero1904 : kDayZero1900);
     std::size_t read = 0;
     if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
       Corrupt("нет части «" + sheetPart + "»");
