@@ -64,6 +64,10 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
     const std::string path = folder.File(std::string("sheet") + format.extension);
     ExportGrid(grid, kind, path, format, progress);
     Grid imported;
+    if (c.rows.empty()) {
+      EXPECT_THROW(ImportSheet(path, kind, imported), UserError) << "a sheet with no row is refused";
+      continue;
+    }
     ImportSheet(path, kind, imported);
     EXPECT_EQ(RowsOf(imported), RowsOf(grid)) << format.extension;
     EXPECT_EQ(kind.write(imported, progress), file) << format.extension;
