@@ -49,7 +49,8 @@ Bytes WorkbookStream(const Bytes& file) {
 
 bool IsCompoundDocument(const Bytes& file) {
   static const std::uint8_t kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  return file.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), file.begin());
+  return file.size() >= sizeof kSignature &&
+         std::equal(std::begin(kSignature), std::end(kSignature), file.begin());
 }
 
 std::vector<std::string> CompoundStreamNames(const Bytes& file) {
