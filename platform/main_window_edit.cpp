@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTableView>
+#include <algorithm>
 
 #include "filter_bar.h"
 #include "grid_filter_model.h"
@@ -69,14 +70,18 @@ void MainWindow::CopyCells() {
 void MainWindow::PasteCells() {
   const CellPos current = CurrentCell();
   if (current.row < 0) return;
-  // Down the rows the view shows, right along the visible columns.
+  const std::string text = QApplication::clipboard()->text().toStdString();
+  // Down the rows the view shows, right along the visible columns; no more
+  // rows than the text can fill (a row ends at a '\n', a '\r' or both),
+  // however long the table below.
+  const auto lines = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }) + 1);
   std::vector<int> rows;
-  for (int v = view_->currentIndex().row(); v < filter_->rowCount(); ++v)
+  for (int v = view_->currentIndex().row(); v < filter_->rowCount() && rows.size() < lines; ++v)
     rows.push_back(filter_->SourceRow(v));
   std::vector<int> columns;
   for (int c : VisibleColumns(grid_))
     if (c >= current.column) columns.push_back(c);
-  const std::string text = QApplication::clipboard()->text().toStdString();
   editor_->EditCells(PasteChanges(grid_, text, rows, columns));
 }
 

@@ -17,10 +17,27 @@ void Grid::SetCellText(int column, int row, std::string_view text) {
   CellArena::Ref& cell = cells_[CellIndex(column, row)];
   cell = arena_.Replace(cell, text);
   CompactIfWasteful();
-  if (observer_) observer_->CellChanged(column, row);
+  if (bulkDepth_ == 0) {
+    if (observer_) observer_->CellChanged(column, row);
+  } else if (!changed_) {
+    changed_ = ChangedCells{column, row, column, row};
+  } else {
+    changed_->firstColumn = std::min(changed_->firstColumn, column);
+    changed_->firstRow = std::min(changed_->firstRow, row);
+    changed_->lastColumn = std::max(changed_->lastColumn, column);
+    changed_->lastRow = std::max(changed_->lastRow, row);
+  }
+}
+
+void Grid::TellChangedCells() {
+  if (!changed_) return;
+  const ChangedCells cells = *changed_;
+  changed_.reset();
+  if (observer_) observer_->CellsChanged(cells.firstColumn, cells.firstRow, cells.lastColumn, cells.lastRow);
 }
 
 int Grid::InsertRow(std::string_view text, int index) {
+  TellChangedCells();  // before their rows move
   index = std::clamp(index, 0, RowCount());
   const CellArena::Ref first = columns_.empty() ? CellArena::Ref{} : arena_.Store(text);
   try {
@@ -56,6 +73,7 @@ void Grid::ReserveRows(std::size_t rows) {
 
 void Grid::RemoveRow(int row) {
   if (!HasRow(row)) return;
+  TellChangedCells();  // before their rows move
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, row));
   const auto last = first + static_cast<std::ptrdiff_t>(Stride());
   for (auto it = first; it != last; ++it) arena_.Release(*it);
@@ -89,6 +107,7 @@ void Grid::AddColumn(const std::string& title, int width, int index) {
 }
 
 void Grid::ClearGrid() {
+  changed_.reset();
   // Swapping with empty containers gives their memory back at once.
   std::vector<CellArena::Ref>().swap(cells_);
   arena_.Clear();
@@ -128,6 +147,7 @@ void Grid::SetSelection(const std::vector<int>& rows, int focusedRow) {
 }
 
 void Grid::Assign(Grid&& other) {
+  changed_.reset();
   columns_ = std::move(other.columns_);
   cells_ = std::move(other.cells_);
   arena_ = std::move(other.arena_);
