@@ -4,13 +4,13 @@
 
 #include "exchange/formats/csv_sheet.h"
 #include "grid_export_source.h"
-#include "shown_progress.h"
+#include "progress_texts.h"
 
 namespace orvanel {
 
 void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
                 Progress& progress, std::vector<int> columnPixels) {
-  ShownProgress shown(progress);
+  ProgressScope shown(progress);
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);

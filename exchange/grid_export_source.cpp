@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shown_progress.h"
+#include "progress_texts.h"
 #include "tables/unicode.h"
 
 namespace orvanel {

@@ -4,9 +4,9 @@
 #include <exception>
 #include <unordered_map>
 
+#include "progress_texts.h"
 #include "sheet_messages.h"
 #include "shell/user_error.h"
-#include "shown_progress.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -86,7 +86,7 @@ SheetRows ReadNpcSheet(const std::string& path) {
 
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,
                                                Progress& progress) {
-  ShownProgress shown(progress);
+  ProgressScope shown(progress);
   progress.SetProgressText(kReading);
   std::vector<NpcSheetEntry> entries;
   try {

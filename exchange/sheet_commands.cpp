@@ -4,8 +4,8 @@
 #include "grid_export.h"
 #include "grid_import.h"
 #include "npc_titles.h"
+#include "progress_texts.h"
 #include "shell/file_io.h"
-#include "shown_progress.h"
 
 namespace orvanel {
 
@@ -32,7 +32,7 @@ FileFilters WorkbookSheetCommands::Filters() const {
 
 void WorkbookSheetCommands::ImportTable(const std::string& path, const FileKind& kind, Grid& table,
                                         Progress& progress) {
-  ShownProgress shown(progress);
+  ProgressScope shown(progress);
   progress.SetProgressText(kWorking);
   try {
     CheckImportedCells(table, kind, ImportSheet(path, kind, table));

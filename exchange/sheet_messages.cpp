@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/table_io.h"
+#include "shell/user_error.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -51,7 +52,7 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
 }
 
 std::string Cp1251LacksMessage(const std::string& row, const std::string& column, std::string_view utf8) {
-  return row + ", столбец " + column + ": текст содержит символ " + CharacterCp1251Lacks(utf8) +
+  return CellPlace(row, column) + ": текст содержит символ " + CharacterCp1251Lacks(utf8) +
          ", которого нет в кодировке cp1251.";
 }
 

@@ -1,16 +1,17 @@
 #include "cell_delegate.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
 #include <QValidator>
 
+#include "qt_cp1251.h"
+#include "tables/cell_table.h"
 #include "tables/unicode.h"
 #include "ui_font.h"
 
 namespace orvanel {
 namespace {
-
-constexpr int kMaxCellChars = 5000;
 
 // Refuses text that code page 1251 cannot hold, and says why next to the box.
 class Cp1251Validator final : public QValidator {
@@ -18,9 +19,7 @@ class Cp1251Validator final : public QValidator {
   explicit Cp1251Validator(QLineEdit* box) : QValidator(box), box_(box) {}
 
   State validate(QString& input, int&) const override {
-    const std::u16string units(reinterpret_cast<const char16_t*>(input.utf16()),
-                               static_cast<std::size_t>(input.size()));
-    if (Utf16ToCp1251Strict(units)) return Acceptable;
+    if (QStringToCp1251(input)) return Acceptable;
     QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
                        QStringLiteral("Этого символа нет в кодировке cp1251: таблица не может его хранить."),
                        box_);
@@ -37,7 +36,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   auto* box = new QLineEdit(parent);
   box->setFont(UiFont());
   box->setFrame(true);
-  box->setMaxLength(kMaxCellChars);
+  box->setMaxLength(kMaxTypedCellChars);
   box->setValidator(new Cp1251Validator(box));
   openEditor_ = box;
   return box;
@@ -45,8 +44,22 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   auto* box = static_cast<QLineEdit*>(editor);
-  box->setText(index.data(Qt::EditRole).toString());
+  const QString text = index.data(Qt::EditRole).toString();
+  // The limit holds typing back, never what the cell already has: a longer
+  // text opened and left as it is stays whole.
+  box->setMaxLength(std::max(kMaxTypedCellChars, static_cast<int>(text.size())));
+  box->setText(text);
   box->selectAll();
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  // Which way Enter moves once the text is in: Shift+Enter goes up.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+      object->setProperty(kEnterUpProperty, bool(key->modifiers() & Qt::ShiftModifier));
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "tables/cell_table.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -16,7 +17,7 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this
   label->setFont(UiFont());
   label->setBuddy(box_);
   box_->setFont(UiFont());
-  box_->setMaxLength(5000);
+  box_->setMaxLength(kMaxTypedCellChars);
   box_->setClearButtonEnabled(true);
   box_->installEventFilter(this);
   layout->addWidget(label);

@@ -5,18 +5,12 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include "qt_cp1251.h"
 #include "shell/grid_commands.h"
+#include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
-
-QString Cp1251ToQString(std::string_view text) {
-  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  QChar* units = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i)
-    units[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
-  return out;
-}
 
 namespace {
 
@@ -70,39 +64,35 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-  // The blank last row is never saved: text typed there would be lost.
-  if (index.isValid() && index.row() < grid_.RowCount() - 1) flags |= Qt::ItemIsEditable;
+  // The blank last row is never saved: text typed there would be lost,
+  // unless the kind takes new records, and typing there makes one.
+  const bool lastRow = index.row() == grid_.RowCount() - 1;
+  if (index.isValid() && editable_ && (!lastRow || lastRowTakesText_)) flags |= Qt::ItemIsEditable;
   return flags;
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  const QString text = value.toString();
-  const std::u16string units(reinterpret_cast<const char16_t*>(text.utf16()),
-                             static_cast<std::size_t>(text.size()));
-  auto cp1251 = Utf16ToCp1251Strict(units);
+  auto cp1251 = QStringToCp1251(value.toString());
   if (!cp1251) return false;  // the editor lets no such text through
   emit cellEdited(index.column(), index.row(), *cp1251);
   return true;
 }
 
+void GridModel::GridAboutToReset() { beginResetModel(); }
+
 void GridModel::GridReset() {
-  beginResetModel();
   endResetModel();
   emit layoutReset();
 }
 
-void GridModel::RowsInserted(int first, int count) {
-  // The Grid has already changed; an empty begin/end pair still tells views
-  // exactly which rows are new.
-  beginInsertRows({}, first, first + count - 1);
-  endInsertRows();
-}
+void GridModel::RowsAboutToBeInserted(int first, int count) { beginInsertRows({}, first, first + count - 1); }
 
-void GridModel::RowsRemoved(int first, int count) {
-  beginRemoveRows({}, first, first + count - 1);
-  endRemoveRows();
-}
+void GridModel::RowsInserted(int, int) { endInsertRows(); }
+
+void GridModel::RowsAboutToBeRemoved(int first, int count) { beginRemoveRows({}, first, first + count - 1); }
+
+void GridModel::RowsRemoved(int, int) { endRemoveRows(); }
 
 void GridModel::CellChanged(int column, int row) {
   const QModelIndex cell = index(row, column);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tables/cell_table.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -14,7 +15,7 @@ SearchWindow::SearchWindow()
   setWindowTitle(QStringLiteral("Поиск"));
   setFixedSize(317, 88);
   searchBox_->setGeometry(13, 10, 284, 21);
-  searchBox_->setMaxLength(5000);
+  searchBox_->setMaxLength(kMaxTypedCellChars);
   searchBox_->setFont(UiFont());
   findButton_->setGeometry(207, 37, 86, 19);
   findButton_->setFont(UiFont());

@@ -14,12 +14,17 @@
 
 namespace orvanel {
 
-// Told of every change, so that a view can follow the Grid.
+// Told of every change, so that a view can follow the Grid: of a reset and
+// of rows coming or going both before the Grid changes and after, as item
+// models must tell their views.
 class GridObserver {
  public:
   virtual ~GridObserver() = default;
+  virtual void GridAboutToReset() = 0;
   virtual void GridReset() = 0;
+  virtual void RowsAboutToBeInserted(int first, int count) = 0;
   virtual void RowsInserted(int first, int count) = 0;
+  virtual void RowsAboutToBeRemoved(int first, int count) = 0;
   virtual void RowsRemoved(int first, int count) = 0;
   virtual void CellChanged(int column, int row) = 0;
   virtual void SelectionChanged() = 0;

@@ -98,7 +98,7 @@ std::string ColumnForMessage(const FileKind& kind, int column) {
 std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow) {
   std::string where = "Строка " + std::to_string(error.row + firstRow);
   if (error.column >= 0)
-    where += ", столбец " + ColumnForMessage(kind, error.column) + ": " + QuoteForMessage(error.text);
+    where = CellPlace(where, ColumnForMessage(kind, error.column)) + ": " + QuoteForMessage(error.text);
   return where + " — " + error.problem + ".";
 }
 

@@ -3,6 +3,7 @@
 // cannot be read), thrown with a message in the user interface's language
 // and shown as it stands.
 
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,17 @@ class UserError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Where a message puts a cell: the row as the message names it ("Строка 7",
+// "строка 3") and the column ("2", "«Id»"): "Строка 7, столбец «Id»".
+inline std::string CellPlace(const std::string& row, const std::string& column) {
+  return row + ", столбец " + column;
+}
+// A cell at a 0-based row and column, in a sheet's numbers from 1:
+// "строка 3, столбец 2" for row 2, column 1.
+inline std::string CellPlace(std::size_t row, std::size_t column) {
+  return CellPlace("строка " + std::to_string(row + 1), std::to_string(column + 1));
+}
 
 // What to tell the user of a failure that no check foresaw: the text of such
 // an exception is written for programmers ("std::bad_alloc") and is never

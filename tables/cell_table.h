@@ -10,6 +10,10 @@
 
 namespace orvanel {
 
+// The most characters a cell takes as it is typed, and a search or filter
+// text (matched against one cell's text) as well.
+constexpr int kMaxTypedCellChars = 5000;
+
 // A table of cp1251 text cells. Every call takes the column first and the row
 // second; rows and columns count from 0.
 class CellTable {
@@ -42,6 +46,26 @@ class Progress {
   virtual void StepProgress(int position) = 0;
   virtual void SetProgressText(const std::string& utf8Text) = 0;
   virtual void EndProgress() = 0;
+};
+
+// Shows a progress display from its construction to the end of the scope,
+// however the scope ends.
+class ProgressScope {
+ public:
+  // The range is low to high; 0 to 0 until SetRange says it.
+  explicit ProgressScope(Progress& progress, int low = 0, int high = 0) : progress_(progress) {
+    progress_.BeginProgress(low, high);
+  }
+  ~ProgressScope() { progress_.EndProgress(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+  // Progress has no call that only sets the range: BeginProgress on the
+  // display already shown does that.
+  void SetRange(int low, int high) { progress_.BeginProgress(low, high); }
+
+ private:
+  Progress& progress_;
 };
 
 // A progress display that shows nothing.

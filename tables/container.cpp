@@ -9,20 +9,6 @@
 namespace orvanel {
 namespace {
 
-// Ends the progress display however the work inside it ends.
-class ProgressScope {
- public:
-  ProgressScope(Progress& progress, int low, int high) : progress_(progress) {
-    progress_.BeginProgress(low, high);
-  }
-  ~ProgressScope() { progress_.EndProgress(); }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
- private:
-  Progress& progress_;
-};
-
 // Room for the most rows the file can hold, made at once: one row for every
 // four bytes (no record is shorter), whatever its header promises, so that a
 // file with a false count or none never grows the rows by copying them. Only

@@ -61,6 +61,9 @@ TEST_F(CliTest, BadInputFailsWithOneLineAndWritesNothing) {
       {"too many fields", "1,a,00000000,t,extra\n", "Строка 1: полей 5"},
       {"character cp1251 lacks", "1,日本,00000000,\n", "Строка 1, столбец «Название»"},
       {"open quote", "1,\"a,00000000,\n", "кавычка"},
+      {"an empty sheet", "", "в листе нет ни одной строки таблицы"},
+      {"a header only", "Id,Название,Цвет,Ник\n", "в листе нет ни одной строки таблицы"},
+      {"commas only", ",,,\n,,,\n", "в листе нет ни одной строки таблицы"},
   };
   for (const Case& c : cases) {
     const std::string sheet = folder.Write("bad.csv", T(c.csv));

@@ -132,12 +132,5 @@ TEST_F(GridCommandsTest, RemovedRowsComeBackWithTheirCellsButTheBlankLastRowStay
   EXPECT_EQ(grid.RowCount(), 5);
 }
 
-TEST(SwatchTest, OnlyEightHexDigitsGiveAColour) {
-  EXPECT_EQ(SwatchRgb("FF80FF00"), 0x80FF00u);
-  EXPECT_EQ(SwatchRgb("00aabbcc"), 0xAABBCCu) << "alpha ignored, either case";
-  for (const char* text : {"", "FF12", "FF80FF000", "FF80FG00", " F80FF00"})
-    EXPECT_FALSE(SwatchRgb(text)) << text;
-}
-
 }  // namespace
 }  // namespace orvanel::test

@@ -61,8 +61,11 @@ TEST_F(GridTest, ClearGridRemovesRowsAndColumns) {
 TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
   struct Counter : GridObserver {
     int resets = 0, inserts = 0;
+    void GridAboutToReset() override {}
     void GridReset() override { ++resets; }
+    void RowsAboutToBeInserted(int, int) override {}
     void RowsInserted(int, int) override { ++inserts; }
+    void RowsAboutToBeRemoved(int, int) override {}
     void RowsRemoved(int, int) override {}
     void CellChanged(int, int) override {}
     void SelectionChanged() override {}
@@ -78,6 +81,36 @@ TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
   EXPECT_EQ(grid.ColumnCount(), 1);
   EXPECT_EQ(grid.SelectedRow(), -1);
   grid.SetObserver(nullptr);
+}
+
+// Item models must be told of rows before the Grid changes and after; the
+// row count each notice sees shows which side of the change it stands on.
+TEST_F(GridTest, RowNoticesComeBeforeAndAfterTheChange) {
+  struct Recorder : GridObserver {
+    const Grid* grid = nullptr;
+    std::vector<std::string> notices;
+    void Note(const char* what) { notices.push_back(what + std::to_string(grid->RowCount())); }
+    void GridAboutToReset() override { Note("reset? "); }
+    void GridReset() override { Note("reset "); }
+    void RowsAboutToBeInserted(int, int) override { Note("insert? "); }
+    void RowsInserted(int, int) override { Note("insert "); }
+    void RowsAboutToBeRemoved(int, int) override { Note("remove? "); }
+    void RowsRemoved(int, int) override { Note("remove "); }
+    void CellChanged(int, int) override {}
+    void SelectionChanged() override {}
+  } recorder;
+  recorder.grid = &grid;
+  grid.SetObserver(&recorder);
+  const int rows = grid.RowCount();
+  grid.InsertRow("x", 1);
+  grid.RemoveRow(0);
+  grid.ClearGrid();
+  grid.SetObserver(nullptr);
+  const std::vector<std::string> expected = {
+      "insert? " + std::to_string(rows),     "insert " + std::to_string(rows + 1),
+      "remove? " + std::to_string(rows + 1), "remove " + std::to_string(rows),
+      "reset? " + std::to_string(rows),      "reset 0"};
+  EXPECT_EQ(recorder.notices, expected);
 }
 
 }  // namespace

@@ -39,21 +39,6 @@ TEST_F(SearchTest, ComparesBytesInTheFirstFiveColumnsOnly) {
   EXPECT_EQ(FindNextRow(grid, "0"), 10) << "row 0 itself is passed over";
 }
 
-TEST(ColourCellTest, ReadsTheColourAndWritesItWithFullAlpha) {
-  struct Case {
-    const char* cell;
-    std::optional<std::uint32_t> bgr;
-  };
-  const Case cases[] = {
-      {"FF1A2B3C", 0x3C2B1Au}, {"801a2b3c", 0x3C2B1Au},    {"FF12", 0x12u},
-      {"", std::nullopt},      {"FFXYZ000", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ColourOfCell(c.cell), c.bgr) << c.cell;
-  EXPECT_EQ(ColourCellText(0x3C2B1A), "FF1A2B3C");
-  EXPECT_EQ(ColourCellText(0x0000FF), "FFFF0000");
-  EXPECT_EQ(ColourCellText(0xFF0000), "FF0000FF");
-}
-
 TEST(EditorSearchAndColourTest, FindSelectsTheRowAndColourEditsTheSelectedRow) {
   Grid grid;
   FakeWindow window;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_fakes.h"
 #include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
@@ -11,6 +13,7 @@
 #include "tables/npc_names.h"
 #include "tables/unicode.h"
 #include "test_support.h"
+#include "workbook_format_of.h"
 
 namespace orvanel::test {
 namespace {
@@ -76,7 +79,6 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
        "Id;\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5;\xD6\xE2\xE5\xF2;\xCD\xE8\xEA\r\n1;" + kOrcCp1251 +
            ";00000000;\r\n",
        orc, 2},
-      {"a header only", "Id,Название,Цвет,Ник\n", {}, 2},
       {"blank lines at the end", "1,a,00000000,t\n2,b,000000FF,\n\n\r\n\n", two},
       {"rows of empty cells at the end", "1,a,00000000,t\n2,b,000000FF,\n,,,\n\"\",,,\n", two},
       {"CR line ends, no end at the last", "1,a,00000000,t\r2,b,000000FF,", two},
@@ -84,8 +86,6 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
       {"a quoted line break",
        "1,\"x\r\ny\",00000000,\"say \"\"hi\"\"\"\n",
        {{"1", "x\r\ny", "00000000", "say \"hi\""}}},
-      {"nothing at all", "", {}},
-      {"only line breaks", std::string(100000, '\n'), {}},
   };
   for (const Case& c : cases) {
     const Imported got = ImportCsvText(c.bytes);
@@ -136,6 +136,36 @@ TEST(SheetImportTest, RefusalsNameTheRowAndColumn) {
     for (const std::string& part : c.named)
       EXPECT_NE(refusal.find(part), std::string::npos) << c.what << ": " << refusal;
   }
+}
+
+// A sheet that gives no row of the table would make an empty table of
+// whatever it replaces; it is refused, in every format alike.
+TEST(SheetImportTest, ASheetOfNoTableRowIsRefusedInEveryFormat) {
+  const std::pair<const char*, SheetRows> sheets[] = {
+      {"an empty sheet", {}},
+      {"the header alone", {{"Id", "Название", "Цвет", "Ник"}}},
+      {"empty cells alone", {{"", "", "", ""}, {"", "", "", ""}}},
+  };
+  TempFolder folder;
+  for (const char* extension : {".csv", ".xlsx", ".xls"}) {
+    for (const auto& [what, rows] : sheets) {
+      const std::string path = folder.File(std::string("sheet") + extension);
+      WriteWorkbook(path, FormatOf(extension), rows);
+      Grid grid;
+      std::string refusal;
+      try {
+        ImportSheet(path, NpcNamesKind(), grid);
+      } catch (const UserError& e) {
+        refusal = e.what();
+      }
+      EXPECT_NE(refusal.find("в листе нет ни одной строки таблицы"), std::string::npos)
+          << extension << ", " << what << ": " << refusal;
+    }
+  }
+  // CSV files that people make: nothing, line breaks, separators alone.
+  for (const std::string& bytes : {std::string(), std::string(100000, '\n'), std::string(",,,\n,,,\n")})
+    EXPECT_NE(ImportCsvText(bytes).refusal.find("в листе нет ни одной строки таблицы"), std::string::npos)
+        << bytes.size() << " bytes";
 }
 
 // Rows of empty cells between others are rows of the table. No kind takes

@@ -15,14 +15,12 @@
 #include "sheet_builder.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
+#include "xls_workbook.h"
 
 namespace orvanel {
 namespace {
 
 using namespace biff8;
-
-constexpr std::size_t kMaxRows = 65536;
-constexpr std::size_t kMaxColumns = 256;
 
 [[noreturn]] void Corrupt(const std::string& what) {
   throw UserError("книга .xls повреждена (" + what + ").");
@@ -310,7 +308,8 @@ class SheetReader {
       : stream_(stream),
         strings_(globals.strings),
         texts_(globals),
-        cells_(SheetShape{std::min(shape.columns, kMaxColumns), shape.dropWider}, kMaxRows, stream.size()) {}
+        cells_(SheetShape{std::min(shape.columns, kXlsMaxColumns), shape.dropWider}, kXlsMaxRows,
+               stream.size()) {}
 
   SheetRows Read(std::size_t offset) {
     Records records(stream_, offset);

@@ -11,6 +11,7 @@
 #include "column_widths.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
+#include "xls_workbook.h"
 
 namespace orvanel {
 namespace {
@@ -140,10 +141,6 @@ class SstWriter {
   std::uint32_t count_ = 0;
 };
 
-std::string Place(std::size_t row, std::size_t column) {
-  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
-}
-
 // Widths in 1/256 of the width of a digit of the default font, 7 pixels.
 unsigned ColumnUnits(int pixels) {
   return static_cast<unsigned>(std::min(SheetColumnPixels(pixels) * 256 / 7, 0xFFFF));
@@ -157,11 +154,11 @@ struct CellString {
 // The Workbook stream: the globals substream, then the one worksheet.
 Bytes WorkbookStream(const SheetSource& source) {
   // Refused before any cell is converted.
-  if (source.RowCount() > kBiff8MaxRows)
-    throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxRows) + " строк, а в таблице их " +
+  if (source.RowCount() > kXlsMaxRows)
+    throw UserError("в книге .xls не больше " + std::to_string(kXlsMaxRows) + " строк, а в таблице их " +
                     std::to_string(source.RowCount()) + "; сохраните таблицу как .xlsx.");
-  if (source.ColumnCount() > kBiff8MaxColumns)
-    throw UserError("в книге .xls не больше " + std::to_string(kBiff8MaxColumns) +
+  if (source.ColumnCount() > kXlsMaxColumns)
+    throw UserError("в книге .xls не больше " + std::to_string(kXlsMaxColumns) +
                     " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) +
                     "; сохраните таблицу как .xlsx.");
   SstWriter sst;
@@ -180,8 +177,8 @@ Bytes WorkbookStream(const SheetSource& source) {
       cells.push_back({static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(c), entry->second});
       if (!added) continue;
       const std::u16string units = Utf8ToUtf16(text);
-      if (units.size() > kBiff8MaxTextUnits)
-        throw UserError(Place(r, c) + ": текст длиннее " + std::to_string(kBiff8MaxTextUnits) +
+      if (units.size() > kXlsMaxTextUnits)
+        throw UserError(CellPlace(r, c) + ": текст длиннее " + std::to_string(kXlsMaxTextUnits) +
                         " знаков не помещается в ячейку .xls.");
       sst.Add(units);
       ++stringCount;

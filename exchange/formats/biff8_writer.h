@@ -10,13 +10,9 @@
 
 namespace orvanel {
 
-constexpr std::size_t kBiff8MaxRows = 65536;
-constexpr std::size_t kBiff8MaxColumns = 256;
-constexpr std::size_t kBiff8MaxTextUnits = 32767;  // UTF-16 code units of one cell, as spreadsheets allow
-
 // The bytes of an .xls file holding the source's cells. Throws UserError
 // (saying which limit, without a file name) when they exceed the limits
-// above; too many rows or columns are refused before any cell is read.
+// of xls_workbook.h; too many rows or columns are refused before any cell is read.
 Bytes Biff8Workbook(const SheetSource& source);
 
 }  // namespace orvanel

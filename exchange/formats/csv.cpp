@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sheet.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 
@@ -317,7 +318,7 @@ void ParseCsvFileLines(std::string_view bytes, std::size_t columns, bool dropFur
 std::vector<CsvRow> ParseCsv(std::string_view text) {
   std::string storage;
   CsvReading how;
-  how.maxFields = kCsvWidest;
+  how.maxFields = kWidestSheet;
   std::vector<CsvRow> rows;
   ParseCsv(CsvTextAsUtf8(text, storage), how, [&rows](const CsvRow& row) { rows.push_back(row); });
   return rows;

@@ -35,9 +35,6 @@ std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage);
 // into exactly columns fields; ',' when none or several do.
 char DetectCsvSeparator(std::string_view utf8, std::size_t columns);
 
-// No table has more columns than this; the plain ParseCsv keeps no more.
-inline constexpr std::size_t kCsvWidest = 256;
-
 struct CsvReading {
   char separator = ',';
   // Fields past the first maxFields of a record are never stored: empty
@@ -74,7 +71,7 @@ void ParseCsvFileLines(std::string_view bytes, std::size_t columns, bool dropFur
                        const CsvLineRecord& record);
 
 // Every record of the text, comma separated, read as CsvTextAsUtf8 says,
-// of at most kCsvWidest fields.
+// of at most kWidestSheet fields.
 std::vector<CsvRow> ParseCsv(std::string_view text);
 
 inline const char kUtf8Bom[] = "\xEF\xBB\xBF";

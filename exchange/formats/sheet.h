@@ -56,8 +56,8 @@ class RowsSource final : public SheetSource {
   std::size_t columns_ = 0;
 };
 
-// No table kind has more columns than a .xls sheet: a reader that is told
-// nothing else refuses cells to the right of them.
+// No table kind has more columns than this (nor than a .xls sheet has): a
+// reader that is told nothing else refuses cells to the right of them.
 constexpr std::size_t kWidestSheet = 256;
 
 // What a reader keeps of a sheet. A cell right of the first `columns`

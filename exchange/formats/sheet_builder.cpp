@@ -13,10 +13,6 @@ namespace {
 // cell or row for every byte of the sheet.
 constexpr std::size_t kFreeSlots = std::size_t{1} << 20;
 
-std::string Place(std::size_t row, std::size_t column) {
-  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
-}
-
 }  // namespace
 
 SheetBuilder::SheetBuilder(const SheetShape& shape, std::size_t maxRows, std::size_t sheetBytes)
@@ -25,10 +21,10 @@ SheetBuilder::SheetBuilder(const SheetShape& shape, std::size_t maxRows, std::si
 void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   if (text.empty()) return;
   if (row >= maxRows_)
-    throw UserError(Place(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
+    throw UserError(CellPlace(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
   if (column >= shape_.columns) {
     if (shape_.dropWider) return;
-    throw UserError(Place(row, column) + ": ячейка правее последнего, " + std::to_string(shape_.columns) +
+    throw UserError(CellPlace(row, column) + ": ячейка правее последнего, " + std::to_string(shape_.columns) +
                     "-го столбца таблицы.");
   }
   std::size_t grown = 0;
@@ -36,7 +32,7 @@ void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   const std::size_t width = row < rows_.size() ? rows_[row].size() : 0;
   if (width <= column) grown += column + 1 - width;
   if (grown > slotBudget_ - slots_)
-    throw UserError(Place(row, column) +
+    throw UserError(CellPlace(row, column) +
                     ": ячейка так далеко от остальных, что лист не поместился бы в память; "
                     "удалите пустые строки и столбцы перед ней.");
   slots_ += grown;

@@ -2,12 +2,19 @@
 // .xls workbooks: BIFF8 records in a compound document. The reader takes a
 // file's bytes and throws UserError naming no file; ReadWorkbook adds it.
 
+#include <cstddef>
 #include <string>
 
 #include "sheet.h"
 #include "tables/container.h"
 
 namespace orvanel {
+
+// The largest sheet the format allows.
+constexpr std::size_t kXlsMaxRows = 65536;
+constexpr std::size_t kXlsMaxColumns = 256;
+constexpr std::size_t kXlsMaxTextUnits = 32767;  // UTF-16 code units of one cell, as spreadsheets allow
+static_assert(kWidestSheet <= kXlsMaxColumns, "every table kind fits a .xls sheet");
 
 void WriteXls(const std::string& path, const SheetSource& source);
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape = {});
