@@ -118,7 +118,7 @@ bool Editor::MayClose() { return ResolveUnsavedChanges(); }
 
 void Editor::EditCell(int column, int row, const std::string& text) { EditCells({{column, row, {}, text}}); }
 
-void Editor::EditCells(std::vector<CellChange> changes) {
+void Editor::EditCells(const std::vector<CellChange>& changes) {
   auto takesEffect = [this](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
            change.column < grid_.ColumnCount() && grid_.CellRef(change.column, change.row) != change.after;
@@ -355,7 +355,7 @@ void Editor::SyncNpcTitles() {
     window_.ShowMessage(failure.what(), MessageKind::ReadError);
     return;
   }
-  EditCells(std::move(titles));
+  EditCells(titles);
 }
 
 void Editor::ImportFromSpreadsheet() {

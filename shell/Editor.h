@@ -147,7 +147,7 @@ class Editor {
   // title. A text equal to the cell's is no edit.
   void EditCell(int column, int row, const std::string& text);
   // Several cells changed as one edit; changes that change nothing are left out.
-  void EditCells(std::vector<CellChange> changes);
+  void EditCells(const std::vector<CellChange>& changes);
   // The spreadsheet commands; without them Export, Synchronise and Import do nothing.
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();

@@ -32,10 +32,11 @@ iconv_t Descriptor(void* converter) { return static_cast<iconv_t>(converter); }
 
 }  // namespace
 
-CodePageText::CodePageText(unsigned codePage) : codePage_(codePage) {
+CodePageText::CodePageText(unsigned codePage) {
   if (codePage == kCp1251) return;  // the project's own table, the same on every system
   const iconv_t converter = iconv_open("UTF-8", IconvName(codePage).c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1))
+  // iconv_open tells a failure by the descriptor (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr)
     throw UserError("кодовая страница " + std::to_string(codePage) + " текстов книги не поддерживается.");
   converter_ = converter;
 }

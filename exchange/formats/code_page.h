@@ -21,7 +21,6 @@ class CodePageText {
   std::string ToUtf8(std::string_view bytes) const;
 
  private:
-  unsigned codePage_;
   void* converter_ = nullptr;  // an iconv descriptor, for the pages other than 1251
 };
 
