@@ -105,10 +105,15 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
   grid_.InsertRow(std::string(), row + 1);
 }
 
+int SheetImport::Finish() const {
+  if (grid_.RowCount() <= 1) throw UserError("Нечего импортировать: в листе нет ни одной строки таблицы.");
+  return FirstSheetRow();
+}
+
 int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
   SheetImport import(kind, grid);
   for (const auto& cells : rows) import.Add(cells);
-  return import.FirstSheetRow();
+  return import.Finish();
 }
 
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
@@ -119,7 +124,7 @@ int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   ReadWorkbookRows(
       path, *format, KindShape(kind),
       [&import](const std::vector<std::string>& cells, std::size_t line) { import.Add(cells, line); });
-  return import.FirstSheetRow();
+  return import.Finish();
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
@@ -127,7 +132,7 @@ int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
   ReadCsvText(bytes, KindShape(kind), [&import](const std::vector<std::string>& cells, std::size_t line) {
     import.Add(cells, line);
   });
-  return import.FirstSheetRow();
+  return import.Finish();
 }
 
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow) {

@@ -32,6 +32,10 @@ class SheetImport {
   void Add(const std::vector<std::string>& cells, std::size_t fileLine);
   // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
   int FirstSheetRow() const { return header_ ? 2 : 1; }
+  // Ends the import: throws UserError when the sheet gave no row of the
+  // table (it was empty, held the header alone or only empty cells), for a
+  // table made of it would silently be an empty one. Returns FirstSheetRow.
+  int Finish() const;
 
  private:
   void Put(const std::vector<std::string>& cells, int sheetRow);
@@ -52,7 +56,7 @@ class SheetImport {
 };
 
 // The one way sheet rows become a Grid: SheetImport over every row. Returns
-// the sheet row of Grid row 0.
+// the sheet row of Grid row 0; a sheet of no table row is refused.
 int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid);
 
 // The refusal of a sheet whose name is of no workbook format.
@@ -60,7 +64,8 @@ inline const char kUnreadableFormat[] = "читаются только табл�
 
 // Reads the sheet at path (of the format its extension names) into grid
 // as a table of kind. Throws UserError for a sheet that cannot be read or a
-// cell that cannot be taken; grid is left laid out but partly filled then.
+// cell that cannot be taken, and for a sheet that gives no row of the
+// table; grid is left laid out but partly filled then.
 // Returns the sheet row of Grid row 0.
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
 

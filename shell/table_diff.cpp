@@ -119,14 +119,6 @@ RowMatches MatchByRecordKey(const FileKind& kind, const CellTable& before, const
   return matches;
 }
 
-std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const CellTable& after, int afterRow,
-                                int columns) {
-  std::vector<int> changed;
-  for (int column = 0; column < columns; ++column)
-    if (before.CellRef(column, beforeRow) != after.CellRef(column, afterRow)) changed.push_back(column);
-  return changed;
-}
-
 std::vector<RowChange> CompareMatchedRows(const CellTable& before, const CellTable& after, int columns,
                                           const RowMatches& matches) {
   std::vector<RowChange> changes;
@@ -147,6 +139,18 @@ std::vector<RowChange> CompareMatchedRows(const CellTable& before, const CellTab
 }
 
 }  // namespace
+
+std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const CellTable& after, int afterRow,
+                                int columns) {
+  std::vector<int> changed;
+  for (int column = 0; column < columns; ++column)
+    if (before.CellRef(column, beforeRow) != after.CellRef(column, afterRow)) changed.push_back(column);
+  return changed;
+}
+
+std::vector<int> MatchRowsByKey(const FileKind& kind, const CellTable& before, const CellTable& after) {
+  return MatchByRecordKey(kind, before, after);
+}
 
 std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& after, int columns) {
   auto matches = MatchByKey(before, after, 0);

@@ -29,6 +29,14 @@ std::vector<RowChange> DiffTables(const CellTable& before, const CellTable& afte
 
 // The same with records matched by kind's key (see table_records.h): the
 // rows of a record of several rows are matched in their order within it.
+// For each row of after (but the blank last), the row of before whose
+// record has the same key, at the same place within it; -1 for none.
+std::vector<int> MatchRowsByKey(const FileKind& kind, const CellTable& before, const CellTable& after);
+
+// The columns below columns whose cells differ between the two rows.
+std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const CellTable& after, int afterRow,
+                                int columns);
+
 std::vector<RowChange> DiffTablesByKey(const FileKind& kind, const CellTable& before, const CellTable& after,
                                        int columns);
 

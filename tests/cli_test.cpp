@@ -61,6 +61,9 @@ TEST_F(CliTest, BadInputFailsWithOneLineAndWritesNothing) {
       {"too many fields", "1,a,00000000,t,extra\n", "Строка 1: полей 5"},
       {"character cp1251 lacks", "1,日本,00000000,\n", "Строка 1, столбец «Название»"},
       {"open quote", "1,\"a,00000000,\n", "кавычка"},
+      {"an empty sheet", "", "в листе нет ни одной строки таблицы"},
+      {"a header only", "Id,Название,Цвет,Ник\n", "в листе нет ни одной строки таблицы"},
+      {"commas only", ",,,\n,,,\n", "в листе нет ни одной строки таблицы"},
   };
   for (const Case& c : cases) {
     const std::string sheet = folder.Write("bad.csv", T(c.csv));
@@ -90,9 +93,13 @@ TEST_F(CliTest, AKindWithoutAWriterIsRefusedUnderTheGivenName) {
 
 TEST_F(CliTest, TheProgramReportsItsStatus) {
   const auto run = [&](const std::string& file) {
-    return std::system(("\"" ORVANEL_CLI_PATH "\" dump \"" + file + "\" > \"" + folder.File("out.txt") +
-                        "\" 2> \"" + folder.File("err.txt") + "\"")
-                           .c_str());
+    std::string command = "\"" ORVANEL_CLI_PATH "\" dump \"" + file + "\" > \"" + folder.File("out.txt") +
+                          "\" 2> \"" + folder.File("err.txt") + "\"";
+#ifdef _WIN32
+    command =
+        "\"" + command + "\"";  // cmd.exe takes off the first and the last quote of a line that has more
+#endif
+    return std::system(command.c_str());
   };
   EXPECT_EQ(run(npc), 0);
   EXPECT_EQ(folder.Read("out.txt"), T(Cli({"dump", npc}).out));

@@ -6,6 +6,7 @@
 #include "editor_fakes.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
+#include "shell/user_error.h"
 
 namespace orvanel::test {
 namespace {
@@ -38,6 +39,11 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   kind.read(LoadBuffer(file), grid, progress);
   const std::string csv = DumpCsv(grid, kind);
   Grid imported;
+  if (c.rows.empty()) {
+    // A dump of no row is a sheet of no row, which an import refuses.
+    EXPECT_THROW(ImportCsv(csv, kind, imported), UserError);
+    return;
+  }
   ImportCsv(csv, kind, imported);
   EXPECT_EQ(RowsOf(imported), RowsOf(grid));
   EXPECT_EQ(kind.write(imported, progress), file);

@@ -43,16 +43,15 @@ class LoggingWindow final : public MainWindowPort, public RecordingProgress {
   void CloseWindow() override {}
 };
 
-// Dialogs that also note which window owns them and the open dialog's capacity.
+// Dialogs that also note which window owns them and how many open dialogs ran.
 class OwnedDialogs final : public FakeDialogs {
  public:
   std::vector<DialogOwner> owners;
-  std::vector<int> capacities;
-  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& given,
-                                            int capacity) override {
+  int openDialogs = 0;
+  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& given) override {
     owners.push_back(owner);
-    capacities.push_back(capacity);
-    return FakeDialogs::ChooseOpenFile(owner, given, capacity);
+    ++openDialogs;
+    return FakeDialogs::ChooseOpenFile(owner, given);
   }
   std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& given,
                                             const std::string& suggested) override {
@@ -86,7 +85,7 @@ class SheetCommandsTest : public ::testing::Test {
     editor.Dispatch(kOpenCommand);
     ASSERT_EQ(RowsOf(grid), rows);
     window.log.clear();
-    dialogs.capacities.clear();
+    dialogs.openDialogs = 0;
   }
 
   TempFolder folder;
@@ -114,7 +113,7 @@ TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
     }
     EXPECT_EQ(dialogs.owners.back(), DialogOwner::Grid) << command;
   }
-  EXPECT_EQ(dialogs.capacities, (std::vector<int>{260, 260})) << "synchronise and import open paths of 260";
+  EXPECT_EQ(dialogs.openDialogs, 2) << "synchronise and import open a workbook";
   EXPECT_TRUE(window.log.empty()) << "a cancelled command shows no progress";
   EXPECT_EQ(RowsOf(grid), kNpcRows);
   EXPECT_FALSE(editor.IsModified());

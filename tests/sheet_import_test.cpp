@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_fakes.h"
 #include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
@@ -11,6 +13,7 @@
 #include "tables/npc_names.h"
 #include "tables/unicode.h"
 #include "test_support.h"
+#include "workbook_format_of.h"
 
 namespace orvanel::test {
 namespace {
@@ -67,6 +70,9 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
       {"cp1251 (not UTF-8)", "1," + kOrcCp1251 + ",00000000,\n", orc},
       {"cp1251 and ';'", "1;" + kOrcCp1251 + ";00000000;\r\n", orc},
       {"tab separated", "1\ta\t00000000\tt\n2\tb\t000000FF\t\n", two},
+      {"';' without the last column, empty in every row",
+       "1;a;00000000\r\n2;b;000000FF\r\n",
+       {{"1", "a", "00000000", ""}, {"2", "b", "000000FF", ""}}},
       {"';' with commas in the cells", "1;a,b;00000000;t\n", {{"1", "a,b", "00000000", "t"}}},
       {"',' where ';' splits the first line wrong", "1,a;b,00000000,t\n", {{"1", "a;b", "00000000", "t"}}},
       {"',' where two separators would do", "1,a;b;c,d;e,f\n", {{"1", "a;b;c", "d;e", "f"}}},
@@ -76,7 +82,6 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
        "Id;\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5;\xD6\xE2\xE5\xF2;\xCD\xE8\xEA\r\n1;" + kOrcCp1251 +
            ";00000000;\r\n",
        orc, 2},
-      {"a header only", "Id,Название,Цвет,Ник\n", {}, 2},
       {"blank lines at the end", "1,a,00000000,t\n2,b,000000FF,\n\n\r\n\n", two},
       {"rows of empty cells at the end", "1,a,00000000,t\n2,b,000000FF,\n,,,\n\"\",,,\n", two},
       {"CR line ends, no end at the last", "1,a,00000000,t\r2,b,000000FF,", two},
@@ -84,8 +89,6 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
       {"a quoted line break",
        "1,\"x\r\ny\",00000000,\"say \"\"hi\"\"\"\n",
        {{"1", "x\r\ny", "00000000", "say \"hi\""}}},
-      {"nothing at all", "", {}},
-      {"only line breaks", std::string(100000, '\n'), {}},
   };
   for (const Case& c : cases) {
     const Imported got = ImportCsvText(c.bytes);
@@ -138,6 +141,36 @@ TEST(SheetImportTest, RefusalsNameTheRowAndColumn) {
   }
 }
 
+// A sheet that gives no row of the table would make an empty table of
+// whatever it replaces; it is refused, in every format alike.
+TEST(SheetImportTest, ASheetOfNoTableRowIsRefusedInEveryFormat) {
+  const std::pair<const char*, SheetRows> sheets[] = {
+      {"an empty sheet", {}},
+      {"the header alone", {{"Id", "Название", "Цвет", "Ник"}}},
+      {"empty cells alone", {{"", "", "", ""}, {"", "", "", ""}}},
+  };
+  TempFolder folder;
+  for (const char* extension : {".csv", ".xlsx", ".xls"}) {
+    for (const auto& [what, rows] : sheets) {
+      const std::string path = folder.File(std::string("sheet") + extension);
+      WriteWorkbook(path, FormatOf(extension), rows);
+      Grid grid;
+      std::string refusal;
+      try {
+        ImportSheet(path, NpcNamesKind(), grid);
+      } catch (const UserError& e) {
+        refusal = e.what();
+      }
+      EXPECT_NE(refusal.find("в листе нет ни одной строки таблицы"), std::string::npos)
+          << extension << ", " << what << ": " << refusal;
+    }
+  }
+  // CSV files that people make: nothing, line breaks, separators alone.
+  for (const std::string& bytes : {std::string(), std::string(100000, '\n'), std::string(",,,\n,,,\n")})
+    EXPECT_NE(ImportCsvText(bytes).refusal.find("в листе нет ни одной строки таблицы"), std::string::npos)
+        << bytes.size() << " bytes";
+}
+
 // Rows of empty cells between others are rows of the table. No kind takes
 // such a row (an id or a number is always wanted), so they are refused as
 // soon as a row with text follows, naming the first of them.
@@ -166,7 +199,11 @@ TEST(SheetImportTest, PathologicalInputIsRefusedEarly) {
 TEST(CsvDetectionTest, SeparatorAndEncoding) {
   EXPECT_EQ(DetectCsvSeparator("a;b;c;d\n1,2", 4), ';');
   EXPECT_EQ(DetectCsvSeparator("a\tb\n", 2), '\t');
-  EXPECT_EQ(DetectCsvSeparator("a;b\n", 3), ',') << "none splits into 3";
+  EXPECT_EQ(DetectCsvSeparator("a;b;c;d\n", 3), ',') << "none splits into 3";
+  // Fewer fields on every line: the last columns were empty in every row.
+  EXPECT_EQ(DetectCsvSeparator("a;b\n\nc;d\r\ne;\"f,g\"\n", 3), ';');
+  EXPECT_EQ(DetectCsvSeparator("a;b\nc;d;e\n", 4), ',') << "lines that disagree";
+  EXPECT_EQ(DetectCsvSeparator("a;b,c\n", 4), ',') << "two candidates";
   EXPECT_EQ(DetectCsvSeparator("\"a;b\",c\n", 2), ',');
   std::string storage;
   EXPECT_EQ(CsvTextAsUtf8(kBom + "\xD0\x9E", storage), "\xD0\x9E");

@@ -477,6 +477,30 @@ TEST(XlsxReadTest, ACellFarRightOrDownIsRefusedWhenItIsMet) {
   EXPECT_NE(rowsError.find("больше 1048576 строк"), std::string::npos) << rowsError;
 }
 
+// A formula stored without its result (as some libraries write them) is
+// refused, naming the sheet, row and column, rather than read as empty; a
+// text formula whose stored result is empty stays an empty cell.
+TEST(XlsxReadTest, AFormulaWithoutItsValueIsRefusedNamingItsCell) {
+  TempFolder folder;
+  const std::pair<std::string, std::string> formulas[] = {
+      {"<row r=\"3\"><c r=\"B3\"><f>SUM(1,2)</f></c></row>", "строка 3, столбец 2"},
+      {"<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><f>A1*2</f><v></v></c></row>",
+       "строка 1, столбец 3"},
+  };
+  for (const auto& [sheetData, place] : formulas) {
+    WriteZip(folder.File("formula.xlsx"), HandWrittenWorkbook(sheetData));
+    const std::string error = ErrorOf([&] { ReadWorkbook(folder.File("formula.xlsx"), FormatOf(".xlsx")); });
+    EXPECT_NE(error.find("лист «Данные», " + place + ": формула без сохранённого значения"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("сохраните её"), std::string::npos) << error;
+  }
+  WriteZip(folder.File("text.xlsx"),
+           HandWrittenWorkbook(
+               "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B1\"><v>2</v></c></row>"));
+  EXPECT_EQ(ReadWorkbook(folder.File("text.xlsx"), FormatOf(".xlsx")), (SheetRows{{"", "2"}}));
+}
+
 TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {
   const std::string laughs =
       "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"

@@ -67,15 +67,16 @@ class RelationshipsHandler final : public XmlHandler {
   }
 };
 
-// The r:id of the workbook's first <sheet>.
+// The r:id and the name of the workbook's first <sheet>.
 class FirstSheetHandler final : public XmlHandler {
  public:
-  std::string id;
+  std::string id, name;
 
   void Start(const XmlStream& xml, const XmlTag& tag) override {
     if (found_ || !xml.Inside({"sheets", "sheet"})) return;
     found_ = true;
     tag.Attribute("id", id, true);
+    tag.Attribute("name", name);
   }
 
  private:
@@ -117,8 +118,8 @@ class SharedStrings final : public XmlHandler {
 // The cells of a sheet part, put into rows as they are met.
 class CellsHandler final : public XmlHandler {
  public:
-  CellsHandler(const SheetShape& shape, const SharedStrings& strings)
-      : strings_(strings), cells_(shape, kXlsxMaxRows, 0) {}
+  CellsHandler(const SheetShape& shape, const SharedStrings& strings, std::string sheetName)
+      : strings_(strings), sheetName_(std::move(sheetName)), cells_(shape, kXlsxMaxRows, 0) {}
 
   // The sheet's bytes read so far, which bound the memory its cells may take.
   void SetBytesRead(std::size_t bytes) { cells_.SetSheetBytes(bytes); }
@@ -141,6 +142,9 @@ class CellsHandler final : public XmlHandler {
       if (!tag.Attribute("t", type_)) type_.clear();
       value_.clear();
       inlineText_.clear();
+      formula_ = false;
+    } else if (xml.Inside({"sheetData", "row", "c", "f"})) {
+      formula_ = true;
     }
   }
 
@@ -152,7 +156,9 @@ class CellsHandler final : public XmlHandler {
   }
 
   void End(const XmlStream& xml, std::string_view name) override {
-    if (name == "c" && xml.Inside({"sheetData", "row", "c"})) cells_.Put(row_, column_, CellText());
+    if (name != "c" || !xml.Inside({"sheetData", "row", "c"})) return;
+    RefuseFormulaWithoutValue();
+    cells_.Put(row_, column_, CellText());
   }
 
  private:
@@ -179,6 +185,17 @@ class CellsHandler final : public XmlHandler {
     if (letters < address.size()) row = Index(address.substr(letters), kXlsxMaxRows);
   }
 
+  // A formula whose result the program that wrote the book did not store
+  // (some libraries write formulas alone) would read as an empty cell.
+  // A text formula may stand for an empty text, whose stored value is empty.
+  void RefuseFormulaWithoutValue() const {
+    if (!formula_ || !value_.empty() || type_ == "str" || type_ == "inlineStr") return;
+    throw UserError("лист «" + sheetName_ + "», строка " + std::to_string(row_ + 1) + ", столбец " +
+                    std::to_string(column_ + 1) +
+                    ": формула без сохранённого значения. Откройте книгу в программе электронных таблиц "
+                    "и сохраните её — тогда в файле будут и значения формул.");
+  }
+
   std::string CellText() const {
     if (type_ == "inlineStr") return DecodeEscapes(inlineText_);
     if (type_ == "s") {
@@ -197,9 +214,10 @@ class CellsHandler final : public XmlHandler {
   }
 
   const SharedStrings& strings_;
+  std::string sheetName_;
   SheetBuilder cells_;
   std::size_t row_ = 0, column_ = 0;
-  bool firstRow_ = true, firstCell_ = true;
+  bool firstRow_ = true, firstCell_ = true, formula_ = false;
   std::string attribute_, type_, value_, inlineText_;
 };
 
@@ -227,7 +245,7 @@ class XlsxReader {
 
     SharedStrings strings;
     Parse(stringsPart, strings);
-    CellsHandler cells(shape_, strings);
+    CellsHandler cells(shape_, strings, firstSheet.name);
     std::size_t read = 0;
     if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
       Corrupt("нет части «" + sheetPart + "»");

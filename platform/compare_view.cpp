@@ -1,0 +1,147 @@
+#include "compare_view.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <algorithm>
+
+#include "qt_cp1251.h"
+
+namespace orvanel {
+
+QColor AddedRowColour() { return QColor(0xD6, 0xF5, 0xD6); }
+QColor ChangedCellColour() { return QColor(0xFF, 0xE6, 0x99); }
+QColor RemovedRowColour() { return QColor(0xEE, 0xEE, 0xEE); }
+QColor RemovedTextColour() { return QColor(0x90, 0x90, 0x90); }
+
+CompareModel::CompareModel(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,
+                           TableComparison comparison, QObject* parent)
+    : QAbstractTableModel(parent),
+      kind_(kind),
+      open_(std::move(open)),
+      other_(std::move(other)),
+      comparison_(std::move(comparison)) {}
+
+int CompareModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(comparison_.Rows().size());
+}
+
+int CompareModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(kind_.columns.size());
+}
+
+bool CompareModel::IsChangedCell(const ComparedRow& row, int column) const {
+  return std::find(row.changedColumns.begin(), row.changedColumns.end(), column) != row.changedColumns.end();
+}
+
+QVariant CompareModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const ComparedRow& row = comparison_.Rows()[static_cast<std::size_t>(index.row())];
+  const bool removed = row.mark == ComparedRow::Mark::Removed;
+  const Grid& source = removed ? *other_ : *open_;
+  switch (role) {
+    case Qt::DisplayRole:
+      return Cp1251ToQString(source.CellRef(index.column(), row.row));
+    case Qt::BackgroundRole:
+      if (removed) return RemovedRowColour();
+      if (row.mark == ComparedRow::Mark::Added) return AddedRowColour();
+      if (IsChangedCell(row, index.column())) return ChangedCellColour();
+      return {};
+    case Qt::ForegroundRole:
+      if (removed) return RemovedTextColour();
+      return {};
+    case Qt::ToolTipRole:
+      if (removed) return QStringLiteral("Только в другом файле");
+      if (row.mark == ComparedRow::Mark::Added) return QStringLiteral("Нет в другом файле");
+      if (IsChangedCell(row, index.column()))
+        return QStringLiteral("В другом файле: ") +
+               Cp1251ToQString(other_->CellRef(index.column(), row.otherRow));
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant CompareModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= columnCount()) return {};
+    return QString::fromStdString(kind_.columns[static_cast<std::size_t>(section)].title);
+  }
+  if (section < 0 || section >= rowCount()) return {};
+  const ComparedRow& row = comparison_.Rows()[static_cast<std::size_t>(section)];
+  // Removed rows are no rows of the open table: they carry no number of it.
+  return row.mark == ComparedRow::Mark::Removed ? QVariant(QStringLiteral("—")) : QVariant(row.row + 1);
+}
+
+Qt::ItemFlags CompareModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+CompareView::CompareView() {
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  verticalHeader()->setDefaultSectionSize(18);
+}
+
+void CompareView::Show(std::unique_ptr<CompareModel> model, const std::string& otherName) {
+  otherName_ = otherName;
+  setModel(model.get());
+  model_ = std::move(model);
+  // The kind's widths, hidden columns hidden, as the plain view lays them out.
+  const std::vector<ColumnSpec>& columns = model_->kind().columns;
+  for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+    const int width = columns[static_cast<std::size_t>(column)].width;
+    setColumnHidden(column, width == 0);
+    if (width > 0) setColumnWidth(column, width);
+  }
+}
+
+void CompareView::Clear() {
+  setModel(nullptr);
+  model_.reset();
+}
+
+int CompareView::CurrentShownRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+bool CompareView::StepToDifference(bool backwards) {
+  if (!model_) return false;
+  const int next = model_->comparison().NextDifference(CurrentShownRow(), backwards);
+  if (next < 0) return false;
+  const QModelIndex cell = model_->index(next, std::max(currentIndex().column(), 0));
+  setCurrentIndex(cell);
+  scrollTo(cell, QAbstractItemView::PositionAtCenter);
+  return true;
+}
+
+QString CompareView::StatusText() const {
+  if (!model_) return {};
+  const TableComparison& comparison = model_->comparison();
+  QString text = QStringLiteral("Сравнение с «%1»: добавлено %2, удалено %3, изменено %4")
+                     .arg(QString::fromStdString(otherName_))
+                     .arg(comparison.Added())
+                     .arg(comparison.Removed())
+                     .arg(comparison.Changed());
+  const int shown = CurrentShownRow();
+  if (shown >= 0 && comparison.Rows()[static_cast<std::size_t>(shown)].mark != ComparedRow::Mark::Same) {
+    int number = 0;
+    for (int row = 0; row <= shown; ++row)
+      if (comparison.Rows()[static_cast<std::size_t>(row)].mark != ComparedRow::Mark::Same) ++number;
+    text += QStringLiteral(" (различие %1 из %2)").arg(number).arg(comparison.Differences());
+  }
+  if (comparison.Differences() == 0)
+    text = QStringLiteral("Сравнение с «%1»: различий нет").arg(QString::fromStdString(otherName_));
+  return text;
+}
+
+int CompareView::CurrentOpenRow() const {
+  const int shown = CurrentShownRow();
+  if (!model_ || shown < 0) return -1;
+  const ComparedRow& row = model_->comparison().Rows()[static_cast<std::size_t>(shown)];
+  return row.mark == ComparedRow::Mark::Removed ? -1 : row.row;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,9 @@
+#include "translation_files.h"
+
+namespace orvanel {
+
+FileFilters TranslationFilters() {
+  return {{"Перевод PO (*.po)", "*.po"}, {"Шаблон перевода (*.pot)", "*.pot"}};
+}
+
+}  // namespace orvanel
