@@ -454,6 +454,7 @@ void Editor::PickRowColour() {
   const auto chosen = dialogs_.ChooseColour(initial.value_or(0));
   if (!chosen) return;
   std::vector<CellChange> changes;
+  changes.reserve(rows.size());
   for (int row : rows) changes.push_back({column, row, {}, ColourCellText(*chosen)});
   EditCells(changes);
 }
