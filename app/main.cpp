@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "exchange/sheet_commands.h"
 #include "platform/main_window.h"
 #include "platform/qt_dialogs.h"
+#include "shell/Editor.h"
 #include "tables/file_kind.h"
 
 #ifndef ORVANEL_VERSION
@@ -92,10 +94,18 @@ int main(int argc, char** argv) {
   const QString file =
       args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
 
+  // The program: the Grid, the window that shows it, the dialogs, the
+  // spreadsheet commands and the editor that runs the commands over them.
+  orvanel::Grid grid;
+  orvanel::MainWindow window(grid);
   orvanel::QtDialogs dialogs;
-  orvanel::MainWindow window(dialogs);
   dialogs.SetOwners(&window, window.view());
+  orvanel::WorkbookSheetCommands sheets;
+  orvanel::Editor editor(grid, window, dialogs);
+  editor.SetSheetCommands(&sheets);
+  window.Attach(editor);
+  editor.Start();
   window.show();
-  if (!file.isEmpty()) window.editor().OpenFile(file.toStdString());
+  if (!file.isEmpty()) editor.OpenFile(file.toStdString());
   return QApplication::exec();
 }

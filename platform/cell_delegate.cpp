@@ -1,5 +1,6 @@
 #include "cell_delegate.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
 #include <QValidator>
@@ -43,8 +44,22 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   auto* box = static_cast<QLineEdit*>(editor);
-  box->setText(index.data(Qt::EditRole).toString());
+  const QString text = index.data(Qt::EditRole).toString();
+  // The limit holds typing back, never what the cell already has: a longer
+  // text opened and left as it is stays whole.
+  box->setMaxLength(std::max(kMaxTypedCellChars, static_cast<int>(text.size())));
+  box->setText(text);
   box->selectAll();
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  // Which way Enter moves once the text is in: Shift+Enter goes up.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+      object->setProperty(kEnterUpProperty, bool(key->modifiers() & Qt::ShiftModifier));
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The in-place cell editor: a one-line box over the cell, filled with its
-// text, all of it selected. It takes at most kMaxTypedCellChars characters and only
-// characters that code page 1251 has.
+// text, all of it selected. Typing goes up to kMaxTypedCellChars characters
+// (a cell that holds more keeps it) and takes only characters that code page
+// 1251 has.
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -21,9 +22,15 @@ class CellDelegate final : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+  // The editor's property that says Enter ended the edit with Shift held.
+  static constexpr const char* kEnterUpProperty = "orvanelEnterUp";
+
   bool IsEditing() const { return !openEditor_.isNull(); }
   // Writes the open editor's text into its cell and closes it.
   void CommitOpenEditor();
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   mutable QPointer<QLineEdit> openEditor_;

@@ -9,22 +9,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "qt_cp1251.h"
-#include "shell/grid_commands.h"
-#include "tables/cell_table.h"
-#include "tables/unicode.h"
 #include "ui_font.h"
 
 namespace orvanel {
-namespace {
-const QString kNotFound = QStringLiteral("Не найдено");
-}
 
-FindReplaceWindow::FindReplaceWindow(Grid& grid, Editor& editor, FindReplaceHost& host)
+FindReplaceWindow::FindReplaceWindow(Editor& editor)
     : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
-      grid_(grid),
       editor_(editor),
-      host_(host),
       findBox_(new QLineEdit(this)),
       replaceBox_(new QLineEdit(this)),
       matchCase_(new QCheckBox(QStringLiteral("Учитывать регистр"), this)),
@@ -55,10 +46,12 @@ FindReplaceWindow::FindReplaceWindow(Grid& grid, Editor& editor, FindReplaceHost
   layout->addLayout(buttons);
   findNext_->setDefault(true);
 
-  connect(findNext_, &QPushButton::clicked, this, &FindReplaceWindow::FindNext);
-  connect(findBox_, &QLineEdit::returnPressed, this, &FindReplaceWindow::FindNext);
-  connect(replace_, &QPushButton::clicked, this, &FindReplaceWindow::Replace);
-  connect(replaceAll_, &QPushButton::clicked, this, &FindReplaceWindow::ReplaceAll);
+  connect(findNext_, &QPushButton::clicked, this, [this] { Show(editor_.FindCellCommand(Request())); });
+  connect(findBox_, &QLineEdit::returnPressed, this, [this] { Show(editor_.FindCellCommand(Request())); });
+  connect(replace_, &QPushButton::clicked, this,
+          [this] { Show(editor_.ReplaceCommand(Request(), replaceBox_->text().toStdString())); });
+  connect(replaceAll_, &QPushButton::clicked, this,
+          [this] { Show(editor_.ReplaceAllCommand(Request(), replaceBox_->text().toStdString())); });
 }
 
 void FindReplaceWindow::Open() {
@@ -69,62 +62,11 @@ void FindReplaceWindow::Open() {
   findBox_->selectAll();
 }
 
-std::optional<TextMatcher> FindReplaceWindow::Matcher() {
-  const auto text = QStringToCp1251(findBox_->text());
-  if (!text || text->empty()) return std::nullopt;
-  return TextMatcher(*text, matchCase_->isChecked());
+FindRequest FindReplaceWindow::Request() const {
+  return {findBox_->text().toStdString(), matchCase_->isChecked(), allColumns_->isChecked(),
+          up_->isChecked()};
 }
 
-std::optional<std::string> FindReplaceWindow::Replacement() {
-  auto text = QStringToCp1251(replaceBox_->text());
-  if (!text) status_->setText(QStringLiteral("В замене есть символ, которого нет в кодировке cp1251"));
-  return text;
-}
-
-std::vector<int> FindReplaceWindow::Columns() const { return SearchColumns(grid_, allColumns_->isChecked()); }
-
-void FindReplaceWindow::FindNext() {
-  host_.CommitPendingEdit();
-  const auto matcher = Matcher();
-  const auto found =
-      matcher ? FindCell(grid_, Columns(), *matcher, host_.CurrentCell(), up_->isChecked()) : std::nullopt;
-  if (!found) {
-    status_->setText(kNotFound);
-    return;
-  }
-  host_.GoToCell(found->cell);
-  if (!found->wrapped)
-    status_->clear();
-  else
-    status_->setText(up_->isChecked() ? QStringLiteral("Поиск продолжен с конца таблицы")
-                                      : QStringLiteral("Поиск продолжен с начала таблицы"));
-}
-
-void FindReplaceWindow::Replace() {
-  host_.CommitPendingEdit();
-  const auto matcher = Matcher();
-  const auto replacement = Replacement();
-  if (!replacement) return;
-  const CellPos cell = host_.CurrentCell();
-  const std::vector<int> columns = Columns();
-  const bool searched = std::find(columns.begin(), columns.end(), cell.column) != columns.end();
-  if (matcher && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1 &&
-      matcher->Contains(grid_.CellRef(cell.column, cell.row))) {
-    int count = 0;
-    editor_.EditCell(cell.column, cell.row,
-                     matcher->ReplaceAll(grid_.CellRef(cell.column, cell.row), *replacement, count));
-  }
-  FindNext();
-}
-
-void FindReplaceWindow::ReplaceAll() {
-  host_.CommitPendingEdit();
-  const auto matcher = Matcher();
-  const auto replacement = Replacement();
-  if (!replacement) return;
-  int count = 0;
-  if (matcher) editor_.EditCells(ReplaceAllChanges(grid_, Columns(), *matcher, *replacement, count));
-  status_->setText(count == 0 ? kNotFound : QStringLiteral("Заменено: %1").arg(count));
-}
+void FindReplaceWindow::Show(const std::string& note) { status_->setText(QString::fromStdString(note)); }
 
 }  // namespace orvanel

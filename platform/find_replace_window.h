@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "shell/Editor.h"
-#include "shell/text_match.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,20 +16,11 @@ class QRadioButton;
 
 namespace orvanel {
 
-// What the window needs of the main window.
-class FindReplaceHost {
- public:
-  virtual ~FindReplaceHost() = default;
-  virtual CellPos CurrentCell() const = 0;
-  virtual void GoToCell(CellPos cell) = 0;
-  virtual void CommitPendingEdit() = 0;
-};
-
 class FindReplaceWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  FindReplaceWindow(Grid& grid, Editor& editor, FindReplaceHost& host);
+  explicit FindReplaceWindow(Editor& editor);
 
   // Shows the window with the keyboard focus in the text box.
   void Open();
@@ -45,18 +35,11 @@ class FindReplaceWindow final : public QWidget {
   QLabel* status() const { return status_; }
 
  private:
-  void FindNext();
-  void Replace();
-  void ReplaceAll();
-  // The matcher of the text box; nothing (and "Не найдено") when the text is
-  // empty or holds a character no cell can hold.
-  std::optional<TextMatcher> Matcher();
-  std::optional<std::string> Replacement();
-  std::vector<int> Columns() const;
+  // What the boxes and options ask for.
+  FindRequest Request() const;
+  void Show(const std::string& note);
 
-  Grid& grid_;
   Editor& editor_;
-  FindReplaceHost& host_;
   QLineEdit* findBox_;
   QLineEdit* replaceBox_;
   QCheckBox* matchCase_;

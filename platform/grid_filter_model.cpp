@@ -9,6 +9,8 @@ namespace orvanel {
 GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
     : QSortFilterProxyModel(parent), grid_(grid) {
   setDynamicSortFilter(false);
+  collator_.setLocale(QLocale(QLocale::Russian));
+  collator_.setNumericMode(true);
 }
 
 void GridFilterModel::SetFilterText(const QString& text) {
@@ -35,6 +37,23 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const 
   for (int c = 0; c < grid_.ColumnCount() && blank; ++c) blank = grid_.CellRef(c, sourceRow).empty();
   if (blank) return true;
   return matcher_ && RowContains(grid_, sourceRow, columns_, *matcher_);
+}
+
+}  // namespace orvanel
+
+namespace orvanel {
+
+bool GridFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const int last = grid_.RowCount() - 1;
+  // The blank last row ends the view whichever way it is sorted.
+  if (left.row() == last || right.row() == last)
+    return (right.row() == last) == (sortOrder() == Qt::AscendingOrder) && left.row() != right.row();
+  const std::string_view a = grid_.CellRef(left.column(), left.row());
+  const std::string_view b = grid_.CellRef(right.column(), right.row());
+  if (a == b) return left.row() < right.row();
+  // Numbers (ids, levels) compare by value, texts by the collation; the
+  // collation's numeric mode also orders numbers within texts.
+  return collator_.compare(Cp1251ToQString(a), Cp1251ToQString(b)) < 0;
 }
 
 }  // namespace orvanel

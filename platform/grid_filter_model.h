@@ -3,8 +3,11 @@
 // text, letter case ignored, in a visible column, and always the blank last
 // row. Rows are checked when the text changes or rows arrive; an edited row
 // stays shown until the text changes again, so it does not vanish while
-// the user works on it.
+// the user works on it. A sort orders the shown rows by one column (numbers
+// as numbers, texts by the Russian collation), the blank last row always
+// last; the Grid keeps the file's order.
 
+#include <QCollator>
 #include <QSortFilterProxyModel>
 #include <optional>
 
@@ -29,6 +32,7 @@ class GridFilterModel final : public QSortFilterProxyModel {
 
  protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
   const Grid& grid_;
@@ -36,6 +40,7 @@ class GridFilterModel final : public QSortFilterProxyModel {
   // The text's matcher; none when the text holds a character no cell can hold.
   std::optional<TextMatcher> matcher_;
   std::vector<int> columns_;
+  QCollator collator_;
 };
 
 }  // namespace orvanel

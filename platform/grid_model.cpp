@@ -64,8 +64,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-  // The blank last row is never saved: text typed there would be lost.
-  if (index.isValid() && index.row() < grid_.RowCount() - 1) flags |= Qt::ItemIsEditable;
+  // The blank last row is never saved: text typed there would be lost,
+  // unless the kind takes new records, and typing there makes one.
+  const bool lastRow = index.row() == grid_.RowCount() - 1;
+  if (index.isValid() && editable_ && (!lastRow || lastRowTakesText_)) flags |= Qt::ItemIsEditable;
   return flags;
 }
 
@@ -77,27 +79,28 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   return true;
 }
 
+void GridModel::GridAboutToReset() { beginResetModel(); }
+
 void GridModel::GridReset() {
-  beginResetModel();
   endResetModel();
   emit layoutReset();
 }
 
-void GridModel::RowsInserted(int first, int count) {
-  // The Grid has already changed; an empty begin/end pair still tells views
-  // exactly which rows are new.
-  beginInsertRows({}, first, first + count - 1);
-  endInsertRows();
-}
+void GridModel::RowsAboutToBeInserted(int first, int count) { beginInsertRows({}, first, first + count - 1); }
 
-void GridModel::RowsRemoved(int first, int count) {
-  beginRemoveRows({}, first, first + count - 1);
-  endRemoveRows();
-}
+void GridModel::RowsInserted(int, int) { endInsertRows(); }
+
+void GridModel::RowsAboutToBeRemoved(int first, int count) { beginRemoveRows({}, first, first + count - 1); }
+
+void GridModel::RowsRemoved(int, int) { endRemoveRows(); }
 
 void GridModel::CellChanged(int column, int row) {
   const QModelIndex cell = index(row, column);
   emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void GridModel::SelectionChanged() { emit gridSelectionChanged(); }

@@ -24,6 +24,12 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   // The column whose ColorText cells show a swatch of their colour; -1 for none.
   void SetColourColumn(int column) { colourColumn_ = column; }
+  // Whether cells take typing at all, and whether the blank last row does
+  // (it becomes a new record of a kind that takes them).
+  void SetEditable(bool editable, bool lastRowTakesText) {
+    editable_ = editable;
+    lastRowTakesText_ = lastRowTakesText;
+  }
 
  signals:
   // The columns were laid out anew; views apply the widths.
@@ -32,14 +38,20 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   void cellEdited(int column, int row, const std::string& cp1251Text);
 
  private:
+  void GridAboutToReset() override;
   void GridReset() override;
+  void RowsAboutToBeInserted(int first, int count) override;
   void RowsInserted(int first, int count) override;
+  void RowsAboutToBeRemoved(int first, int count) override;
   void RowsRemoved(int first, int count) override;
   void CellChanged(int column, int row) override;
+  void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) override;
   void SelectionChanged() override;
 
   Grid& grid_;
   int colourColumn_ = -1;
+  bool editable_ = false;
+  bool lastRowTakesText_ = false;
 };
 
 }  // namespace orvanel

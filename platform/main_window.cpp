@@ -4,12 +4,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,7 +24,6 @@
 #include "progress_window.h"
 #include "search_window.h"
 #include "settings.h"
-#include "shell/grid_commands.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -40,12 +40,14 @@ QList<QKeySequence> WithPlatformKeys(const QKeySequence& keys, QKeySequence::Sta
 }
 }  // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs)
-    : model_(new GridModel(grid_, this)),
+MainWindow::MainWindow(Grid& grid)
+    : grid_(grid),
+      model_(new GridModel(grid_, this)),
       filter_(new GridFilterModel(grid_, this)),
       view_(new GridView),
       filterBar_(new FilterBar),
-      delegate_(new CellDelegate(this)) {
+      delegate_(new CellDelegate(this)),
+      statusText_(new QLabel) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   move(244, 127);
@@ -55,7 +57,23 @@ MainWindow::MainWindow(Dialogs& dialogs)
     outerSizeApplied_ = true;
   }
   setAcceptDrops(true);
+  BuildView();
+  statusText_->setFont(UiFont());
+  statusBar()->addWidget(statusText_, 1);
+  searchWindow_ = std::make_unique<SearchWindow>();
+  searchWindow_->move(frameGeometry().x() + 20, frameGeometry().y() + 20);
+  progressWindow_ = std::make_unique<ProgressWindow>(this);
+}
 
+MainWindow::~MainWindow() {
+  // The view and the model outlive this class's members as Qt children;
+  // detach them before the Grid they show goes away.
+  view_->setModel(nullptr);
+  delete model_;
+  grid_.SetViewport(nullptr);
+}
+
+void MainWindow::BuildView() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -67,71 +85,69 @@ MainWindow::MainWindow(Dialogs& dialogs)
   filter_->setSourceModel(model_);
   view_->setModel(filter_);
   view_->setFont(UiFont());
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionBehavior(QAbstractItemView::SelectItems);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setShowGrid(true);
   view_->setItemDelegate(delegate_);
   view_->setWordWrap(false);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Row numbers as messages count them: the row of the file, 1 first.
   view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(UiFont()).height() + 4);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setFont(UiFont());
+  view_->horizontalHeader()->setFont(UiFont());
   view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setSortIndicatorShown(false);
+  view_->horizontalHeader()->setSectionsClickable(true);
   grid_.SetViewport(this);
-  connect(model_, &GridModel::layoutReset, this, [this] {
-    filter_->SetFilterText(filterBar_->box()->text());
-    ApplyColumnWidths();
-    ShowFirstCell();
-  });
+  connect(model_, &GridModel::layoutReset, this, &MainWindow::TableLaidOut);
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int column, int, int width) { RememberColumnWidth(column, width); });
-  connect(view_, &GridView::clearRequested, this, [this] { RunViewCommand(kClearCommand); });
+  connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::SortByHeader);
+  connect(view_, &GridView::clearRequested, this, [this] { editor_->Dispatch(kClearCommand); });
+  connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowContextMenu);
   connect(filterBar_, &FilterBar::textChanged, this, [this](const QString& text) {
     CommitPendingEdit();
     filter_->SetFilterText(text);
+    // Rows the filter hides are no longer selected.
+    PullSelectionFromView();
+    UpdateStatus();
   });
   connect(filterBar_, &FilterBar::dismissed, this, [this] { view_->setFocus(); });
   connect(model_, &GridModel::gridSelectionChanged, this, &MainWindow::PushSelectionToView);
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainWindow::PullSelectionFromView);
-  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &MainWindow::PullSelectionFromView);
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(filter_, signal, this, &MainWindow::UpdateStatus);
+}
 
-  searchWindow_ = std::make_unique<SearchWindow>();
-  searchWindow_->move(frameGeometry().x() + 20, frameGeometry().y() + 20);
-  progressWindow_ = std::make_unique<ProgressWindow>(this);
-
-  editor_ = std::make_unique<Editor>(grid_, *this, dialogs);
-  editor_->SetSheetCommands(&sheets_);
+void MainWindow::Attach(Editor& editor) {
+  editor_ = &editor;
   BuildMenu();
   connect(model_, &GridModel::cellEdited, this,
           [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });
-  findReplace_ = std::make_unique<FindReplaceWindow>(grid_, *editor_, static_cast<FindReplaceHost&>(*this));
+  findReplace_ = std::make_unique<FindReplaceWindow>(editor);
   connect(searchWindow_.get(), &SearchWindow::findClicked, this, [this] { editor_->Dispatch(kFindButton); });
-  editor_->Start();
-}
-
-MainWindow::~MainWindow() {
-  // The view and the model outlive this class's members as Qt children;
-  // detach them before the Grid they show goes away.
-  view_->setModel(nullptr);
-  delete model_;
-  grid_.SetViewport(nullptr);
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);
   action->setData(commandId);
-  connect(action, &QAction::triggered, this, [this, commandId] {
-    if (!RunViewCommand(commandId)) editor_->Dispatch(commandId);
-  });
+  connect(action, &QAction::triggered, this, [this, commandId] { editor_->Dispatch(commandId); });
   actions_[commandId] = action;
   return action;
 }
 
 void MainWindow::BuildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  AddCommand(file, QStringLiteral("Создать…"), kNewTableCommand)->setShortcut(QKeySequence::New);
   AddCommand(file, QStringLiteral("Открыть"), kOpenCommand);
   AddCommand(file, QStringLiteral("Сохранить"), kSaveCommand);
+  recentMenu_ = file->addMenu(QStringLiteral("Последние файлы"));
+  recentMenu_->menuAction()->setData(kRecentFilesMenu);
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
   AddCommand(file, QStringLiteral("Выбрать цвет"), kChooseColourCommand);
   AddCommand(file, QStringLiteral("Добавить строку"), kAddRowCommand);
   AddCommand(file, QStringLiteral("Экспортировать в  Excel"), kExportCommand);
@@ -141,11 +157,14 @@ void MainWindow::BuildMenu() {
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
   const std::pair<const char*, int> editItems[] = {{"Отменить", kUndoCommand},
                                                    {"Повторить", kRedoCommand},
+                                                   {"Вырезать", kCutCommand},
                                                    {"Копировать", kCopyCommand},
                                                    {"Вставить", kPasteCommand},
                                                    {"Очистить", kClearCommand},
                                                    {"Вставить строку", kInsertRowCommand},
-                                                   {"Удалить строки", kDeleteRowsCommand}};
+                                                   {"Удалить строки", kDeleteRowsCommand},
+                                                   {"Цвет выделенных строк…", kColourSelectionCommand},
+                                                   {"Перейти к строке…", kGoToRowCommand}};
   for (const auto& [text, id] : editItems) AddCommand(edit, QString::fromUtf8(text), id);
   QMenu* search = menuBar()->addMenu(QStringLiteral("Поиск"));
   AddCommand(search, QStringLiteral("Найти"), kFindCommand);
@@ -157,28 +176,64 @@ void MainWindow::BuildMenu() {
   const std::pair<int, QList<QKeySequence>> shown[] = {
       {kUndoCommand, {QKeySequence::Undo}},
       {kRedoCommand, WithPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo)},
+      {kCutCommand, {QKeySequence::Cut}},
       {kCopyCommand, {QKeySequence::Copy}},
       {kPasteCommand, {QKeySequence::Paste}},
       {kClearCommand, {QKeySequence::Delete}},
       {kInsertRowCommand, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
       {kDeleteRowsCommand, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+      {kGoToRowCommand, {QKeySequence(Qt::CTRL | Qt::Key_G)}},
       {kFindNextCommand, {QKeySequence(Qt::Key_F3)}},
       {kFindReplaceCommand, {QKeySequence(Qt::CTRL | Qt::Key_H)}},
       {kFilterCommand, {QKeySequence(Qt::CTRL | Qt::Key_L)}},
   };
   for (const auto& [id, keys] : shown) action(id)->setShortcuts(keys);
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), kOpenCommand);
-  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), kSaveCommand);
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), kSaveCommand);
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), kFindCommand);
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), kExitCommand);
+  // Ctrl+S saves without a dialog; it has no menu item of its own.
+  auto* quickSave = new QAction(this);
+  quickSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  quickSave->setShortcutContext(Qt::WindowShortcut);
+  addAction(quickSave);
+  connect(quickSave, &QAction::triggered, this, [this] { editor_->Dispatch(kQuickSaveCommand); });
+  actions_[kQuickSaveCommand] = quickSave;
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   AddCommand(help, QStringLiteral("О программе"), kAboutCommand);
+  // F10 opens the first menu, as on the platforms the game runs on.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this,
+          [this, file] { menuBar()->setActiveAction(file->menuAction()); });
 }
 
 void MainWindow::AddShortcut(const QKeySequence& keys, int commandId) {
   auto* shortcut = new QShortcut(keys, this);
   // A greyed command stays greyed: trigger() does nothing then.
   connect(shortcut, &QShortcut::activated, action(commandId), &QAction::trigger);
+}
+
+void MainWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = settings::RecentFiles();
+  if (files.isEmpty()) recentMenu_->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+  for (const QString& path : files) {
+    QAction* item = recentMenu_->addAction(path);
+    // A file that is gone is shown greyed until it is back.
+    item->setEnabled(QFileInfo::exists(path));
+    connect(item, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+  }
+}
+
+void MainWindow::OpenRecent(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    settings::RemoveRecentFile(path);
+    ShowMessage(
+        QStringLiteral("Файла «%1» больше нет; он убран из последних файлов.").arg(path).toStdString(),
+        MessageKind::Information);
+    return;
+  }
+  editor_->OpenFile(path.toStdString());
 }
 
 void MainWindow::SetTitle(const std::string& utf8) { setWindowTitle(QString::fromStdString(utf8)); }
@@ -220,34 +275,11 @@ bool MainWindow::ConfirmReplace(const std::string& path) {
 
 void MainWindow::CommitPendingEdit() { delegate_->CommitOpenEditor(); }
 
-QModelIndex MainWindow::ViewIndex(int column, int row) const {
-  return filter_->mapFromSource(model_->index(row, column));
-}
-
-void MainWindow::FocusCell(int column, int row) {
-  QModelIndex cell = ViewIndex(column, row);
-  if (!cell.isValid() && filter_->IsFiltering() && model_->index(row, column).isValid()) {
-    // The cell is filtered out: show every row again so it can be seen.
-    filterBar_->box()->clear();
-    cell = ViewIndex(column, row);
-  }
-  if (!cell.isValid()) return;
-  view_->setCurrentIndex(cell);
-  view_->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  view_->scrollTo(cell);
-}
-
 void MainWindow::ShowSearchWindow() {
   searchWindow_->show();
   searchWindow_->raise();
   searchWindow_->activateWindow();
   searchWindow_->searchBox()->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::StartEditing(int column, int row) {
-  FocusCell(column, row);
-  const QModelIndex cell = ViewIndex(column, row);
-  if (cell.isValid()) view_->edit(cell);
 }
 
 std::optional<std::string> MainWindow::ChooseKind(const std::string& fileName,
@@ -266,21 +298,29 @@ bool MainWindow::ConfirmSaveDespite(const std::string& notice) {
 }
 
 void MainWindow::TableOpened(const std::string& path) {
-  settings::SetLastFolder(QFileInfo(QString::fromStdString(path)).absolutePath());
+  const QString file = QString::fromStdString(path);
+  settings::SetLastFolder(QFileInfo(file).absolutePath());
+  settings::AddRecentFile(QFileInfo(file).absoluteFilePath());
 }
 
-void MainWindow::HideSearchWindow() {
-  searchWindow_->hide();
-  // The keys go on working on the grid, on the row found.
-  activateWindow();
-  view_->setFocus(Qt::OtherFocusReason);
+void MainWindow::TableSaved(const std::string& path) {
+  settings::AddRecentFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
 }
+
+void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
 
 std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text().toStdString(); }
 
 void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 
 Progress& MainWindow::progress() { return *progressWindow_; }
+
+void MainWindow::FocusGrid() {
+  // The keys go on working on the grid, on the row found or changed; an
+  // in-place editor a command opened keeps them.
+  activateWindow();
+  if (!delegate_->IsEditing()) view_->setFocus(Qt::OtherFocusReason);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The close box and Alt+F4 keep a typed text as "Выход" does.
@@ -316,71 +356,5 @@ void MainWindow::ApplyOuterStartSize() {
   // A size set before the frame was known (by the user) stays.
   if (size() == kStartSize) resize(kStartSize - frame);
 }
-
-void MainWindow::ApplyColumnWidths() {
-  applyingWidths_ = true;
-  const QString kind =
-      editor_->CurrentKind() ? QString::fromStdString(editor_->CurrentKind()->fileName) : QString();
-  for (int c = 0; c < grid_.ColumnCount(); ++c) {
-    const int width = grid_.Column(c).width;
-    view_->setColumnHidden(c, width == 0);
-    if (width > 0) view_->setColumnWidth(c, settings::ColumnWidth(kind, c).value_or(width));
-  }
-  applyingWidths_ = false;
-  const int colourColumn = editor_->CurrentKind() ? editor_->CurrentKind()->colourColumn : -1;
-  model_->SetColourColumn(colourColumn);
-}
-
-void MainWindow::RememberColumnWidth(int column, int width) {
-  // Widths the user sets (by dragging or by a double click on the edge).
-  if (applyingWidths_ || width <= 0 || !editor_->CurrentKind()) return;
-  settings::SetColumnWidth(QString::fromStdString(editor_->CurrentKind()->fileName), column, width);
-}
-
-void MainWindow::ShowFirstCell() {
-  // After an Open the keys work at once on a visible current cell; the
-  // Grid's focus stays unset, so the first search still starts at row 0.
-  const QModelIndex first = view_->model()->index(0, 0);
-  syncingSelection_ = true;
-  view_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-  syncingSelection_ = false;
-  view_->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::PushSelectionToView() {
-  syncingSelection_ = true;
-  QItemSelection selection;
-  for (int r = 0; r < grid_.RowCount(); ++r)
-    if (grid_.IsSelected(r)) {
-      const QModelIndex first = ViewIndex(0, r);
-      if (first.isValid()) selection.select(first, ViewIndex(std::max(grid_.ColumnCount() - 1, 0), r));
-    }
-  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (grid_.FocusedRow() >= 0)
-    view_->selectionModel()->setCurrentIndex(ViewIndex(0, grid_.FocusedRow()), QItemSelectionModel::NoUpdate);
-  syncingSelection_ = false;
-}
-
-void MainWindow::PullSelectionFromView() {
-  if (syncingSelection_) return;
-  std::vector<int> rows;
-  for (const QModelIndex& index : view_->selectionModel()->selectedRows())
-    rows.push_back(filter_->SourceRow(index.row()));
-  grid_.SetSelection(rows, filter_->mapToSource(view_->selectionModel()->currentIndex()).row());
-}
-
-int MainWindow::TopRow() const { return std::max(filter_->SourceRow(std::max(view_->rowAt(0), 0)), 0); }
-
-void MainWindow::ScrollRowToTop(int row) {
-  const QModelIndex cell = ViewIndex(0, row);
-  if (cell.isValid()) view_->scrollTo(cell, QAbstractItemView::PositionAtTop);
-}
-
-CellPos MainWindow::CurrentCell() const {
-  const QModelIndex current = filter_->mapToSource(view_->currentIndex());
-  return current.isValid() ? CellPos{current.column(), current.row()} : CellPos{};
-}
-
-void MainWindow::GoToCell(CellPos cell) { FocusCell(cell.column, cell.row); }
 
 }  // namespace orvanel

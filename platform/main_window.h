@@ -1,17 +1,19 @@
 #pragma once
-// The main window: the menu, the Grid's view, and the port through which
-// the editor's commands reach the windows.
+// The main window: the menu, the Grid's view and the status bar, and the
+// port through which the editor's commands reach the windows. It shows; the
+// program is wired in app/main.cpp.
 
 #include <QMainWindow>
 #include <map>
 #include <memory>
 
-#include "exchange/sheet_commands.h"
 #include "find_replace_window.h"
 #include "grid_view.h"
 #include "shell/Editor.h"
 
 class QAction;
+class QLabel;
+class QMenu;
 class QTableView;
 
 namespace orvanel {
@@ -23,24 +25,28 @@ class GridModel;
 class ProgressWindow;
 class SearchWindow;
 
-class MainWindow final : public QMainWindow,
-                         public MainWindowPort,
-                         private GridViewport,
-                         private FindReplaceHost {
+class MainWindow final : public QMainWindow, public MainWindowPort, private GridViewport {
   Q_OBJECT
 
  public:
-  explicit MainWindow(Dialogs& dialogs);
+  explicit MainWindow(Grid& grid);
   ~MainWindow() override;
+  // Hands the window the editor whose commands its menu runs; once, before
+  // the window is shown.
+  void Attach(Editor& editor);
 
   Editor& editor() { return *editor_; }
   Grid& grid() { return grid_; }
   QTableView* view() const { return view_; }
+  GridModel* gridModel() const { return model_; }
+  GridFilterModel* filterModel() const { return filter_; }
   QAction* action(int commandId) const { return actions_.at(commandId); }
+  QMenu* recentMenu() const { return recentMenu_; }
   SearchWindow* searchWindow() const { return searchWindow_.get(); }
   ProgressWindow* progressWindow() const { return progressWindow_.get(); }
   FindReplaceWindow* findReplaceWindow() const { return findReplace_.get(); }
   FilterBar* filterBar() const { return filterBar_; }
+  QLabel* statusText() const { return statusText_; }
 
   // MainWindowPort
   void SetTitle(const std::string& utf8) override;
@@ -50,6 +56,7 @@ class MainWindow final : public QMainWindow,
   bool ConfirmReplace(const std::string& path) override;
   void CommitPendingEdit() override;
   void FocusCell(int column, int row) override;
+  void RevealCell(int column, int row) override;
   void ShowSearchWindow() override;
   void HideSearchWindow() override;
   std::string SearchText() override;
@@ -62,6 +69,18 @@ class MainWindow final : public QMainWindow,
                                         const std::vector<bool>& fits, std::size_t preselected) override;
   bool ConfirmSaveDespite(const std::string& notice) override;
   void TableOpened(const std::string& path) override;
+  void TableSaved(const std::string& path) override;
+  CellPos CurrentCell() const override;
+  std::vector<CellPos> SelectedCells() const override;
+  std::optional<std::vector<int>> ShownRows() const override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& utf8) override;
+  void ShowFindReplace() override;
+  void ShowFilter() override;
+  std::optional<std::string> AskText(const std::string& question) override;
+  std::optional<std::string> ChooseNewKind(const std::vector<std::string>& kindNames) override;
+  void ShowNote(const std::string& utf8) override;
+  void FocusGrid() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,42 +90,42 @@ class MainWindow final : public QMainWindow,
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void BuildView();
   void BuildMenu();
+  QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
   void AddShortcut(const QKeySequence& keys, int commandId);
-  // Runs the commands that work on the view's cells; false for the others,
-  // which are the editor's.
-  bool RunViewCommand(int commandId);
-  std::vector<int> RowsToWorkOn() const;
-  void CopyCells();
-  void PasteCells();
-  void ClearCells();
+  void FillRecentMenu();
+  void OpenRecent(const QString& path);
+  void ShowContextMenu(const QPoint& at);
+  void SortByHeader(int column);
   QModelIndex ViewIndex(int column, int row) const;
   void RememberColumnWidth(int column, int width);
   void ShowFirstCell();
-  QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
   void ApplyColumnWidths();
   void ApplyOuterStartSize();
   void PushSelectionToView();
   void PullSelectionFromView();
+  void UpdateStatus();
+  void TableLaidOut();
   // GridViewport
   int TopRow() const override;
   void ScrollRowToTop(int row) override;
-  // FindReplaceHost
-  CellPos CurrentCell() const override;
-  void GoToCell(CellPos cell) override;
 
-  Grid grid_;
+  Grid& grid_;
+  Editor* editor_ = nullptr;
   GridModel* model_;
   GridFilterModel* filter_;
   GridView* view_;
   FilterBar* filterBar_;
   CellDelegate* delegate_;
+  QLabel* statusText_;
+  QMenu* recentMenu_ = nullptr;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::unique_ptr<FindReplaceWindow> findReplace_;
   std::map<int, QAction*> actions_;
-  WorkbookSheetCommands sheets_;
-  std::unique_ptr<Editor> editor_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   bool syncingSelection_ = false;
   bool outerSizeApplied_ = false;
   bool applyingWidths_ = false;

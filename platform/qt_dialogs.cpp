@@ -44,11 +44,10 @@ void RememberFolderOf(const QString& path) { settings::SetLastFolder(QFileInfo(p
 
 }  // namespace
 
-std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
-                                                     int capacity) {
+std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilters& filters) {
   const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle),
                                                     StartFolder(), QtFilters(filters));
-  if (path.isEmpty() || path.size() > capacity) return std::nullopt;
+  if (path.isEmpty()) return std::nullopt;
   RememberFolderOf(path);
   return path.toStdString();
 }

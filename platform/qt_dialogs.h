@@ -17,8 +17,7 @@ class QtDialogs final : public Dialogs {
     grid_ = grid;
   }
 
-  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
-                                            int capacity) override;
+  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters) override;
   std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                             const std::string& suggestedName) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;

@@ -39,6 +39,26 @@ QString LastFolder() { return Store().value(QStringLiteral("files/lastFolder")).
 
 void SetLastFolder(const QString& folder) { Store().setValue(QStringLiteral("files/lastFolder"), folder); }
 
+namespace {
+constexpr int kRecentFiles = 8;
+const QString kRecentKey = QStringLiteral("files/recent");
+}  // namespace
+
+QStringList RecentFiles() { return Store().value(kRecentKey).toStringList().mid(0, kRecentFiles); }
+
+void AddRecentFile(const QString& path) {
+  QStringList files = RecentFiles();
+  files.removeAll(path);
+  files.prepend(path);
+  Store().setValue(kRecentKey, files.mid(0, kRecentFiles));
+}
+
+void RemoveRecentFile(const QString& path) {
+  QStringList files = RecentFiles();
+  files.removeAll(path);
+  Store().setValue(kRecentKey, files);
+}
+
 void ForgetAll() { Store().clear(); }
 
 }  // namespace orvanel::settings

@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orvanel::settings {
@@ -15,6 +16,11 @@ std::optional<QSize> WindowSize();
 void SetWindowSize(const QSize& size);
 QString LastFolder();
 void SetLastFolder(const QString& folder);
+// The tables opened or saved last, the most recent first, at most eight.
+QStringList RecentFiles();
+// Puts path first among the recent files.
+void AddRecentFile(const QString& path);
+void RemoveRecentFile(const QString& path);
 // Forgets all of it.
 void ForgetAll();
 

@@ -6,7 +6,6 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
   qt6-multimedia-dev libopenmpt-dev libminizip-dev
   zlib1g-dev  # deflate of the .xlsx parts we write
-  libgsf-1-dev  # the compound documents .xls workbooks live in
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
   libgettextpo-dev  # reads and writes the PO files translators work in
   nlohmann-json3-dev  # JSON Lines of the command-line tool

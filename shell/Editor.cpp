@@ -46,14 +46,22 @@ void Editor::Start() {
   GreyFileCommands();
 }
 
-void Editor::Dispatch(int commandId) {
+void Editor::Guarded(const std::function<void()>& work, const std::string& subject) {
   try {
-    Run(commandId);
+    work();
   } catch (const UserError& failure) {
     window_.ShowMessage(failure.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
-    window_.ShowMessage(DescribeUnexpectedFailure(failure), MessageKind::Error);
+    window_.ShowMessage(DescribeUnexpectedFailure(failure, subject), MessageKind::Error);
   }
+}
+
+void Editor::Dispatch(int commandId) {
+  Guarded([this, commandId] { Run(commandId); });
+  // The keys go on working on the grid, except where a command opened a
+  // window to type in.
+  if (commandId != kFindCommand && commandId != kFindReplaceCommand && commandId != kFilterCommand)
+    window_.FocusGrid();
 }
 
 void Editor::Run(int commandId) {
@@ -63,8 +71,14 @@ void Editor::Run(int commandId) {
     case kOpenCommand:
       Open();
       break;
+    case kNewTableCommand:
+      NewTable();
+      break;
     case kSaveCommand:
       Save();
+      break;
+    case kQuickSaveCommand:
+      QuickSave();
       break;
     case kAddRowCommand:
       AddRow();
@@ -77,6 +91,7 @@ void Editor::Run(int commandId) {
       window_.HideSearchWindow();
       break;
     case kChooseColourCommand:
+    case kColourSelectionCommand:
       PickRowColour();
       break;
     case kExportCommand:
@@ -100,25 +115,69 @@ void Editor::Run(int commandId) {
     case kRedoCommand:
       Redo();
       break;
+    case kCopyCommand:
+      Copy();
+      break;
+    case kCutCommand:
+      Cut();
+      break;
+    case kPasteCommand:
+      Paste();
+      break;
+    case kClearCommand:
+      Clear();
+      break;
     case kInsertRowCommand:
-      InsertRowAbove(std::max(grid_.FocusedRow(), 0));
+      InsertRowAbove(std::max(window_.CurrentCell().row, 0));  // above the current cell
       break;
     case kDeleteRowsCommand:
-      DeleteRows(SelectedRows(grid_));
+      DeleteRows(SelectedShownRows());
       break;
     case kFindNextCommand:
       FindNext();
       break;
+    case kFindReplaceCommand:
+      if (currentKind_) window_.ShowFindReplace();
+      break;
+    case kFilterCommand:
+      if (currentKind_) window_.ShowFilter();
+      break;
+    case kGoToRowCommand:
+      GoToRow();
+      break;
     default:
-      break;  // commands of features not present, and ids of no command
+      break;  // ids of no command
   }
 }
 
 bool Editor::MayClose() { return ResolveUnsavedChanges(); }
 
-void Editor::EditCell(int column, int row, const std::string& text) { EditCells({{column, row, {}, text}}); }
+void Editor::EditCell(int column, int row, const std::string& text) {
+  const bool onBlankLastRow = row == grid_.RowCount() - 1;
+  if (onBlankLastRow && !text.empty() && IsEditable() && currentKind_->canAddRow) {
+    // The typed text starts a new record; a new blank row follows it.
+    AppendRowsWith(1, [&] { return std::vector<CellChange>{{column, row, {}, text}}; });
+    return;
+  }
+  EditCells({{column, row, {}, text}});
+}
+
+void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChange>()>& makeChanges) {
+  GridEdit edit;
+  edit.kind = GridEdit::Kind::InsertRow;
+  edit.row = grid_.RowCount();
+  edit.count = count;
+  for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
+  for (const CellChange& change : makeChanges()) {
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
+    grid_.SetCellText(change.column, change.row, change.after);
+  }
+  history_.Push(std::move(edit));
+  UpdateTitle();
+}
 
 void Editor::EditCells(std::vector<CellChange> changes) {
+  if (!IsEditable()) return;  // a read-only table takes no edits
   auto takesEffect = [this](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
            change.column < grid_.ColumnCount() && grid_.CellRef(change.column, change.row) != change.after;
@@ -134,10 +193,13 @@ void Editor::EditCells(std::vector<CellChange> changes) {
   if (cells == 0) return;
   GridEdit edit;
   edit.cells.Reserve(cells, textBytes);
-  for (const CellChange& change : changes) {
-    if (!takesEffect(change)) continue;
-    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
-    grid_.SetCellText(change.column, change.row, change.after);
+  {
+    Grid::BulkChange bulk(grid_);
+    for (const CellChange& change : changes) {
+      if (!takesEffect(change)) continue;
+      edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
+      grid_.SetCellText(change.column, change.row, change.after);
+    }
   }
   if (edit.cells.empty()) return;
   history_.Push(std::move(edit));
@@ -156,18 +218,27 @@ void Editor::Redo() {
 
 void Editor::Apply(const GridEdit& edit, bool forward) {
   switch (edit.kind) {
-    case GridEdit::Kind::SetCells:
-      for (std::size_t i = 0; i < edit.cells.size(); ++i) {
-        const CellEdits::Cell cell = edit.cells[i];
-        grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+    case GridEdit::Kind::SetCells: {
+      {
+        Grid::BulkChange bulk(grid_);
+        for (std::size_t i = 0; i < edit.cells.size(); ++i) {
+          const CellEdits::Cell cell = edit.cells[i];
+          grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+        }
       }
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
+    }
     case GridEdit::Kind::InsertRow:
-      if (forward)
-        grid_.InsertRow(std::string(), edit.row);
-      else
-        grid_.RemoveRow(edit.row);
+      if (forward) {
+        for (int i = 0; i < edit.count; ++i) grid_.InsertRow(std::string(), edit.row + i);
+        for (std::size_t i = 0; i < edit.cells.size(); ++i)
+          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].after);
+      } else {
+        for (std::size_t i = 0; i < edit.cells.size(); ++i)
+          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].before);
+        for (int i = edit.count - 1; i >= 0; --i) grid_.RemoveRow(edit.row + i);
+      }
       break;
     case GridEdit::Kind::RemoveRows:
       if (forward)
@@ -190,19 +261,18 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
 
 void Editor::Open() {
   if (!ResolveUnsavedChanges()) return;
-  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter(), kDialogPathCapacity);
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter());
   if (path) OpenPath(*path);
 }
 
 void Editor::OpenFile(const std::string& path) {
-  try {
-    window_.CommitPendingEdit();
-    if (ResolveUnsavedChanges()) OpenPath(path);
-  } catch (const UserError& failure) {
-    window_.ShowMessage(failure.what(), MessageKind::Error);
-  } catch (const std::exception& failure) {
-    window_.ShowMessage(DescribeUnexpectedFailure(failure, "«" + path + "»"), MessageKind::Error);
-  }
+  Guarded(
+      [this, &path] {
+        window_.CommitPendingEdit();
+        if (ResolveUnsavedChanges()) OpenPath(path);
+      },
+      "«" + path + "»");
+  window_.FocusGrid();
 }
 
 void Editor::OpenPath(const std::string& path) {
@@ -211,6 +281,7 @@ void Editor::OpenPath(const std::string& path) {
   ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
 
   currentFileName_ = BaseName(path);
+  currentPath_ = path;
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
   history_.Clear();
@@ -227,11 +298,7 @@ void Editor::OpenPath(const std::string& path) {
 }
 
 bool Editor::Save() {
-  if (!currentKind_ || !currentKind_->CanSave()) return false;
-  if (!unconfirmedMisfit_.empty()) {
-    if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return false;
-    unconfirmedMisfit_.clear();
-  }
+  if (!IsEditable() || !ConfirmMisfit()) return false;
   auto path = dialogs_.ChooseSaveFile(DialogOwner::MainWindow, SaveFilter(), currentFileName_);
   if (!path) return false;
   // The dialog confirmed replacing the name it returned; a name that gets
@@ -240,19 +307,67 @@ bool Editor::Save() {
   if (target != *path && std::filesystem::exists(std::filesystem::u8path(target)) &&
       !window_.ConfirmReplace(target))
     return false;
+  return SaveTo(target);
+}
+
+bool Editor::ConfirmMisfit() {
+  if (unconfirmedMisfit_.empty()) return true;
+  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return false;
+  unconfirmedMisfit_.clear();
+  return true;
+}
+
+bool Editor::QuickSave() {
+  if (!IsEditable()) return false;
+  // A table that has no file yet gets one through the dialog.
+  if (currentPath_.empty()) return Save();
+  if (!ConfirmMisfit() || !SaveTo(currentPath_)) return false;
+  window_.ShowNote("Сохранено: " + currentPath_);
+  return true;
+}
+
+bool Editor::SaveTo(const std::string& target) {
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
-    window_.FocusCell(error.column < 0 ? 0 : error.column, error.row);
+    window_.RevealCell(error.column < 0 ? 0 : error.column, error.row);
     window_.ShowMessage(DescribeCellError(*currentKind_, error), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
     return false;
   }
+  // The table now belongs to the file it was written to: the title names
+  // it and the next save goes there.
+  currentFileName_ = BaseName(target);
+  currentPath_ = target;
   history_.MarkClean();
   UpdateTitle();
+  window_.TableSaved(target);
   return true;
+}
+
+void Editor::NewTable() {
+  if (!ResolveUnsavedChanges()) return;
+  std::vector<std::string> names;
+  for (const FileKind* kind : AllFileKinds())
+    if (kind->CanSave()) names.push_back(kind->fileName);
+  const auto chosen = window_.ChooseNewKind(names);
+  if (!chosen) return;
+  const FileKind* kind = FindFileKind(*chosen);
+  if (!kind) return;
+  Grid fresh;
+  PrepareGrid(fresh, *kind);
+  currentFileName_ = kind->fileName;
+  currentPath_.clear();
+  currentKind_ = kind;
+  lastColumn_ = kind->LastColumn();
+  history_.Clear();
+  grid_.Assign(std::move(fresh));
+  UpdateTitle();
+  GreyFileCommands();
+  window_.SetCommandEnabled(kExportCommand, true);
+  EnableKindCommands(*kind);
 }
 
 void Editor::AddRow() {
@@ -268,7 +383,6 @@ void Editor::AddRow() {
 }
 
 void Editor::DeleteRows(const std::vector<int>& rows) {
-  window_.CommitPendingEdit();
   if (!currentKind_ || !currentKind_->canAddRow) return;
   GridEdit edit = RemoveRows(grid_, rows);
   if (edit.rows.empty()) return;
@@ -279,7 +393,6 @@ void Editor::DeleteRows(const std::vector<int>& rows) {
 }
 
 void Editor::InsertRowAbove(int row) {
-  window_.CommitPendingEdit();
   if (!currentKind_ || !currentKind_->canAddRow || row < 0 || row >= grid_.RowCount()) return;
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
@@ -316,23 +429,33 @@ void Editor::FindNext() {
   if (!text) return;  // text cp1251 lacks occurs in no cell
   const int row = FindNextRow(grid_, *text);
   if (row < 0) return;
-  // Brings the found row to the top of the view, then selects and focuses it.
+  // Brings the found row to the top of the view, then selects it alone and
+  // focuses it: a command that follows works on the row the user sees.
   grid_.ScrollRowToTop(row);
+  grid_.SetSelection({}, grid_.FocusedRow());
   grid_.SelectRow(row);
 }
 
 void Editor::PickRowColour() {
-  if (!currentKind_ || !currentKind_->canChooseColour) return;
+  if (!IsEditable() || !currentKind_->canChooseColour) return;
   const int column = currentKind_->colourColumn;
-  const int row = grid_.SelectedRow() < 0 ? 0 : grid_.SelectedRow();
-  if (row >= grid_.RowCount() - 1) {
+  std::vector<int> rows = SelectedShownRows();
+  if (rows.empty()) rows.push_back(0);
+  rows.erase(std::remove(rows.begin(), rows.end(), grid_.RowCount() - 1), rows.end());
+  if (rows.empty()) {
     window_.ShowMessage("Последняя пустая строка не сохраняется: выберите строку с записью.",
                         MessageKind::Information);
     return;
   }
-  const auto initial = ColourOfCell(grid_.GetCellText(column, row));
-  if (auto chosen = dialogs_.ChooseColour(initial.value_or(0)))
-    EditCell(column, row, ColourCellText(*chosen));
+  // The dialog opens on the colour of the lowest selected row; the chosen
+  // colour goes to every selected row as one step.
+  const int first = *std::min_element(rows.begin(), rows.end());
+  const auto initial = ColourOfCell(grid_.GetCellText(column, first));
+  const auto chosen = dialogs_.ChooseColour(initial.value_or(0));
+  if (!chosen) return;
+  std::vector<CellChange> changes;
+  for (int row : rows) changes.push_back({column, row, {}, ColourCellText(*chosen)});
+  EditCells(std::move(changes));
 }
 
 void Editor::ExportToSpreadsheet() {
@@ -346,7 +469,7 @@ void Editor::ExportToSpreadsheet() {
 
 void Editor::SyncNpcTitles() {
   if (!sheets_ || !currentKind_ || !currentKind_->canSyncTitles) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kDialogPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters());
   if (!path) return;
   std::vector<CellChange> titles;
   try {
@@ -360,7 +483,7 @@ void Editor::SyncNpcTitles() {
 
 void Editor::ImportFromSpreadsheet() {
   if (!sheets_ || !currentKind_ || !currentKind_->CanSave()) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters(), kDialogPathCapacity);
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, sheets_->Filters());
   if (!path) return;
   // Read into a Grid of its own, so that a sheet refused changes nothing.
   auto imported = std::make_shared<Grid>();
@@ -374,15 +497,24 @@ void Editor::ImportFromSpreadsheet() {
 
 void Editor::GreyFileCommands() {
   for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
-  for (int id : {kInsertRowCommand, kDeleteRowsCommand}) window_.SetCommandEnabled(id, false);
+  for (int id : kTableCommands) window_.SetCommandEnabled(id, false);
+  for (int id : {kInsertRowCommand, kDeleteRowsCommand, kColourSelectionCommand})
+    window_.SetCommandEnabled(id, false);
 }
 
 void Editor::EnableKindCommands(const FileKind& kind) {
+  // Every table can be read, searched and copied; only one that can be
+  // saved can be changed.
+  for (int id : kTableCommands) window_.SetCommandEnabled(id, true);
+  for (int id : {kPasteCommand, kClearCommand, kCutCommand, kQuickSaveCommand})
+    window_.SetCommandEnabled(id, kind.CanSave());
+  window_.SetCommandEnabled(kColourSelectionCommand, kind.CanSave() && kind.canChooseColour);
   window_.SetCommandEnabled(kSaveCommand, kind.CanSave());
   window_.SetCommandEnabled(kChooseColourCommand, kind.canChooseColour);
-  window_.SetCommandEnabled(kAddRowCommand, kind.canAddRow);
-  window_.SetCommandEnabled(kInsertRowCommand, kind.canAddRow);
-  window_.SetCommandEnabled(kDeleteRowsCommand, kind.canAddRow);
+  const bool takesRows = kind.CanSave() && kind.canAddRow;
+  window_.SetCommandEnabled(kAddRowCommand, takesRows);
+  window_.SetCommandEnabled(kInsertRowCommand, takesRows);
+  window_.SetCommandEnabled(kDeleteRowsCommand, takesRows);
   window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
   window_.SetCommandEnabled(kImportCommand, kind.CanSave());
 }
@@ -397,7 +529,8 @@ void Editor::UpdateTitle() {
 }
 
 bool Editor::ResolveUnsavedChanges() {
-  if (!IsModified()) return true;
+  // A table that cannot be saved has nothing to ask about.
+  if (!IsModified() || !IsEditable()) return true;
   switch (window_.AskToSaveChanges()) {
     case SaveChangesAnswer::Save:
       return Save();

@@ -3,14 +3,17 @@
 // reached through MainWindowPort, the dialogs through Dialogs; both are
 // implemented by the Qt layer and by test fakes.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "L_view.h"
 #include "edit_history.h"
+#include "grid_commands.h"
 #include "osdialog.h"
 #include "tables/file_kind.h"
+#include "text_match.h"
 #include "user_error.h"
 
 namespace orvanel {
@@ -38,7 +41,21 @@ enum CommandId : int {
   kFindNextCommand = 118,
   kFindReplaceCommand = 119,
   kFilterCommand = 120,
+  kCutCommand = 121,
+  kGoToRowCommand = 122,
+  kNewTableCommand = 123,
+  // Ctrl+S: saves to the table's own file without a dialog.
+  kQuickSaveCommand = 124,
+  // "Выбрать цвет" of the Edit menu: the colour of every selected row.
+  kColourSelectionCommand = 125,
+  // The pop-up of the files opened or saved last; no command of its own.
+  kRecentFilesMenu = 130,
 };
+
+// The commands that read or change the cells: greyed until a table is open.
+constexpr int kTableCommands[] = {kCopyCommand,   kFindNextCommand, kFindReplaceCommand,
+                                  kFilterCommand, kGoToRowCommand,  kPasteCommand,
+                                  kClearCommand,  kCutCommand,      kQuickSaveCommand};
 
 // The commands that need an open table, greyed at start and on every Open.
 constexpr int kFileCommands[] = {kSaveCommand,       kChooseColourCommand, kAddRowCommand,
@@ -62,8 +79,10 @@ class MainWindowPort {
   virtual bool ConfirmReplace(const std::string& path) = 0;
   // Writes an in-place edit in progress into its cell.
   virtual void CommitPendingEdit() = 0;
-  // Selects the cell and scrolls it into view.
+  // Selects the cell alone and scrolls it into view, where the view shows it.
   virtual void FocusCell(int column, int row) = 0;
+  // The same for a cell the user must see: a filter hiding it is cleared.
+  virtual void RevealCell(int column, int row) { FocusCell(column, row); }
   virtual void ShowSearchWindow() = 0;
   virtual void HideSearchWindow() = 0;
   // The search box's text, UTF-8.
@@ -92,8 +111,36 @@ class MainWindowPort {
     (void)notice;
     return false;
   }
-  // Told after a table was read from path.
+  // Told after a table was read from path or saved to it.
   virtual void TableOpened(const std::string& path) { (void)path; }
+  virtual void TableSaved(const std::string& path) { (void)path; }
+
+  // What the view shows, in Grid rows and columns.
+  // The cell under the view's cursor; {-1, -1} for none.
+  virtual CellPos CurrentCell() const { return {}; }
+  // The selected cells the view shows; empty when none is selected.
+  virtual std::vector<CellPos> SelectedCells() const { return {}; }
+  // The rows the view shows, in the order it shows them; every row when the
+  // view is neither filtered nor sorted.
+  virtual std::optional<std::vector<int>> ShownRows() const { return std::nullopt; }
+  virtual std::string ClipboardText() { return {}; }
+  virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
+  virtual void ShowFindReplace() {}
+  virtual void ShowFilter() {}
+  // A text the user types in answer to a question; nothing when cancelled.
+  virtual std::optional<std::string> AskText(const std::string& question) {
+    (void)question;
+    return std::nullopt;
+  }
+  // Which of kindNames a new table is to be; nothing when cancelled.
+  virtual std::optional<std::string> ChooseNewKind(const std::vector<std::string>& kindNames) {
+    (void)kindNames;
+    return std::nullopt;
+  }
+  // A short note beside the grid (the status bar), UTF-8.
+  virtual void ShowNote(const std::string& utf8) { (void)utf8; }
+  // The keyboard goes back to the grid once a command has run.
+  virtual void FocusGrid() {}
 };
 
 // A sheet that the synchronisation cannot read; shown as MessageKind::ReadError.
@@ -125,6 +172,14 @@ class SheetCommands {
   virtual FileFilters Filters() const = 0;
 };
 
+// What "Найти и заменить" looks for. Texts are UTF-8.
+struct FindRequest {
+  std::string text;
+  bool matchCase = false;
+  bool allColumns = false;  // every visible column, else the first five
+  bool up = false;
+};
+
 class Editor {
  public:
   Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs);
@@ -139,12 +194,17 @@ class Editor {
   // Whether the program may end now, after asking about unsaved changes.
   bool MayClose();
 
+  // The base name of the file the table came from or was last saved to.
   const std::string& CurrentFileName() const { return currentFileName_; }
   int LastColumn() const { return lastColumn_; }
   const FileKind* CurrentKind() const { return currentKind_; }
+  // Whether the open table can be changed at all (a table of a kind that is
+  // read only cannot).
+  bool IsEditable() const { return currentKind_ && currentKind_->CanSave(); }
   bool IsModified() const { return !history_.IsClean(); }
   // The user's edit of one cell: made, recorded for undo, and marked in the
-  // title. A text equal to the cell's is no edit.
+  // title. A text equal to the cell's is no edit. Text typed into the blank
+  // last row of a kind that takes new records adds a row for it.
   void EditCell(int column, int row, const std::string& text);
   // Several cells changed as one edit; changes that change nothing are left out.
   void EditCells(std::vector<CellChange> changes);
@@ -154,22 +214,47 @@ class Editor {
   void Redo();
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
-  // Row commands of the kinds that take new records; both undoable. The
-  // blank last row is never removed.
-  void DeleteRows(const std::vector<int>& rows);
-  void InsertRowAbove(int row);
+
+  // Find and replace over the rows the view shows, in its order, and the
+  // visible columns. Each returns the note for the window's status line.
+  std::string FindCellCommand(const FindRequest& request);
+  std::string ReplaceCommand(const FindRequest& request, const std::string& replacement);
+  std::string ReplaceAllCommand(const FindRequest& request, const std::string& replacement);
 
  private:
   void Run(int commandId);
+  // Runs work; a failure that escapes it is shown, about subject when given.
+  void Guarded(const std::function<void()>& work, const std::string& subject = {});
   void Open();
   void OpenPath(const std::string& path);
   bool Save();
+  bool QuickSave();
+  // Asks once whether a table whose file did not fit its kind is to be saved.
+  bool ConfirmMisfit();
+  bool SaveTo(const std::string& target);
+  void NewTable();
   void AddRow();
   void FindNext();
   void PickRowColour();
   void ExportToSpreadsheet();
   void SyncNpcTitles();
   void ImportFromSpreadsheet();
+  void GoToRow();
+  // The Edit menu's cell commands, on the cells the view shows selected.
+  CellBlock SelectionBlock() const;
+  std::vector<int> SelectedShownRows() const;
+  std::vector<int> ShownRowsFrom(int row) const;
+  void Copy();
+  void Cut();
+  void Paste();
+  void Clear();
+  // Row commands of the kinds that take new records; both undoable. The
+  // blank last row is never removed.
+  void DeleteRows(const std::vector<int>& rows);
+  void InsertRowAbove(int row);
+  // Adds count blank rows at the end, then makes the changes that
+  // makeChanges gives, as one undoable step.
+  void AppendRowsWith(int count, const std::function<std::vector<CellChange>()>& makeChanges);
   void GreyFileCommands();
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
@@ -182,6 +267,7 @@ class Editor {
   MainWindowPort& window_;
   Dialogs& dialogs_;
   std::string currentFileName_;
+  std::string currentPath_;  // where Ctrl+S writes; empty for a new table
   int lastColumn_ = -1;
   const FileKind* currentKind_ = nullptr;
   // The notice of the table's reading while its save is yet to be confirmed.

@@ -17,26 +17,51 @@ void Grid::SetCellText(int column, int row, std::string_view text) {
   CellArena::Ref& cell = cells_[CellIndex(column, row)];
   cell = arena_.Replace(cell, text);
   CompactIfWasteful();
-  if (observer_) observer_->CellChanged(column, row);
+  if (bulkDepth_ == 0) {
+    if (observer_) observer_->CellChanged(column, row);
+  } else if (!changed_) {
+    changed_ = ChangedCells{column, row, column, row};
+  } else {
+    changed_->firstColumn = std::min(changed_->firstColumn, column);
+    changed_->firstRow = std::min(changed_->firstRow, row);
+    changed_->lastColumn = std::max(changed_->lastColumn, column);
+    changed_->lastRow = std::max(changed_->lastRow, row);
+  }
+}
+
+void Grid::TellChangedCells() {
+  if (!changed_) return;
+  const ChangedCells cells = *changed_;
+  changed_.reset();
+  if (observer_) observer_->CellsChanged(cells.firstColumn, cells.firstRow, cells.lastColumn, cells.lastRow);
 }
 
 int Grid::InsertRow(std::string_view text, int index) {
+  TellChangedCells();  // before their rows move
   index = std::clamp(index, 0, RowCount());
   const CellArena::Ref first = columns_.empty() ? CellArena::Ref{} : arena_.Store(text);
   try {
-    if (index == RowCount()) {  // as a reader adds rows: no cell moves
-      cells_.resize(cells_.size() + Stride());
-      selected_.push_back(false);
-    } else {
-      const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
-      cells_.insert(at, Stride(), CellArena::Ref{});
-      selected_.insert(selected_.begin() + index, false);
-    }
-    if (!columns_.empty()) cells_[CellIndex(0, index)] = first;
+    // Room first: once the observer is told, the insertion cannot fail.
+    if (cells_.capacity() < cells_.size() + Stride())
+      cells_.reserve(std::max(cells_.size() * 2, cells_.size() + Stride()));
+    // Doubling, as the cells do: room for one more row at a time would copy
+    // the whole selection every 64 rows.
+    if (selected_.capacity() == selected_.size())
+      selected_.reserve(std::max<std::size_t>(64, 2 * selected_.size()));
   } catch (...) {
     arena_.Release(first);
     throw;
   }
+  if (observer_) observer_->RowsAboutToBeInserted(index, 1);
+  if (index == RowCount()) {  // as a reader adds rows: no cell moves
+    cells_.resize(cells_.size() + Stride());
+    selected_.push_back(false);
+  } else {
+    const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, index));
+    cells_.insert(at, Stride(), CellArena::Ref{});
+    selected_.insert(selected_.begin() + index, false);
+  }
+  if (!columns_.empty()) cells_[CellIndex(0, index)] = first;
   ++rowCount_;
   if (focusedRow_ >= index) ++focusedRow_;
   if (observer_) observer_->RowsInserted(index, 1);
@@ -56,6 +81,8 @@ void Grid::ReserveRows(std::size_t rows) {
 
 void Grid::RemoveRow(int row) {
   if (!HasRow(row)) return;
+  TellChangedCells();  // before their rows move
+  if (observer_) observer_->RowsAboutToBeRemoved(row, 1);
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, row));
   const auto last = first + static_cast<std::ptrdiff_t>(Stride());
   for (auto it = first; it != last; ++it) arena_.Release(*it);
@@ -72,9 +99,9 @@ void Grid::RemoveRow(int row) {
 
 void Grid::AddColumn(const std::string& title, int width, int index) {
   index = std::clamp(index, 0, ColumnCount());
+  std::vector<CellArena::Ref> widened;
   if (rowCount_ > 0) {
     // Every row gets an empty cell at index.
-    std::vector<CellArena::Ref> widened;
     widened.reserve(cells_.size() + static_cast<std::size_t>(rowCount_));
     for (int row = 0; row < rowCount_; ++row) {
       const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, row));
@@ -82,13 +109,16 @@ void Grid::AddColumn(const std::string& title, int width, int index) {
       widened.push_back(CellArena::Ref{});
       widened.insert(widened.end(), begin + index, begin + static_cast<std::ptrdiff_t>(Stride()));
     }
-    cells_ = std::move(widened);
   }
+  if (observer_) observer_->GridAboutToReset();
+  if (rowCount_ > 0) cells_ = std::move(widened);
   columns_.insert(columns_.begin() + index, ColumnSpec{title, width});
   if (observer_) observer_->GridReset();
 }
 
 void Grid::ClearGrid() {
+  changed_.reset();
+  if (observer_) observer_->GridAboutToReset();
   // Swapping with empty containers gives their memory back at once.
   std::vector<CellArena::Ref>().swap(cells_);
   arena_.Clear();
@@ -128,6 +158,8 @@ void Grid::SetSelection(const std::vector<int>& rows, int focusedRow) {
 }
 
 void Grid::Assign(Grid&& other) {
+  changed_.reset();
+  if (observer_) observer_->GridAboutToReset();
   columns_ = std::move(other.columns_);
   cells_ = std::move(other.cells_);
   arena_ = std::move(other.arena_);

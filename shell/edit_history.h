@@ -55,13 +55,15 @@ class CellEdits {
   std::string texts_;
 };
 
-// One step of the history: cells changed together, a blank row inserted,
-// rows removed, or every row replaced at once (an import).
+// One step of the history: cells changed together, blank rows inserted
+// (with cells then set in them or beside them), rows removed, or every row
+// replaced at once (an import).
 struct GridEdit {
   enum class Kind { SetCells, InsertRow, RemoveRows, SwapRows };
   Kind kind = Kind::SetCells;
-  CellEdits cells;                                // SetCells
-  int row = 0;                                    // InsertRow
+  CellEdits cells;                                // SetCells; InsertRow: set after inserting
+  int row = 0;                                    // InsertRow: the first new row
+  int count = 1;                                  // InsertRow: how many
   std::vector<int> rows;                          // RemoveRows: ascending, as they stood
   std::vector<std::vector<std::string>> removed;  // RemoveRows: their cells
   // SwapRows: the columns and rows not shown now, swapped with the Grid's

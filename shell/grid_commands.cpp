@@ -24,26 +24,31 @@ std::vector<int> VisibleColumns(const Grid& grid) {
 }
 
 std::vector<int> SearchColumns(const Grid& grid, bool allColumns) {
-  if (allColumns) return VisibleColumns(grid);
+  std::vector<int> columns = VisibleColumns(grid);
   constexpr int kSearchedColumns = 5;
-  std::vector<int> columns;
-  for (int c = 0; c < std::min(kSearchedColumns, grid.ColumnCount()); ++c) columns.push_back(c);
+  if (!allColumns)
+    columns.erase(std::lower_bound(columns.begin(), columns.end(), kSearchedColumns), columns.end());
   return columns;
 }
 
-CellBlock SelectedBlock(const Grid& grid, const std::vector<int>& selectedRows, CellPos current) {
-  CellBlock block;
+CellBlock BlockOfCells(const Grid& grid, const std::vector<CellPos>& cells,
+                       const std::vector<int>& rowOrder) {
   const int lastRecordRow = grid.RowCount() - 2;
-  if (selectedRows.size() > 1) {
-    for (int row : selectedRows)
-      if (row >= 0 && row <= lastRecordRow) block.rows.push_back(row);
-    std::sort(block.rows.begin(), block.rows.end());
-    block.columns = VisibleColumns(grid);
-  } else if (current.row >= 0 && current.row <= lastRecordRow && current.column >= 0 &&
-             current.column < grid.ColumnCount()) {
-    block.rows = {current.row};
-    block.columns = {current.column};
+  std::vector<bool> rowTaken(static_cast<std::size_t>(std::max(grid.RowCount(), 0)));
+  std::vector<bool> columnTaken(static_cast<std::size_t>(grid.ColumnCount()));
+  for (const CellPos& cell : cells) {
+    if (cell.row < 0 || cell.row > lastRecordRow || cell.column < 0 || cell.column >= grid.ColumnCount())
+      continue;
+    rowTaken[static_cast<std::size_t>(cell.row)] = true;
+    columnTaken[static_cast<std::size_t>(cell.column)] = true;
   }
+  CellBlock block;
+  for (int row : rowOrder)
+    if (row >= 0 && row <= lastRecordRow && rowTaken[static_cast<std::size_t>(row)])
+      block.rows.push_back(row);
+  for (int column : VisibleColumns(grid))
+    if (columnTaken[static_cast<std::size_t>(column)]) block.columns.push_back(column);
+  if (block.columns.empty()) block.rows.clear();
   return block;
 }
 
@@ -85,12 +90,13 @@ std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, co
   return changes;
 }
 
-std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& columns,
-                                          const TextMatcher& matcher, const std::string& replacement,
-                                          int& count) {
+std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& rows,
+                                          const std::vector<int>& columns, const TextMatcher& matcher,
+                                          const std::string& replacement, int& count) {
   count = 0;
   std::vector<CellChange> changes;
-  for (int row = 0; row < grid.RowCount() - 1; ++row)
+  for (int row : rows) {
+    if (row < 0 || row >= grid.RowCount() - 1) continue;
     for (int column : columns) {
       const std::string_view cell = grid.CellRef(column, row);
       if (!matcher.Contains(cell)) continue;
@@ -98,7 +104,14 @@ std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<in
       changes.push_back({column, row, {}, matcher.ReplaceAll(cell, replacement, inCell)});
       count += inCell;
     }
+  }
   return changes;
+}
+
+std::vector<int> AllRows(const Grid& grid) {
+  std::vector<int> rows(static_cast<std::size_t>(std::max(grid.RowCount(), 0)));
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<int>(r);
+  return rows;
 }
 
 GridEdit RemoveRows(Grid& grid, std::vector<int> rows) {

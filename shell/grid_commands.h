@@ -21,18 +21,20 @@ namespace orvanel {
 std::vector<int> SelectedRows(const Grid& grid);
 // Columns a user sees: those of non-zero width, in order.
 std::vector<int> VisibleColumns(const Grid& grid);
-// The columns a search looks at: 0 to 4 (those that exist), or every
-// visible column.
+// The columns a search looks at: the visible ones of 0 to 4, or every
+// visible column. A hidden column holds what the file needs and the user
+// cannot see, so no search or replace ever touches it.
 std::vector<int> SearchColumns(const Grid& grid, bool allColumns);
 
-// The block of cells a copy or a clear works on: the selected rows over the
-// visible columns when more than one row is selected, else the current cell.
-// The blank last row is left out.
+// The block of cells a copy or a clear works on: the rows and the visible
+// columns that hold a selected cell, rows in the order of rowOrder (the
+// view's, which may be sorted) and columns in order. The blank last row is
+// left out.
 struct CellBlock {
   std::vector<int> rows;
   std::vector<int> columns;
 };
-CellBlock SelectedBlock(const Grid& grid, const std::vector<int>& selectedRows, CellPos current);
+CellBlock BlockOfCells(const Grid& grid, const std::vector<CellPos>& cells, const std::vector<int>& rowOrder);
 
 // The block as tab-separated UTF-8 text.
 std::string CopyBlock(const Grid& grid, const CellBlock& block);
@@ -45,11 +47,14 @@ std::vector<CellChange> ClearBlock(const CellBlock& block);
 // when a character is one cp1251 lacks, so nothing is pasted.
 std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, const std::vector<int>& rows,
                                      const std::vector<int>& columns);
-// Every match in columns replaced, the blank last row left out; count gets
-// the number of replaced matches.
-std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& columns,
-                                          const TextMatcher& matcher, const std::string& replacement,
-                                          int& count);
+// Every match in rows and columns replaced, the blank last row left out;
+// count gets the number of replaced matches.
+std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& rows,
+                                          const std::vector<int>& columns, const TextMatcher& matcher,
+                                          const std::string& replacement, int& count);
+
+// Every row of grid, in order.
+std::vector<int> AllRows(const Grid& grid);
 
 // Removes rows (any order; the blank last row and rows that do not exist are
 // skipped) and returns the edit that records them for undo, or an edit with

@@ -31,9 +31,9 @@ enum class DialogOwner { MainWindow, Grid };
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // Titled "Открыть....": the chosen existing file, or nothing when cancelled.
-  virtual std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters,
-                                                    int capacity) = 0;
+  // Titled "Открыть....": the chosen existing file, whatever the length of
+  // its path, or nothing when cancelled.
+  virtual std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters) = 0;
   // Titled "Сохранить....", the suggested name filled in; replacing an
   // existing file is confirmed by the user. Where there are several filters,
   // a name typed without an extension gets that of the filter chosen.
@@ -43,10 +43,6 @@ class Dialogs {
   // low byte). Nothing when cancelled.
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
 };
-
-// The characters of a path that an open dialog hands back: the longest
-// path (MAX_PATH) that the classic file functions of Windows take.
-constexpr int kDialogPathCapacity = 260;
 
 inline const char kOpenDialogTitle[] = "Открыть....";
 inline const char kSaveDialogTitle[] = "Сохранить....";

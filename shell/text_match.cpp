@@ -66,25 +66,35 @@ std::string TextMatcher::ReplaceAll(std::string_view cell, std::string_view repl
 
 std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& columns,
                                   const TextMatcher& matcher, CellPos from, bool up) {
-  const int rows = grid.RowCount();
+  std::vector<int> rows(static_cast<std::size_t>(grid.RowCount()));
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<int>(r);
+  return FindCell(grid, rows, columns, matcher, from, up);
+}
+
+std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& rows,
+                                  const std::vector<int>& columns, const TextMatcher& matcher, CellPos from,
+                                  bool up) {
+  const int height = static_cast<int>(rows.size());
   const int width = static_cast<int>(columns.size());
-  if (matcher.Empty() || rows == 0 || width == 0) return std::nullopt;
+  if (matcher.Empty() || height == 0 || width == 0) return std::nullopt;
   // Cells are numbered row by row over the searched columns; from gets the
   // place of its column, or the place just before the next searched one.
-  const int total = rows * width;
+  const int total = height * width;
   int place = up ? total : -1;
-  if (from.row >= 0 && from.row < rows) {
+  const auto fromRow = std::find(rows.begin(), rows.end(), from.row);
+  if (from.row >= 0 && fromRow != rows.end()) {
     const auto slot = std::lower_bound(columns.begin(), columns.end(), from.column) - columns.begin();
     const bool onColumn = slot < width && columns[static_cast<std::size_t>(slot)] == from.column;
     // Off the searched columns, from stands just before the next searched cell.
-    place = from.row * width + static_cast<int>(slot) - (onColumn || up ? 0 : 1);
+    place =
+        static_cast<int>(fromRow - rows.begin()) * width + static_cast<int>(slot) - (onColumn || up ? 0 : 1);
   }
   const int step = up ? -1 : 1;
   for (int n = 1; n <= total; ++n) {
     int raw = place + step * n;
     const bool wrapped = raw < 0 || raw >= total;
     raw = ((raw % total) + total) % total;
-    const int row = raw / width;
+    const int row = rows[static_cast<std::size_t>(raw / width)];
     const int column = columns[static_cast<std::size_t>(raw % width)];
     if (matcher.Contains(grid.CellRef(column, row))) return FoundCell{{column, row}, wrapped};
   }

@@ -52,6 +52,11 @@ struct FoundCell {
 // Nothing when no cell matches. from.row -1 starts before the first row.
 std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& columns,
                                   const TextMatcher& matcher, CellPos from, bool up);
+// The same over rows only, taken in the order given (a view's, which may be
+// filtered or sorted); a from row not among them starts at an end.
+std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& rows,
+                                  const std::vector<int>& columns, const TextMatcher& matcher, CellPos from,
+                                  bool up);
 
 // Whether row holds the matcher's text in one of columns.
 bool RowContains(const Grid& grid, int row, const std::vector<int>& columns, const TextMatcher& matcher);

@@ -28,7 +28,7 @@ class FakeDialogs : public Dialogs {
   std::vector<FileFilter> filters;   // the first filter each dialog offered
   std::vector<FileFilters> offered;  // every filter each dialog offered
 
-  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters& given, int) override {
+  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters& given) override {
     Note(given);
     return Next(openAnswers);
   }

@@ -148,9 +148,11 @@ TEST_F(EditorTest, SaveWithoutEditsWritesTheSameBytesUnderTheDatRule) {
   for (const Case& c : cases) {
     SaveAs(folder.File(c.chosen));
     EXPECT_EQ(folder.Read(c.written), kNpcFile) << c.chosen;
+    // The table now belongs to the file written: the title names it.
+    EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 " + c.written);
   }
-  EXPECT_EQ(dialogs.suggestedNames.back(), "npcname-e.dat");
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(dialogs.suggestedNames, (std::vector<std::string>{"npcname-e.dat", "backup.dat", "copy.dat"}))
+      << "each save suggests the file saved last";
   EXPECT_TRUE(window.messages.empty());
 }
 
@@ -211,12 +213,12 @@ TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   EXPECT_TRUE(editor.MayClose());
   EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("saved.dat"))[0][1], "changed");
   EXPECT_FALSE(editor.IsModified());
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 saved.dat");
 }
 
 TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
   struct ThrowingDialogs : FakeDialogs {
-    std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters&, int) override {
+    std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters&) override {
       throw std::runtime_error("boom");
     }
   } throwing;
@@ -247,13 +249,14 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   EXPECT_EQ(window.focusedCell, std::make_pair(1, 0));
 
   SaveAs(folder.File("saved.dat"));
-  EXPECT_EQ(window.title, clean);
+  const std::string saved = "Orvanel Dat Editor v1.2.3 saved.dat";
+  EXPECT_EQ(window.title, saved);
   editor.Undo();
-  EXPECT_EQ(window.title, clean + "*");
+  EXPECT_EQ(window.title, saved + "*");
   editor.EditCell(1, 0, "xy");  // a new edit after undo: the saved state is out of reach
   editor.Undo();
   EXPECT_EQ(grid.GetCellText(1, 0), "ab");
-  EXPECT_EQ(window.title, clean + "*");
+  EXPECT_EQ(window.title, saved + "*");
 }
 
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {

@@ -58,13 +58,63 @@ TEST_F(GridTest, ClearGridRemovesRowsAndColumns) {
   EXPECT_EQ(grid.ColumnCount(), 0);
 }
 
+TEST(GridBulkChangeTest, TellsTheRectangleAroundItsCellsOnceAndSingleCellsOtherwise) {
+  struct Notices : GridObserver {
+    std::vector<std::string> told;
+    void GridAboutToReset() override {}
+    void GridReset() override {}
+    void RowsAboutToBeInserted(int, int) override {}
+    void RowsAboutToBeRemoved(int, int) override {}
+    void RowsInserted(int first, int) override { told.push_back("+" + std::to_string(first)); }
+    void RowsRemoved(int, int) override {}
+    void CellChanged(int column, int row) override {
+      told.push_back(std::to_string(column) + "," + std::to_string(row));
+    }
+    void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) override {
+      told.push_back(std::to_string(firstColumn) + "," + std::to_string(firstRow) + "-" +
+                     std::to_string(lastColumn) + "," + std::to_string(lastRow));
+    }
+    void SelectionChanged() override {}
+  } notices;
+  Grid grid;
+  for (int c = 0; c < 3; ++c) grid.AddColumn("c", 10, c);
+  for (int r = 0; r < 8; ++r) grid.InsertRow("", r);
+  grid.SetObserver(&notices);
+  {
+    Grid::BulkChange bulk(grid);
+    grid.SetCellText(1, 2, "a");
+    {
+      Grid::BulkChange inner(grid);
+      grid.SetCellText(0, 5, "b");
+    }
+    grid.SetCellText(2, 3, "c");
+  }
+  EXPECT_EQ(notices.told, (std::vector<std::string>{"0,2-2,5"}));
+  notices.told.clear();
+  {
+    Grid::BulkChange bulk(grid);
+    grid.SetCellText(1, 1, "d");
+    grid.InsertRow("", 0);  // the cells are told before their rows move
+    grid.SetCellText(1, 1, "e");
+  }
+  grid.SetCellText(0, 0, "f");
+  { Grid::BulkChange unchanged(grid); }
+  EXPECT_EQ(notices.told, (std::vector<std::string>{"1,1-1,1", "+0", "1,1-1,1", "0,0"}));
+  EXPECT_EQ(grid.CellRef(1, 2), "d");
+  grid.SetObserver(nullptr);
+}
+
 TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
   struct Counter : GridObserver {
     int resets = 0, inserts = 0;
+    void GridAboutToReset() override {}
     void GridReset() override { ++resets; }
+    void RowsAboutToBeInserted(int, int) override {}
     void RowsInserted(int, int) override { ++inserts; }
+    void RowsAboutToBeRemoved(int, int) override {}
     void RowsRemoved(int, int) override {}
     void CellChanged(int, int) override {}
+    void CellsChanged(int, int, int, int) override {}
     void SelectionChanged() override {}
   } counter;
   grid.SetObserver(&counter);
@@ -78,6 +128,37 @@ TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
   EXPECT_EQ(grid.ColumnCount(), 1);
   EXPECT_EQ(grid.SelectedRow(), -1);
   grid.SetObserver(nullptr);
+}
+
+// Item models must be told of rows before the Grid changes and after; the
+// row count each notice sees shows which side of the change it stands on.
+TEST_F(GridTest, RowNoticesComeBeforeAndAfterTheChange) {
+  struct Recorder : GridObserver {
+    const Grid* grid = nullptr;
+    std::vector<std::string> notices;
+    void Note(const char* what) { notices.push_back(what + std::to_string(grid->RowCount())); }
+    void GridAboutToReset() override { Note("reset? "); }
+    void GridReset() override { Note("reset "); }
+    void RowsAboutToBeInserted(int, int) override { Note("insert? "); }
+    void RowsInserted(int, int) override { Note("insert "); }
+    void RowsAboutToBeRemoved(int, int) override { Note("remove? "); }
+    void RowsRemoved(int, int) override { Note("remove "); }
+    void CellChanged(int, int) override {}
+    void CellsChanged(int, int, int, int) override {}
+    void SelectionChanged() override {}
+  } recorder;
+  recorder.grid = &grid;
+  grid.SetObserver(&recorder);
+  const int rows = grid.RowCount();
+  grid.InsertRow("x", 1);
+  grid.RemoveRow(0);
+  grid.ClearGrid();
+  grid.SetObserver(nullptr);
+  const std::vector<std::string> expected = {
+      "insert? " + std::to_string(rows),     "insert " + std::to_string(rows + 1),
+      "remove? " + std::to_string(rows + 1), "remove " + std::to_string(rows),
+      "reset? " + std::to_string(rows),      "reset 0"};
+  EXPECT_EQ(recorder.notices, expected);
 }
 
 }  // namespace

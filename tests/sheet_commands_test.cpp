@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
 #include "exchange/formats/workbook.h"
@@ -43,16 +45,15 @@ class LoggingWindow final : public MainWindowPort, public RecordingProgress {
   void CloseWindow() override {}
 };
 
-// Dialogs that also note which window owns them and the open dialog's capacity.
+// Dialogs that also note which window owns them and how many open dialogs ran.
 class OwnedDialogs final : public FakeDialogs {
  public:
   std::vector<DialogOwner> owners;
-  std::vector<int> capacities;
-  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& given,
-                                            int capacity) override {
+  int openDialogs = 0;
+  std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& given) override {
     owners.push_back(owner);
-    capacities.push_back(capacity);
-    return FakeDialogs::ChooseOpenFile(owner, given, capacity);
+    ++openDialogs;
+    return FakeDialogs::ChooseOpenFile(owner, given);
   }
   std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& given,
                                             const std::string& suggested) override {
@@ -86,7 +87,7 @@ class SheetCommandsTest : public ::testing::Test {
     editor.Dispatch(kOpenCommand);
     ASSERT_EQ(RowsOf(grid), rows);
     window.log.clear();
-    dialogs.capacities.clear();
+    dialogs.openDialogs = 0;
   }
 
   TempFolder folder;
@@ -106,15 +107,15 @@ TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
     editor.Dispatch(command);
     ASSERT_EQ(dialogs.offered.size(), before + 1) << command;
     const auto& offered = dialogs.offered.back().entries;
-    ASSERT_EQ(offered.size(), 3u) << command;
-    const char* formats[] = {"*.xls", "*.xlsx", "*.csv"};
-    for (std::size_t f = 0; f < 3; ++f) {
+    const char* formats[] = {"*.xls", "*.xlsx", "*.ods", "*.csv"};
+    ASSERT_EQ(offered.size(), std::size(formats)) << command;
+    for (std::size_t f = 0; f < std::size(formats); ++f) {
       EXPECT_EQ(offered[f].description, formats[f]) << command;
       EXPECT_EQ(offered[f].patterns, formats[f]) << command;
     }
     EXPECT_EQ(dialogs.owners.back(), DialogOwner::Grid) << command;
   }
-  EXPECT_EQ(dialogs.capacities, (std::vector<int>{260, 260})) << "synchronise and import open paths of 260";
+  EXPECT_EQ(dialogs.openDialogs, 2) << "synchronise and import open a workbook";
   EXPECT_TRUE(window.log.empty()) << "a cancelled command shows no progress";
   EXPECT_EQ(RowsOf(grid), kNpcRows);
   EXPECT_FALSE(editor.IsModified());

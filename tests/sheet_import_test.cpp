@@ -70,6 +70,9 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
       {"cp1251 (not UTF-8)", "1," + kOrcCp1251 + ",00000000,\n", orc},
       {"cp1251 and ';'", "1;" + kOrcCp1251 + ";00000000;\r\n", orc},
       {"tab separated", "1\ta\t00000000\tt\n2\tb\t000000FF\t\n", two},
+      {"';' without the last column, empty in every row",
+       "1;a;00000000\r\n2;b;000000FF\r\n",
+       {{"1", "a", "00000000", ""}, {"2", "b", "000000FF", ""}}},
       {"';' with commas in the cells", "1;a,b;00000000;t\n", {{"1", "a,b", "00000000", "t"}}},
       {"',' where ';' splits the first line wrong", "1,a;b,00000000,t\n", {{"1", "a;b", "00000000", "t"}}},
       {"',' where two separators would do", "1,a;b;c,d;e,f\n", {{"1", "a;b;c", "d;e", "f"}}},
@@ -196,7 +199,11 @@ TEST(SheetImportTest, PathologicalInputIsRefusedEarly) {
 TEST(CsvDetectionTest, SeparatorAndEncoding) {
   EXPECT_EQ(DetectCsvSeparator("a;b;c;d\n1,2", 4), ';');
   EXPECT_EQ(DetectCsvSeparator("a\tb\n", 2), '\t');
-  EXPECT_EQ(DetectCsvSeparator("a;b\n", 3), ',') << "none splits into 3";
+  EXPECT_EQ(DetectCsvSeparator("a;b;c;d\n", 3), ',') << "none splits into 3";
+  // Fewer fields on every line: the last columns were empty in every row.
+  EXPECT_EQ(DetectCsvSeparator("a;b\n\nc;d\r\ne;\"f,g\"\n", 3), ';');
+  EXPECT_EQ(DetectCsvSeparator("a;b\nc;d;e\n", 4), ',') << "lines that disagree";
+  EXPECT_EQ(DetectCsvSeparator("a;b,c\n", 4), ',') << "two candidates";
   EXPECT_EQ(DetectCsvSeparator("\"a;b\",c\n", 2), ',');
   std::string storage;
   EXPECT_EQ(CsvTextAsUtf8(kBom + "\xD0\x9E", storage), "\xD0\x9E");

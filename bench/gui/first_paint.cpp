@@ -52,9 +52,13 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
+  orvanel::Grid grid;
+  orvanel::MainWindow window(grid);
   orvanel::QtDialogs dialogs;
-  orvanel::MainWindow window(dialogs);
   dialogs.SetOwners(&window, window.view());
+  orvanel::Editor editor(grid, window, dialogs);
+  window.Attach(editor);
+  editor.Start();
   QuitAfterPaint quit;
   window.view()->viewport()->installEventFilter(&quit);
   window.show();

@@ -19,7 +19,7 @@ namespace {
 
 class NoDialogs final : public Dialogs {
  public:
-  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters&, int) override { return {}; }
+  std::optional<std::string> ChooseOpenFile(DialogOwner, const FileFilters&) override { return {}; }
   std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return {}; }
   std::optional<std::string> ChooseSaveFile(DialogOwner, const FileFilters&, const std::string&) override {
     return {};
@@ -38,7 +38,11 @@ std::string WriteItemTable(int rows) {
 void BM_OpenItemNamesInEditor(benchmark::State& state) {
   const std::string path = WriteItemTable(static_cast<int>(state.range(0)));
   NoDialogs dialogs;
-  MainWindow window(dialogs);
+  Grid grid;
+  MainWindow window(grid);
+  Editor editor(grid, window, dialogs);
+  window.Attach(editor);
+  editor.Start();
   window.show();
   for (auto _ : state) {
     window.editor().OpenFile(path);
@@ -54,7 +58,11 @@ BENCHMARK(BM_OpenItemNamesInEditor)->Arg(100000)->Unit(benchmark::kMillisecond)-
 void BM_FilterRowsInEditor(benchmark::State& state) {
   const std::string path = WriteItemTable(static_cast<int>(state.range(0)));
   NoDialogs dialogs;
-  MainWindow window(dialogs);
+  Grid grid;
+  MainWindow window(grid);
+  Editor editor(grid, window, dialogs);
+  window.Attach(editor);
+  editor.Start();
   window.show();
   window.editor().OpenFile(path);
   const QString texts[] = {QStringLiteral("ЗАКАЛЁННОЙ"), QStringLiteral("владельца. тяж")};

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "sheet.h"
 #include "shell/user_error.h"
@@ -203,24 +205,65 @@ std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage) {
   return storage;
 }
 
-char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
-  constexpr char kCandidates[] = {',', ';', '\t'};
-  std::size_t separators[3] = {};
-  bool quoted = false;
-  for (char c : utf8) {
+namespace {
+
+constexpr char kSeparators[] = {',', ';', '\t'};
+constexpr std::size_t kSeparatorCount = sizeof kSeparators;
+// The lines that must agree before fewer fields than columns are taken for
+// a table whose last columns are empty.
+constexpr std::size_t kLinesCompared = 16;
+
+// The fields each candidate separator splits the first lines (outside
+// quotes, empty lines skipped) into, line by line.
+std::vector<std::array<std::size_t, kSeparatorCount>> FieldCounts(std::string_view utf8) {
+  std::vector<std::array<std::size_t, kSeparatorCount>> lines;
+  std::array<std::size_t, kSeparatorCount> separators{};
+  bool quoted = false, empty = true;
+  for (std::size_t i = 0; i <= utf8.size() && lines.size() < kLinesCompared; ++i) {
+    const char c = i < utf8.size() ? utf8[i] : '\n';
     if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
     if (quoted) continue;
-    if (c == '\r' || c == '\n') break;
-    for (std::size_t k = 0; k < 3; ++k)
-      if (c == kCandidates[k]) ++separators[k];
+    if (c == '\r' || c == '\n') {
+      if (!empty) {
+        for (std::size_t& count : separators) ++count;  // fields are separators + 1
+        lines.push_back(separators);
+      }
+      separators = {};
+      empty = true;
+      continue;
+    }
+    empty = false;
+    for (std::size_t k = 0; k < kSeparatorCount; ++k)
+      if (c == kSeparators[k]) ++separators[k];
   }
-  char found = 0;
-  for (std::size_t k = 0; k < 3; ++k) {
-    if (separators[k] + 1 != columns) continue;
-    if (found) return ',';
-    found = kCandidates[k];
-  }
-  return found ? found : ',';
+  return lines;
+}
+
+// How many candidates pick(k) holds for, and the last of them.
+template <typename Pick>
+std::pair<std::size_t, char> Candidates(Pick pick) {
+  std::pair<std::size_t, char> found{0, ','};
+  for (std::size_t k = 0; k < kSeparatorCount; ++k)
+    if (pick(k)) found = {found.first + 1, kSeparators[k]};
+  return found;
+}
+
+}  // namespace
+
+char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
+  const auto lines = FieldCounts(utf8);
+  if (lines.empty()) return ',';
+  const auto exact = Candidates([&](std::size_t k) { return lines[0][k] == columns; });
+  if (exact.first > 0) return exact.first == 1 ? exact.second : ',';
+  // A spreadsheet program leaves out the last columns where every row has
+  // them empty: a separator giving the same fewer fields on every line is
+  // that table's.
+  const auto fewer = Candidates([&](std::size_t k) {
+    const std::size_t fields = lines[0][k];
+    return fields >= 2 && fields < columns &&
+           std::all_of(lines.begin(), lines.end(), [&](const auto& line) { return line[k] == fields; });
+  });
+  return fewer.first == 1 ? fewer.second : ',';
 }
 
 void ParseCsv(std::string_view text, const CsvReading& how,

@@ -24,6 +24,7 @@
 #include "platform/about_pro.h"
 #include "platform/main_window.h"
 #include "platform/music_player.h"
+#include "program_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -253,7 +254,8 @@ TEST(AboutBox, ClosesByItsButtonOrItsCloseBoxAndTheMusicStopsWithIt) {
 
 TEST(AboutBox, OpensFromTheMenuAgainAndAgainWithTheProgramIcon) {
   FakeDialogs dialogs;
-  MainWindow window{dialogs};
+  Program program{dialogs};
+  MainWindow& window = program.window;
   window.move(230, 140);
   window.show();
   ASSERT_FALSE(window.windowIcon().isNull());

@@ -46,20 +46,27 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
     CellPos current;
   };
   const Case cases[] = {
-      {"typing starts editing with the character",
+      {"typing starts editing with the character; Enter stores it and moves down",
        {2, 0},
        {},
        QStringLiteral("Жа"),
        {{Qt::Key_Return}},
        {{2, 0, W("Жа")}, {3, 0, W("Острый")}},
-       {2, 0}},
+       {2, 1}},
       {"Enter starts editing, the text selected",
        {2, 1},
        {{Qt::Key_Return}},
        QStringLiteral("Я"),
        {{Qt::Key_Return}},
        {{2, 1, W("Я")}},
-       {2, 1}},
+       {2, 2}},
+      {"Shift+Enter stores the text and moves up",
+       {3, 2},
+       {},
+       QStringLiteral("Ю"),
+       {{Qt::Key_Return, Qt::ShiftModifier}},
+       {{3, 2, W("Ю")}},
+       {3, 1}},
       {"F2 starts editing; Escape keeps the cell",
        {3, 2},
        {{Qt::Key_F2}},
@@ -67,9 +74,16 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
        {{Qt::Key_Escape}},
        {{3, 2, W("Дальний")}},
        {3, 2}},
-      {"Delete clears the selected rows",
+      {"Delete clears the selected cells",
+       {2, 1},
+       {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Delete}},
+       {},
+       {},
+       {{2, 1, ""}, {3, 2, ""}, {1, 1, "1"}, {2, 0, W("Меч")}},
+       {3, 2}},
+      {"Shift+Space selects whole rows, and Delete clears them",
        {0, 0},
-       {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete}},
+       {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Space, Qt::ShiftModifier}, {Qt::Key_Delete}},
        {},
        {},
        {{0, 0, ""}, {3, 0, ""}, {2, 1, ""}, {2, 2, W("Лук")}},
@@ -83,7 +97,10 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
        {2, 2}},
       {"Delete and Ctrl+Z give the rows back in one step",
        {0, 0},
-       {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete}, {Qt::Key_Z, Qt::ControlModifier}},
+       {{Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Space, Qt::ShiftModifier},
+        {Qt::Key_Delete},
+        {Qt::Key_Z, Qt::ControlModifier}},
        {},
        {},
        {{0, 0, "1"}, {3, 0, W("Острый")}, {2, 1, W("Щит")}},
@@ -184,6 +201,7 @@ class RangeTest : public WindowTest {
   void SelectRows(int first, int count) {
     SetCurrent(0, first);
     for (int i = 1; i < count; ++i) Press({Qt::Key_Down, Qt::ShiftModifier});
+    Press({Qt::Key_Space, Qt::ShiftModifier});
   }
   void PasteAt(int column, int row, const QString& text) {
     QApplication::clipboard()->setText(text);
@@ -197,7 +215,7 @@ TEST_F(RangeTest, CopiesTheSelectedRowsAsSpreadsheetTextAndPastesThemBack) {
   Press({Qt::Key_C, Qt::ControlModifier});
   const QString copied = QApplication::clipboard()->text();
   EXPECT_EQ(copied.toStdString(), "1\tone\r\n2\tГоблин\r\n3\t\"two\r\nlines\"\r\n");
-  PasteAt(0, 2, copied);  // three rows from row 2: cut at the last record row
+  PasteAt(0, 2, copied);  // three rows from row 2: the last three records
   EXPECT_EQ(
       RowsOf(window.grid()),
       (Rows{{"1", "one"}, {"2", W("Гоблин")}, {"1", "one"}, {"2", W("Гоблин")}, {"3", "two\r\nlines"}}));
@@ -220,9 +238,9 @@ TEST_F(RangeTest, PastesTextASpreadsheetProgramPutOnTheClipboard) {
        {0, 0},
        QStringLiteral("7\t\"x\ny\"\n8\t\"say \"\"hi\"\"\"\n9\tz\n"),
        {{"7", "x\ny"}, {"8", "say \"hi\""}, {"9", "z"}, {"4", "d"}, {"5", "e"}}},
-      {"cut at the last column",
+      {"a column fills the rows below the current cell",
        {1, 3},
-       QStringLiteral("p\tq\r\nr\ts\r\n"),
+       QStringLiteral("p\r\nr\r\n"),
        {{"1", "one"}, {"2", W("Гоблин")}, {"3", "two\r\nlines"}, {"4", "p"}, {"5", "r"}}},
       {"Cyrillic from the clipboard becomes cp1251",
        {1, 0},
@@ -236,6 +254,37 @@ TEST_F(RangeTest, PastesTextASpreadsheetProgramPutOnTheClipboard) {
     EXPECT_EQ(RowsOf(window.grid()), before) << c.name;
   }
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A paste goes in whole or not at all: where the table takes new records it
+// gets the rows it needs, in the same undoable step; else it is refused
+// with the count of what would not fit.
+TEST_F(RangeTest, APasteThatDoesNotFitIsRefusedOrGetsNewRows) {
+  const Rows before = RowsOf(window.grid());
+  PasteAt(0, 3, QStringLiteral("7\tx\r\n8\ty\r\n9\tz\r\n"));
+  EXPECT_EQ(
+      RowsOf(window.grid()),
+      (Rows{{"1", "one"}, {"2", W("Гоблин")}, {"3", "two\r\nlines"}, {"7", "x"}, {"8", "y"}, {"9", "z"}}));
+  EXPECT_EQ(Cell(0, 6), "") << "a blank last row follows";
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(RowsOf(window.grid()), before) << "one step takes the paste and its rows away";
+
+  PasteAt(0, 0, QStringLiteral("1\t2\t3\r\n"));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("столбцов: 1"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(RowsOf(window.grid()), before);
+}
+
+TEST_F(GridKeysTest, APasteOfMoreRowsThanAKindWithoutNewRecordsHasIsRefused) {
+  const Rows rows = {{"1", "a", "", "", "00000000"}, {"2", "b", "", "", "00000000"}};
+  OpenTable("itemname-e.dat", rows);
+  QApplication::clipboard()->setText(QStringLiteral("x\r\ny\r\nz\r\nw\r\n"));
+  SetCurrent(1, 1);
+  Press({Qt::Key_V, Qt::ControlModifier});
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("строк: 3, столбцов: 0"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(RowsOf(window.grid()), rows);
+  EXPECT_FALSE(window.action(kUndoCommand)->isEnabled());
 }
 
 TEST_F(RangeTest, APasteWithACharacterCp1251LacksIsRefusedWhole) {
@@ -305,7 +354,7 @@ TEST_F(GridKeysTest, AddRowScrollsToTheNewRowSelectsItAndEditsItsFirstCell) {
   QTableView* view = window.view();
   EXPECT_EQ(window.grid().RowCount(), 302);
   EXPECT_EQ(Current(), (CellPos{0, 300}));
-  EXPECT_TRUE(view->selectionModel()->isRowSelected(300, {}));
+  EXPECT_TRUE(view->selectionModel()->isSelected(view->model()->index(300, 0)));
   EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(300, 0))))
       << "the new row is in view";
   ASSERT_NE(CellEditor(), nullptr);

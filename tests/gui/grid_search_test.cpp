@@ -135,7 +135,7 @@ TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   EXPECT_EQ(Cell(2, 1), W("Урук"));
   EXPECT_EQ(shown->rowCount(), 3) << "the edited row stays in view";
   dialogs.saveAnswers.push_back(folder.File("out.dat"));
-  Press({Qt::Key_S, Qt::ControlModifier});
+  Press({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier});
   Rows expected = MonsterRows();
   expected[1][2] = W("Урук");
   EXPECT_EQ(SavedRows("out.dat", Skills()), expected);

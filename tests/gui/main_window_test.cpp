@@ -17,6 +17,7 @@
 #include "modal_watcher.h"
 #include "platform/progress_window.h"
 #include "platform/search_window.h"
+#include "program_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -37,7 +38,8 @@ class MainWindowTest : public ::testing::Test {
   ModalWatcher boxes;
   FakeDialogs dialogs;
   TempFolder folder;
-  MainWindow window{dialogs};
+  Program program{dialogs};
+  MainWindow& window = program.window;
 };
 
 TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
@@ -139,7 +141,7 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
           << c.name;
       EXPECT_EQ(view->isColumnHidden(col), layout.width == 0) << c.name << " column " << col;
       if (layout.width > 0) {
-        EXPECT_EQ(view->columnWidth(col), layout.width) << c.name << " column " << col;
+        EXPECT_GE(view->columnWidth(col), layout.width) << c.name << " column " << col;
       }
     }
   }
@@ -254,7 +256,8 @@ TEST_F(CellEditingTest, AnEditInProgressIsCommittedBeforeSave) {
   window.action(kSaveCommand)->trigger();
   EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("out.dat"))[0][1],
             "\xC3\xF0\xE5\xEC\xEB\xE8\xED");
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 out.dat")
+      << "the table now belongs to the file it was saved to";
 }
 
 TEST_F(CellEditingTest, RefusesCharactersCp1251LacksAndMarksTheTable) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
+#include <QStyle>
 #include <QUrl>
 
 #include "platform/kind_dialog.h"
@@ -66,7 +67,7 @@ TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
   EXPECT_EQ(window.view()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Название");
 
   dialogs.saveAnswers.push_back(folder.File("items_copy"));
-  Press({Qt::Key_S, Qt::ControlModifier});
+  Press({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier});
   ASSERT_FALSE(dialogs.suggestedNames.empty());
   EXPECT_EQ(dialogs.suggestedNames.back(), "items_ru.dat");
   EXPECT_EQ(folder.Read("items_copy.dat"), folder.Read("items_ru.dat")) << "the item layout, with .dat added";
@@ -130,22 +131,58 @@ TEST_F(WindowFilesTest, ColourCellsShowASwatchOfTheirColour) {
   EXPECT_EQ(swatch(2, 1), QColor(0xAA, 0xBB, 0xCC)) << "alpha ignored";
 }
 
+// The layouts' widths were meant for a narrower font: at the UI font an
+// eight-digit colour with its swatch, an eight-digit id and every title still
+// show whole.
+TEST_F(WindowFilesTest, ColumnsShowTheirContentAndTitlesAtTheLayoutWidths) {
+  QTableView* view = window.view();
+  const QFontMetrics metrics(view->font());
+  const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  struct Case {
+    const char* kind;
+    Rows rows;
+    int column;
+    QString widest;
+    int decoration;
+  };
+  const Case cases[] = {
+      {"systemmsg-e.dat",
+       {{"1", "000000", "FF80FF00", "a", "none", "00000000", "", ""}},
+       2,
+       QStringLiteral("FF80FF00"),
+       12 + 4},
+      {"npcname-e.dat", {{"40000000", "a", "00000000", ""}}, 0, QStringLiteral("40000000"), 0},
+      {"skillname-e.dat", {{"1", "10", "a", "b"}}, 1, QStringLiteral("10"), 0},
+  };
+  for (const Case& c : cases) {
+    OpenTable(c.kind, c.rows);
+    EXPECT_GE(view->columnWidth(c.column), metrics.horizontalAdvance(c.widest) + margins + c.decoration)
+        << c.kind;
+    for (int col = 0; col < view->model()->columnCount(); ++col)
+      if (!view->isColumnHidden(col)) {
+        EXPECT_GE(view->columnWidth(col), view->horizontalHeader()->sectionSizeHint(col))
+            << c.kind << " title of column " << col;
+      }
+  }
+}
+
 TEST_F(WindowFilesTest, ADoubleClickOnAHeaderEdgeFitsTheColumnAndTheWidthIsRemembered) {
   OpenTable("obscene-e.dat", {{"4000000000", "x"}});
   QTableView* view = window.view();
   QHeaderView* header = view->horizontalHeader();
-  ASSERT_EQ(view->columnWidth(0), 50);
+  const int start = view->columnWidth(0);
+  const int second = view->columnWidth(1);
   const QPoint edge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
   QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
   const int fitted = view->columnWidth(0);
-  EXPECT_GT(fitted, 50);
+  EXPECT_GT(fitted, start);
   EXPECT_GE(fitted, view->fontMetrics().horizontalAdvance(QStringLiteral("4000000000")));
 
-  MainWindow again(dialogs);
+  Program again(dialogs);
   dialogs.openAnswers.push_back(folder.File("obscene-e.dat"));
-  again.action(kOpenCommand)->trigger();
-  EXPECT_EQ(again.view()->columnWidth(0), fitted);
-  EXPECT_EQ(again.view()->columnWidth(1), 250);
+  again.window.action(kOpenCommand)->trigger();
+  EXPECT_EQ(again.window.view()->columnWidth(0), fitted);
+  EXPECT_EQ(again.window.view()->columnWidth(1), second);
 }
 
 TEST_F(WindowFilesTest, TheWindowSizeAndTheFolderOfTheLastTableAreRemembered) {
@@ -156,8 +193,8 @@ TEST_F(WindowFilesTest, TheWindowSizeAndTheFolderOfTheLastTableAreRemembered) {
   ASSERT_EQ(window.size(), QSize(810, 520));
   window.close();
   ASSERT_TRUE(boxes.texts.empty()) << "nothing changed, nothing asked";
-  MainWindow again(dialogs);
-  EXPECT_EQ(again.size(), QSize(810, 520));
+  Program again(dialogs);
+  EXPECT_EQ(again.window.size(), QSize(810, 520));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "modal_watcher.h"
 #include "platform/main_window.h"
 #include "platform/settings.h"
+#include "program_fixture.h"
 #include "tables/unicode.h"
 
 namespace orvanel::test {
@@ -102,7 +103,8 @@ class WindowTest : public ::testing::Test {
   ModalWatcher boxes;
   FakeDialogs dialogs;
   TempFolder folder;
-  MainWindow window{dialogs};
+  Program program{dialogs};
+  MainWindow& window = program.window;
 };
 
 }  // namespace orvanel::test

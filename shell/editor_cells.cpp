@@ -1,0 +1,175 @@
+// The editor's commands on the cells the view shows: copy, cut, paste and
+// clear of the selected cells, the row commands, go to a row, and find and
+// replace. Rows the view does not show (a filter hides them) and columns of
+// no width are never touched.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Editor.h"
+#include "tables/unicode.h"
+
+namespace orvanel {
+namespace {
+
+const char kNotFound[] = "Не найдено";
+
+std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
+                            std::size_t droppedColumns) {
+  return "Вставка не выполнена: в буфере обмена " + std::to_string(rows) + " строк × " +
+         std::to_string(columns) +
+         " столбцов, и от текущей ячейки до края таблицы не поместились бы строк: " +
+         std::to_string(droppedRows) + ", столбцов: " + std::to_string(droppedColumns) +
+         ". Выберите ячейку выше или левее.";
+}
+
+}  // namespace
+
+std::vector<int> Editor::ShownRowsFrom(int row) const {
+  std::vector<int> rows = window_.ShownRows().value_or(AllRows(grid_));
+  const auto at = std::find(rows.begin(), rows.end(), row);
+  rows.erase(rows.begin(), at);
+  return rows;
+}
+
+std::vector<int> Editor::SelectedShownRows() const {
+  const std::vector<CellPos> cells = window_.SelectedCells();
+  if (cells.empty()) {
+    // No selection the view knows of: the Grid's own, else the cursor's row.
+    std::vector<int> rows = SelectedRows(grid_);
+    if (rows.empty() && window_.CurrentCell().row >= 0) rows.push_back(window_.CurrentCell().row);
+    return rows;
+  }
+  std::vector<int> rows;
+  for (const CellPos& cell : cells) rows.push_back(cell.row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+CellBlock Editor::SelectionBlock() const {
+  std::vector<CellPos> cells = window_.SelectedCells();
+  if (cells.empty() && window_.CurrentCell().row >= 0) cells.push_back(window_.CurrentCell());
+  return BlockOfCells(grid_, cells, window_.ShownRows().value_or(AllRows(grid_)));
+}
+
+void Editor::Copy() {
+  const CellBlock block = SelectionBlock();
+  if (!block.rows.empty()) window_.SetClipboardText(CopyBlock(grid_, block));
+}
+
+void Editor::Cut() {
+  if (!IsEditable()) return;
+  Copy();
+  Clear();
+}
+
+void Editor::Clear() {
+  if (IsEditable()) EditCells(ClearBlock(SelectionBlock()));
+}
+
+void Editor::Paste() {
+  const CellPos current = window_.CurrentCell();
+  if (!IsEditable() || current.row < 0) return;
+  const std::string text = window_.ClipboardText();
+  const TextRows pasted = DecodeTsv(text);
+  if (pasted.empty()) return;
+  std::size_t width = 0;
+  for (const auto& row : pasted) width = std::max(width, row.size());
+  // Down the rows the view shows, right along the visible columns; no more
+  // rows than the text fills, so that the time of a paste does not grow
+  // with the table below it.
+  std::vector<int> rows;
+  const int blankRow = grid_.RowCount() - 1;
+  if (const auto shown = window_.ShownRows()) {
+    for (auto at = std::find(shown->begin(), shown->end(), current.row);
+         at != shown->end() && rows.size() < pasted.size(); ++at)
+      if (*at != blankRow) rows.push_back(*at);
+  } else {
+    for (int row = current.row; row < blankRow && rows.size() < pasted.size(); ++row) rows.push_back(row);
+  }
+  std::vector<int> columns;
+  for (int c : VisibleColumns(grid_))
+    if (c >= current.column) columns.push_back(c);
+  const std::size_t droppedColumns = width > columns.size() ? width - columns.size() : 0;
+  const std::size_t missingRows = pasted.size() > rows.size() ? pasted.size() - rows.size() : 0;
+  // A paste goes in whole or not at all; a kind that takes new records
+  // gets the rows it needs.
+  if (droppedColumns > 0 || (missingRows > 0 && !currentKind_->canAddRow))
+    throw UserError(
+        PasteDoesNotFit(pasted.size(), width, currentKind_->canAddRow ? 0 : missingRows, droppedColumns));
+  if (missingRows == 0) {
+    EditCells(PasteChanges(grid_, text, rows, columns));
+    return;
+  }
+  // Checked before any row is added, so that a refused text adds none.
+  PasteChanges(grid_, text, {}, columns);
+  const int firstNew = grid_.RowCount() - 1;  // the blank last row takes the first of them
+  AppendRowsWith(static_cast<int>(missingRows), [&] {
+    for (std::size_t i = 0; i < missingRows; ++i) rows.push_back(firstNew + static_cast<int>(i));
+    return PasteChanges(grid_, text, rows, columns);
+  });
+}
+
+void Editor::GoToRow() {
+  if (!currentKind_) return;
+  const auto answer = window_.AskText("Номер строки, или «=» и значение первого столбца:");
+  if (!answer || answer->empty()) return;
+  int row = -1;
+  if ((*answer)[0] == '=') {
+    const auto value = Utf8ToCp1251(answer->substr(1));
+    for (int r = 0; value && r < grid_.RowCount() - 1 && row < 0; ++r)
+      if (grid_.CellRef(0, r) == *value) row = r;
+  } else if (answer->find_first_not_of("0123456789") == std::string::npos && answer->size() < 10) {
+    const int number = std::stoi(*answer);
+    if (number >= 1 && number <= grid_.RowCount()) row = number - 1;
+  }
+  if (row < 0) throw UserError("Строка «" + *answer + "» не найдена.");
+  window_.RevealCell(std::max(window_.CurrentCell().column, 0), row);
+}
+
+std::string Editor::FindCellCommand(const FindRequest& request) {
+  window_.CommitPendingEdit();
+  const auto text = Utf8ToCp1251(request.text);
+  if (!currentKind_ || !text || text->empty()) return kNotFound;
+  const TextMatcher matcher(*text, request.matchCase);
+  const auto found =
+      FindCell(grid_, window_.ShownRows().value_or(AllRows(grid_)), SearchColumns(grid_, request.allColumns),
+               matcher, window_.CurrentCell(), request.up);
+  if (!found) return kNotFound;
+  window_.FocusCell(found->cell.column, found->cell.row);
+  if (!found->wrapped) return {};
+  return request.up ? "Поиск продолжен с конца таблицы" : "Поиск продолжен с начала таблицы";
+}
+
+std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {
+  window_.CommitPendingEdit();
+  const auto text = Utf8ToCp1251(request.text);
+  const auto with = Utf8ToCp1251(replacement);
+  if (!with) return "В замене есть символ, которого нет в кодировке cp1251";
+  const CellPos cell = window_.CurrentCell();
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  const bool searched = std::find(columns.begin(), columns.end(), cell.column) != columns.end();
+  if (text && !text->empty() && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1) {
+    const TextMatcher matcher(*text, request.matchCase);
+    const std::string_view current = grid_.CellRef(cell.column, cell.row);
+    int count = 0;
+    if (matcher.Contains(current)) EditCell(cell.column, cell.row, matcher.ReplaceAll(current, *with, count));
+  }
+  return FindCellCommand(request);
+}
+
+std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::string& replacement) {
+  window_.CommitPendingEdit();
+  const auto text = Utf8ToCp1251(request.text);
+  const auto with = Utf8ToCp1251(replacement);
+  if (!with) return "В замене есть символ, которого нет в кодировке cp1251";
+  if (!currentKind_ || !text || text->empty()) return kNotFound;
+  int count = 0;
+  EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
+                              SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
+                              *with, count));
+  return count == 0 ? kNotFound : "Заменено: " + std::to_string(count);
+}
+
+}  // namespace orvanel
