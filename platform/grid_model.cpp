@@ -99,6 +99,10 @@ void GridModel::CellChanged(int column, int row) {
   emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
 }
 
+void GridModel::CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn), {Qt::DisplayRole, Qt::EditRole});
+}
+
 void GridModel::SelectionChanged() { emit gridSelectionChanged(); }
 
 }  // namespace orvanel

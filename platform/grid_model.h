@@ -45,6 +45,7 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   void RowsAboutToBeRemoved(int first, int count) override;
   void RowsRemoved(int first, int count) override;
   void CellChanged(int column, int row) override;
+  void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) override;
   void SelectionChanged() override;
 
   Grid& grid_;

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench]
+# Usage: scripts/install-deps.sh [build|test|bench|package]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
   qt6-multimedia-dev libopenmpt-dev libminizip-dev
   zlib1g-dev  # deflate of the .xlsx parts we write
-  libgsf-1-dev  # the compound documents .xls workbooks live in
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
   libgettextpo-dev  # reads and writes the PO files translators work in
   nlohmann-json3-dev  # JSON Lines of the command-line tool
@@ -17,6 +16,13 @@ if [ "${1:-build}" = test ]; then
   packages+=(clang libclang-rt-dev clang-format git)
   # msginit, msgfilter and msgmerge for the translation round trip.
   packages+=(gettext)
+  # The package and its checks: the .deb (cpack, dpkg-shlibdeps), lintian,
+  # the desktop entry, AppStream metadata, MIME type, man pages, completion.
+  packages+=(dpkg-dev fakeroot lintian desktop-file-utils appstream shared-mime-info man-db groff-base zsh
+    bash-completion)
+fi
+if [ "${1:-build}" = package ]; then
+  packages+=(dpkg-dev fakeroot lintian)
 fi
 if [ "${1:-build}" = bench ]; then
   packages+=(libbenchmark-dev hyperfine time)  # bench/compare.sh: timings and peak memory

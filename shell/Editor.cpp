@@ -193,10 +193,13 @@ void Editor::EditCells(std::vector<CellChange> changes) {
   if (cells == 0) return;
   GridEdit edit;
   edit.cells.Reserve(cells, textBytes);
-  for (const CellChange& change : changes) {
-    if (!takesEffect(change)) continue;
-    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
-    grid_.SetCellText(change.column, change.row, change.after);
+  {
+    Grid::BulkChange bulk(grid_);
+    for (const CellChange& change : changes) {
+      if (!takesEffect(change)) continue;
+      edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
+      grid_.SetCellText(change.column, change.row, change.after);
+    }
   }
   if (edit.cells.empty()) return;
   history_.Push(std::move(edit));
@@ -215,13 +218,17 @@ void Editor::Redo() {
 
 void Editor::Apply(const GridEdit& edit, bool forward) {
   switch (edit.kind) {
-    case GridEdit::Kind::SetCells:
-      for (std::size_t i = 0; i < edit.cells.size(); ++i) {
-        const CellEdits::Cell cell = edit.cells[i];
-        grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+    case GridEdit::Kind::SetCells: {
+      {
+        Grid::BulkChange bulk(grid_);
+        for (std::size_t i = 0; i < edit.cells.size(); ++i) {
+          const CellEdits::Cell cell = edit.cells[i];
+          grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+        }
       }
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
+    }
     case GridEdit::Kind::InsertRow:
       if (forward) {
         for (int i = 0; i < edit.count; ++i) grid_.InsertRow(std::string(), edit.row + i);

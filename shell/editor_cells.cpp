@@ -76,9 +76,18 @@ void Editor::Paste() {
   if (pasted.empty()) return;
   std::size_t width = 0;
   for (const auto& row : pasted) width = std::max(width, row.size());
-  // Down the rows the view shows, right along the visible columns.
-  std::vector<int> rows = ShownRowsFrom(current.row);
-  rows.erase(std::remove(rows.begin(), rows.end(), grid_.RowCount() - 1), rows.end());
+  // Down the rows the view shows, right along the visible columns; no more
+  // rows than the text fills, so that the time of a paste does not grow
+  // with the table below it.
+  std::vector<int> rows;
+  const int blankRow = grid_.RowCount() - 1;
+  if (const auto shown = window_.ShownRows()) {
+    for (auto at = std::find(shown->begin(), shown->end(), current.row);
+         at != shown->end() && rows.size() < pasted.size(); ++at)
+      if (*at != blankRow) rows.push_back(*at);
+  } else {
+    for (int row = current.row; row < blankRow && rows.size() < pasted.size(); ++row) rows.push_back(row);
+  }
   std::vector<int> columns;
   for (int c : VisibleColumns(grid_))
     if (c >= current.column) columns.push_back(c);

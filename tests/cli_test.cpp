@@ -93,9 +93,13 @@ TEST_F(CliTest, AKindWithoutAWriterIsRefusedUnderTheGivenName) {
 
 TEST_F(CliTest, TheProgramReportsItsStatus) {
   const auto run = [&](const std::string& file) {
-    return std::system(("\"" ORVANEL_CLI_PATH "\" dump \"" + file + "\" > \"" + folder.File("out.txt") +
-                        "\" 2> \"" + folder.File("err.txt") + "\"")
-                           .c_str());
+    std::string command = "\"" ORVANEL_CLI_PATH "\" dump \"" + file + "\" > \"" + folder.File("out.txt") +
+                          "\" 2> \"" + folder.File("err.txt") + "\"";
+#ifdef _WIN32
+    command =
+        "\"" + command + "\"";  // cmd.exe takes off the first and the last quote of a line that has more
+#endif
+    return std::system(command.c_str());
   };
   EXPECT_EQ(run(npc), 0);
   EXPECT_EQ(folder.Read("out.txt"), T(Cli({"dump", npc}).out));

@@ -22,7 +22,7 @@ class CodePageText {
 
  private:
   unsigned codePage_;
-  void* converter_ = nullptr;  // an iconv descriptor, for the pages other than 1251
+  void* converter_ = nullptr;  // an iconv descriptor, for the pages other than 1251 (not on Windows)
 };
 
 }  // namespace orvanel

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs on Debian: mingw-w64 for the compiler,
+# the libraries from Debian's source packages, wine64 to run what was built.
+# Usage: scripts/build-windows.sh [--cli-only] [--tests] OUT
+#   --cli-only  only orvanel-dat.exe (no Qt, no editor, no installer)
+#   --tests     also the test programs, in build-windows/ of the clone
+# The sources and the built libraries are kept in a cache folder outside the
+# clone ($ORVANEL_WINDOWS_CACHE, else ~/.cache/orvanel-windows), one folder
+# for each set of versions, which later runs reuse. Source packages are
+# fetched through a private apt configuration whose deb-src lines name the
+# machine's own archives; the machine's sources are left as they are.
+# A source package that cannot be fetched stops the script with one line
+# that names it and says why (exit status 3).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+cli_only=0 tests=0 out=
+for argument in "$@"; do
+  case $argument in
+    --cli-only) cli_only=1 ;;
+    --tests) tests=1 ;;
+    -*) echo "build-windows: unknown option $argument" >&2; exit 2 ;;
+    *) out=$argument ;;
+  esac
+done
+[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only] [--tests] OUT" >&2; exit 2; }
+out=$(realpath -m "$out")
+jobs=${ORVANEL_JOBS:-$(nproc)}
+cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
+triplet=x86_64-w64-mingw32
+mkdir -p "$cache"
+
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+
+# ---- tools from the machine's own archive ----
+install_tools() {
+  local packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools wine64 dpkg-dev cmake ninja-build
+    pkg-config xz-utils)
+  [ "$cli_only" = 1 ] || packages+=(msitools)
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "build-windows: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq
+  "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# ---- source packages through a private apt configuration ----
+apt_dir=$cache/apt
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=$(id -un)")
+
+# deb-src lines for every archive the machine's deb lines name, in both the
+# one-line and the deb822 forms; refreshed at most once a day.
+private_apt() {
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list 2>/dev/null >"$apt_dir/sources.list" || true
+  local file
+  for file in /etc/apt/sources.list.d/*.list; do
+    [ -e "$file" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt_dir/sources.list"
+  done
+  rm -f "$apt_dir/sources.list.d/"*
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] && sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt_dir/sources.list.d/$(basename "$file")"
+  done
+  if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null | head -1)" ]; then
+    apt-get "${apt_options[@]}" update -qq 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
+  fi
+}
+
+# The versions of a source package the indexes offer, newest first.
+source_versions() {
+  apt-cache "${apt_options[@]}" showsrc "$1" 2>/dev/null | awk -v p="$1" '/^Package:/{ok=$2==p} ok&&/^Version:/{print $2}' |
+    sort -u | sort -r -V
+}
+
+# Fetches and unpacks a source package into $cache/src, trying each version
+# the indexes offer (a mirror may hold the files of an older one only); sets
+# fetched_dir and fetched_version. Says why in one line when none comes.
+fetch_source() {
+  local package=$1 version dir reason=
+  mkdir -p "$cache/src"
+  for version in $(source_versions "$package"); do
+    dir=$cache/src/$package-$version
+    if [ -e "$dir/.unpacked" ]; then
+      fetched_dir=$(cat "$dir/.unpacked") fetched_version=$version
+      return 0
+    fi
+    rm -rf "$dir" && mkdir -p "$dir"
+    if reason=$(cd "$dir" && apt-get "${apt_options[@]}" source -qq "$package=$version" 2>&1 >/dev/null); then
+      fetched_dir=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1)
+      echo "$fetched_dir" >"$dir/.unpacked"
+      fetched_version=$version
+      return 0
+    fi
+    rm -rf "$dir"
+  done
+  reason=$(printf '%s\n' "$reason" | grep -m1 -E '^E:|404|Unable' || echo "no version in the deb-src indexes")
+  echo "build-windows: the Debian source package $package cannot be fetched: $reason"
+  return 3
+}
+
+# ---- the libraries, cross-built into one prefix per set of versions ----
+cross_configure() {  # source build-dir [cmake options]
+  local source=$1 build=$2
+  shift 2
+  mkdir -p "$build"
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { cat "$build.log"; return 1; }
+}
+cross_install() {  # build-dir
+  nice cmake --build "$1" --parallel "$jobs" >>"$1.log" 2>&1 && cmake --install "$1" >>"$1.log" 2>&1 ||
+    { tail -40 "$1.log"; return 1; }
+}
+cross_cmake() {  # source build-dir [cmake options]
+  cross_configure "$@"
+  cross_install "$2"
+}
+
+build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is built
+  local source=$1/contrib/minizip work=$prefix/work/minizip version
+  version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$1/zlib.h")
+  mkdir -p "$work" "$prefix/include/minizip" "$prefix/lib/pkgconfig"
+  local file objects=()
+  for file in ioapi unzip zip iowin32; do
+    nice $triplet-gcc-posix -O2 -c "$source/$file.c" -o "$work/$file.o" -I/usr/$triplet/include
+    objects+=("$work/$file.o")
+  done
+  rm -f "$prefix/lib/libminizip.a"
+  $triplet-ar rcs "$prefix/lib/libminizip.a" "${objects[@]}"
+  cp "$source"/{ioapi,unzip,zip,iowin32,crypt}.h "$prefix/include/minizip/"
+  # zlib of Debian's libz-mingw-w64-dev, its static library alone: beside
+  # its DLL's import library CMake would link the DLL.
+  cp /usr/$triplet/include/{zlib,zconf}.h "$prefix/include/"
+  cp /usr/$triplet/lib/libz.a "$prefix/lib/"
+  printf 'Name: zlib\nDescription: zlib compression library\nVersion: %s\nLibs: -L%s -lz\nCflags: -I%s\n' \
+    "$(pkg-config --modversion "/usr/$triplet/lib/pkgconfig/zlib.pc")" "$prefix/lib" "$prefix/include" \
+    >"$prefix/lib/pkgconfig/zlib.pc"
+  sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${prefix}/lib|" \
+    -e "s|@includedir@|\${prefix}/include|; s|@PACKAGE_VERSION@|$version|; s|^Requires:.*|Requires.private: zlib|" \
+    "$source/minizip.pc.in" >"$prefix/lib/pkgconfig/minizip.pc"
+}
+
+build_libraries() {
+  local package names=(expat zlib libxlsxwriter) key
+  [ "$tests" = 1 ] && names+=(googletest)
+  declare -gA sources=()
+  key=$($triplet-g++-posix -dumpfullversion 2>/dev/null || $triplet-g++-posix -dumpversion)
+  for package in "${names[@]}"; do
+    fetch_source "$package" || return 3
+    sources[$package]=$fetched_dir
+    key+=" $package=$fetched_version"
+  done
+  # The way they are built is part of the key: this script and the toolchain file.
+  key+=" $(cat "$root/cmake/mingw-w64.cmake" "$0" | sha1sum | cut -c1-8)"
+  prefix=$cache/prefix-$(printf '%s' "$key" | sha1sum | cut -c1-12)
+  [ -e "$prefix/.built" ] && return 0
+  echo "build-windows: cross-building $key into $prefix"
+  rm -rf "$prefix" && mkdir -p "$prefix"
+  cross_configure "${sources[expat]}/expat" "$prefix/work/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
+  # Debian's patches test "XML_DTD == 1", as its own autotools build defines
+  # it; the CMake build defines it empty.
+  sed -i 's/^#define XML_DTD$/#define XML_DTD 1/; s/^#define XML_GE$/#define XML_GE 1/' "$prefix/work/expat/expat_config.h"
+  cross_install "$prefix/work/expat"
+  build_minizip "${sources[zlib]}"
+  cross_cmake "${sources[libxlsxwriter]}" "$prefix/work/libxlsxwriter" -DUSE_SYSTEM_MINIZIP=ON \
+    -DMINIZIP_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+  # Static: its users link minizip and zlib after it.
+  sed -i 's/^Libs: .*/Libs: -L${libdir} -lxlsxwriter\nRequires.private: minizip zlib/' "$prefix/lib/pkgconfig/xlsxwriter.pc"
+  [ "$tests" = 1 ] && cross_cmake "${sources[googletest]}" "$prefix/work/googletest" -Dgtest_disable_pthreads=OFF
+  rm -rf "$prefix/work"
+  printf '%s\n' "$key" >"$prefix/.built"
+}
+
+# ---- the project ----
+build_project() {
+  local build=$root/build-windows
+  rm -f "$build/CMakeCache.txt"  # the libraries' paths may name an older prefix
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
+    -DORVANEL_BUILD_GUI=$([ "$cli_only" = 1 ] && echo OFF || echo ON) \
+    -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
+  nice cmake --build "$build" --parallel "$jobs"
+  mkdir -p "$out"
+  cp "$build/orvanel-dat.exe" "$out/"
+}
+
+install_tools
+private_apt
+build_libraries
+build_project
+echo "build-windows: $out/orvanel-dat.exe"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine: cross-builds the tool and the core
+# tests (scripts/build-windows.sh --cli-only --tests), runs the tests under
+# wine, then has orvanel-dat.exe resave a table of every kind in a folder
+# named in Cyrillic, export it to each sheet format and import that back,
+# each result compared byte for byte with what the Linux build of build/
+# makes. When a Debian source package cannot be fetched it says which and
+# why on one line and exits 0, so that the other checks still run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
+
+status=0
+scripts/build-windows.sh --cli-only --tests build-windows/out || status=$?
+if [ "$status" = 3 ]; then
+  echo "test-windows: the Windows checks are skipped (see the line above)"
+  exit 0
+fi
+[ "$status" = 0 ] || exit "$status"
+
+export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -e "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+windows_path() { printf 'Z:%s' "$1"; }  # Wine's drive Z: is the Linux root
+
+echo "test-windows: core tests under Wine"
+(cd build-windows/tests && wine core_tests.exe --gtest_brief=1)
+
+echo "test-windows: orvanel-dat.exe in a folder named in Cyrillic"
+[ -x build/bench/make_tables ] || cmake --build build --target make_tables >/dev/null
+[ -x build/orvanel-dat ] || cmake --build build --target orvanel-dat >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+folder="$work/Таблицы игры"
+mkdir -p "$work/linux" "$folder/пересохранено" "$folder/назад"
+build/bench/make_tables "$work/tables" 200 >/dev/null
+tool="build-windows/out/orvanel-dat.exe"
+failures=0
+fail() { echo "test-windows: $*"; failures=$((failures + 1)); }
+same_sheet() {  # two workbooks alike but for the time an .xlsx records
+  if [ "${1##*.}" != xlsx ]; then cmp -s "$1" "$2"; return; fi
+  python3 - "$1" "$2" <<'PY'
+import sys, zipfile
+a, b = (zipfile.ZipFile(name) for name in sys.argv[1:3])
+def parts(z): return {n: z.read(n) for n in z.namelist() if n != "docProps/core.xml"}
+sys.exit(0 if a.namelist() == b.namelist() and parts(a) == parts(b) else 1)
+PY
+}
+for table in "$work/tables"/*; do
+  kind=$(basename "$table")
+  [ "$kind" = mlist.htm ] && continue  # read only: the tool refuses to save it
+  cp "$table" "$folder/$kind"
+  build/orvanel-dat resave "$table" "$work/linux/$kind" >/dev/null
+  wine "$tool" resave "$(windows_path "$folder/$kind")" "$(windows_path "$folder/пересохранено/$kind")" ||
+    fail "$kind: resave failed"
+  cmp -s "$work/linux/$kind" "$folder/пересохранено/$kind" || fail "$kind: resave differs from the Linux build's"
+  for format in xlsx xls csv; do
+    build/orvanel-dat export "$table" "$work/linux/$kind.$format" >/dev/null
+    wine "$tool" export "$(windows_path "$folder/$kind")" "$(windows_path "$folder/$kind.$format")" ||
+      fail "$kind: export to .$format failed"
+    same_sheet "$work/linux/$kind.$format" "$folder/$kind.$format" || fail "$kind: .$format differs from the Linux build's"
+    wine "$tool" import "$(windows_path "$folder/$kind.$format")" "$(windows_path "$folder/назад/$kind")" \
+      --kind "$kind" || fail "$kind: import of .$format failed"
+    cmp -s "$work/linux/$kind" "$folder/назад/$kind" || fail "$kind: .$format imports back to other bytes"
+  done
+done
+[ "$failures" = 0 ] || exit 1
+echo "test-windows: every kind resaved, exported and imported back alike"
