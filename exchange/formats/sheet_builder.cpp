@@ -10,17 +10,24 @@ namespace orvanel {
 
 namespace {
 
-// A row or a cell, empty or not, counts as this much.
-constexpr std::size_t kSlotBytes = sizeof(std::string);
-// Any sheet may take this much (a million empty cells); beyond it, this
-// many bytes for every byte of the sheet.
-constexpr std::size_t kFreeBytes = (std::size_t{1} << 20) * kSlotBytes;
-constexpr std::size_t kBytesPerSheetByte = 16;
+// Any sheet may pad this many cells (32 MB of empty texts); beyond it, one
+// cell or row for every byte of the sheet.
+constexpr std::size_t kFreeSlots = std::size_t{1} << 20;
+// Any sheet's texts may take this much; beyond it, this many bytes for
+// every byte of the sheet.
+constexpr std::size_t kFreeTextBytes = std::size_t{128} << 20;
+constexpr std::size_t kTextBytesPerSheetByte = 16;
 
 // What a text costs beyond the cell that holds it: nothing while it fits
 // in the cell itself.
 std::size_t TextBytes(const std::string& text) {
   return text.size() < sizeof(std::string) / 2 ? 0 : text.size() + 1;
+}
+
+std::size_t TextBudgetFor(std::size_t sheetBytes) {
+  const std::size_t scaled =
+      sheetBytes > SIZE_MAX / kTextBytesPerSheetByte ? SIZE_MAX : kTextBytesPerSheetByte * sheetBytes;
+  return std::max(kFreeTextBytes, scaled);
 }
 
 std::string Place(std::size_t row, std::size_t column) {
@@ -29,13 +36,11 @@ std::string Place(std::size_t row, std::size_t column) {
 
 }  // namespace
 
-std::size_t SheetBuilder::BudgetFor(std::size_t sheetBytes) {
-  return std::max(kFreeBytes,
-                  sheetBytes > SIZE_MAX / kBytesPerSheetByte ? SIZE_MAX : kBytesPerSheetByte * sheetBytes);
-}
-
 SheetBuilder::SheetBuilder(const SheetShape& shape, std::size_t maxRows, std::size_t sheetBytes)
-    : shape_(shape), maxRows_(maxRows), budget_(BudgetFor(sheetBytes)) {}
+    : shape_(shape),
+      maxRows_(maxRows),
+      slotBudget_(std::max(kFreeSlots, sheetBytes)),
+      textBudget_(TextBudgetFor(sheetBytes)) {}
 
 void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   if (text.empty()) return;
@@ -47,20 +52,21 @@ void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
                     "-го столбца таблицы.");
   }
   std::size_t grown = 0;
-  if (rows_.size() <= row) grown += (row + 1 - rows_.size()) * kSlotBytes;
+  if (rows_.size() <= row) grown += row + 1 - rows_.size();
   const std::size_t width = row < rows_.size() ? rows_[row].size() : 0;
-  if (width <= column) grown += (column + 1 - width) * kSlotBytes;
-  if (grown > budget_ - taken_)
+  if (width <= column) grown += column + 1 - width;
+  if (grown > slotBudget_ - slots_)
     throw UserError(Place(row, column) +
                     ": ячейка так далеко от остальных, что лист не поместился бы в память; "
                     "удалите пустые строки и столбцы перед ней.");
   const std::size_t textBytes = TextBytes(text);
-  if (textBytes > budget_ - taken_ - grown)
+  if (textBytes > textBudget_ - textBytes_)
     throw UserError(Place(row, column) + ": тексты листа заняли бы в памяти больше " +
-                    std::to_string(budget_ >> 20) +
+                    std::to_string(textBudget_ >> 20) +
                     " МБ — во много раз больше самого файла (один длинный текст повторён во множестве "
                     "ячеек?); такой лист не читается.");
-  taken_ += grown + textBytes;
+  slots_ += grown;
+  textBytes_ += textBytes;
   if (rows_.size() <= row) rows_.resize(row + 1);
   auto& cells = rows_[row];
   if (cells.size() <= column) cells.resize(column + 1);
@@ -68,7 +74,8 @@ void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
 }
 
 void SheetBuilder::SetSheetBytes(std::size_t sheetBytes) {
-  budget_ = std::max(budget_, BudgetFor(sheetBytes));
+  slotBudget_ = std::max(slotBudget_, std::max(kFreeSlots, sheetBytes));
+  textBudget_ = std::max(textBudget_, TextBudgetFor(sheetBytes));
 }
 
 SheetRows SheetBuilder::Take() { return std::move(rows_); }
