@@ -4,7 +4,8 @@
 #   1. layering: no Qt below platform/, no include of an upper layer
 #   2. format: clang-format on the changed files (scripts/check-format.sh)
 #   3. the normal build into build/ with warnings as errors, every test suite
-#   4. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
+#   4. the .deb built from build/ and checked (scripts/check-package.sh)
+#   5. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
 # ./test.sh quick runs stage 3 alone.
@@ -26,6 +27,9 @@ stage "build with warnings as errors, tests"
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 [ "${1:-}" = quick ] && exit 0
+
+stage "the .deb package and its files"
+scripts/check-package.sh build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build, tests and fuzz targets"
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \

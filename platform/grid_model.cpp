@@ -51,6 +51,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (rgb) return Swatch(static_cast<QRgb>(*rgb));
     return {};
   }
+  if (index.isValid() && problem_ && (role == Qt::ToolTipRole || role == Qt::BackgroundRole)) {
+    const std::string problem = problem_(index.column(), index.row());
+    if (problem.empty()) return {};
+    if (role == Qt::BackgroundRole) return QColor(0xFF, 0xC8, 0xC8);
+    return QStringLiteral("Не сохранится: %1").arg(QString::fromStdString(problem));
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
 }
@@ -77,6 +83,12 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   if (!cp1251) return false;  // the editor lets no such text through
   emit cellEdited(index.column(), index.row(), *cp1251);
   return true;
+}
+
+void GridModel::MarksChanged() {
+  if (grid_.RowCount() == 0 || grid_.ColumnCount() == 0) return;
+  emit dataChanged(index(0, 0), index(grid_.RowCount() - 1, grid_.ColumnCount() - 1),
+                   {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void GridModel::GridAboutToReset() { beginResetModel(); }

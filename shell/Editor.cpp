@@ -10,6 +10,7 @@
 #include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
+#include "tables/cell_check.h"
 #include "tables/colour_cell.h"
 #include "tables/memory_hint.h"
 #include "tables/unicode.h"
@@ -38,6 +39,23 @@ FileFilter OpenFilter() {
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
+
+namespace {
+
+// The bad cells a refused save names; the rest are counted.
+constexpr std::size_t kBadCellsNamed = 20;
+
+std::string DescribeBadCells(const FileKind& kind, const BadCells& bad) {
+  if (bad.cells.size() == 1 && bad.more == 0 && bad.complete)
+    return DescribeCellError(kind, bad.cells.front());
+  std::string text;
+  for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell) + "\n";
+  if (bad.more > 0 || !bad.complete)
+    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
+  return text + "Файл не записан.";
+}
+
+}  // namespace
 
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
@@ -173,6 +191,7 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
     edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
     grid_.SetCellText(change.column, change.row, change.after);
   }
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
 }
@@ -203,6 +222,7 @@ void Editor::EditCells(std::vector<CellChange> changes) {
     }
   }
   if (edit.cells.empty()) return;
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
   // The changes' texts were many small blocks, now copied into the
@@ -212,6 +232,30 @@ void Editor::EditCells(std::vector<CellChange> changes) {
     std::vector<CellChange>().swap(changes);
     ReturnFreedMemory();
   }
+}
+
+std::string Editor::CellProblem(int column, int row) const {
+  const auto found = problems_.find({column, row});
+  return found == problems_.end() ? std::string() : found->second;
+}
+
+void Editor::CheckCells(const CellEdits& cells) {
+  if (!IsEditable()) return;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const int column = cells[i].column;
+    const int row = cells[i].row;
+    if (const auto problem = CheckCell(*currentKind_, grid_, column, row))
+      problems_[{column, row}] = problem->problem;
+    else
+      problems_.erase({column, row});
+  }
+  window_.CellMarksChanged();
+}
+
+void Editor::ForgetMarks() {
+  if (problems_.empty()) return;
+  problems_.clear();
+  window_.CellMarksChanged();
 }
 
 void Editor::Undo() {
@@ -231,6 +275,7 @@ void Editor::Apply(GridEdit& edit, bool forward) {
         Grid::BulkChange bulk(grid_);
         edit.cells.SwapWith(grid_, !forward);
       }
+      CheckCells(edit.cells);
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
     }
@@ -242,12 +287,14 @@ void Editor::Apply(GridEdit& edit, bool forward) {
         edit.cells.SwapWith(grid_, true);
         for (int i = edit.count - 1; i >= 0; --i) grid_.RemoveRow(edit.row + i);
       }
+      ForgetMarks();
       break;
     case GridEdit::Kind::RemoveRows:
       if (forward)
         RemoveRows(grid_, edit.rows);
       else
         RestoreRows(grid_, edit);
+      ForgetMarks();
       window_.FocusCell(0, edit.rows.front());
       break;
     case GridEdit::Kind::SwapRows: {
@@ -256,6 +303,7 @@ void Editor::Apply(GridEdit& edit, bool forward) {
       shown.Assign(std::move(grid_));
       grid_.Assign(std::move(*edit.otherRows));
       edit.otherRows->Assign(std::move(shown));
+      ForgetMarks();
       break;
     }
   }
@@ -288,6 +336,7 @@ void Editor::OpenPath(const std::string& path) {
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
   history_.Clear();
+  ForgetMarks();
   grid_.Assign(std::move(loaded));
   UpdateTitle();
   GreyFileCommands();
@@ -333,8 +382,13 @@ bool Editor::SaveTo(const std::string& target) {
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
-    window_.RevealCell(error.column < 0 ? 0 : error.column, error.row);
-    window_.ShowMessage(DescribeCellError(*currentKind_, error), MessageKind::Error);
+    // Every cell the save refuses is named, so that one save shows all
+    // there is to mend; the first is selected.
+    BadCells bad = FindBadCells(*currentKind_, grid_, kBadCellsNamed);
+    if (bad.cells.empty()) bad.cells.push_back(error);
+    const CellError& first = bad.cells.front();
+    window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
+    window_.ShowMessage(DescribeBadCells(*currentKind_, bad), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
@@ -366,6 +420,7 @@ void Editor::NewTable() {
   currentKind_ = kind;
   lastColumn_ = kind->LastColumn();
   history_.Clear();
+  ForgetMarks();
   grid_.Assign(std::move(fresh));
   UpdateTitle();
   GreyFileCommands();
@@ -391,6 +446,7 @@ void Editor::DeleteRows(const std::vector<int>& rows) {
   if (edit.rows.empty()) return;
   const int next = std::min(edit.rows.front(), grid_.RowCount() - 1);
   history_.Push(std::move(edit));
+  ForgetMarks();
   UpdateTitle();
   window_.FocusCell(0, next);
 }
@@ -401,6 +457,7 @@ void Editor::InsertRowAbove(int row) {
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = grid_.InsertRow(std::string(), row);
   history_.Push(std::move(edit));
+  ForgetMarks();
   UpdateTitle();
   window_.StartEditing(0, row);
 }

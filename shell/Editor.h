@@ -4,6 +4,7 @@
 // implemented by the Qt layer and by test fakes.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ class MainWindowPort {
   virtual void ShowNote(const std::string& utf8) { (void)utf8; }
   // The keyboard goes back to the grid once a command has run.
   virtual void FocusGrid() {}
+  // The cells marked as not fit to be saved changed (see Editor::CellProblem).
+  virtual void CellMarksChanged() {}
 };
 
 // A sheet that the synchronisation cannot read; shown as MessageKind::ReadError.
@@ -215,6 +218,10 @@ class Editor {
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
 
+  // Why a cell typed, pasted or replaced cannot be saved (the kind's own
+  // rule, in Russian); empty when it can or was not changed since the Open.
+  std::string CellProblem(int column, int row) const;
+
   // Find and replace over the rows the view shows, in its order, and the
   // visible columns. Each returns the note for the window's status line.
   std::string FindCellCommand(const FindRequest& request);
@@ -262,6 +269,9 @@ class Editor {
   void Apply(GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();
+  // Judges the cells of edit anew, or forgets every mark when rows moved.
+  void CheckCells(const CellEdits& cells);
+  void ForgetMarks();
 
   Grid& grid_;
   MainWindowPort& window_;
@@ -274,6 +284,7 @@ class Editor {
   std::string unconfirmedMisfit_;
   EditHistory history_;
   SheetCommands* sheets_ = nullptr;
+  std::map<std::pair<int, int>, std::string> problems_;  // column and row: why it cannot be saved
 };
 
 // The open dialog's filter, which lists the nine file names.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
 #include "exchange/formats/workbook.h"
@@ -105,9 +107,9 @@ TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
     editor.Dispatch(command);
     ASSERT_EQ(dialogs.offered.size(), before + 1) << command;
     const auto& offered = dialogs.offered.back().entries;
-    ASSERT_EQ(offered.size(), 3u) << command;
-    const char* formats[] = {"*.xls", "*.xlsx", "*.csv"};
-    for (std::size_t f = 0; f < 3; ++f) {
+    const char* formats[] = {"*.xls", "*.xlsx", "*.ods", "*.csv"};
+    ASSERT_EQ(offered.size(), std::size(formats)) << command;
+    for (std::size_t f = 0; f < std::size(formats); ++f) {
       EXPECT_EQ(offered[f].description, formats[f]) << command;
       EXPECT_EQ(offered[f].patterns, formats[f]) << command;
     }

@@ -31,6 +31,18 @@ bool XmlTag::Attribute(std::string_view local, std::string& value, bool inNamesp
   return false;
 }
 
+bool XmlTag::AttributeOf(std::string_view uri, std::string_view local, std::string& value) const {
+  for (const char** at = attributes_; at[0]; at += 2) {
+    const std::string_view name(at[0]);
+    if (name.size() == uri.size() + 1 + local.size() && name.substr(0, uri.size()) == uri &&
+        name[uri.size()] == kSeparator && name.substr(uri.size() + 1) == local) {
+      value = at[1];
+      return true;
+    }
+  }
+  return false;
+}
+
 XmlStream::XmlStream(XmlHandler& handler)
     : handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
   if (!parser_) throw std::bad_alloc();

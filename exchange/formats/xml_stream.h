@@ -32,6 +32,10 @@ class XmlTag {
   // Sets value to the attribute found by its local name; with inNamespace
   // set, only an attribute of a namespace ("r:id") matches.
   bool Attribute(std::string_view local, std::string& value, bool inNamespace = false) const;
+  // The same for the attribute of the namespace uri alone, where formats
+  // give one local name in two namespaces ("office:value-type" beside
+  // "calcext:value-type").
+  bool AttributeOf(std::string_view uri, std::string_view local, std::string& value) const;
 
  private:
   std::string_view name_;
