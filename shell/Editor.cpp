@@ -196,7 +196,7 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   UpdateTitle();
 }
 
-void Editor::EditCells(std::vector<CellChange> changes) {
+void Editor::EditCells(const std::vector<CellChange>& changes) {
   if (!IsEditable()) return;  // a read-only table takes no edits
   auto takesEffect = [this](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
@@ -514,8 +514,9 @@ void Editor::PickRowColour() {
   const auto chosen = dialogs_.ChooseColour(initial.value_or(0));
   if (!chosen) return;
   std::vector<CellChange> changes;
+  changes.reserve(rows.size());
   for (int row : rows) changes.push_back({column, row, {}, ColourCellText(*chosen)});
-  EditCells(std::move(changes));
+  EditCells(changes);
 }
 
 void Editor::ExportToSpreadsheet() {
@@ -538,7 +539,7 @@ void Editor::SyncNpcTitles() {
     window_.ShowMessage(failure.what(), MessageKind::ReadError);
     return;
   }
-  EditCells(std::move(titles));
+  EditCells(titles);
 }
 
 void Editor::ImportFromSpreadsheet() {

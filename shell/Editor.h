@@ -210,7 +210,7 @@ class Editor {
   // last row of a kind that takes new records adds a row for it.
   void EditCell(int column, int row, const std::string& text);
   // Several cells changed as one edit; changes that change nothing are left out.
-  void EditCells(std::vector<CellChange> changes);
+  void EditCells(const std::vector<CellChange>& changes);
   // The spreadsheet commands; without them Export, Synchronise and Import do nothing.
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();
