@@ -12,7 +12,6 @@
 #include "table_io.h"
 #include "tables/cell_check.h"
 #include "tables/colour_cell.h"
-#include "tables/memory_hint.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -225,13 +224,6 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
   CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
-  // The changes' texts were many small blocks, now copied into the
-  // history; a large edit gives them back rather than keep them.
-  constexpr std::size_t kLargeEdit = 100000;
-  if (cells >= kLargeEdit) {
-    std::vector<CellChange>().swap(changes);
-    ReturnFreedMemory();
-  }
 }
 
 std::string Editor::CellProblem(int column, int row) const {
