@@ -4,7 +4,9 @@
 #   1. layering: no Qt below platform/, no include of an upper layer
 #   2. format: clang-format on the changed files (scripts/check-format.sh)
 #   3. the normal build into build/ with warnings as errors, every test suite
-#   4. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
+#   4. clang-tidy on the changed sources (scripts/check-tidy.sh)
+#   5. the .deb built from build/ and checked (scripts/check-package.sh)
+#   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
 #   5. the Windows build: the tool and the core tests cross-built with
@@ -29,6 +31,12 @@ stage "build with warnings as errors, tests"
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 [ "${1:-}" = quick ] && exit 0
+
+stage "clang-tidy on the changed sources"
+scripts/check-tidy.sh
+
+stage "the .deb package and its files"
+scripts/check-package.sh build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build, tests and fuzz targets"
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \

@@ -50,7 +50,7 @@ Command ExportCommand() {
       "FILE OUT [--kind NAME] [--format " + SheetFormatNames() + "] [--translation TRANSLATED]";
   command.summary = "записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot";
   command.details =
-      "Формат — по расширению OUT: .xlsx, .xls, .csv (UTF-8 с BOM) или .json (JSON Lines,\n"
+      "Формат — по расширению OUT: .xlsx, .xls, .ods, .csv (UTF-8 с BOM) или .json (JSON Lines,\n"
       "как dump --format json). «-» вместо FILE — стандартный ввод (нужен --kind), вместо\n"
       "OUT — стандартный вывод (формат задаёт --format).\n"
       "Для перевода — .pot (шаблон) или .po: по записи на каждый непустой переводимый текст,\n"

@@ -43,7 +43,8 @@ Command ImportCommand() {
   command.synopsis =
       "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL";
   command.summary =
-      "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .json) или перевода IN.po и сохраняет её в OUT";
+      "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в "
+      "OUT";
   command.details =
       "Строка листа — строка таблицы, как их пишет export; первая строка с заголовками столбцов\n"
       "пропускается. JSON Lines — как их печатает dump --format json.\n"

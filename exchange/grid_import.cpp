@@ -116,9 +116,11 @@ int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
   return import.Finish();
 }
 
+std::string UnreadableFormatMessage() { return "читаются только таблицы " + FormatExtensionsText("и") + "."; }
+
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const WorkbookFormat* format = FormatOfName(path);
-  if (!format) throw UserError(kUnreadableFormat);
+  if (!format) throw UserError(UnreadableFormatMessage());
   // A cell right of the kind's columns is refused as the reader meets it.
   SheetImport import(kind, grid);
   ReadWorkbookRows(

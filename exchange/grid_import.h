@@ -60,7 +60,7 @@ class SheetImport {
 int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid);
 
 // The refusal of a sheet whose name is of no workbook format.
-inline const char kUnreadableFormat[] = "читаются только таблицы .csv, .xlsx и .xls.";
+std::string UnreadableFormatMessage();
 
 // Reads the sheet at path (of the format its extension names) into grid
 // as a table of kind. Throws UserError for a sheet that cannot be read or a

@@ -157,7 +157,7 @@ std::error_code WhyWritesFail(const std::string& path) {
 
 bool SameEntry(const PoEntry& a, const PoEntry& b) {
   return a.context == b.context && a.original == b.original && a.translation == b.translation &&
-         a.comments == b.comments && a.fuzzy == b.fuzzy;
+         a.fuzzy == b.fuzzy;
 }
 
 bool SameEntries(const PoCatalog& read, const PoCatalog& written) {
@@ -243,7 +243,8 @@ PoCatalog ReadPoFile(const std::string& path) {
     entry.context = context ? context : "";
     entry.original = id;
     entry.translation = po_message_msgstr(message);
-    entry.comments = po_message_extracted_comments(message);
+    // The extracted comments are not read back: the library hands them out
+    // in memory that no call of it frees.
     entry.fuzzy = po_message_is_fuzzy(message) != 0;
     // The library lists entries as the file holds them; when the count of
     // lines disagrees, no line is named rather than a wrong one.

@@ -11,7 +11,7 @@ struct PoEntry {
   std::string context;      // msgctxt
   std::string original;     // msgid
   std::string translation;  // msgstr; empty when not translated
-  std::string comments;     // the extracted comments (#.), lines ending in '\n'
+  std::string comments;     // the extracted comments (#.), lines ending in '\n'; written, never read
   bool fuzzy = false;
   int line = 0;  // the line of the entry's msgstr in the file read; 0 when unknown
 };

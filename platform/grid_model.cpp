@@ -51,6 +51,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (rgb) return Swatch(static_cast<QRgb>(*rgb));
     return {};
   }
+  if (index.isValid() && problem_ && (role == Qt::ToolTipRole || role == Qt::BackgroundRole)) {
+    const std::string problem = problem_(index.column(), index.row());
+    if (problem.empty()) return {};
+    if (role == Qt::BackgroundRole) return QColor(0xFF, 0xC8, 0xC8);
+    return QStringLiteral("Не сохранится: %1").arg(QString::fromStdString(problem));
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
 }
@@ -79,6 +85,12 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   return true;
 }
 
+void GridModel::MarksChanged() {
+  if (grid_.RowCount() == 0 || grid_.ColumnCount() == 0) return;
+  emit dataChanged(index(0, 0), index(grid_.RowCount() - 1, grid_.ColumnCount() - 1),
+                   {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
 void GridModel::GridAboutToReset() { beginResetModel(); }
 
 void GridModel::GridReset() {
@@ -97,6 +109,10 @@ void GridModel::RowsRemoved(int, int) { endRemoveRows(); }
 void GridModel::CellChanged(int column, int row) {
   const QModelIndex cell = index(row, column);
   emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void GridModel::SelectionChanged() { emit gridSelectionChanged(); }

@@ -3,6 +3,8 @@
 // converted to QString only for display.
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <string>
 
 #include "shell/L_view.h"
 
@@ -24,6 +26,13 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   // The column whose ColorText cells show a swatch of their colour; -1 for none.
   void SetColourColumn(int column) { colourColumn_ = column; }
+  // Where the model learns why a cell cannot be saved (empty: it can); such
+  // a cell is marked, with the reason in its tool tip.
+  void SetCellProblems(std::function<std::string(int column, int row)> problem) {
+    problem_ = std::move(problem);
+  }
+  // The marks changed: views repaint.
+  void MarksChanged();
   // Whether cells take typing at all, and whether the blank last row does
   // (it becomes a new record of a kind that takes them).
   void SetEditable(bool editable, bool lastRowTakesText) {
@@ -45,10 +54,12 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   void RowsAboutToBeRemoved(int first, int count) override;
   void RowsRemoved(int first, int count) override;
   void CellChanged(int column, int row) override;
+  void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) override;
   void SelectionChanged() override;
 
   Grid& grid_;
   int colourColumn_ = -1;
+  std::function<std::string(int, int)> problem_;
   bool editable_ = false;
   bool lastRowTakesText_ = false;
 };

@@ -125,6 +125,7 @@ void MainWindow::BuildView() {
 
 void MainWindow::Attach(Editor& editor) {
   editor_ = &editor;
+  model_->SetCellProblems([this](int column, int row) { return editor_->CellProblem(column, row); });
   BuildMenu();
   connect(model_, &GridModel::cellEdited, this,
           [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });

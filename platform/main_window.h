@@ -81,6 +81,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::optional<std::string> ChooseNewKind(const std::vector<std::string>& kindNames) override;
   void ShowNote(const std::string& utf8) override;
   void FocusGrid() override;
+  void CellMarksChanged() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

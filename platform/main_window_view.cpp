@@ -131,6 +131,11 @@ void MainWindow::ShowNote(const std::string& utf8) {
   statusBar()->showMessage(QString::fromStdString(utf8), kNoteMs);
 }
 
+void MainWindow::CellMarksChanged() {
+  model_->MarksChanged();
+  UpdateStatus();
+}
+
 void MainWindow::ShowContextMenu(const QPoint& at) {
   QMenu menu(this);
   for (int id : {kCutCommand, kCopyCommand, kPasteCommand, kClearCommand, kInsertRowCommand,
@@ -244,6 +249,9 @@ void MainWindow::UpdateStatus() {
             .arg(current.row + 1)
             .arg(title.isEmpty() ? QString::number(current.column + 1) : QStringLiteral("«%1»").arg(title));
   }
+  const std::string problem =
+      current.row >= 0 ? editor_->CellProblem(current.column, current.row) : std::string();
+  if (!problem.empty()) text += QStringLiteral("   не сохранится: %1").arg(QString::fromStdString(problem));
   const auto selected = view_->selectionModel()->selectedIndexes().size();
   if (selected > 1) text += QStringLiteral("   выделено ячеек: %1").arg(selected);
   if (sortColumn_ >= 0)

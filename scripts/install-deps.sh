@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench]
+# Usage: scripts/install-deps.sh [build|test|bench|package]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
@@ -13,9 +13,16 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
-  packages+=(clang libclang-rt-dev clang-format git)
+  packages+=(clang libclang-rt-dev clang-format clang-tidy git)
   # msginit, msgfilter and msgmerge for the translation round trip.
   packages+=(gettext)
+  # The package and its checks: the .deb (cpack, dpkg-shlibdeps), lintian,
+  # the desktop entry, AppStream metadata, MIME type, man pages, completion.
+  packages+=(dpkg-dev fakeroot lintian desktop-file-utils appstream shared-mime-info man-db groff-base zsh
+    bash-completion)
+fi
+if [ "${1:-build}" = package ]; then
+  packages+=(dpkg-dev fakeroot lintian)
 fi
 if [ "${1:-build}" = bench ]; then
   packages+=(libbenchmark-dev hyperfine time)  # bench/compare.sh: timings and peak memory

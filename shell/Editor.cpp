@@ -10,6 +10,7 @@
 #include "grid_commands.h"
 #include "search.h"
 #include "table_io.h"
+#include "tables/cell_check.h"
 #include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
@@ -37,6 +38,23 @@ FileFilter OpenFilter() {
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
+
+namespace {
+
+// The bad cells a refused save names; the rest are counted.
+constexpr std::size_t kBadCellsNamed = 20;
+
+std::string DescribeBadCells(const FileKind& kind, const BadCells& bad) {
+  if (bad.cells.size() == 1 && bad.more == 0 && bad.complete)
+    return DescribeCellError(kind, bad.cells.front());
+  std::string text;
+  for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell) + "\n";
+  if (bad.more > 0 || !bad.complete)
+    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
+  return text + "Файл не записан.";
+}
+
+}  // namespace
 
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
@@ -169,14 +187,15 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   edit.count = count;
   for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
   for (const CellChange& change : makeChanges()) {
-    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
     grid_.SetCellText(change.column, change.row, change.after);
   }
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
 }
 
-void Editor::EditCells(std::vector<CellChange> changes) {
+void Editor::EditCells(const std::vector<CellChange>& changes) {
   if (!IsEditable()) return;  // a read-only table takes no edits
   auto takesEffect = [this](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
@@ -188,19 +207,47 @@ void Editor::EditCells(std::vector<CellChange> changes) {
   for (const CellChange& change : changes)
     if (takesEffect(change)) {
       ++cells;
-      textBytes += grid_.CellRef(change.column, change.row).size() + change.after.size();
+      textBytes += grid_.CellRef(change.column, change.row).size();
     }
   if (cells == 0) return;
   GridEdit edit;
   edit.cells.Reserve(cells, textBytes);
-  for (const CellChange& change : changes) {
-    if (!takesEffect(change)) continue;
-    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
-    grid_.SetCellText(change.column, change.row, change.after);
+  {
+    Grid::BulkChange bulk(grid_);
+    for (const CellChange& change : changes) {
+      if (!takesEffect(change)) continue;
+      edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
+      grid_.SetCellText(change.column, change.row, change.after);
+    }
   }
   if (edit.cells.empty()) return;
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
+}
+
+std::string Editor::CellProblem(int column, int row) const {
+  const auto found = problems_.find({column, row});
+  return found == problems_.end() ? std::string() : found->second;
+}
+
+void Editor::CheckCells(const CellEdits& cells) {
+  if (!IsEditable()) return;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const int column = cells[i].column;
+    const int row = cells[i].row;
+    if (const auto problem = CheckCell(*currentKind_, grid_, column, row))
+      problems_[{column, row}] = problem->problem;
+    else
+      problems_.erase({column, row});
+  }
+  window_.CellMarksChanged();
+}
+
+void Editor::ForgetMarks() {
+  if (problems_.empty()) return;
+  problems_.clear();
+  window_.CellMarksChanged();
 }
 
 void Editor::Undo() {
@@ -213,31 +260,33 @@ void Editor::Redo() {
   if (auto edit = history_.TakeRedo()) Apply(*edit, true);
 }
 
-void Editor::Apply(const GridEdit& edit, bool forward) {
+void Editor::Apply(GridEdit& edit, bool forward) {
   switch (edit.kind) {
-    case GridEdit::Kind::SetCells:
-      for (std::size_t i = 0; i < edit.cells.size(); ++i) {
-        const CellEdits::Cell cell = edit.cells[i];
-        grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
+    case GridEdit::Kind::SetCells: {
+      {
+        Grid::BulkChange bulk(grid_);
+        edit.cells.SwapWith(grid_, !forward);
       }
+      CheckCells(edit.cells);
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
       break;
+    }
     case GridEdit::Kind::InsertRow:
       if (forward) {
         for (int i = 0; i < edit.count; ++i) grid_.InsertRow(std::string(), edit.row + i);
-        for (std::size_t i = 0; i < edit.cells.size(); ++i)
-          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].after);
+        edit.cells.SwapWith(grid_, false);
       } else {
-        for (std::size_t i = 0; i < edit.cells.size(); ++i)
-          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].before);
+        edit.cells.SwapWith(grid_, true);
         for (int i = edit.count - 1; i >= 0; --i) grid_.RemoveRow(edit.row + i);
       }
+      ForgetMarks();
       break;
     case GridEdit::Kind::RemoveRows:
       if (forward)
         RemoveRows(grid_, edit.rows);
       else
         RestoreRows(grid_, edit);
+      ForgetMarks();
       window_.FocusCell(0, edit.rows.front());
       break;
     case GridEdit::Kind::SwapRows: {
@@ -246,6 +295,7 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
       shown.Assign(std::move(grid_));
       grid_.Assign(std::move(*edit.otherRows));
       edit.otherRows->Assign(std::move(shown));
+      ForgetMarks();
       break;
     }
   }
@@ -278,6 +328,7 @@ void Editor::OpenPath(const std::string& path) {
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
   history_.Clear();
+  ForgetMarks();
   grid_.Assign(std::move(loaded));
   UpdateTitle();
   GreyFileCommands();
@@ -323,8 +374,13 @@ bool Editor::SaveTo(const std::string& target) {
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
-    window_.RevealCell(error.column < 0 ? 0 : error.column, error.row);
-    window_.ShowMessage(DescribeCellError(*currentKind_, error), MessageKind::Error);
+    // Every cell the save refuses is named, so that one save shows all
+    // there is to mend; the first is selected.
+    BadCells bad = FindBadCells(*currentKind_, grid_, kBadCellsNamed);
+    if (bad.cells.empty()) bad.cells.push_back(error);
+    const CellError& first = bad.cells.front();
+    window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
+    window_.ShowMessage(DescribeBadCells(*currentKind_, bad), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
@@ -356,6 +412,7 @@ void Editor::NewTable() {
   currentKind_ = kind;
   lastColumn_ = kind->LastColumn();
   history_.Clear();
+  ForgetMarks();
   grid_.Assign(std::move(fresh));
   UpdateTitle();
   GreyFileCommands();
@@ -381,6 +438,7 @@ void Editor::DeleteRows(const std::vector<int>& rows) {
   if (edit.rows.empty()) return;
   const int next = std::min(edit.rows.front(), grid_.RowCount() - 1);
   history_.Push(std::move(edit));
+  ForgetMarks();
   UpdateTitle();
   window_.FocusCell(0, next);
 }
@@ -391,6 +449,7 @@ void Editor::InsertRowAbove(int row) {
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = grid_.InsertRow(std::string(), row);
   history_.Push(std::move(edit));
+  ForgetMarks();
   UpdateTitle();
   window_.StartEditing(0, row);
 }
@@ -447,8 +506,9 @@ void Editor::PickRowColour() {
   const auto chosen = dialogs_.ChooseColour(initial.value_or(0));
   if (!chosen) return;
   std::vector<CellChange> changes;
+  changes.reserve(rows.size());
   for (int row : rows) changes.push_back({column, row, {}, ColourCellText(*chosen)});
-  EditCells(std::move(changes));
+  EditCells(changes);
 }
 
 void Editor::ExportToSpreadsheet() {
@@ -471,7 +531,7 @@ void Editor::SyncNpcTitles() {
     window_.ShowMessage(failure.what(), MessageKind::ReadError);
     return;
   }
-  EditCells(std::move(titles));
+  EditCells(titles);
 }
 
 void Editor::ImportFromSpreadsheet() {

@@ -4,6 +4,7 @@
 // implemented by the Qt layer and by test fakes.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ class MainWindowPort {
   virtual void ShowNote(const std::string& utf8) { (void)utf8; }
   // The keyboard goes back to the grid once a command has run.
   virtual void FocusGrid() {}
+  // The cells marked as not fit to be saved changed (see Editor::CellProblem).
+  virtual void CellMarksChanged() {}
 };
 
 // A sheet that the synchronisation cannot read; shown as MessageKind::ReadError.
@@ -207,13 +210,17 @@ class Editor {
   // last row of a kind that takes new records adds a row for it.
   void EditCell(int column, int row, const std::string& text);
   // Several cells changed as one edit; changes that change nothing are left out.
-  void EditCells(std::vector<CellChange> changes);
+  void EditCells(const std::vector<CellChange>& changes);
   // The spreadsheet commands; without them Export, Synchronise and Import do nothing.
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   void Undo();
   void Redo();
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
+
+  // Why a cell typed, pasted or replaced cannot be saved (the kind's own
+  // rule, in Russian); empty when it can or was not changed since the Open.
+  std::string CellProblem(int column, int row) const;
 
   // Find and replace over the rows the view shows, in its order, and the
   // visible columns. Each returns the note for the window's status line.
@@ -259,9 +266,12 @@ class Editor {
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
   const FileKind& KindToOpen(const std::string& path);
-  void Apply(const GridEdit& edit, bool forward);
+  void Apply(GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();
+  // Judges the cells of edit anew, or forgets every mark when rows moved.
+  void CheckCells(const CellEdits& cells);
+  void ForgetMarks();
 
   Grid& grid_;
   MainWindowPort& window_;
@@ -274,6 +284,7 @@ class Editor {
   std::string unconfirmedMisfit_;
   EditHistory history_;
   SheetCommands* sheets_ = nullptr;
+  std::map<std::pair<int, int>, std::string> problems_;  // column and row: why it cannot be saved
 };
 
 // The open dialog's filter, which lists the nine file names.

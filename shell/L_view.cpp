@@ -17,17 +17,37 @@ void Grid::SetCellText(int column, int row, std::string_view text) {
   CellArena::Ref& cell = cells_[CellIndex(column, row)];
   cell = arena_.Replace(cell, text);
   CompactIfWasteful();
-  if (observer_) observer_->CellChanged(column, row);
+  if (bulkDepth_ == 0) {
+    if (observer_) observer_->CellChanged(column, row);
+  } else if (!changed_) {
+    changed_ = ChangedCells{column, row, column, row};
+  } else {
+    changed_->firstColumn = std::min(changed_->firstColumn, column);
+    changed_->firstRow = std::min(changed_->firstRow, row);
+    changed_->lastColumn = std::max(changed_->lastColumn, column);
+    changed_->lastRow = std::max(changed_->lastRow, row);
+  }
+}
+
+void Grid::TellChangedCells() {
+  if (!changed_) return;
+  const ChangedCells cells = *changed_;
+  changed_.reset();
+  if (observer_) observer_->CellsChanged(cells.firstColumn, cells.firstRow, cells.lastColumn, cells.lastRow);
 }
 
 int Grid::InsertRow(std::string_view text, int index) {
+  TellChangedCells();  // before their rows move
   index = std::clamp(index, 0, RowCount());
   const CellArena::Ref first = columns_.empty() ? CellArena::Ref{} : arena_.Store(text);
   try {
     // Room first: once the observer is told, the insertion cannot fail.
     if (cells_.capacity() < cells_.size() + Stride())
       cells_.reserve(std::max(cells_.size() * 2, cells_.size() + Stride()));
-    selected_.reserve(selected_.size() + 1);
+    // Doubling, as the cells do: room for one more row at a time would copy
+    // the whole selection every 64 rows.
+    if (selected_.capacity() == selected_.size())
+      selected_.reserve(std::max<std::size_t>(64, 2 * selected_.size()));
   } catch (...) {
     arena_.Release(first);
     throw;
@@ -61,6 +81,7 @@ void Grid::ReserveRows(std::size_t rows) {
 
 void Grid::RemoveRow(int row) {
   if (!HasRow(row)) return;
+  TellChangedCells();  // before their rows move
   if (observer_) observer_->RowsAboutToBeRemoved(row, 1);
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(0, row));
   const auto last = first + static_cast<std::ptrdiff_t>(Stride());
@@ -96,6 +117,7 @@ void Grid::AddColumn(const std::string& title, int width, int index) {
 }
 
 void Grid::ClearGrid() {
+  changed_.reset();
   if (observer_) observer_->GridAboutToReset();
   // Swapping with empty containers gives their memory back at once.
   std::vector<CellArena::Ref>().swap(cells_);
@@ -136,6 +158,7 @@ void Grid::SetSelection(const std::vector<int>& rows, int focusedRow) {
 }
 
 void Grid::Assign(Grid&& other) {
+  changed_.reset();
   if (observer_) observer_->GridAboutToReset();
   columns_ = std::move(other.columns_);
   cells_ = std::move(other.cells_);

@@ -4,6 +4,7 @@
 // selected (several at once) and at most one is focused.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ class GridObserver {
   virtual void RowsAboutToBeRemoved(int first, int count) = 0;
   virtual void RowsRemoved(int first, int count) = 0;
   virtual void CellChanged(int column, int row) = 0;
+  // The cells of a bulk change (see Grid::BulkChange), told once: some or
+  // all of those in the rectangle from the first to the last, inclusive.
+  virtual void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) = 0;
   virtual void SelectionChanged() = 0;
 };
 
@@ -83,6 +87,22 @@ class Grid final : public CellTable {
   void Assign(Grid&& other);
 
   void SetObserver(GridObserver* observer) { observer_ = observer; }
+
+  // While one lives, changed cells are not told one by one: its end tells
+  // the observer once of the rectangle around them, so that an edit of many
+  // cells costs the view one update.
+  class BulkChange {
+   public:
+    explicit BulkChange(Grid& grid) : grid_(grid) { ++grid_.bulkDepth_; }
+    ~BulkChange() {
+      if (--grid_.bulkDepth_ == 0) grid_.TellChangedCells();
+    }
+    BulkChange(const BulkChange&) = delete;
+    BulkChange& operator=(const BulkChange&) = delete;
+
+   private:
+    Grid& grid_;
+  };
   void SetViewport(GridViewport* viewport) { viewport_ = viewport; }
 
  private:
@@ -93,6 +113,8 @@ class Grid final : public CellTable {
   }
   // Copies the live texts into a fresh arena once replaced texts outweigh them.
   void CompactIfWasteful();
+  // Tells the observer of the cells a bulk change has changed so far.
+  void TellChangedCells();
 
   std::vector<ColumnSpec> columns_;
   std::vector<CellArena::Ref> cells_;  // row after row, Stride() cells each
@@ -102,6 +124,11 @@ class Grid final : public CellTable {
   int focusedRow_ = -1;
   GridObserver* observer_ = nullptr;
   GridViewport* viewport_ = nullptr;
+  int bulkDepth_ = 0;
+  struct ChangedCells {
+    int firstColumn, firstRow, lastColumn, lastRow;
+  };
+  std::optional<ChangedCells> changed_;  // of the bulk change under way
 };
 
 }  // namespace orvanel

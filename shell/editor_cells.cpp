@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Editor.h"
+#include "tables/memory_hint.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -76,9 +77,18 @@ void Editor::Paste() {
   if (pasted.empty()) return;
   std::size_t width = 0;
   for (const auto& row : pasted) width = std::max(width, row.size());
-  // Down the rows the view shows, right along the visible columns.
-  std::vector<int> rows = ShownRowsFrom(current.row);
-  rows.erase(std::remove(rows.begin(), rows.end(), grid_.RowCount() - 1), rows.end());
+  // Down the rows the view shows, right along the visible columns; no more
+  // rows than the text fills, so that the time of a paste does not grow
+  // with the table below it.
+  std::vector<int> rows;
+  const int blankRow = grid_.RowCount() - 1;
+  if (const auto shown = window_.ShownRows()) {
+    for (auto at = std::find(shown->begin(), shown->end(), current.row);
+         at != shown->end() && rows.size() < pasted.size(); ++at)
+      if (*at != blankRow) rows.push_back(*at);
+  } else {
+    for (int row = current.row; row < blankRow && rows.size() < pasted.size(); ++row) rows.push_back(row);
+  }
   std::vector<int> columns;
   for (int c : VisibleColumns(grid_))
     if (c >= current.column) columns.push_back(c);
@@ -160,6 +170,10 @@ std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::str
   EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
                               SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
                               *with, count));
+  // The changes' texts were many small blocks, copied into the history and
+  // freed by now; a large replace gives them back rather than keep them.
+  constexpr int kLargeReplace = 100000;
+  if (count >= kLargeReplace) ReturnFreedMemory();
   return count == 0 ? kNotFound : "Заменено: " + std::to_string(count);
 }
 

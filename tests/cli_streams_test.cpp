@@ -23,7 +23,7 @@ const char kNpcJson[] =
     "{\"Id\":\"2\",\"Название\":\"b,\xD0\xB0\",\"Цвет\":\"FF00FF00\",\"Ник\":\"\"}\n";
 
 // The names --format takes, as usage errors list them.
-const std::string kFormats = "xls|xlsx|csv|json";
+const std::string kFormats = "xls|xlsx|ods|csv|json";
 
 class CliStreamsTest : public ::testing::Test {
  protected:

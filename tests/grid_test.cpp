@@ -58,6 +58,52 @@ TEST_F(GridTest, ClearGridRemovesRowsAndColumns) {
   EXPECT_EQ(grid.ColumnCount(), 0);
 }
 
+TEST(GridBulkChangeTest, TellsTheRectangleAroundItsCellsOnceAndSingleCellsOtherwise) {
+  struct Notices : GridObserver {
+    std::vector<std::string> told;
+    void GridAboutToReset() override {}
+    void GridReset() override {}
+    void RowsAboutToBeInserted(int, int) override {}
+    void RowsAboutToBeRemoved(int, int) override {}
+    void RowsInserted(int first, int) override { told.push_back("+" + std::to_string(first)); }
+    void RowsRemoved(int, int) override {}
+    void CellChanged(int column, int row) override {
+      told.push_back(std::to_string(column) + "," + std::to_string(row));
+    }
+    void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) override {
+      told.push_back(std::to_string(firstColumn) + "," + std::to_string(firstRow) + "-" +
+                     std::to_string(lastColumn) + "," + std::to_string(lastRow));
+    }
+    void SelectionChanged() override {}
+  } notices;
+  Grid grid;
+  for (int c = 0; c < 3; ++c) grid.AddColumn("c", 10, c);
+  for (int r = 0; r < 8; ++r) grid.InsertRow("", r);
+  grid.SetObserver(&notices);
+  {
+    Grid::BulkChange bulk(grid);
+    grid.SetCellText(1, 2, "a");
+    {
+      Grid::BulkChange inner(grid);
+      grid.SetCellText(0, 5, "b");
+    }
+    grid.SetCellText(2, 3, "c");
+  }
+  EXPECT_EQ(notices.told, (std::vector<std::string>{"0,2-2,5"}));
+  notices.told.clear();
+  {
+    Grid::BulkChange bulk(grid);
+    grid.SetCellText(1, 1, "d");
+    grid.InsertRow("", 0);  // the cells are told before their rows move
+    grid.SetCellText(1, 1, "e");
+  }
+  grid.SetCellText(0, 0, "f");
+  { Grid::BulkChange unchanged(grid); }
+  EXPECT_EQ(notices.told, (std::vector<std::string>{"1,1-1,1", "+0", "1,1-1,1", "0,0"}));
+  EXPECT_EQ(grid.CellRef(1, 2), "d");
+  grid.SetObserver(nullptr);
+}
+
 TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
   struct Counter : GridObserver {
     int resets = 0, inserts = 0;
@@ -68,6 +114,7 @@ TEST_F(GridTest, AssignTakesTheOtherTableWithOneResetNotice) {
     void RowsAboutToBeRemoved(int, int) override {}
     void RowsRemoved(int, int) override {}
     void CellChanged(int, int) override {}
+    void CellsChanged(int, int, int, int) override {}
     void SelectionChanged() override {}
   } counter;
   grid.SetObserver(&counter);
@@ -97,6 +144,7 @@ TEST_F(GridTest, RowNoticesComeBeforeAndAfterTheChange) {
     void RowsAboutToBeRemoved(int, int) override { Note("remove? "); }
     void RowsRemoved(int, int) override { Note("remove "); }
     void CellChanged(int, int) override {}
+    void CellsChanged(int, int, int, int) override {}
     void SelectionChanged() override {}
   } recorder;
   recorder.grid = &grid;

@@ -43,8 +43,10 @@ TEST(UnwritableFolderTest, EachFormatNamesTheFileAndSaysAccessIsDenied) {
   const struct {
     WorkbookFormat format;
     const char* name;
-  } cases[] = {
-      {FormatOf(".xlsx"), "sheet.xlsx"}, {FormatOf(".xls"), "sheet.xls"}, {FormatOf(".csv"), "sheet.csv"}};
+  } cases[] = {{FormatOf(".xlsx"), "sheet.xlsx"},
+               {FormatOf(".xls"), "sheet.xls"},
+               {FormatOf(".ods"), "sheet.ods"},
+               {FormatOf(".csv"), "sheet.csv"}};
   for (const auto& c : cases) {
     const std::string path = locked + "/" + c.name;
     std::string message;

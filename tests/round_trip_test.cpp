@@ -4,6 +4,7 @@
 
 #include "cli_run.h"
 #include "editor_fakes.h"
+#include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
 #include "shell/user_error.h"
@@ -47,6 +48,30 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   ImportCsv(csv, kind, imported);
   EXPECT_EQ(RowsOf(imported), RowsOf(grid));
   EXPECT_EQ(kind.write(imported, progress), file);
+}
+
+// An export to each workbook format and an import back give the same table.
+TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes file = WriteRows(kind, c.rows);
+  Grid grid;
+  PrepareGrid(grid, kind);
+  NoProgress progress;
+  kind.read(LoadBuffer(file), grid, progress);
+  for (const WorkbookFormat& format : WorkbookFormats()) {
+    TempFolder folder;
+    const std::string path = folder.File(std::string("sheet") + format.extension);
+    ExportGrid(grid, kind, path, format, progress);
+    Grid imported;
+    if (c.rows.empty()) {
+      EXPECT_THROW(ImportSheet(path, kind, imported), UserError) << "a sheet with no row is refused";
+      continue;
+    }
+    ImportSheet(path, kind, imported);
+    EXPECT_EQ(RowsOf(imported), RowsOf(grid)) << format.extension;
+    EXPECT_EQ(kind.write(imported, progress), file) << format.extension;
+  }
 }
 
 // dump --format json piped into import --format json gives the same file.

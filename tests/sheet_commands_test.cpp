@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
 #include "exchange/formats/workbook.h"
+#include "memory_limit.h"
 #include "shell/table_io.h"
 #include "tables/npc_names.h"
 #include "tables/skill_groups.h"
@@ -105,9 +108,9 @@ TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
     editor.Dispatch(command);
     ASSERT_EQ(dialogs.offered.size(), before + 1) << command;
     const auto& offered = dialogs.offered.back().entries;
-    ASSERT_EQ(offered.size(), 3u) << command;
-    const char* formats[] = {"*.xls", "*.xlsx", "*.csv"};
-    for (std::size_t f = 0; f < 3; ++f) {
+    const char* formats[] = {"*.xls", "*.xlsx", "*.ods", "*.csv"};
+    ASSERT_EQ(offered.size(), std::size(formats)) << command;
+    for (std::size_t f = 0; f < std::size(formats); ++f) {
       EXPECT_EQ(offered[f].description, formats[f]) << command;
       EXPECT_EQ(offered[f].patterns, formats[f]) << command;
     }
@@ -219,6 +222,22 @@ TEST_F(SyncTitlesTest, ReadsSheetsOfAnyLength) {
   const auto titles = SyncWith("long.csv", sheet);
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0].after, "GuardLvl:77  ");
+}
+
+// A sheet of millions of empty rows is read as it comes, none kept: in a
+// child process whose memory is limited it ends like any other sheet.
+TEST_F(SyncTitlesTest, ASheetOfMillionsOfEmptyRowsIsNotHeldInMemory) {
+  std::string sheet;
+  for (int i = 0; i < 5000000; ++i) sheet += ",\n";
+  sheet += "1002,Elf,77,Passive,,\n";
+  const std::string path = folder.Write("empty-rows.csv", T(sheet));
+  sheet = {};
+  const std::string outcome = OutcomeInChild([&] {
+    NoProgress quiet;
+    const auto titles = sheets.SyncNpcTitles(grid, path, quiet);
+    if (titles.size() != 1 || titles[0].after != "GuardLvl:77  ") throw UserError("wrong titles");
+  });
+  EXPECT_EQ(outcome, "done");
 }
 
 // The read error has a box of its own ("Ошибка", the error icon), shown once

@@ -13,8 +13,8 @@ TEST(WorkbookFormatTest, TheExtensionNamesTheFormatInAnyLetterCase) {
     std::string extension;  // of the format found; empty for none
   };
   const Case cases[] = {
-      {"npc.xls", ".xls"},   {"NPC.XLS", ".xls"}, {"a/b.Xlsx", ".xlsx"},  {"list.CSV", ".csv"},
-      {"npcname-e.dat", ""}, {"xls", ""},         {"table.xlsx.bak", ""},
+      {"npc.xls", ".xls"},  {"NPC.XLS", ".xls"},   {"a/b.Xlsx", ".xlsx"}, {"list.CSV", ".csv"},
+      {"book.ODS", ".ods"}, {"npcname-e.dat", ""}, {"xls", ""},           {"table.xlsx.bak", ""},
   };
   for (const Case& c : cases) {
     const WorkbookFormat* format = FormatOfName(c.path);
@@ -27,7 +27,8 @@ TEST(WorkbookFormatTest, ANameOfNoFormatIsTheFirstFormatsAndTheDialogsOfferEvery
   EXPECT_STREQ(FormatOfNameOrFirst("mlist.CSV").extension, ".csv");
   std::string filters;
   for (const WorkbookFormat& format : WorkbookFormats()) filters += std::string(format.filter) + " ";
-  EXPECT_EQ(filters, "*.xls *.xlsx *.csv ");
+  EXPECT_EQ(filters, "*.xls *.xlsx *.ods *.csv ");
+  EXPECT_EQ(FormatExtensionsText("или"), ".xls, .xlsx, .ods или .csv");
 }
 
 }  // namespace

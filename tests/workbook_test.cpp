@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "compound_fixture.h"
 #include "editor_fakes.h"
 #include "exchange/formats/biff8_writer.h"
+#include "exchange/formats/cell_text.h"
 #include "exchange/formats/xls_workbook.h"
 #include "exchange/formats/xlsx_workbook.h"
+#include "memory_limit.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
@@ -129,7 +132,8 @@ TEST_P(WorkbookRoundTripTest, CellsRightOfTheShapeAreRefusedOrDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTripTest,
-                         ::testing::Values(FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".csv")),
+                         ::testing::Values(FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".ods"),
+                                           FormatOf(".csv")),
                          [](const auto& test) { return Extension(test.param).substr(1); });
 
 TEST(WorkbookLimitsTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
@@ -189,7 +193,7 @@ TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
       {"a lower-case escape", "_x00e9_"},
       {"escapes back to back", "_x0041__x0042_\x02_x0043_"},
   };
-  for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx")}) {
+  for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".ods")}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(Extension(format) + ": " + c.what);
       TempFolder folder;
@@ -227,6 +231,7 @@ TEST(WorkbookLimitsTest, TooLargeASheetIsRefusedBeforeAnyCellIsConverted) {
       {FormatOf(".xls"), 200000, 4, ".xlsx"},
       {FormatOf(".xls"), 10, 300, ".xlsx"},
       {FormatOf(".xlsx"), 1048577, 4, ""},
+      {FormatOf(".ods"), 1048577, 4, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Extension(c.format) + " of " + std::to_string(c.rows) + " rows");
@@ -431,6 +436,59 @@ std::string ErrorOf(const std::function<void()>& read) {
   return "(no error)";
 }
 
+TEST(XlsxReadTest, WhatOtherProducersWriteReadsAsSpreadsheetProgramsReadIt) {
+  const std::string sheetData =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v/></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"d\"><v>2021-01-01T10:10:10</v></c><c r=\"B2\" "
+      "t=\"d\"><v>1904-01-02</v></c>"
+      "<c r=\"C2\" t=\"d\"><v>2021-02-30</v></c><c r=\"D2\"><v>44197</v></c></row>";
+  // 2021-01-01 is day 44197 of the 1900 system and day 42735 of the 1904 one.
+  const std::string tenPast10 = NumberText(44197 + (10 * 3600 + 10 * 60 + 10) / 86400.0);
+  const std::string tenPast10In1904 = NumberText(42735 + (10 * 3600 + 10 * 60 + 10) / 86400.0);
+  ZipMembers in1904 = HandWrittenWorkbook(sheetData);
+  for (auto& [name, data] : in1904)
+    if (name == "xl/workbook.xml") data.replace(data.find("<sheets>"), 0, "<workbookPr date1904=\"1\"/>");
+  struct Case {
+    const char* what;
+    ZipMembers members;
+    SheetRows expected;
+  };
+  const Case cases[] = {
+      {"an empty shared-string reference is an empty cell; ISO dates in the 1900 system",
+       HandWrittenWorkbook(sheetData),
+       {{"", "plain"}, {tenPast10, "1463", "2021-02-30", "44197"}}},
+      {"ISO dates in the 1904 system",
+       in1904,
+       {{"", "plain"}, {tenPast10In1904, "1", "2021-02-30", "44197"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WriteZip(folder.File("book.xlsx"), c.members);
+    EXPECT_EQ(ReadWorkbook(folder.File("book.xlsx"), FormatOf(".xlsx")), c.expected);
+  }
+}
+
+TEST(XlsxReadTest, EncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
+  TempFolder folder;
+  ZipMembers twice = HandWrittenWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+  twice.push_back({"xl/worksheets/DATA.xml", twice.back().second});
+  WriteZip(folder.File("twice.xlsx"), twice);
+  folder.Write("encrypted.xlsx", testing::CompoundDocument({{u"EncryptionInfo", Bytes(64, 1)},
+                                                            {u"EncryptedPackage", Bytes(4096, 2)}}));
+  folder.Write("renamed.xlsx", testing::CompoundDocument({{u"Workbook", Bytes(64, 1)}}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"twice.xlsx", "две части с именем «xl/worksheets/"},
+      {"encrypted.xlsx", "защищена паролем"},
+      {"renamed.xlsx", "не книга .xlsx"},
+  };
+  for (const auto& [name, says] : cases) {
+    const std::string path = folder.File(name);
+    const std::string error = ErrorOf([&] { ReadWorkbook(path, FormatOf(".xlsx")); });
+    EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
+  }
+}
+
 TEST(XlsxReadTest, NoPartIsInflatedPastTheLimit) {
   // 200 KB of sheet in a zip of a few hundred bytes.
   const std::string rows = Repeat("<row/>", 200000 / 6);
@@ -501,6 +559,40 @@ TEST(XlsxReadTest, AFormulaWithoutItsValueIsRefusedNamingItsCell) {
   EXPECT_EQ(ReadWorkbook(folder.File("text.xlsx"), FormatOf(".xlsx")), (SheetRows{{"", "2"}}));
 }
 
+// A few kilobytes that would take gigabytes: one long shared string put
+// into thousands of cells, and elements nested far deeper than any
+// workbook nests them. Each is refused with its reason, in a child process
+// whose memory is limited.
+TEST(XlsxReadTest, ASmallWorkbookThatWouldTakeGigabytesIsRefused) {
+  TempFolder folder;
+  ZipMembers bomb = HandWrittenWorkbook("");
+  std::string cells;
+  for (int r = 1; r <= 4000; ++r)
+    cells += "<row r=\"" + std::to_string(r) + "\"><c t=\"s\"><v>0</v></c></row>";
+  for (auto& [name, data] : bomb) {
+    if (name == "xl/sharedStrings.xml")
+      data = Xml(std::string("<sst xmlns=\"") + kMain + "\"><si><t>" + std::string(1 << 20, 'x') +
+                 "</t></si></sst>");
+    if (name == "xl/worksheets/data.xml")
+      data = Xml(std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData>" + cells +
+                 "</sheetData></worksheet>");
+  }
+  WriteZip(folder.File("strings.xlsx"), bomb);
+  const std::string nested = Repeat("<a>", 100000) + Repeat("</a>", 100000);
+  WriteZip(folder.File("nested.xlsx"), HandWrittenWorkbook("<row r=\"1\">" + nested + "</row>"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"strings.xlsx", "тексты листа заняли бы в памяти больше"},
+      {"nested.xlsx", "вложены глубже 256 уровней"},
+  };
+  for (const auto& [name, says] : cases) {
+    const std::string path = folder.File(name);
+    const std::string outcome = OutcomeInChild([&] {
+      ReadWorkbook(path, FormatOf(".xlsx"), SheetShape{4, false});
+    });
+    EXPECT_NE(outcome.find(says), std::string::npos) << name << ": " << outcome;
+  }
+}
+
 TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {
   const std::string laughs =
       "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
@@ -523,6 +615,179 @@ TEST(XlsxReadTest, EscapesOfOtherProgramsAreDecoded) {
                "</c><c r=\"B1\" t=\"inlineStr\"><is><t>_xD83D__xDE42_ _x12_</t></is></c></row>"));
   EXPECT_EQ(ReadWorkbook(folder.File("escapes.xlsx"), FormatOf(".xlsx")),
             (SheetRows{{"Ab\r_x0041_", "🙂 _x12_"}}));
+}
+
+// ---- .ods files as other programs write them ----
+
+const char kOdsNamespaces[] =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+    "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"";
+
+// A package whose content holds the settings, then the first table with the
+// given rows, then a second table that is not read.
+ZipMembers HandWrittenOds(const std::string& rows, const std::string& settings = "") {
+  return {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+      {"META-INF/manifest.xml",
+       Xml("<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+           "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+           "</manifest:manifest>")},
+      {"content.xml",
+       Xml(std::string("<office:document-content ") + kOdsNamespaces + "><office:body><office:spreadsheet>" +
+           settings + "<table:table table:name=\"Данные\"><table:table-column/>" + rows +
+           "</table:table><table:table table:name=\"Прочее\"><table:table-row><table:table-cell "
+           "office:value-type=\"string\"><text:p>не тот лист</text:p></table:table-cell>"
+           "</table:table-row></table:table></office:spreadsheet></office:body>"
+           "</office:document-content>")},
+  };
+}
+
+std::string Cell(const std::string& attributes, const std::string& content = "") {
+  return "<table:table-cell " + attributes + ">" + content + "</table:table-cell>";
+}
+std::string Row(const std::string& cells, const std::string& attributes = "") {
+  return "<table:table-row " + attributes + ">" + cells + "</table:table-row>";
+}
+std::string P(const std::string& text) { return "<text:p>" + text + "</text:p>"; }
+
+SheetRows ReadOdsMembers(const ZipMembers& members, const SheetShape& shape = {}) {
+  TempFolder folder;
+  WriteZip(folder.File("book.ods"), members);
+  return ReadWorkbook(folder.File("book.ods"), FormatOf(".ods"), shape);
+}
+
+TEST(OdsReadTest, ReadsCellsByTheirValueTypes) {
+  const std::string tenPast10 = NumberText(44197 + (10 * 3600 + 10 * 60 + 10) / 86400.0);
+  const std::string rows =
+      Row(Cell("office:value-type=\"float\" office:value=\"1001\"", P("1 001")) +
+          Cell("office:value-type=\"float\" office:value=\"1.5\"", P("1,5")) +
+          Cell("office:value-type=\"percentage\" office:value=\"0.25\"", P("25%")) +
+          Cell("office:value-type=\"currency\" office:currency=\"RUB\" office:value=\"-3\"", P("-3 ₽")) +
+          Cell("office:value-type=\"boolean\" office:boolean-value=\"true\"", P("ИСТИНА")) +
+          Cell("office:value-type=\"boolean\" office:boolean-value=\"false\"", P("ЛОЖЬ"))) +
+      Row(Cell("office:value-type=\"date\" office:date-value=\"2021-01-01\"", P("01.01.21")) +
+          Cell("office:value-type=\"date\" office:date-value=\"2021-01-01T10:10:10\"", P("x")) +
+          Cell("office:value-type=\"time\" office:time-value=\"PT12H00M00S\"", P("12:00")) +
+          Cell("office:value-type=\"string\"", P("Орк")) +
+          Cell("office:value-type=\"string\" office:string-value=\"скрытый\"", P("видимый"))) +
+      // Formulas give the value their program stored; an error its text.
+      Row(Cell("table:formula=\"of:=1+1\" office:value-type=\"float\" office:value=\"2\"", P("2")) +
+          Cell("table:formula=\"of:=&quot;a&quot;\" office:value-type=\"string\"", P("a")) +
+          Cell("table:formula=\"of:=1/0\" office:value-type=\"float\" office:value=\"0\" "
+               "calcext:value-type=\"error\"",
+               P("#DIV/0!")));
+  EXPECT_EQ(ReadOdsMembers(HandWrittenOds(rows)), (SheetRows{{"1001", "1.5", "0.25", "-3", "1", "0"},
+                                                             {"44197", tenPast10, "0.5", "Орк", "скрытый"},
+                                                             {"2", "a", "#DIV/0!"}}));
+  // The 1904 system where the settings say so.
+  const std::string dates = Row(Cell("office:value-type=\"date\" office:date-value=\"1904-01-02\""));
+  EXPECT_EQ(ReadOdsMembers(HandWrittenOds(dates)), (SheetRows{{"1463"}}));
+  EXPECT_EQ(ReadOdsMembers(HandWrittenOds(dates,
+                                          "<table:calculation-settings><table:null-date "
+                                          "table:date-value=\"1904-01-01\"/></table:calculation-settings>")),
+            (SheetRows{{"1"}}));
+}
+
+TEST(OdsReadTest, TextKeepsItsSpacesTabsAndLinesAndLeavesNotesOut) {
+  const std::string rows = Row(
+      Cell("office:value-type=\"string\"", P("  a  <text:s text:c=\"2\"/>b<text:tab/>c<text:line-break/>d")) +
+      Cell("office:value-type=\"string\"", P("первая") + P("") + P("<text:s/>третья<text:s/>")) +
+      Cell("office:value-type=\"string\"", "<office:annotation><text:p>заметка</text:p></office:annotation>" +
+                                               P("<text:span text:style-name=\"T1\">жир</text:span>ный "
+                                                 "<text:a xlink:href=\"x\">ссылка</text:a>")) +
+      Cell("office:value-type=\"string\"", P("_x0001_ и _x005F_x0041_")));
+  EXPECT_EQ(ReadOdsMembers(HandWrittenOds(rows)),
+            (SheetRows{{"a   b\tc\nd", "первая\n\n третья ", "жирный ссылка", "\x01 и _x0041_"}}));
+}
+
+TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
+  const std::string rows =
+      Row(Cell("table:number-columns-repeated=\"2\"") + Cell("office:value-type=\"string\"", P("c")) +
+          Cell("table:number-columns-repeated=\"2\" office:value-type=\"string\"", P("dd"))) +
+      Row(Cell("table:number-columns-spanned=\"2\" office:value-type=\"string\"", P("слитая")) +
+          "<table:covered-table-cell/><table:covered-table-cell office:value-type=\"float\" "
+          "office:value=\"5\"><text:p>5</text:p></table:covered-table-cell>") +
+      Row(Cell("office:value-type=\"string\"", P("дважды")), "table:number-rows-repeated=\"2\"") +
+      "<table:table-row-group><table:table-header-rows>" +
+      Row(Cell("office:value-type=\"string\"", P("в группе"))) +
+      "</table:table-header-rows></table:table-row-group>" +
+      // What spreadsheet programs write to the sheet's end: empty, and far.
+      Row(Cell("table:number-columns-repeated=\"16384\""), "table:number-rows-repeated=\"1048570\"");
+  EXPECT_EQ(
+      ReadOdsMembers(HandWrittenOds(rows)),
+      (SheetRows{{"", "", "c", "dd", "dd"}, {"слитая", "", "5"}, {"дважды"}, {"дважды"}, {"в группе"}}));
+  // Copies right of the table's columns are refused, or dropped.
+  const std::string wide =
+      Row(Cell("table:number-columns-repeated=\"1000\" office:value-type=\"string\"", P("x")));
+  EXPECT_EQ(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, true}), (SheetRows{{"x", "x", "x"}}));
+  EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
+}
+
+TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
+  struct Case {
+    const char* what;
+    std::string rows;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a text row a million times",
+       Row(Cell("table:number-columns-repeated=\"3\" office:value-type=\"string\"", P("x")),
+           "table:number-rows-repeated=\"1048576\""),
+       "удалите пустые строки"},
+      {"a long text repeated down the sheet",
+       Row(Cell("office:value-type=\"string\"", P("<text:s text:c=\"1000000\"/>x")),
+           "table:number-rows-repeated=\"100000\""),
+       "повторённые ячейки"},
+      {"a billion spaces", Row(Cell("office:value-type=\"string\"", P("<text:s text:c=\"1000000000\"/>"))),
+       "повторённые ячейки"},
+      {"a text past the last row",
+       Row(Cell(""), "table:number-rows-repeated=\"1048576\"") +
+           Row(Cell("office:value-type=\"string\"", P("x"))),
+       "строка 1048577"},
+      {"a text past the last column",
+       Row(Cell("table:number-columns-repeated=\"16384\"") + Cell("office:value-type=\"string\"", P("x"))),
+       "больше 16384 ячеек"},
+      {"a repeat count that is no number", Row(Cell("table:number-columns-repeated=\"x\"")), "повторов"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string error = ErrorOf([&] { ReadOdsMembers(HandWrittenOds(c.rows), SheetShape{3, true}); });
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+TEST(OdsReadTest, BrokenEncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
+  ZipMembers encrypted = HandWrittenOds("");
+  encrypted[1].second =
+      Xml("<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+          "<manifest:file-entry "
+          "manifest:full-path=\"content.xml\"><manifest:encryption-data/></manifest:file-entry>"
+          "</manifest:manifest>");
+  ZipMembers twice = HandWrittenOds("");
+  twice.push_back(twice.back());
+  ZipMembers notXml = HandWrittenOds("");
+  notXml.back().second = "<office:document-content>";
+  const struct {
+    const char* what;
+    ZipMembers members;
+    const char* says;
+  } cases[] = {
+      {"encrypted", encrypted, "защищена паролем"},
+      {"two contents", twice, "две части с именем «content.xml»"},
+      {"no content", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, "не книга .ods"},
+      {"content that is not XML", notXml, "content.xml"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf([&] { ReadOdsMembers(c.members); });
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+  }
+  TempFolder folder;
+  folder.Write("text.ods", Bytes{'I', 'd', '\n'});
+  const std::string error = ErrorOf([&] { ReadWorkbook(folder.File("text.ods"), FormatOf(".ods")); });
+  EXPECT_NE(error.find("не книга .ods"), std::string::npos) << error;
 }
 
 // Three columns as a table's layout gives them: wide, hidden, narrow.
@@ -575,6 +840,31 @@ TEST(WorkbookExportTest, XlsxCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths
   EXPECT_NE(sheet.find("<col min=\"2\" max=\"2\" width=\"2.28515625\""), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<col min=\"3\" max=\"3\" width=\"5.7109375\""), std::string::npos) << sheet;
   EXPECT_EQ(ReadWorkbook(path, FormatOf(".xlsx")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
+}
+
+TEST(WorkbookExportTest, OdsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths) {
+  TempFolder folder;
+  const std::string path = folder.File("layout.ods");
+  WriteWorkbook(path, FormatOf(".ods"), LayoutSource());
+  const Bytes file = folder.Read("layout.ods");
+  // The type comes first, stored as it is, where programs look for it.
+  const std::string head(file.begin() + 30, file.begin() + 38 + 46);
+  EXPECT_EQ(head, "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
+  EXPECT_EQ(file[8], 0) << "stored, not deflated";
+  const std::string content = ZipMember(path, "content.xml");
+  EXPECT_NE(content.find("<number:text-style style:name=\"N100\"><number:text-content/>"), std::string::npos);
+  EXPECT_NE(content.find("style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N100\""),
+            std::string::npos);
+  EXPECT_EQ(Count(content, "<table:table-cell office:value-type=\"string\">"), 5u) << content;
+  EXPECT_EQ(Count(content, "table:default-cell-style-name=\"ce1\""), 3u) << "every column: " << content;
+  // At 96 pixels to the inch: 180 pixels, 16 for the hidden column, 40.
+  const std::string widths[] = {"1.8750in", "0.1667in", "0.4167in"};
+  std::size_t at = 0;
+  for (const std::string& width : widths) {
+    at = content.find("style:column-width=\"" + width + "\"", at);
+    EXPECT_NE(at, std::string::npos) << width << ": " << content;
+  }
+  EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
 }
 
 // Cells kept as cp1251, as a table's are, handed out as they stand.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "csv_sheet.h"
+#include "ods_workbook.h"
 #include "shell/file_io.h"
 #include "xls_workbook.h"
 #include "xlsx_workbook.h"
@@ -19,6 +20,7 @@ void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& ro
 }
 
 SheetRows ReadXlsx(const Bytes& file, const SheetShape& shape) { return ReadXlsxBytes(file, shape); }
+SheetRows ReadOds(const Bytes& file, const SheetShape& shape) { return ReadOdsBytes(file, shape); }
 
 bool EndsWithNoCase(const std::string& text, const char* end) {
   const std::size_t length = std::strlen(end);
@@ -34,6 +36,7 @@ const std::vector<WorkbookFormat>& WorkbookFormats() {
   static const std::vector<WorkbookFormat> formats = {
       {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls},
       {".xlsx", "*.xlsx", HandRows<ReadXlsx>, WriteXlsx},
+      {".ods", "*.ods", HandRows<ReadOds>, WriteOds},
       {".csv", "*.csv", ReadCsvBytes, WriteCsv},
   };
   return formats;
@@ -43,6 +46,16 @@ const WorkbookFormat* FormatOfName(const std::string& path) {
   for (const WorkbookFormat& format : WorkbookFormats())
     if (EndsWithNoCase(path, format.extension)) return &format;
   return nullptr;
+}
+
+std::string FormatExtensionsText(const std::string& lastJoint) {
+  const auto& formats = WorkbookFormats();
+  std::string text;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) text += i + 1 == formats.size() ? " " + lastJoint + " " : ", ";
+    text += formats[i].extension;
+  }
+  return text;
 }
 
 const WorkbookFormat& FormatOfNameOrFirst(const std::string& path) {

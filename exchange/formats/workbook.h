@@ -36,6 +36,10 @@ const WorkbookFormat* FormatOfName(const std::string& path);
 // The same, or the first format of the table for a name that names none.
 const WorkbookFormat& FormatOfNameOrFirst(const std::string& path);
 
+// The extensions of every format for a message, in the table's order, the
+// last joined by lastJoint: ".xls, .xlsx, .ods или .csv".
+std::string FormatExtensionsText(const std::string& lastJoint);
+
 // Writes the source, or ready rows, as the only sheet of a new workbook of
 // format at path. Throws UserError.
 void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetSource& source);

@@ -3,6 +3,9 @@
 // BIFF8 writer.
 #include "xls_workbook.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,13 +21,18 @@ namespace {
 
 [[noreturn]] void NotXls() { throw UserError("не книга .xls или повреждён."); }
 
+std::vector<std::string> NamesOf(const CompoundFile& document) {
+  std::vector<std::string> names;
+  for (const CompoundStream& stream : document.RootStreams()) names.push_back(Utf16ToUtf8(stream.name));
+  return names;
+}
+
 // The bytes of the compound document's workbook stream.
 Bytes WorkbookStream(const Bytes& file) {
   try {
     const CompoundFile document(file);
     // Writers differ in the letter case of the stream's name.
-    std::vector<std::string> names;
-    for (const CompoundStream& stream : document.RootStreams()) names.push_back(Utf16ToUtf8(stream.name));
+    const std::vector<std::string> names = NamesOf(document);
     const auto index = WorkbookStreamIndex(names);
     if (!index) NotXls();
     try {
@@ -38,6 +46,20 @@ Bytes WorkbookStream(const Bytes& file) {
 }
 
 }  // namespace
+
+bool IsCompoundDocument(const Bytes& file) {
+  static const std::uint8_t kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  return file.size() >= sizeof kSignature &&
+         std::equal(std::begin(kSignature), std::end(kSignature), file.begin());
+}
+
+std::vector<std::string> CompoundStreamNames(const Bytes& file) {
+  try {
+    return NamesOf(CompoundFile(file));
+  } catch (const DamagedCompoundFile&) {
+    NotXls();
+  }
+}
 
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
   if (IsBareOldSheet(file)) return ReadBiff8Stream(file, shape);  // refused with the reader's advice

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "sheet.h"
 #include "tables/container.h"
@@ -18,5 +19,12 @@ static_assert(kWidestSheet <= kXlsMaxColumns, "every table kind fits a .xls shee
 
 void WriteXls(const std::string& path, const SheetSource& source);
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape = {});
+
+// Whether file starts as a compound document (the container of .xls files,
+// and of packages encrypted with a password).
+bool IsCompoundDocument(const Bytes& file);
+// The names of the streams at the top of a compound document. Throws
+// UserError when file is none.
+std::vector<std::string> CompoundStreamNames(const Bytes& file);
 
 }  // namespace orvanel

@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cell_text.h"
+#include "date_serial.h"
 #include "sheet_builder.h"
 #include "shell/user_error.h"
+#include "xls_workbook.h"
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
 #include "xlsx_zip_reader.h"
@@ -67,12 +70,16 @@ class RelationshipsHandler final : public XmlHandler {
   }
 };
 
-// The r:id and the name of the workbook's first <sheet>.
+// The r:id and the name of the workbook's first <sheet>, and its date system.
 class FirstSheetHandler final : public XmlHandler {
  public:
   std::string id, name;
+  bool date1904 = false;
 
   void Start(const XmlStream& xml, const XmlTag& tag) override {
+    std::string value;
+    if (xml.Inside({"workbook", "workbookPr"}) && tag.Attribute("date1904", value))
+      date1904 = value == "1" || value == "true";
     if (found_ || !xml.Inside({"sheets", "sheet"})) return;
     found_ = true;
     tag.Attribute("id", id, true);
@@ -94,6 +101,7 @@ bool InStringText(const XmlStream& xml, std::string_view item) {
 class SharedStrings final : public XmlHandler {
  public:
   std::size_t size() const { return ends_.size(); }
+  std::size_t TextBytes() const { return text_.size(); }
   std::string_view operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(text_).substr(begin, ends_[index] - begin);
@@ -118,8 +126,13 @@ class SharedStrings final : public XmlHandler {
 // The cells of a sheet part, put into rows as they are met.
 class CellsHandler final : public XmlHandler {
  public:
-  CellsHandler(const SheetShape& shape, const SharedStrings& strings, std::string sheetName)
-      : strings_(strings), sheetName_(std::move(sheetName)), cells_(shape, kXlsxMaxRows, 0) {}
+  // dayZero: the day that the workbook's date system counts as 0.
+  CellsHandler(const SheetShape& shape, const SharedStrings& strings, std::string sheetName,
+               std::int64_t dayZero)
+      : strings_(strings),
+        sheetName_(std::move(sheetName)),
+        dayZero_(dayZero),
+        cells_(shape, kXlsxMaxRows, 0) {}
 
   // The sheet's bytes read so far, which bound the memory its cells may take.
   void SetBytesRead(std::size_t bytes) { cells_.SetSheetBytes(bytes); }
@@ -199,6 +212,7 @@ class CellsHandler final : public XmlHandler {
   std::string CellText() const {
     if (type_ == "inlineStr") return DecodeEscapes(inlineText_);
     if (type_ == "s") {
+      if (value_.empty()) return value_;  // <v/>: written for a cell left empty
       std::size_t index = 0;
       const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), index);
       if (result.ec != std::errc() || index >= strings_.size())
@@ -206,7 +220,12 @@ class CellsHandler final : public XmlHandler {
       return std::string(strings_[index]);
     }
     if (type_ == "str") return DecodeEscapes(value_);
-    if (!type_.empty() && type_ != "n") return value_;  // b (0 or 1), e (error), d (ISO date)
+    if (type_ == "d") {
+      // An ISO date gives its serial number, as a date stored as a number does.
+      const auto serial = IsoDateSerial(value_, dayZero_);
+      return serial ? NumberText(*serial) : value_;
+    }
+    if (!type_.empty() && type_ != "n") return value_;  // b (0 or 1), e (error)
     double number = 0;
     const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), number);
     if (result.ec != std::errc() || result.ptr != value_.data() + value_.size()) return value_;
@@ -215,6 +234,7 @@ class CellsHandler final : public XmlHandler {
 
   const SharedStrings& strings_;
   std::string sheetName_;
+  std::int64_t dayZero_;
   SheetBuilder cells_;
   std::size_t row_ = 0, column_ = 0;
   bool firstRow_ = true, firstCell_ = true, formula_ = false;
@@ -245,8 +265,10 @@ class XlsxReader {
 
     SharedStrings strings;
     Parse(stringsPart, strings);
-    CellsHandler cells(shape_, strings, firstSheet.name);
-    std::size_t read = 0;
+    CellsHandler cells(shape_, strings, firstSheet.name, firstSheet.date1904 ? kDayZero1904 : kDayZero1900);
+    // The shared strings count with the sheet's own bytes: a cell may take
+    // any of them.
+    std::size_t read = strings.TextBytes();
     if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
       Corrupt("нет части «" + sheetPart + "»");
     return cells.Take();
@@ -286,6 +308,18 @@ class XlsxReader {
 }  // namespace
 
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
+  // A package encrypted with a password is kept inside a compound document.
+  if (IsCompoundDocument(file)) {
+    std::vector<std::string> streams;
+    try {
+      streams = CompoundStreamNames(file);
+    } catch (const UserError&) {
+      // Not even a compound document: no workbook of any kind.
+    }
+    if (std::find(streams.begin(), streams.end(), "EncryptionInfo") != streams.end())
+      throw UserError("книга защищена паролем.");
+    throw UserError("не книга .xlsx или повреждён.");
+  }
   return XlsxReader(file, shape, inflateLimit).ReadFirstSheet();
 }
 

@@ -3,7 +3,9 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "shell/user_error.h"
 
@@ -58,18 +60,39 @@ class MemoryArchive {
 
 struct ZipReader::Archive {
   explicit Archive(const Bytes& bytes) : memory(bytes) {}
+  ~Archive() {
+    if (file) unzClose(file);  // closes a member left open too
+  }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
   MemoryArchive memory;
   unzFile file = nullptr;
 };
 
-ZipReader::ZipReader(const Bytes& bytes, std::uint64_t inflateLimit)
+ZipReader::ZipReader(const Bytes& bytes, std::uint64_t inflateLimit, const std::string& format)
     : archive_(std::make_unique<Archive>(bytes)), limit_(inflateLimit) {
   zlib_filefunc64_def functions = archive_->memory.Functions();
   archive_->file = unzOpen2_64("", &functions);
-  if (!archive_->file) throw UserError("не книга .xlsx или повреждён.");
+  if (!archive_->file) throw UserError("не книга " + format + " или повреждён.");
+  RefuseDuplicateNames();
 }
 
-ZipReader::~ZipReader() { unzClose(archive_->file); }  // closes a member left open too
+void ZipReader::RefuseDuplicateNames() {
+  std::vector<std::pair<std::string, std::string>> names;  // in lower case, as written
+  for (std::string& name : Names()) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.emplace_back(std::move(lower), std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  const auto twice = std::adjacent_find(names.begin(), names.end(),
+                                        [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (twice != names.end())
+    throw UserError("в книге две части с именем «" + twice->second +
+                    "», и неясно, какая из них верна; такая книга не читается.");
+}
+
+ZipReader::~ZipReader() = default;
 
 bool ZipReader::Inflate(const std::string& name, const Sink& sink) {
   unzFile file = archive_->file;

@@ -1,5 +1,5 @@
 #pragma once
-// The zip archive of an .xlsx package, read from memory: its members
+// The zip archive of an .xlsx or .ods package, read from memory: its members
 // inflated piece by piece, each within a limit, never whole.
 
 #include <cstddef>
@@ -16,8 +16,9 @@ namespace orvanel {
 class ZipReader {
  public:
   // Borrows bytes, which must outlive the reader. Throws UserError when they
-  // are not a zip archive.
-  ZipReader(const Bytes& bytes, std::uint64_t inflateLimit);
+  // are not a zip archive (naming the format, ".xlsx"), or when two members
+  // have one name in any letter case, so that which one is meant is unclear.
+  ZipReader(const Bytes& bytes, std::uint64_t inflateLimit, const std::string& format = ".xlsx");
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
@@ -34,6 +35,7 @@ class ZipReader {
   [[noreturn]] static void Fail(const std::string& part);
 
  private:
+  void RefuseDuplicateNames();
   [[noreturn]] void TooLarge(const std::string& part) const;
 
   struct Archive;

@@ -31,6 +31,18 @@ bool XmlTag::Attribute(std::string_view local, std::string& value, bool inNamesp
   return false;
 }
 
+bool XmlTag::AttributeOf(std::string_view uri, std::string_view local, std::string& value) const {
+  for (const char** at = attributes_; at[0]; at += 2) {
+    const std::string_view name(at[0]);
+    if (name.size() == uri.size() + 1 + local.size() && name.substr(0, uri.size()) == uri &&
+        name[uri.size()] == kSeparator && name.substr(uri.size() + 1) == local) {
+      value = at[1];
+      return true;
+    }
+  }
+  return false;
+}
+
 XmlStream::XmlStream(XmlHandler& handler)
     : handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
   if (!parser_) throw std::bad_alloc();
@@ -57,6 +69,10 @@ void XmlStream::Guarded(Call call) {
 void XmlStream::OnStart(void* self, const char* name, const char** attributes) {
   auto& stream = *static_cast<XmlStream*>(self);
   stream.Guarded([&] {
+    // No workbook part nests deeper than a few levels; a deeper one would
+    // make the parser and the open names grow with every level.
+    if (stream.depth_ >= kMaxXmlDepth)
+      throw XmlError("элементы вложены глубже " + std::to_string(kMaxXmlDepth) + " уровней");
     const std::string_view local = LocalName(name);
     if (stream.depth_ < stream.open_.size())
       stream.open_[stream.depth_].assign(local);

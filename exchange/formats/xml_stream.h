@@ -32,6 +32,10 @@ class XmlTag {
   // Sets value to the attribute found by its local name; with inNamespace
   // set, only an attribute of a namespace ("r:id") matches.
   bool Attribute(std::string_view local, std::string& value, bool inNamespace = false) const;
+  // The same for the attribute of the namespace uri alone, where formats
+  // give one local name in two namespaces ("office:value-type" beside
+  // "calcext:value-type").
+  bool AttributeOf(std::string_view uri, std::string_view local, std::string& value) const;
 
  private:
   std::string_view name_;
@@ -49,6 +53,9 @@ class XmlHandler {
   // Character data, in as many pieces as the parser likes.
   virtual void Text(const XmlStream& /*xml*/, std::string_view /*text*/) {}
 };
+
+// The deepest nesting of elements a stream reads; deeper is an XmlError.
+constexpr std::size_t kMaxXmlDepth = 256;
 
 class XmlStream {
  public:

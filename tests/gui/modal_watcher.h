@@ -2,9 +2,11 @@
 // Answers the modal windows a GUI test provokes, so that no test waits on
 // one. A message box is recorded and answered by the button named first in
 // answers (closed when none is named); the kind question is answered with
-// the table name named first in answers (declined when none is named).
+// the table name named first in answers (declined when none is named), and
+// an input dialog with the text named first (cancelled when none is named).
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,6 +28,7 @@ class ModalWatcher {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) Answer(box);
       if (auto* kinds = qobject_cast<KindDialog*>(modal)) Answer(kinds);
+      if (auto* question = qobject_cast<QInputDialog*>(modal)) Answer(question);
     });
     timer_.start();
   }
@@ -36,6 +39,7 @@ class ModalWatcher {
   std::function<void()> whenShown;
   std::deque<std::string> answers;
   std::vector<std::string> offeredKinds;  // the names the last kind question listed
+  std::vector<std::string> questions;     // the texts of the input dialogs
   std::vector<std::string> fittingKinds;  // those of them it marked as fitting the file
   std::string preselectedKind;            // the one it offered first
 
@@ -58,6 +62,16 @@ class ModalWatcher {
         return;
       }
     box->reject();
+  }
+  // A text or a choice asked for: the next answer, or cancelled when none.
+  void Answer(QInputDialog* dialog) {
+    questions.push_back(dialog->labelText().toStdString());
+    if (answers.empty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->setTextValue(QString::fromStdString(NextAnswer()));
+    dialog->accept();
   }
   void Answer(KindDialog* dialog) {
     offeredKinds.clear();

@@ -1,0 +1,27 @@
+#pragma once
+// .ods workbooks (the OpenDocument spreadsheet): written as a zip package
+// streamed through minizip, read with minizip and libexpat as a stream, the
+// parts never inflated whole. The reader takes a file's bytes and throws
+// UserError naming no file; ReadWorkbook adds it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sheet.h"
+#include "tables/container.h"
+
+namespace orvanel {
+
+// The largest sheet spreadsheet programs open.
+constexpr std::size_t kOdsMaxRows = 1048576;
+constexpr std::size_t kOdsMaxColumns = 16384;
+
+// No part of an .ods package is inflated past this many bytes.
+constexpr std::uint64_t kOdsPartLimit = std::uint64_t{1} << 30;
+
+void WriteOds(const std::string& path, const SheetSource& source);
+SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape = {},
+                       std::uint64_t inflateLimit = kOdsPartLimit);
+
+}  // namespace orvanel

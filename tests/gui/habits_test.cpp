@@ -1,0 +1,189 @@
+// What people bring from spreadsheet programs: sorting the view, row numbers,
+// going to a row, cell ranges, recent files, saving without a dialog, a new
+// table, a record typed into the blank last row, colour on several rows, the
+// status bar and F10.
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "window_fixture.h"
+
+namespace orvanel::test {
+namespace {
+
+const FileKind& Skills() { return *FindFileKind("skillname-e.dat"); }
+const FileKind& Words() { return *FindFileKind("obscene-e.dat"); }
+
+Rows SkillRows() {
+  return {{"10", "1", W("Щит"), "a"}, {"9", "2", W("Лук"), "b"}, {"100", "1", W("Меч"), "c"}};
+}
+
+class HabitsTest : public WindowTest {
+ protected:
+  // The view's column, top to bottom, with the row numbers it shows.
+  std::vector<std::string> Shown(int column) const {
+    QAbstractItemModel* model = window.view()->model();
+    std::vector<std::string> cells;
+    for (int r = 0; r < model->rowCount(); ++r)
+      cells.push_back(model->headerData(r, Qt::Vertical).toString().toStdString() + ":" +
+                      model->index(r, column).data().toString().toStdString());
+    return cells;
+  }
+  void ClickHeader(int column) {
+    QHeaderView* header = window.view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+};
+
+TEST_F(HabitsTest, AHeaderClickSortsTheViewAndSaveKeepsTheFileOrder) {
+  OpenTable("skillname-e.dat", SkillRows());
+  struct Case {
+    int column;
+    std::vector<std::string> shown;  // row number: cell
+  };
+  const Case cases[] = {
+      {0, {"2:9", "1:10", "3:100", "4:"}},     // numbers as numbers; the blank row last
+      {0, {"3:100", "1:10", "2:9", "4:"}},     // the other way
+      {0, {"1:10", "2:9", "3:100", "4:"}},     // back to the file's order
+      {2, {"2:Лук", "3:Меч", "1:Щит", "4:"}},  // texts alphabetically
+  };
+  for (const Case& c : cases) {
+    ClickHeader(c.column);
+    EXPECT_EQ(Shown(c.column), c.shown) << "column " << c.column;
+  }
+  // F3 and row commands follow the view's order; Ctrl+S writes the file's.
+  Press({Qt::Key_S, Qt::ControlModifier});
+  EXPECT_EQ(SavedRows("skillname-e.dat", Skills()), SkillRows());
+}
+
+TEST_F(HabitsTest, GoToARowByItsNumberOrItsFirstCell) {
+  OpenTable("skillname-e.dat", SkillRows());
+  struct Case {
+    const char* answer;
+    int row;  // the current row afterwards
+    bool refused;
+  };
+  const Case cases[] = {{"3", 2, false}, {"=9", 1, false}, {"1", 0, false}, {"99", 0, true}, {"=7", 0, true}};
+  for (const Case& c : cases) {
+    boxes.texts.clear();
+    boxes.answers = {c.answer};
+    Press({Qt::Key_G, Qt::ControlModifier});
+    EXPECT_EQ(window.grid().FocusedRow(), c.row) << c.answer;
+    EXPECT_EQ(boxes.texts.size(), c.refused ? 1u : 0u) << c.answer;
+    EXPECT_EQ(QApplication::focusWidget(), window.view()) << c.answer;
+  }
+}
+
+TEST_F(HabitsTest, ARangeOfCellsIsCopiedAsItIs) {
+  OpenTable("skillname-e.dat", SkillRows());
+  SetCurrent(1, 0);
+  PressAll({{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}});
+  Press({Qt::Key_C, Qt::ControlModifier});
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1\tЩит\r\n2\tЛук\r\n");
+  Press({Qt::Key_X, Qt::ControlModifier});
+  EXPECT_EQ(RowsOf(window.grid()),
+            (Rows{{"10", "", "", "a"}, {"9", "", "", "b"}, {"100", "1", W("Меч"), "c"}}));
+  SetCurrent(1, 1);
+  Press({Qt::Key_V, Qt::ControlModifier});
+  EXPECT_EQ(Cell(2, 2), W("Лук"));
+}
+
+TEST_F(HabitsTest, TheColourGoesToEverySelectedRowInOneStep) {
+  const Rows rows = {{"1", "000000", "FF102030", "a", "none", "00000000", "", ""},
+                     {"2", "000000", "FF000000", "b", "none", "00000000", "", ""},
+                     {"3", "000000", "FF000000", "c", "none", "00000000", "", ""},
+                     {"4", "000000", "FF000000", "d", "none", "00000000", "", ""}};
+  OpenTable("systemmsg-e.dat", rows);
+  SetCurrent(3, 0);
+  PressAll({{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
+  dialogs.colourAnswers = {0x0000FFu};
+  window.action(kColourSelectionCommand)->trigger();
+  EXPECT_EQ(dialogs.initialColours, std::vector<std::uint32_t>{0x302010u})
+      << "the first selected row's colour";
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(2, r), r < 3 ? "FFFF0000" : "FF000000") << r;
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(RowsOf(window.grid()), rows);
+}
+
+TEST_F(HabitsTest, CtrlSSavesToTheTablesOwnFileWithoutADialog) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  SetCurrent(1, 0);
+  Type(QStringLiteral("two"));
+  Press({Qt::Key_Return});
+  Press({Qt::Key_S, Qt::ControlModifier});
+  EXPECT_TRUE(dialogs.suggestedNames.empty()) << "no dialog";
+  EXPECT_EQ(SavedRows("obscene-e.dat", Words()), (Rows{{"1", "two"}}));
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_NE(window.statusBar()->currentMessage().toStdString().find("Сохранено"), std::string::npos);
+  EXPECT_EQ(QApplication::focusWidget(), window.view());
+}
+
+TEST_F(HabitsTest, ANewTableTakesRecordsTypedIntoItsBlankLastRow) {
+  boxes.answers = {"obscene-e.dat"};
+  Press({Qt::Key_N, Qt::ControlModifier});
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  ASSERT_EQ(window.grid().RowCount(), 1);
+  SetCurrent(0, 0);
+  Type(QStringLiteral("7"));
+  Press({Qt::Key_Tab});
+  Type(QStringLiteral("word"));
+  Press({Qt::Key_Return});
+  EXPECT_EQ(RowsOf(window.grid()), (Rows{{"7", "word"}}));
+  EXPECT_EQ(window.grid().RowCount(), 2) << "a blank last row follows the new record";
+  // A new table has no file yet: Ctrl+S asks for one.
+  dialogs.saveAnswers.push_back(folder.File("words"));
+  Press({Qt::Key_S, Qt::ControlModifier});
+  EXPECT_EQ(SavedRows("words.dat", Words()), (Rows{{"7", "word"}}));
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 words.dat");
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(window.grid().RowCount(), 1) << "each typed record is one step";
+}
+
+TEST_F(HabitsTest, TheRecentFilesAreListedAndAGoneOneIsGreyed) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  OpenTable("itemname-e.dat", {{"5", "a", "", "", "00000000"}});
+  std::remove(folder.File("obscene-e.dat").c_str());
+  QMenu* recent = window.recentMenu();
+  emit recent->aboutToShow();
+  std::vector<std::pair<std::string, bool>> items;
+  for (QAction* item : recent->actions()) items.emplace_back(item->text().toStdString(), item->isEnabled());
+  const std::vector<std::pair<std::string, bool>> expected = {{folder.File("itemname-e.dat"), true},
+                                                              {folder.File("obscene-e.dat"), false}};
+  EXPECT_EQ(items, expected);
+  OpenTable("obscene-e.dat", {{"2", "back"}});
+  emit recent->aboutToShow();
+  recent->actions().at(1)->trigger();
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+}
+
+TEST_F(HabitsTest, TheStatusBarTellsRowsFilterCurrentCellAndSelection) {
+  OpenTable("skillname-e.dat", SkillRows());
+  SetCurrent(2, 1);
+  Press({Qt::Key_Down, Qt::ShiftModifier});
+  const std::string status = window.statusText()->text().toStdString();
+  for (const char* part : {"Строк: 3", "строка 3, столбец «Название»", "выделено ячеек: 2"})
+    EXPECT_NE(status.find(part), std::string::npos) << part << " in " << status;
+  Press({Qt::Key_L, Qt::ControlModifier});
+  Type(QStringLiteral("Лук"));
+  EXPECT_NE(window.statusText()->text().toStdString().find("показано: 1"), std::string::npos)
+      << window.statusText()->text().toStdString();
+}
+
+TEST_F(HabitsTest, F10OpensTheFirstMenu) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  Press({Qt::Key_F10});
+  ASSERT_NE(window.menuBar()->activeAction(), nullptr);
+  EXPECT_EQ(window.menuBar()->activeAction()->text().toStdString(), "Файл");
+  Press({Qt::Key_Escape});
+  Press({Qt::Key_Escape});
+}
+
+}  // namespace
+}  // namespace orvanel::test
