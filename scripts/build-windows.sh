@@ -2,7 +2,9 @@
 # Cross-builds the Windows programs on Debian: mingw-w64 for the compiler,
 # the libraries from Debian's source packages, wine64 to run what was built.
 # Usage: scripts/build-windows.sh [--cli-only] [--tests] OUT
-#   --cli-only  only orvanel-dat.exe (no Qt, no editor, no installer)
+#   --cli-only  only orvanel-dat.exe and its installer (no Qt, no editor);
+#               the editor is not built for Windows yet, so for now this is
+#               what every run builds
 #   --tests     also the test programs, in build-windows/ of the clone
 # The sources and the built libraries are kept in a cache folder outside the
 # clone ($ORVANEL_WINDOWS_CACHE, else ~/.cache/orvanel-windows), one folder
@@ -30,6 +32,9 @@ jobs=${ORVANEL_JOBS:-$(nproc)}
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
 triplet=x86_64-w64-mingw32
 mkdir -p "$cache"
+# One run at a time uses the cache; another waits for it.
+exec 9>"$cache/.lock"
+flock 9
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
@@ -37,8 +42,7 @@ as_root=()
 # ---- tools from the machine's own archive ----
 install_tools() {
   local packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools wine64 dpkg-dev cmake ninja-build
-    pkg-config xz-utils)
-  [ "$cli_only" = 1 ] || packages+=(msitools)
+    pkg-config xz-utils wixl)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -181,6 +185,8 @@ build_libraries() {
   [ -e "$prefix/.built" ] && return 0
   echo "build-windows: cross-building $key into $prefix"
   rm -rf "$prefix" && mkdir -p "$prefix"
+  # Older sets of libraries are not needed again.
+  find "$cache" -maxdepth 1 -name 'prefix-*' ! -path "$prefix" -exec rm -rf {} +
   cross_configure "${sources[expat]}/expat" "$prefix/work/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
   # Debian's patches test "XML_DTD == 1", as its own autotools build defines
@@ -201,15 +207,27 @@ build_project() {
   rm -f "$build/CMakeCache.txt"  # the libraries' paths may name an older prefix
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
-    -DORVANEL_BUILD_GUI=$([ "$cli_only" = 1 ] && echo OFF || echo ON) \
+    -DORVANEL_BUILD_GUI=OFF \
     -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
   nice cmake --build "$build" --parallel "$jobs"
   mkdir -p "$out"
   cp "$build/orvanel-dat.exe" "$out/"
 }
 
+# The installer of what was built.
+build_installer() {
+  local version
+  version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  # wixl takes the files' sources relative to the folder it runs in.
+  (cd "$out" && wixl -a x64 -D Version="$version" -D ProgramsDir=. -o OrvanelDatEditor.msi \
+    "$root/install/windows/orvanel.wxs")
+}
+
+[ "$cli_only" = 1 ] ||
+  echo "build-windows: the editor is not built for Windows yet (no cross-built Qt); building the tool alone"
 install_tools
 private_apt
 build_libraries
 build_project
-echo "build-windows: $out/orvanel-dat.exe"
+build_installer
+echo "build-windows: $out/orvanel-dat.exe, $out/OrvanelDatEditor.msi"
