@@ -4,8 +4,9 @@
 #   1. layering: no Qt below platform/, no include of an upper layer
 #   2. format: clang-format on the changed files (scripts/check-format.sh)
 #   3. the normal build into build/ with warnings as errors, every test suite
-#   4. the .deb built from build/ and checked (scripts/check-package.sh)
-#   5. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
+#   4. clang-tidy on the changed sources (scripts/check-tidy.sh)
+#   5. the .deb built from build/ and checked (scripts/check-package.sh)
+#   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
 # ./test.sh quick runs stage 3 alone.
@@ -27,6 +28,9 @@ stage "build with warnings as errors, tests"
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 [ "${1:-}" = quick ] && exit 0
+
+stage "clang-tidy on the changed sources"
+scripts/check-tidy.sh
 
 stage "the .deb package and its files"
 scripts/check-package.sh build

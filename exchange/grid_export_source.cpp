@@ -42,12 +42,14 @@ void GridSheetSource::RowWritten(std::size_t row) const {
 
 std::vector<int> LayoutPixels(const FileKind& kind) {
   std::vector<int> pixels;
+  pixels.reserve(kind.columns.size());
   for (const ColumnSpec& column : kind.columns) pixels.push_back(column.width);
   return pixels;
 }
 
 std::vector<int> LayoutPixels(const Grid& grid) {
   std::vector<int> pixels;
+  pixels.reserve(static_cast<std::size_t>(grid.ColumnCount()));
   for (int c = 0; c < grid.ColumnCount(); ++c) pixels.push_back(grid.Column(c).width);
   return pixels;
 }

@@ -13,7 +13,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
-  packages+=(clang libclang-rt-dev clang-format git)
+  packages+=(clang libclang-rt-dev clang-format clang-tidy git)
   # msginit, msgfilter and msgmerge for the translation round trip.
   packages+=(gettext)
   # The package and its checks: the .deb (cpack, dpkg-shlibdeps), lintian,

@@ -240,7 +240,7 @@ class Editor {
   // last row of a kind that takes new records adds a row for it.
   void EditCell(int column, int row, const std::string& text);
   // Several cells changed as one edit; changes that change nothing are left out.
-  void EditCells(std::vector<CellChange> changes);
+  void EditCells(const std::vector<CellChange>& changes);
   // The spreadsheet commands; without them Export, Synchronise and Import do nothing.
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
   // The PO files; without them the translation commands do nothing.
@@ -303,7 +303,7 @@ class Editor {
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
   const FileKind& KindToOpen(const std::string& path);
-  void Apply(const GridEdit& edit, bool forward);
+  void Apply(GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();
   // Judges the cells of edit anew, or forgets every mark when rows moved.

@@ -123,6 +123,7 @@ GridEdit RemoveRows(Grid& grid, std::vector<int> rows) {
     if (row >= 0 && row < grid.RowCount() - 1) edit.rows.push_back(row);
   for (int row : edit.rows) {
     std::vector<std::string> cells;
+    cells.reserve(static_cast<std::size_t>(grid.ColumnCount()));
     for (int c = 0; c < grid.ColumnCount(); ++c) cells.emplace_back(grid.CellRef(c, row));
     edit.removed.push_back(std::move(cells));
   }

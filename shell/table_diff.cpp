@@ -113,7 +113,8 @@ RowMatches MatchByRecordKey(const FileKind& kind, const CellTable& before, const
     const TableRecord& match = *found->second;
     for (int offset = 0;
          record.firstRow + offset <= record.lastRow && match.firstRow + offset <= match.lastRow; ++offset)
-      matches[static_cast<std::size_t>(record.firstRow + offset)] = match.firstRow + offset;
+      matches[static_cast<std::size_t>(record.firstRow) + static_cast<std::size_t>(offset)] =
+          match.firstRow + offset;
   }
   return matches;
 }

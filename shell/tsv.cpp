@@ -1,5 +1,7 @@
 #include "tsv.h"
 
+#include <utility>
+
 namespace orvanel {
 namespace {
 
@@ -24,6 +26,29 @@ bool AtSeparator(std::string_view text, std::size_t at) {
   return at >= text.size() || text[at] == '\t' || text[at] == '\r' || text[at] == '\n';
 }
 
+// The cell of the quoted text that starts with the quote at at: up to the
+// quote that a separator follows, a doubled quote inside standing for one.
+// Sets at past its closing quote; false, with at left, when no quote closes
+// it (the quote is then literal).
+bool ReadQuotedCell(std::string_view text, std::size_t& at, std::string& cell) {
+  std::string quoted;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] != '"') {
+      quoted += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '"') {
+      quoted += '"';
+      ++i;
+    } else if (AtSeparator(text, i + 1)) {
+      cell = std::move(quoted);
+      at = i + 1;
+      return true;
+    } else {
+      quoted += '"';
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string EncodeTsv(const TextRows& rows) {
@@ -44,30 +69,7 @@ TextRows DecodeTsv(std::string_view text) {
   std::string cell;
   std::size_t at = 0;
   while (at < text.size()) {
-    if (text[at] == '"') {
-      // A quoted cell runs to the quote that a separator follows; a doubled
-      // quote inside stands for one. A quote with no such end is literal.
-      std::string quoted;
-      std::size_t i = at + 1;
-      bool closed = false;
-      for (; i < text.size(); ++i) {
-        if (text[i] != '"') {
-          quoted += text[i];
-        } else if (i + 1 < text.size() && text[i + 1] == '"') {
-          quoted += '"';
-          ++i;
-        } else if (AtSeparator(text, i + 1)) {
-          closed = true;
-          break;
-        } else {
-          quoted += '"';
-        }
-      }
-      if (closed) {
-        cell = std::move(quoted);
-        at = i + 1;
-      }
-    }
+    if (text[at] == '"') ReadQuotedCell(text, at, cell);
     while (at < text.size() && !AtSeparator(text, at)) cell += text[at++];
     if (at >= text.size()) break;
     const char separator = text[at++];

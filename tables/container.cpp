@@ -210,7 +210,8 @@ void NoteFrame(const LoadBuffer& data, RecordsRead records, ReadStats& stats, st
   stats.recordsPromised = PromisedRecords(data, hiddenRecords);
   stats.headerMatched = CheckHeader(data) == kDatHeaderSize;
   stats.endsAtTrailer = data.Size() >= trailer.size() && records.end == data.Size() - trailer.size() &&
-                        std::equal(trailer.begin(), trailer.end(), data.bytes().end() - trailer.size());
+                        std::equal(trailer.begin(), trailer.end(),
+                                   data.bytes().end() - static_cast<std::ptrdiff_t>(trailer.size()));
 }
 
 void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {

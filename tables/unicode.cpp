@@ -94,39 +94,47 @@ char32_t NextCodePoint(const Units& units, std::size_t& i) {
   return c;
 }
 
+using ReverseTableRef = const std::array<unsigned char, 0x10000>&;
+
+// The cp1251 byte of the character cp, or of cp joined with the combining
+// mark after it (*mark, when one follows) where cp1251 has the composed
+// letter, which sets joined. 0 where cp1251 has no byte, as for a mark with
+// nothing to join. The one rule of every conversion into cp1251.
+unsigned char Cp1251ByteOf(ReverseTableRef reverse, char32_t cp, const char32_t* mark, bool& joined) {
+  joined = false;
+  if (mark) {
+    if (auto composed = Compose(cp, *mark)) {
+      cp = *composed;
+      joined = true;
+    }
+  }
+  if (IsCombiningMark(cp)) return 0;
+  return cp <= 0xFFFF ? reverse[cp] : 0;
+}
+
 // Shared conversion, writing at to and advancing it: strict refuses (returns
 // false) what lenient replaces or drops.
 template <typename Units>
 bool ConvertInto(char*& to, const Units& units, bool strict, std::size_t* replaced) {
   const auto& reverse = ReverseTable();
   std::size_t i = 0;
-  while (i < units.size()) {
-    if (units[i] == 0) {
-      if (strict) return false;
-      break;
-    }
-    char32_t cp = NextCodePoint(units, i);
-    // Join a following combining mark where cp1251 has the composed letter.
-    if (i < units.size() && IsCombiningMark(units[i])) {
-      if (auto composed = Compose(cp, units[i])) {
-        cp = *composed;
-        ++i;
-      }
-    }
-    if (IsCombiningMark(cp)) {
-      if (strict) return false;
-      continue;  // a mark with nothing to join is dropped
-    }
-    const unsigned char byte = cp <= 0xFFFF ? reverse[cp] : 0;
+  while (i < units.size() && units[i] != 0) {
+    const char32_t cp = NextCodePoint(units, i);
+    const char32_t next = i < units.size() ? units[i] : 0;
+    bool joined = false;
+    const unsigned char byte = Cp1251ByteOf(reverse, cp, IsCombiningMark(next) ? &next : nullptr, joined);
+    if (joined) ++i;
     if (byte != 0) {
       *to++ = static_cast<char>(byte);
-    } else {
-      if (strict) return false;
-      *to++ = '?';
-      if (replaced) ++*replaced;
+      continue;
     }
+    if (strict) return false;
+    if (IsCombiningMark(cp)) continue;  // a mark with nothing to join is dropped
+    *to++ = '?';
+    if (replaced) ++*replaced;
   }
-  return true;
+  // A zero unit ends the text; strict refuses it.
+  return !(strict && i < units.size());
 }
 
 template <typename Units>
@@ -303,26 +311,22 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
       ++i;
       continue;
     }
-    auto cp = NextUtf8(utf8, i);
+    const auto cp = NextUtf8(utf8, i);
     if (!cp || *cp == 0) {
       done = false;
       break;
     }
-    // Join a following combining mark where cp1251 has the composed letter.
     std::size_t after = i;
-    if (after < utf8.size() && MayStartMark(byteAt(after))) {
-      if (auto mark = NextUtf8(utf8, after); mark && IsCombiningMark(*mark)) {
-        if (auto composed = Compose(*cp, *mark)) {
-          cp = *composed;
-          i = after;
-        }
-      }
-    }
-    const unsigned char byte = *cp <= 0xFFFF ? reverse[*cp] : 0;
-    if (IsCombiningMark(*cp) || byte == 0) {
+    std::optional<char32_t> mark;
+    if (after < utf8.size() && MayStartMark(byteAt(after))) mark = NextUtf8(utf8, after);
+    const bool markFollows = mark && IsCombiningMark(*mark);
+    bool joined = false;
+    const unsigned char byte = Cp1251ByteOf(reverse, *cp, markFollows ? &*mark : nullptr, joined);
+    if (byte == 0) {
       done = false;
       break;
     }
+    if (joined) i = after;
     *to++ = static_cast<char>(byte);
   }
   out.resize(static_cast<std::size_t>(to - out.data()));

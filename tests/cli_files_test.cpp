@@ -56,7 +56,7 @@ ToolRun AsProcess(const std::vector<std::string>& args, const std::string& stdou
 
 // NPC names of many rows of varied letters: the table, its CSV and every
 // workbook made of it, compressed or not, are far beyond kLimit.
-constexpr rlim_t kLimit = 64 * 1024;
+constexpr rlim_t kLimit = rlim_t{64} * 1024;
 constexpr int kManyNpcs = 10000;
 Bytes ManyNpcs() {
   Rows rows;

@@ -260,6 +260,23 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   EXPECT_EQ(window.title, saved + "*");
 }
 
+TEST_F(EditorTest, AnEditOfManyCellsUndoesAndRedoesAsOne) {
+  OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0}), Dword(8), B({2, 'c', 0})}), 2));
+  // Texts of other lengths than before, and one cell changed twice.
+  editor.EditCells({{1, 0, {}, "longer text"}, {1, 1, {}, ""}, {0, 0, {}, "70"}, {1, 0, {}, "again"}});
+  const Rows edited = RowsOf(grid);
+  EXPECT_EQ(grid.GetCellText(1, 0), "again");
+  editor.Undo();
+  EXPECT_EQ(grid.GetCellText(0, 0), "7");
+  EXPECT_EQ(grid.GetCellText(1, 0), "ab");
+  EXPECT_EQ(grid.GetCellText(1, 1), "c");
+  editor.Redo();
+  EXPECT_EQ(RowsOf(grid), edited);
+  editor.Undo();
+  editor.Redo();
+  EXPECT_EQ(RowsOf(grid), edited) << "the history keeps both texts through many swaps";
+}
+
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {
   struct FakeSheets : SheetCommands {
     int exports = 0;

@@ -275,61 +275,87 @@ void PutEntry(Bytes& out, std::u16string_view name, unsigned type, std::uint32_t
   Put32(out, 0);
 }
 
-// Layout: the Workbook stream's sectors, one directory sector, the FAT
-// sectors, then any DIFAT sectors for FAT ids beyond the header's 109.
-Bytes CompoundDocument(Bytes workbook) {
-  if (workbook.size() < kMiniCutoff) workbook.resize(kMiniCutoff, 0);  // zero padding after the last EOF
-  const std::size_t streamSectors = (workbook.size() + kSector - 1) / kSector;
-  std::size_t fatSectors = 0, difatSectors = 0;
+// Where a compound document of one stream puts its sectors: the stream's,
+// one directory sector, the FAT sectors, then any DIFAT sectors for FAT ids
+// beyond the header's 109.
+struct SectorLayout {
+  std::size_t streamSectors = 0, fatSectors = 0, difatSectors = 0;
+  std::uint32_t directory = 0, firstFat = 0, firstDifat = 0;
+};
+
+SectorLayout LayoutOf(std::size_t streamBytes) {
+  SectorLayout layout;
+  layout.streamSectors = (streamBytes + kSector - 1) / kSector;
+  // The FAT covers its own sectors and the DIFAT's: grown until it holds.
   for (;;) {
-    const std::size_t total = streamSectors + 1 + fatSectors + difatSectors;
+    const std::size_t total = layout.streamSectors + 1 + layout.fatSectors + layout.difatSectors;
     const std::size_t fat = (total + kIdsPerSector - 1) / kIdsPerSector;
     const std::size_t difat =
         fat > kHeaderFatIds ? (fat - kHeaderFatIds + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
-    if (fat == fatSectors && difat == difatSectors) break;
-    fatSectors = fat;
-    difatSectors = difat;
+    if (fat == layout.fatSectors && difat == layout.difatSectors) break;
+    layout.fatSectors = fat;
+    layout.difatSectors = difat;
   }
-  const auto directory = static_cast<std::uint32_t>(streamSectors);
-  const std::uint32_t firstFat = directory + 1;
-  const auto firstDifat = static_cast<std::uint32_t>(firstFat + fatSectors);
+  layout.directory = static_cast<std::uint32_t>(layout.streamSectors);
+  layout.firstFat = layout.directory + 1;
+  layout.firstDifat = static_cast<std::uint32_t>(layout.firstFat + layout.fatSectors);
+  return layout;
+}
 
-  std::vector<std::uint32_t> fat(fatSectors * kIdsPerSector, kFreeSector);
-  for (std::size_t i = 0; i < streamSectors; ++i)
-    fat[i] = i + 1 < streamSectors ? static_cast<std::uint32_t>(i + 1) : kEndOfChain;
-  fat[directory] = kEndOfChain;
-  for (std::size_t i = 0; i < fatSectors; ++i) fat[firstFat + i] = kFatSector;
-  for (std::size_t i = 0; i < difatSectors; ++i) fat[firstDifat + i] = kDifatSector;
+std::vector<std::uint32_t> FatOf(const SectorLayout& layout) {
+  std::vector<std::uint32_t> fat(layout.fatSectors * kIdsPerSector, kFreeSector);
+  for (std::size_t i = 0; i < layout.streamSectors; ++i)
+    fat[i] = i + 1 < layout.streamSectors ? static_cast<std::uint32_t>(i + 1) : kEndOfChain;
+  fat[layout.directory] = kEndOfChain;
+  for (std::size_t i = 0; i < layout.fatSectors; ++i) fat[layout.firstFat + i] = kFatSector;
+  for (std::size_t i = 0; i < layout.difatSectors; ++i) fat[layout.firstDifat + i] = kDifatSector;
+  return fat;
+}
 
-  Bytes out = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+void PutHeader(Bytes& out, const SectorLayout& layout) {
+  out = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   out.resize(out.size() + 16, 0);  // class id
   for (const unsigned value : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u, 0u, 0u, 0u}) Put16(out, value);
   Put32(out, 0);  // directory sectors: always 0 in version 3
-  Put32(out, static_cast<std::uint32_t>(fatSectors));
-  Put32(out, directory);
+  Put32(out, static_cast<std::uint32_t>(layout.fatSectors));
+  Put32(out, layout.directory);
   Put32(out, 0);
   Put32(out, static_cast<std::uint32_t>(kMiniCutoff));
   Put32(out, kEndOfChain);  // no mini FAT
   Put32(out, 0);
-  Put32(out, difatSectors ? firstDifat : kEndOfChain);
-  Put32(out, static_cast<std::uint32_t>(difatSectors));
+  Put32(out, layout.difatSectors ? layout.firstDifat : kEndOfChain);
+  Put32(out, static_cast<std::uint32_t>(layout.difatSectors));
   for (std::size_t i = 0; i < kHeaderFatIds; ++i)
-    Put32(out, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFreeSector);
+    Put32(out, i < layout.fatSectors ? static_cast<std::uint32_t>(layout.firstFat + i) : kFreeSector);
+}
 
+// The DIFAT sectors: the ids of the FAT sectors past the header's, each
+// sector ending with the id of the next.
+void PutDifat(Bytes& out, const SectorLayout& layout) {
+  for (std::size_t d = 0; d < layout.difatSectors; ++d) {
+    for (std::size_t i = 0; i < kIdsPerSector - 1; ++i) {
+      const std::size_t fatIndex = kHeaderFatIds + d * (kIdsPerSector - 1) + i;
+      Put32(out, fatIndex < layout.fatSectors ? static_cast<std::uint32_t>(layout.firstFat + fatIndex)
+                                              : kFreeSector);
+    }
+    Put32(out,
+          d + 1 < layout.difatSectors ? static_cast<std::uint32_t>(layout.firstDifat + d + 1) : kEndOfChain);
+  }
+}
+
+Bytes CompoundDocument(Bytes workbook) {
+  if (workbook.size() < kMiniCutoff) workbook.resize(kMiniCutoff, 0);  // zero padding after the last EOF
+  const SectorLayout layout = LayoutOf(workbook.size());
+  Bytes out;
+  PutHeader(out, layout);
   out.insert(out.end(), workbook.begin(), workbook.end());
-  out.resize(kSector + streamSectors * kSector, 0);
+  out.resize(kSector + layout.streamSectors * kSector, 0);
   PutEntry(out, u"Root Entry", 5, 1, kEndOfChain, 0);
   PutEntry(out, u"Workbook", 2, kNoEntry, 0, static_cast<std::uint32_t>(workbook.size()));
   PutEntry(out, u"", 0, kNoEntry, 0, 0);
   PutEntry(out, u"", 0, kNoEntry, 0, 0);
-  for (const std::uint32_t id : fat) Put32(out, id);
-  for (std::size_t d = 0; d < difatSectors; ++d) {
-    for (std::size_t i = 0; i < kIdsPerSector - 1; ++i) {
-      const std::size_t fatIndex = kHeaderFatIds + d * (kIdsPerSector - 1) + i;
-      Put32(out, fatIndex < fatSectors ? static_cast<std::uint32_t>(firstFat + fatIndex) : kFreeSector);
-    }
-    Put32(out, d + 1 < difatSectors ? static_cast<std::uint32_t>(firstDifat + d + 1) : kEndOfChain);
-  }
+  for (const std::uint32_t id : FatOf(layout)) Put32(out, id);
+  PutDifat(out, layout);
   return out;
 }
 

@@ -99,7 +99,8 @@ iconv_t Descriptor(void* converter) { return static_cast<iconv_t>(converter); }
 CodePageText::CodePageText(unsigned codePage) : codePage_(codePage) {
   if (codePage == kCp1251) return;  // the project's own table, the same on every system
   const iconv_t converter = iconv_open("UTF-8", IconvName(codePage).c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) Unsupported(codePage);
+  // iconv_open tells a failure by the descriptor (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1)) Unsupported(codePage);  // NOLINT(performance-no-int-to-ptr)
   converter_ = converter;
 }
 

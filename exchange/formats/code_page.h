@@ -21,8 +21,8 @@ class CodePageText {
   std::string ToUtf8(std::string_view bytes) const;
 
  private:
-  unsigned codePage_;
-  void* converter_ = nullptr;  // an iconv descriptor, for the pages other than 1251 (not on Windows)
+  [[maybe_unused]] unsigned codePage_;  // read by the Windows conversion only
+  void* converter_ = nullptr;           // an iconv descriptor, for the pages other than 1251 (not on Windows)
 };
 
 }  // namespace orvanel

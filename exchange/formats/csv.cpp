@@ -33,42 +33,50 @@ bool CsvNeedsQuotes(std::string_view text) {
 
 namespace {
 
-// The length of the longest start of bytes that is well-formed UTF-8: no
-// overlong forms, no surrogates, nothing above U+10FFFF.
+// Past the run of ASCII bytes that starts at p, a word at a time where
+// there are eight bytes left.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
+  for (std::uint64_t word; end - p >= 8; p += 8) {
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+// The bytes of the well-formed UTF-8 sequence of more than one byte that
+// starts at p (no overlong form, no surrogate, nothing above U+10FFFF); 0
+// when none starts there.
+std::size_t Utf8SequenceAt(const unsigned char* p, const unsigned char* end) {
+  int more = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (*p >= 0xC2 && *p <= 0xDF) {
+    more = 1;
+  } else if (*p >= 0xE0 && *p <= 0xEF) {
+    more = 2;
+    if (*p == 0xE0) low = 0xA0;
+    if (*p == 0xED) high = 0x9F;
+  } else if (*p >= 0xF0 && *p <= 0xF4) {
+    more = 3;
+    if (*p == 0xF0) low = 0x90;
+    if (*p == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (end - p <= more || p[1] < low || p[1] > high) return 0;
+  for (int k = 2; k <= more; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  return static_cast<std::size_t>(more) + 1;
+}
+
+// The length of the longest start of bytes that is well-formed UTF-8.
 std::size_t Utf8Prefix(std::string_view bytes) {
   const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* p = begin;
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    // Runs of ASCII are passed over a word at a time.
-    for (std::uint64_t word; end - p >= 8; p += 8) {
-      std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ull) break;
-    }
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    int more = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (*p >= 0xC2 && *p <= 0xDF) {
-      more = 1;
-    } else if (*p >= 0xE0 && *p <= 0xEF) {
-      more = 2;
-      if (*p == 0xE0) low = 0xA0;
-      if (*p == 0xED) high = 0x9F;
-    } else if (*p >= 0xF0 && *p <= 0xF4) {
-      more = 3;
-      if (*p == 0xF0) low = 0x90;
-      if (*p == 0xF4) high = 0x8F;
-    } else {
-      return static_cast<std::size_t>(p - begin);
-    }
-    if (end - p <= more || p[1] < low || p[1] > high) return static_cast<std::size_t>(p - begin);
-    for (int k = 2; k <= more; ++k)
-      if ((p[k] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
-    p += more + 1;
+  const auto* end = begin + bytes.size();
+  for (const auto* p = SkipAscii(begin, end); p < end; p = SkipAscii(p, end)) {
+    const std::size_t sequence = Utf8SequenceAt(p, end);
+    if (sequence == 0) return static_cast<std::size_t>(p - begin);
+    p += sequence;
   }
   return bytes.size();
 }
@@ -271,75 +279,109 @@ void ParseCsv(std::string_view text, const CsvReading& how,
   ParseCsvLines(text, how, [&record](const CsvRow& row, std::size_t) { record(row); });
 }
 
-void ParseCsvLines(std::string_view text, const CsvReading& how, const CsvLineRecord& record) {
-  const FieldEndFinder fieldEnd(how.separator);
-  const std::size_t size = text.size();
-  CsvRow row;
-  std::string dropped;  // the text of a field that is not kept
-  std::size_t pos = 0;
-  std::size_t records = 0;     // records begun, empty lines included
-  std::size_t line = 1;        // of the file, at pos
-  std::size_t emptyLines = 0;  // not yet handed on: they are dropped at the end
-  while (pos < size) {
-    ++records;
-    if (text[pos] == '\r' || text[pos] == '\n') {
-      pos = SkipLineEnd(text, pos);
-      ++line;
-      ++emptyLines;
-      continue;
-    }
-    for (; emptyLines > 0; --emptyLines) {
-      row.assign(1, std::string());
-      record(row, line - emptyLines);
-    }
-    const std::size_t recordLine = line;
-    std::size_t fields = 0;
-    std::size_t lastFilled = 0;  // the last field not kept that holds text
-    while (true) {
-      const bool kept = fields < how.maxFields;
-      if (kept && fields == row.size()) row.emplace_back();
-      std::string& cell = kept ? row[fields] : dropped;
-      cell.clear();
-      if (pos < size && text[pos] == '"') {
-        ++pos;
-        while (true) {
-          const std::size_t quote = text.find('"', pos);
-          if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(recordLine, records));
-          const std::string_view quoted = text.substr(pos, quote - pos);
-          line += LineBreaks(quoted);
-          cell.append(quoted);
-          pos = quote + 1;
-          if (pos < size && text[pos] == '"') {
-            cell += '"';
-            ++pos;
-            continue;
-          }
-          break;
-        }
-      }
-      // Unquoted text, or what follows a closing quote, up to the field's end.
-      const std::size_t start = pos;
-      pos = fieldEnd.Find(text, pos);
-      cell.append(text.data() + start, pos - start);
-      ++fields;
-      if (!kept && !cell.empty()) lastFilled = fields;
-      if (pos < size && text[pos] == how.separator) {
-        ++pos;
+namespace {
+
+// Reads a UTF-8 CSV text record by record, counting the file's lines.
+class CsvParser {
+ public:
+  CsvParser(std::string_view text, const CsvReading& how)
+      : text_(text), how_(how), fieldEnd_(how.separator) {}
+
+  void Run(const CsvLineRecord& record) {
+    std::size_t emptyLines = 0;  // not yet handed on: they are dropped at the end
+    while (pos_ < text_.size()) {
+      ++records_;
+      if (text_[pos_] == '\r' || text_[pos_] == '\n') {
+        PassLineEnd();
+        ++emptyLines;
         continue;
       }
-      if (pos < size) {
-        pos = SkipLineEnd(text, pos);
-        ++line;
+      for (; emptyLines > 0; --emptyLines) {
+        row_.assign(1, std::string());
+        record(row_, line_ - emptyLines);
       }
-      break;
+      const std::size_t recordLine = line_;
+      ReadRecord(recordLine);
+      record(row_, recordLine);
     }
-    if (lastFilled > 0 && !how.dropFurther)
-      throw UserError("Строка " + CsvLinePlace(recordLine, records) + ": полей " +
-                      std::to_string(lastFilled) + ", а столбцов в таблице " + std::to_string(how.maxFields) +
-                      ".");
-    row.resize(std::min(fields, how.maxFields));
-    record(row, recordLine);
   }
+
+ private:
+  // Reads the record at pos_ into row_, its fields past maxFields dropped,
+  // and goes past its line end. Throws UserError for a quote left open, or
+  // for a dropped field with text unless dropFurther.
+  void ReadRecord(std::size_t recordLine) {
+    std::size_t fields = 0;
+    std::size_t lastFilled = 0;  // the last field not kept that holds text
+    bool more = true;
+    while (more) {
+      const bool kept = fields < how_.maxFields;
+      if (kept && fields == row_.size()) row_.emplace_back();
+      std::string& cell = kept ? row_[fields] : dropped_;
+      more = ReadField(cell, recordLine);
+      ++fields;
+      if (!kept && !cell.empty()) lastFilled = fields;
+    }
+    if (lastFilled > 0 && !how_.dropFurther)
+      throw UserError("Строка " + CsvLinePlace(recordLine, records_) + ": полей " +
+                      std::to_string(lastFilled) + ", а столбцов в таблице " +
+                      std::to_string(how_.maxFields) + ".");
+    row_.resize(std::min(fields, how_.maxFields));
+  }
+
+  // Reads the field at pos_ into cell; true when a separator follows it,
+  // false at the end of its record (past the line end).
+  bool ReadField(std::string& cell, std::size_t recordLine) {
+    cell.clear();
+    if (pos_ < text_.size() && text_[pos_] == '"') ReadQuoted(cell, recordLine);
+    // Unquoted text, or what follows a closing quote, up to the field's end.
+    const std::size_t start = pos_;
+    pos_ = fieldEnd_.Find(text_, pos_);
+    cell.append(text_.data() + start, pos_ - start);
+    if (pos_ < text_.size() && text_[pos_] == how_.separator) {
+      ++pos_;
+      return true;
+    }
+    if (pos_ < text_.size()) PassLineEnd();
+    return false;
+  }
+
+  // Reads the quoted text that starts at pos_ up to its closing quote, an
+  // inner pair of quotes as one.
+  void ReadQuoted(std::string& cell, std::size_t recordLine) {
+    ++pos_;
+    while (true) {
+      const std::size_t quote = text_.find('"', pos_);
+      if (quote == std::string_view::npos) throw UserError(OpenQuoteMessage(recordLine, records_));
+      const std::string_view quoted = text_.substr(pos_, quote - pos_);
+      line_ += LineBreaks(quoted);
+      cell.append(quoted);
+      pos_ = quote + 1;
+      if (pos_ >= text_.size() || text_[pos_] != '"') return;
+      cell += '"';
+      ++pos_;
+    }
+  }
+
+  void PassLineEnd() {
+    pos_ = SkipLineEnd(text_, pos_);
+    ++line_;
+  }
+
+  std::string_view text_;
+  const CsvReading& how_;
+  const FieldEndFinder fieldEnd_;
+  std::size_t pos_ = 0;
+  std::size_t records_ = 0;  // records begun, empty lines included
+  std::size_t line_ = 1;     // of the file, at pos_
+  CsvRow row_;
+  std::string dropped_;  // the text of a field that is not kept
+};
+
+}  // namespace
+
+void ParseCsvLines(std::string_view text, const CsvReading& how, const CsvLineRecord& record) {
+  CsvParser(text, how).Run(record);
 }
 
 void ParseCsvFile(std::string_view bytes, std::size_t columns, bool dropFurther,

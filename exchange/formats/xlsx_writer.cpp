@@ -103,7 +103,8 @@ std::string ColumnName(std::size_t column) {
 // pixels wide, cut to 1/256 as spreadsheet programs keep it.
 std::string ColumnWidth(int pixels) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.16g", static_cast<double>(pixels * 256 / 7) / 256.0);
+  const int width = pixels * 256 / 7;  // in 1/256 of a character, the rest cut off
+  std::snprintf(text, sizeof text, "%.16g", width / 256.0);
   return text;
 }
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (.clang-tidy at the root: bugprone, performance, and the
+# cognitive complexity of functions) over the C++ sources that this branch
+# changes, found as scripts/check-format.sh finds them, with the compile
+# commands of build/ (scripts/build.sh makes them). Sources only: what a
+# header declares is checked where a changed source uses it.
+# Usage: scripts/check-tidy.sh [BASE]   (any git revision as the base)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tidy=${CLANG_TIDY:-clang-tidy}
+if ! command -v "$tidy" >/dev/null 2>&1; then
+  echo "tidy: $tidy not found (scripts/install-deps.sh test installs it)" >&2
+  exit 1
+fi
+if [ ! -f build/compile_commands.json ]; then
+  echo "tidy: build/compile_commands.json is missing; run scripts/build.sh first" >&2
+  exit 1
+fi
+
+base=${1:-}
+if [ -z "$base" ]; then
+  for main in origin/main main; do
+    if git rev-parse -q --verify "$main^{commit}" >/dev/null; then
+      base=$(git merge-base HEAD "$main" || true)
+      break
+    fi
+  done
+  if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
+    if git rev-parse -q --verify HEAD~1 >/dev/null; then
+      base=HEAD~1
+    else
+      base=$(git hash-object -t tree /dev/null)
+    fi
+  fi
+fi
+
+# Sources only: every .cpp is in the compile commands. Fuzz targets are built
+# by clang alone and are left out, as are the tests' sources of other trees.
+mapfile -t files < <({ git diff --name-only --diff-filter=d "$base" -- '*.cpp'
+                       git ls-files --others --exclude-standard -- '*.cpp'; } |
+                     grep -v '^tests/fuzz/' | sort -u)
+status=0
+for file in "${files[@]}"; do
+  [ -f "$file" ] || continue
+  if ! grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json; then
+    echo "tidy: $file is in no compile command of build/ (reconfigure: scripts/build.sh)" >&2
+    status=1
+    continue
+  fi
+  if ! output=$("$tidy" -p build --quiet "$file" 2>/dev/null); then
+    echo "$output" | grep -E 'error:|warning:' -A3 || echo "$output"
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "tidy: ok (${#files[@]} changed sources since $(git rev-parse --short "$base" 2>/dev/null || echo "$base"))"
+exit $status
