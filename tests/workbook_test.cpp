@@ -483,7 +483,8 @@ TEST(XlsxReadTest, EncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
       {"renamed.xlsx", "не книга .xlsx"},
   };
   for (const auto& [name, says] : cases) {
-    const std::string error = ErrorOf([&] { ReadWorkbook(folder.File(name), FormatOf(".xlsx")); });
+    const std::string path = folder.File(name);
+    const std::string error = ErrorOf([&] { ReadWorkbook(path, FormatOf(".xlsx")); });
     EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
   }
 }
