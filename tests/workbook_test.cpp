@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -906,6 +908,58 @@ TEST(WorkbookExportTest, XlsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
   EXPECT_EQ(columnXfs, std::vector<unsigned>(3, 15u));
   // In 1/256 of a 7-pixel digit; the hidden column gets 16 pixels.
   EXPECT_EQ(columnWidths, (std::vector<unsigned>{180 * 256 / 7, 16 * 256 / 7, 40 * 256 / 7}));
+}
+
+// Workbooks saved into a folder the user may not write into: each format
+// names the file and the reason, and prints nothing of its own.
+// While it lives, file access runs as an ordinary user when the test runs as
+// the super-user, whom permission bits do not stop.
+class OrdinaryUser {
+ public:
+  OrdinaryUser() : wasRoot_(::geteuid() == 0) {
+    if (wasRoot_ && ::seteuid(65534) != 0) ADD_FAILURE() << "seteuid to nobody failed";
+  }
+  ~OrdinaryUser() {
+    if (wasRoot_ && ::seteuid(0) != 0) ADD_FAILURE() << "seteuid back to root failed";
+  }
+  OrdinaryUser(const OrdinaryUser&) = delete;
+  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+ private:
+  bool wasRoot_;
+};
+
+TEST(UnwritableFolderTest, EachFormatNamesTheFileAndSaysAccessIsDenied) {
+  TempFolder folder;
+  std::filesystem::permissions(folder.File(""), std::filesystem::perms(0755));
+  const std::string locked = folder.File("locked");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  const struct {
+    WorkbookFormat format;
+    const char* name;
+  } cases[] = {{FormatOf(".xlsx"), "sheet.xlsx"},
+               {FormatOf(".xls"), "sheet.xls"},
+               {FormatOf(".ods"), "sheet.ods"},
+               {FormatOf(".csv"), "sheet.csv"}};
+  for (const auto& c : cases) {
+    const std::string path = locked + "/" + c.name;
+    std::string message;
+    ::testing::internal::CaptureStderr();
+    {
+      OrdinaryUser user;
+      try {
+        WriteWorkbook(path, c.format, SheetRows{{"1", "текст"}});
+      } catch (const UserError& e) {
+        message = e.what();
+      }
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << message;
+    EXPECT_NE(message.find("нет доступа"), std::string::npos) << message;
+    EXPECT_EQ(printed, "") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+  }
 }
 
 }  // namespace
