@@ -40,14 +40,11 @@ std::vector<NpcSheetEntry> NpcEntriesOfSheet(const SheetRows& rows, Progress& pr
 std::vector<CellChange> TitlesFromSheet(const CellTable& grid, const std::vector<NpcSheetEntry>& entries,
                                         Progress& progress);
 
-// The rows of the NPC sheet at path, read as its extension says (a name of
-// no format as .xls), only the first six cells of a row kept; in a CSV
-// sheet ';' or a tab separates them where that splits the first line into
-// six. Throws UserError when the sheet cannot be read.
-SheetRows ReadNpcSheet(const std::string& path);
-
-// The whole synchronisation with the workbook at path, with the command's
-// progress. Throws UserError, once the progress is ended, when the sheet
+// The whole synchronisation with the workbook at path (read as its
+// extension says, a name of no format as .xls; only the first six cells of
+// a row count, and in a CSV sheet ';' or a tab separates them where that
+// splits the first line into six), with the command's progress. The sheet's
+// rows are taken as they are read, none kept. Throws UserError, once the progress is ended, when the sheet
 // cannot be read; no title changes then.
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,
                                                Progress& progress);

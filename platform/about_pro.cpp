@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <cmath>
 #include <iterator>
 
 #include "music_player.h"
@@ -109,6 +113,28 @@ class AboutWindow final : public QDialog {
   bool fitted_ = false;
 };
 
+// The lines of hyphens under the headings are rules: where the font makes
+// them wider than the text's width they are set closer, so that each stays
+// one line instead of wrapping into a stray "--".
+void KeepRulesOnOneLine(QTextEdit& text) {
+  const int scrollBar = text.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &text);
+  const qreal width =
+      text.width() - 2 * text.frameWidth() - scrollBar - 2 * text.document()->documentMargin();
+  const QFontMetricsF metrics(text.font());
+  for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next()) {
+    const QString line = block.text();
+    if (line.isEmpty() || line.count(QLatin1Char('-')) != line.size()) continue;
+    const qreal needed = metrics.horizontalAdvance(line);
+    if (needed <= width) continue;
+    QTextCharFormat closer;
+    closer.setFontLetterSpacingType(QFont::PercentageSpacing);
+    closer.setFontLetterSpacing(std::floor(100.0 * width / needed) - 1);
+    QTextCursor rule(block);
+    rule.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    rule.mergeCharFormat(closer);
+  }
+}
+
 // The read-only help text: centred lines, wrapped at the width, white on
 // black, with a vertical scroll bar that is always there.
 void AddHelpText(QDialog& box) {
@@ -128,6 +154,7 @@ void AddHelpText(QDialog& box) {
   QTextBlockFormat centred;
   centred.setAlignment(Qt::AlignHCenter);
   all.mergeBlockFormat(centred);
+  KeepRulesOnOneLine(*text);
   QPalette colours = text->palette();
   colours.setColor(QPalette::Base, Qt::black);
   colours.setColor(QPalette::Text, Qt::white);

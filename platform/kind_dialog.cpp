@@ -15,8 +15,8 @@ KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& 
     : QDialog(parent), list_(new QListWidget(this)), warning_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Вид таблицы"));
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(
-      QStringLiteral("Имя «%1» не названо ни одной таблицей. Прочитать файл как:").arg(fileName), this);
+  auto* label =
+      new QLabel(QStringLiteral("Какая это таблица — «%1»? Прочитать файл как:").arg(fileName), this);
   label->setWordWrap(true);
   layout->addWidget(label);
   const QIcon fitting = style()->standardIcon(QStyle::SP_DialogApplyButton);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 #include "ui_font.h"
 
@@ -18,19 +20,23 @@ ProgressWindow::ProgressWindow(QWidget* mainWindow)
       label_(new QLabel(QStringLiteral("Работаю..."), this)) {
   setWindowTitle(QStringLiteral("Работаю..."));
   setFixedSize(348, 52);
-  setStyleSheet(QStringLiteral("ProgressWindow { border: 1px solid palette(shadow); }"));
-  setAttribute(Qt::WA_StyledBackground);
   bar_->setGeometry(12, 23, 320, 16);
   bar_->setTextVisible(false);
   label_->setGeometry(12, 6, 410, 17);  // wider than the window, clipped by it
   label_->setFont(UiFont());
-  // Centred on the main window's rectangle at start-up, never moved after.
-  const QRect frame = mainWindow->frameGeometry();
+  CentreOnMainWindow();
+}
+
+void ProgressWindow::CentreOnMainWindow() {
+  const QRect frame = mainWindow_->frameGeometry();
   move(static_cast<int>(frame.x() + frame.width() / 2.0 - 174),
        static_cast<int>(frame.y() + frame.height() / 2.0 - 26));
 }
 
 void ProgressWindow::BeginProgress(int low, int high) {
+  // Centred on the main window where it stands now, which the user may have
+  // moved since the start.
+  CentreOnMainWindow();
   bar_->setRange(low, std::max(low, high));
   show();
   raise();
@@ -41,13 +47,36 @@ void ProgressWindow::BeginProgress(int low, int high) {
 
 void ProgressWindow::StepProgress(int position) {
   pendingPosition_ = position;
-  if (sinceRefresh_.isValid() && sinceRefresh_.elapsed() < kRefreshMs) return;
+  // The last step is always shown: work that goes on after it (a workbook
+  // being packed) must not sit at the step before.
+  const bool last = position >= bar_->maximum();
+  if (!last && sinceRefresh_.isValid() && sinceRefresh_.elapsed() < kRefreshMs) return;
   sinceRefresh_.restart();
   Refresh();
 }
 
 void ProgressWindow::SetProgressText(const std::string& utf8Text) {
-  label_->setText(QString::fromStdString(utf8Text));
+  const QString text = QString::fromStdString(utf8Text);
+  label_->setText(text);
+  // A new phase's text shows at once, the steps' counts as often as the bar.
+  QString phase = text;
+  phase.remove(QRegularExpression(QStringLiteral("[0-9]")));
+  const bool newPhase = phase != shownPhase_;
+  shownPhase_ = phase;
+  if (newPhase || pendingPosition_ >= bar_->maximum() || !sinceRefresh_.isValid() ||
+      sinceRefresh_.elapsed() >= kRefreshMs) {
+    sinceRefresh_.start();
+    Refresh();
+  }
+}
+
+void ProgressWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // A thin dark border, so that the window stands out from the greyed
+  // window behind it.
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::Shadow), 1));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ProgressWindow::EndProgress() {

@@ -1,5 +1,6 @@
 #pragma once
-// The small borderless window that shows the progress of long work. It
+// The small window without a caption, framed by a thin border, that shows
+// the progress of long work. It
 // repaints itself at most a few dozen times a second, however often the work
 // reports, and lets the rest of the screen repaint meanwhile.
 
@@ -28,7 +29,11 @@ class ProgressWindow final : public QWidget, public Progress {
   QProgressBar* bar() const { return bar_; }
   QLabel* label() const { return label_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
+  void CentreOnMainWindow();
   void Refresh();
 
   QWidget* mainWindow_;
@@ -36,6 +41,7 @@ class ProgressWindow final : public QWidget, public Progress {
   QLabel* label_;
   QElapsedTimer sinceRefresh_;
   int pendingPosition_ = 0;
+  QString shownPhase_;  // the label's text without its numbers
 };
 
 }  // namespace orvanel

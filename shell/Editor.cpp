@@ -187,7 +187,7 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   edit.count = count;
   for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
   for (const CellChange& change : makeChanges()) {
-    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
     grid_.SetCellText(change.column, change.row, change.after);
   }
   CheckCells(edit.cells);
@@ -207,7 +207,7 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
   for (const CellChange& change : changes)
     if (takesEffect(change)) {
       ++cells;
-      textBytes += grid_.CellRef(change.column, change.row).size() + change.after.size();
+      textBytes += grid_.CellRef(change.column, change.row).size();
     }
   if (cells == 0) return;
   GridEdit edit;
@@ -216,7 +216,7 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
     Grid::BulkChange bulk(grid_);
     for (const CellChange& change : changes) {
       if (!takesEffect(change)) continue;
-      edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row), change.after);
+      edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
       grid_.SetCellText(change.column, change.row, change.after);
     }
   }
@@ -260,15 +260,12 @@ void Editor::Redo() {
   if (auto edit = history_.TakeRedo()) Apply(*edit, true);
 }
 
-void Editor::Apply(const GridEdit& edit, bool forward) {
+void Editor::Apply(GridEdit& edit, bool forward) {
   switch (edit.kind) {
     case GridEdit::Kind::SetCells: {
       {
         Grid::BulkChange bulk(grid_);
-        for (std::size_t i = 0; i < edit.cells.size(); ++i) {
-          const CellEdits::Cell cell = edit.cells[i];
-          grid_.SetCellText(cell.column, cell.row, forward ? cell.after : cell.before);
-        }
+        edit.cells.SwapWith(grid_, !forward);
       }
       CheckCells(edit.cells);
       window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
@@ -277,11 +274,9 @@ void Editor::Apply(const GridEdit& edit, bool forward) {
     case GridEdit::Kind::InsertRow:
       if (forward) {
         for (int i = 0; i < edit.count; ++i) grid_.InsertRow(std::string(), edit.row + i);
-        for (std::size_t i = 0; i < edit.cells.size(); ++i)
-          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].after);
+        edit.cells.SwapWith(grid_, false);
       } else {
-        for (std::size_t i = 0; i < edit.cells.size(); ++i)
-          grid_.SetCellText(edit.cells[i].column, edit.cells[i].row, edit.cells[i].before);
+        edit.cells.SwapWith(grid_, true);
         for (int i = edit.count - 1; i >= 0; --i) grid_.RemoveRow(edit.row + i);
       }
       ForgetMarks();

@@ -266,7 +266,7 @@ class Editor {
   void EnableKindCommands(const FileKind& kind);
   void UpdateTitle();
   const FileKind& KindToOpen(const std::string& path);
-  void Apply(const GridEdit& edit, bool forward);
+  void Apply(GridEdit& edit, bool forward);
   // Asks about unsaved changes; false when the user cancels.
   bool ResolveUnsavedChanges();
   // Judges the cells of edit anew, or forgets every mark when rows moved.

@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "L_view.h"
+
 namespace orvanel {
 
 void CellEdits::Reserve(std::size_t cells, std::size_t textBytes) {
@@ -10,20 +12,34 @@ void CellEdits::Reserve(std::size_t cells, std::size_t textBytes) {
   texts_.reserve(textBytes);
 }
 
-void CellEdits::Add(int column, int row, std::string_view before, std::string_view after) {
-  constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
-  if (before.size() > kMaxText || after.size() > kMaxText) throw std::length_error("cell text too long");
-  entries_.push_back({texts_.size(), static_cast<std::uint32_t>(before.size()),
-                      static_cast<std::uint32_t>(after.size()), column, row});
-  texts_.append(before);
-  texts_.append(after);
+void CellEdits::Add(int column, int row, std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("cell text too long");
+  entries_.push_back({texts_.size(), static_cast<std::uint32_t>(text.size()), column, row});
+  texts_.append(text);
+}
+
+void CellEdits::SwapWith(Grid& grid, bool backwards) {
+  std::size_t bytes = 0;
+  for (const Entry& entry : entries_) bytes += grid.CellRef(entry.column, entry.row).size();
+  std::string swapped;
+  swapped.reserve(bytes);
+  auto swap = [&](Entry& entry) {
+    const std::string_view grids = grid.CellRef(entry.column, entry.row);
+    const Entry kept{swapped.size(), static_cast<std::uint32_t>(grids.size()), entry.column, entry.row};
+    swapped.append(grids);  // before the Grid's text is replaced
+    grid.SetCellText(entry.column, entry.row, std::string_view(texts_.data() + entry.offset, entry.size));
+    entry = kept;
+  };
+  if (backwards)
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) swap(*it);
+  else
+    for (Entry& entry : entries_) swap(entry);
+  texts_.swap(swapped);
 }
 
 CellEdits::Cell CellEdits::operator[](std::size_t index) const {
   const Entry& entry = entries_[index];
-  const std::string_view before(texts_.data() + entry.offset, entry.beforeSize);
-  const std::string_view after(texts_.data() + entry.offset + entry.beforeSize, entry.afterSize);
-  return {entry.column, entry.row, before, after};
+  return {entry.column, entry.row, std::string_view(texts_.data() + entry.offset, entry.size)};
 }
 
 void EditHistory::Push(GridEdit edit) {
@@ -33,12 +49,12 @@ void EditHistory::Push(GridEdit edit) {
   ++done_;
 }
 
-const GridEdit* EditHistory::TakeUndo() {
+GridEdit* EditHistory::TakeUndo() {
   if (done_ == 0) return nullptr;
   return &edits_[--done_];
 }
 
-const GridEdit* EditHistory::TakeRedo() {
+GridEdit* EditHistory::TakeRedo() {
   if (done_ == edits_.size()) return nullptr;
   return &edits_[done_++];
 }

@@ -22,21 +22,27 @@ struct CellChange {
   std::string after;
 };
 
-// The cells of one edit with their texts before and after. The texts lie
-// back to back in one buffer, so that a replace over a million cells costs a
-// few allocations and 24 bytes per cell beside its texts, not two strings.
+// The cells of one edit, each with the one of its two texts (before and
+// after the edit) that the Grid does not hold now: undo and redo swap them
+// with the Grid's. The texts lie back to back in one buffer, so that a
+// replace over a million cells costs a few allocations and 24 bytes per
+// cell beside one text, not two strings.
 class CellEdits {
  public:
   struct Cell {
     int column;
     int row;
-    std::string_view before;
-    std::string_view after;
+    std::string_view text;
   };
 
   // Makes room for cells cells holding textBytes bytes of text together.
   void Reserve(std::size_t cells, std::size_t textBytes);
-  void Add(int column, int row, std::string_view before, std::string_view after);
+  // Adds a cell with its text other than the Grid's.
+  void Add(int column, int row, std::string_view text);
+  // Puts each cell's text into grid and keeps grid's in its place: in the
+  // order the cells were added to redo, backwards to undo, so that a cell
+  // changed twice in one edit comes back right.
+  void SwapWith(Grid& grid, bool backwards);
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -45,9 +51,8 @@ class CellEdits {
 
  private:
   struct Entry {
-    std::uint64_t offset;  // of before; after follows it
-    std::uint32_t beforeSize;
-    std::uint32_t afterSize;
+    std::uint64_t offset;
+    std::uint32_t size;
     int column;
     int row;
   };
@@ -77,9 +82,9 @@ class EditHistory {
   void Push(GridEdit edit);
   // The edit to undo (and steps back), or null. It stays in the history,
   // valid until the next Push or Clear.
-  const GridEdit* TakeUndo();
+  GridEdit* TakeUndo();
   // The edit to redo (and steps forward), or null; valid as TakeUndo's.
-  const GridEdit* TakeRedo();
+  GridEdit* TakeRedo();
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < edits_.size(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Editor.h"
+#include "tables/memory_hint.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -169,6 +170,10 @@ std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::str
   EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
                               SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
                               *with, count));
+  // The changes' texts were many small blocks, copied into the history and
+  // freed by now; a large replace gives them back rather than keep them.
+  constexpr int kLargeReplace = 100000;
+  if (count >= kLargeReplace) ReturnFreedMemory();
   return count == 0 ? kNotFound : "Заменено: " + std::to_string(count);
 }
 

@@ -5,6 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orvanel {
 
@@ -21,6 +24,12 @@ void PreferHugePages(void* data, std::size_t size) {
 #else
   (void)data;
   (void)size;
+#endif
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  (void)::malloc_trim(0);
 #endif
 }
 

@@ -14,4 +14,10 @@ constexpr std::size_t kHugePageSize = std::size_t{1} << 21;
 // system has no such hint, or refuses it, nothing happens.
 void PreferHugePages(void* data, std::size_t size);
 
+// Gives the memory of many small blocks freed a moment ago back to the
+// system, where the allocator keeps it otherwise (glibc's malloc keeps what
+// lies below blocks still in use). Costs a few milliseconds; for after a
+// large edit.
+void ReturnFreedMemory();
+
 }  // namespace orvanel

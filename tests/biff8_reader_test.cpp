@@ -12,6 +12,7 @@
 #include "compound_fixture.h"
 #include "exchange/formats/biff8_records.h"
 #include "exchange/formats/xls_workbook.h"
+#include "memory_limit.h"
 #include "shell/user_error.h"
 
 namespace orvanel {
@@ -331,6 +332,21 @@ TEST(Biff8ReaderTest, RefusesDamagedStreamsWithAUserError) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(ReadBiff8Stream(c.stream, SheetShape{}), UserError);
   }
+}
+
+// One long shared string put into tens of thousands of cells: a few
+// hundred kilobytes that would take gigabytes are refused, in a child
+// process whose memory is limited.
+TEST(Biff8ReaderTest, ALongSharedStringInManyCellsIsRefused) {
+  Bytes cells;
+  for (unsigned row = 0; row < 30000; ++row) {
+    const Bytes cell = LabelSst(row, 0, 0);
+    cells.insert(cells.end(), cell.begin(), cell.end());
+  }
+  const Bytes stream =
+      Stream(Record(kSst, Data().U32(30000).U32(1).U16(8000).U8(0).Narrow(std::string(8000, 'x'))), cells);
+  const std::string outcome = test::OutcomeInChild([&] { ReadBiff8Stream(stream, SheetShape{4, false}); });
+  EXPECT_NE(outcome.find("тексты листа заняли бы в памяти больше"), std::string::npos) << outcome;
 }
 
 TEST(Biff8ReaderTest, ACellPastTheTablesColumnsIsRefusedOrDropped) {

@@ -264,6 +264,7 @@ TEST_F(EditorTest, InsertedAndDeletedRowsUndoAndRedoAsTheyWere) {
          DatFile(Cat({Dword(1), B({2, 'a', 0}), Dword(2), B({2, 'b', 0}), Dword(3), B({2, 'c', 0})}), 3));
   auto texts = [&] {
     std::vector<std::string> column;
+    column.reserve(static_cast<std::size_t>(grid.RowCount()));
     for (int row = 0; row < grid.RowCount(); ++row) column.push_back(grid.GetCellText(1, row));
     return column;
   };
@@ -294,6 +295,23 @@ TEST_F(EditorTest, InsertedAndDeletedRowsUndoAndRedoAsTheyWere) {
   editor.Undo();
   EXPECT_EQ(texts(), opened);
   EXPECT_FALSE(editor.IsModified()) << "back where the table was opened";
+}
+
+TEST_F(EditorTest, AnEditOfManyCellsUndoesAndRedoesAsOne) {
+  OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0}), Dword(8), B({2, 'c', 0})}), 2));
+  // Texts of other lengths than before, and one cell changed twice.
+  editor.EditCells({{1, 0, {}, "longer text"}, {1, 1, {}, ""}, {0, 0, {}, "70"}, {1, 0, {}, "again"}});
+  const Rows edited = RowsOf(grid);
+  EXPECT_EQ(grid.GetCellText(1, 0), "again");
+  editor.Undo();
+  EXPECT_EQ(grid.GetCellText(0, 0), "7");
+  EXPECT_EQ(grid.GetCellText(1, 0), "ab");
+  EXPECT_EQ(grid.GetCellText(1, 1), "c");
+  editor.Redo();
+  EXPECT_EQ(RowsOf(grid), edited);
+  editor.Undo();
+  editor.Redo();
+  EXPECT_EQ(RowsOf(grid), edited) << "the history keeps both texts through many swaps";
 }
 
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {

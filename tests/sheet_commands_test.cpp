@@ -7,6 +7,7 @@
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
 #include "exchange/formats/workbook.h"
+#include "memory_limit.h"
 #include "shell/table_io.h"
 #include "tables/npc_names.h"
 #include "tables/skill_groups.h"
@@ -221,6 +222,22 @@ TEST_F(SyncTitlesTest, ReadsSheetsOfAnyLength) {
   const auto titles = SyncWith("long.csv", sheet);
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0].after, "GuardLvl:77  ");
+}
+
+// A sheet of millions of empty rows is read as it comes, none kept: in a
+// child process whose memory is limited it ends like any other sheet.
+TEST_F(SyncTitlesTest, ASheetOfMillionsOfEmptyRowsIsNotHeldInMemory) {
+  std::string sheet;
+  for (int i = 0; i < 5000000; ++i) sheet += ",\n";
+  sheet += "1002,Elf,77,Passive,,\n";
+  const std::string path = folder.Write("empty-rows.csv", T(sheet));
+  sheet = {};
+  const std::string outcome = OutcomeInChild([&] {
+    NoProgress quiet;
+    const auto titles = sheets.SyncNpcTitles(grid, path, quiet);
+    if (titles.size() != 1 || titles[0].after != "GuardLvl:77  ") throw UserError("wrong titles");
+  });
+  EXPECT_EQ(outcome, "done");
 }
 
 // The read error has a box of its own ("Ошибка", the error icon), shown once

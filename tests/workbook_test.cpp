@@ -20,6 +20,7 @@
 #include "exchange/formats/cell_text.h"
 #include "exchange/formats/xls_workbook.h"
 #include "exchange/formats/xlsx_workbook.h"
+#include "memory_limit.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
@@ -397,7 +398,7 @@ TEST(XlsxReadTest, BrokenPackagesAreUserErrors) {
 
 // A zip holding the members, the last one stored with a false size in its
 // headers: declared bytes where it inflates to more.
-Bytes ZipWithLyingSize(ZipMembers members, const std::string& name, const std::string& data, uLong declared) {
+Bytes ZipWithLyingSize(const ZipMembers& members, const std::string& name, const std::string& data, uLong declared) {
   TempFolder folder;
   const std::string path = folder.File("lying.zip");
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
@@ -484,7 +485,8 @@ TEST(XlsxReadTest, EncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
       {"renamed.xlsx", "не книга .xlsx"},
   };
   for (const auto& [name, says] : cases) {
-    const std::string error = ErrorOf([&] { ReadWorkbook(folder.File(name), FormatOf(".xlsx")); });
+    const std::string path = folder.File(name);
+    const std::string error = ErrorOf([&] { ReadWorkbook(path, FormatOf(".xlsx")); });
     EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
   }
 }
@@ -557,6 +559,40 @@ TEST(XlsxReadTest, AFormulaWithoutItsValueIsRefusedNamingItsCell) {
            HandWrittenWorkbook(
                "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B1\"><v>2</v></c></row>"));
   EXPECT_EQ(ReadWorkbook(folder.File("text.xlsx"), FormatOf(".xlsx")), (SheetRows{{"", "2"}}));
+}
+
+// A few kilobytes that would take gigabytes: one long shared string put
+// into thousands of cells, and elements nested far deeper than any
+// workbook nests them. Each is refused with its reason, in a child process
+// whose memory is limited.
+TEST(XlsxReadTest, ASmallWorkbookThatWouldTakeGigabytesIsRefused) {
+  TempFolder folder;
+  ZipMembers bomb = HandWrittenWorkbook("");
+  std::string cells;
+  for (int r = 1; r <= 4000; ++r)
+    cells += "<row r=\"" + std::to_string(r) + "\"><c t=\"s\"><v>0</v></c></row>";
+  for (auto& [name, data] : bomb) {
+    if (name == "xl/sharedStrings.xml")
+      data = Xml(std::string("<sst xmlns=\"") + kMain + "\"><si><t>" + std::string(1 << 20, 'x') +
+                 "</t></si></sst>");
+    if (name == "xl/worksheets/data.xml")
+      data = Xml(std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData>" + cells +
+                 "</sheetData></worksheet>");
+  }
+  WriteZip(folder.File("strings.xlsx"), bomb);
+  const std::string nested = Repeat("<a>", 100000) + Repeat("</a>", 100000);
+  WriteZip(folder.File("nested.xlsx"), HandWrittenWorkbook("<row r=\"1\">" + nested + "</row>"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"strings.xlsx", "тексты листа заняли бы в памяти больше"},
+      {"nested.xlsx", "вложены глубже 256 уровней"},
+  };
+  for (const auto& [name, says] : cases) {
+    const std::string path = folder.File(name);
+    const std::string outcome = OutcomeInChild([&] {
+      ReadWorkbook(path, FormatOf(".xlsx"), SheetShape{4, false});
+    });
+    EXPECT_NE(outcome.find(says), std::string::npos) << name << ": " << outcome;
+  }
 }
 
 TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {

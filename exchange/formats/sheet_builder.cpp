@@ -1,6 +1,7 @@
 #include "sheet_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "shell/user_error.h"
@@ -12,19 +13,42 @@ namespace {
 // Any sheet may pad this many cells (32 MB of empty texts); beyond it, one
 // cell or row for every byte of the sheet.
 constexpr std::size_t kFreeSlots = std::size_t{1} << 20;
+// Any sheet's texts may take this much; beyond it, this many bytes for
+// every byte of the sheet.
+constexpr std::size_t kFreeTextBytes = std::size_t{128} << 20;
+constexpr std::size_t kTextBytesPerSheetByte = 16;
+
+// What a text costs beyond the cell that holds it: nothing while it fits
+// in the cell itself.
+std::size_t TextBytes(const std::string& text) {
+  return text.size() < sizeof(std::string) / 2 ? 0 : text.size() + 1;
+}
+
+std::size_t TextBudgetFor(std::size_t sheetBytes) {
+  const std::size_t scaled =
+      sheetBytes > SIZE_MAX / kTextBytesPerSheetByte ? SIZE_MAX : kTextBytesPerSheetByte * sheetBytes;
+  return std::max(kFreeTextBytes, scaled);
+}
+
+std::string Place(std::size_t row, std::size_t column) {
+  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
+}
 
 }  // namespace
 
 SheetBuilder::SheetBuilder(const SheetShape& shape, std::size_t maxRows, std::size_t sheetBytes)
-    : shape_(shape), maxRows_(maxRows), slotBudget_(std::max(kFreeSlots, sheetBytes)) {}
+    : shape_(shape),
+      maxRows_(maxRows),
+      slotBudget_(std::max(kFreeSlots, sheetBytes)),
+      textBudget_(TextBudgetFor(sheetBytes)) {}
 
 void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   if (text.empty()) return;
   if (row >= maxRows_)
-    throw UserError(CellPlace(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
+    throw UserError(Place(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
   if (column >= shape_.columns) {
     if (shape_.dropWider) return;
-    throw UserError(CellPlace(row, column) + ": ячейка правее последнего, " + std::to_string(shape_.columns) +
+    throw UserError(Place(row, column) + ": ячейка правее последнего, " + std::to_string(shape_.columns) +
                     "-го столбца таблицы.");
   }
   std::size_t grown = 0;
@@ -32,17 +56,27 @@ void SheetBuilder::Put(std::size_t row, std::size_t column, std::string text) {
   const std::size_t width = row < rows_.size() ? rows_[row].size() : 0;
   if (width <= column) grown += column + 1 - width;
   if (grown > slotBudget_ - slots_)
-    throw UserError(CellPlace(row, column) +
+    throw UserError(Place(row, column) +
                     ": ячейка так далеко от остальных, что лист не поместился бы в память; "
                     "удалите пустые строки и столбцы перед ней.");
+  const std::size_t textBytes = TextBytes(text);
+  if (textBytes > textBudget_ - textBytes_)
+    throw UserError(Place(row, column) + ": тексты листа заняли бы в памяти больше " +
+                    std::to_string(textBudget_ >> 20) +
+                    " МБ — во много раз больше самого файла (один длинный текст повторён во множестве "
+                    "ячеек?); такой лист не читается.");
   slots_ += grown;
+  textBytes_ += textBytes;
   if (rows_.size() <= row) rows_.resize(row + 1);
   auto& cells = rows_[row];
   if (cells.size() <= column) cells.resize(column + 1);
   cells[column] = std::move(text);
 }
 
-void SheetBuilder::SetSheetBytes(std::size_t sheetBytes) { slotBudget_ = std::max(kFreeSlots, sheetBytes); }
+void SheetBuilder::SetSheetBytes(std::size_t sheetBytes) {
+  slotBudget_ = std::max(slotBudget_, std::max(kFreeSlots, sheetBytes));
+  textBudget_ = std::max(textBudget_, TextBudgetFor(sheetBytes));
+}
 
 SheetRows SheetBuilder::Take() { return std::move(rows_); }
 

@@ -9,10 +9,12 @@
 namespace orvanel {
 
 // Gathers the cells a reader meets, in any order, into rows: within the
-// sheet's shape and the format's row count, and without letting the empty
-// cells that pad rows out to a far cell cost much more memory than the
-// sheet's own bytes (a few far cells in a small file would otherwise make
-// gigabytes of padding). Messages name no file; readers add it.
+// sheet's shape and the format's row count, and within budgets that grow
+// with the sheet's own bytes: of the cells and rows made (the empty cells
+// that pad rows out to a far cell included) and of the bytes their texts
+// take, so that neither a few far cells nor one long shared text put into
+// many cells make gigabytes of a small file. Messages name no file;
+// readers add it.
 class SheetBuilder {
  public:
   SheetBuilder(const SheetShape& shape, std::size_t maxRows, std::size_t sheetBytes);
@@ -33,6 +35,8 @@ class SheetBuilder {
   std::size_t maxRows_;
   std::size_t slotBudget_;  // cells and rows that may be made, empty ones included
   std::size_t slots_ = 0;
+  std::size_t textBudget_;  // the bytes the texts may take beyond their cells
+  std::size_t textBytes_ = 0;
   SheetRows rows_;
 };
 

@@ -101,6 +101,7 @@ bool InStringText(const XmlStream& xml, std::string_view item) {
 class SharedStrings final : public XmlHandler {
  public:
   std::size_t size() const { return ends_.size(); }
+  std::size_t TextBytes() const { return text_.size(); }
   std::string_view operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(text_).substr(begin, ends_[index] - begin);
@@ -265,7 +266,9 @@ class XlsxReader {
     SharedStrings strings;
     Parse(stringsPart, strings);
     CellsHandler cells(shape_, strings, firstSheet.name, firstSheet.date1904 ? kDayZero1904 : kDayZero1900);
-    std::size_t read = 0;
+    // The shared strings count with the sheet's own bytes: a cell may take
+    // any of them.
+    std::size_t read = strings.TextBytes();
     if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
       Corrupt("нет части «" + sheetPart + "»");
     return cells.Take();

@@ -69,6 +69,10 @@ void XmlStream::Guarded(Call call) {
 void XmlStream::OnStart(void* self, const char* name, const char** attributes) {
   auto& stream = *static_cast<XmlStream*>(self);
   stream.Guarded([&] {
+    // No workbook part nests deeper than a few levels; a deeper one would
+    // make the parser and the open names grow with every level.
+    if (stream.depth_ >= kMaxXmlDepth)
+      throw XmlError("элементы вложены глубже " + std::to_string(kMaxXmlDepth) + " уровней");
     const std::string_view local = LocalName(name);
     if (stream.depth_ < stream.open_.size())
       stream.open_[stream.depth_].assign(local);

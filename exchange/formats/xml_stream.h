@@ -54,6 +54,9 @@ class XmlHandler {
   virtual void Text(const XmlStream& /*xml*/, std::string_view /*text*/) {}
 };
 
+// The deepest nesting of elements a stream reads; deeper is an XmlError.
+constexpr std::size_t kMaxXmlDepth = 256;
+
 class XmlStream {
  public:
   explicit XmlStream(XmlHandler& handler);

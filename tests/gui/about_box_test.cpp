@@ -208,6 +208,11 @@ TEST(AboutBox, ShowsTheFortyThreeLinesOfHelpCentredWhiteOnBlack) {
     EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_GT(text->document()->findBlockByNumber(2).layout()->lineCount(), 1);
+    // The rules of hyphens under the headings stay one line each.
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+      if (block.text().startsWith(QStringLiteral("-----"))) {
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "line " << block.blockNumber() + 1;
+      }
     EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
 
     // White on black, as painted: black at the top corner, some white in the text.

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,6 +103,39 @@ TEST_F(MainWindowTest, ProgressDisablesTheMainWindowUntilTheWorkEnds) {
   EXPECT_EQ(window.progressWindow()->bar()->value(), 1000);
   EXPECT_FALSE(window.progressWindow()->isVisible());
   EXPECT_TRUE(window.isEnabled());
+}
+
+// The label's texts as they are painted.
+struct PaintedTexts : QObject {
+  std::vector<std::string> texts;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) texts.push_back(static_cast<QLabel*>(watched)->text().toStdString());
+    return false;
+  }
+};
+
+TEST_F(MainWindowTest, TheProgressWindowIsFramedAndShowsTheLastStepBeforeTheWorkEnds) {
+  window.show();
+  ProgressWindow* shown = window.progressWindow();
+  PaintedTexts painted;
+  shown->label()->installEventFilter(&painted);
+  Progress& progress = window.progress();
+  window.move(300, 200);
+  progress.BeginProgress(0, 100000);
+  EXPECT_LE((shown->geometry().center() - window.frameGeometry().center()).manhattanLength(), 2)
+      << "centred where the window is now";
+  progress.SetProgressText("Работаю.... Произвожу анализ файла Excel ");
+  EXPECT_EQ(painted.texts.back(), "Работаю.... Произвожу анализ файла Excel ") << "a new phase shows at once";
+  for (int i = 0; i <= 100000; ++i) {
+    progress.StepProgress(i);
+    progress.SetProgressText("Обработано записей: " + std::to_string(i) + " из 100000");
+  }
+  EXPECT_EQ(painted.texts.back(), "Обработано записей: 100000 из 100000");
+  const QImage image = shown->grab().toImage();
+  const QColor border = shown->palette().color(QPalette::Shadow);
+  for (const QPoint at : {QPoint(0, 0), QPoint(0, 26), QPoint(347, 51), QPoint(174, 51)})
+    EXPECT_EQ(image.pixelColor(at).rgb(), border.rgb()) << at.x() << "," << at.y();
+  progress.EndProgress();
 }
 
 TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {

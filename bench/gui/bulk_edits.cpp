@@ -1,0 +1,80 @@
+// The editor's bulk edits on a table, in the real main window (offscreen):
+// its memory just opened and after a replace all, its undo and its redo,
+// and the time of a paste of 100 000 cells at the top. Prints
+//   opened_kb after_kb paste_ms
+// for bench/compare.sh, which compares the memory and the paste's time on
+// tables of different lengths.
+// Usage: bulk_edits FILE (set QT_QPA_PLATFORM=offscreen without a display).
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QStringList>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/main_window.h"
+#include "platform/qt_dialogs.h"
+
+namespace {
+
+// The resident memory now, in KiB.
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 20 000 rows of 5 cells, tab-separated as spreadsheet programs copy them.
+std::string PastedCells() {
+  std::string text;
+  for (int r = 0; r < 20000; ++r)
+    for (int c = 0; c < 5; ++c) text += (c ? "\t" : "") + std::to_string(r * 5 + c) + (c == 4 ? "\n" : "");
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: bulk_edits FILE\n");
+    return 2;
+  }
+  orvanel::Grid grid;
+  orvanel::MainWindow window(grid);
+  orvanel::QtDialogs dialogs;
+  dialogs.SetOwners(&window, window.view());
+  orvanel::Editor editor(grid, window, dialogs);
+  window.Attach(editor);
+  editor.Start();
+  window.show();
+  editor.OpenFile(args.at(1).toStdString());
+  QApplication::processEvents();
+  const long opened = ResidentKb();
+
+  // Every cell of the first five columns holds a digit or a letter that
+  // the synthetic tables use; "е" stands in most of their texts.
+  orvanel::FindRequest request;
+  request.text = "е";
+  editor.ReplaceAllCommand(request, "ё");
+  QApplication::processEvents();
+  editor.Undo();
+  QApplication::processEvents();
+  editor.Redo();
+  QApplication::processEvents();
+  const long after = ResidentKb();
+
+  QApplication::clipboard()->setText(QString::fromStdString(PastedCells()));
+  window.FocusCell(0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  editor.Dispatch(orvanel::kPasteCommand);
+  QApplication::processEvents();
+  const std::chrono::duration<double, std::milli> paste = std::chrono::steady_clock::now() - start;
+  std::printf("%ld %ld %.1f\n", opened, after, paste.count());
+  std::fflush(stdout);
+  std::_Exit(0);  // the window's teardown is not what is measured
+}
