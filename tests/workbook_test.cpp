@@ -901,11 +901,13 @@ TEST(WorkbookExportTest, XlsxOfCp1251CellsReadsBackAsTheirUtf8) {
   // Rows enough that the sheet's XML spans several blocks of the deflater.
   for (int r = 0; r < 20000; ++r) {
     std::vector<std::string> row;
+    row.reserve(std::size(texts));
     for (const std::string& text : texts)
       row.push_back(*Utf8ToCp1251(text + (text.empty() ? "" : std::to_string(r))));
     if (r % 1000 == 999) row.assign(texts.size(), "");  // a row with no text
     cells.push_back(row);
     std::vector<std::string> utf8;
+    utf8.reserve(row.size());
     for (const std::string& cell : row) utf8.push_back(Cp1251ToUtf8(cell));
     while (!utf8.empty() && utf8.back().empty()) utf8.pop_back();
     expected.push_back(utf8);
