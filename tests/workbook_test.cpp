@@ -398,7 +398,8 @@ TEST(XlsxReadTest, BrokenPackagesAreUserErrors) {
 
 // A zip holding the members, the last one stored with a false size in its
 // headers: declared bytes where it inflates to more.
-Bytes ZipWithLyingSize(const ZipMembers& members, const std::string& name, const std::string& data, uLong declared) {
+Bytes ZipWithLyingSize(const ZipMembers& members, const std::string& name, const std::string& data,
+                       uLong declared) {
   TempFolder folder;
   const std::string path = folder.File("lying.zip");
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
