@@ -727,7 +727,7 @@ TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
   EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
 }
 
-TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
+TEST(OdsReadTest, RepetitionPastTheBoundsAndFormulasWithoutValuesAreRefused) {
   struct Case {
     const char* what;
     std::string rows;
@@ -752,6 +752,8 @@ TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
        Row(Cell("table:number-columns-repeated=\"16384\"") + Cell("office:value-type=\"string\"", P("x"))),
        "больше 16384 ячеек"},
       {"a repeat count that is no number", Row(Cell("table:number-columns-repeated=\"x\"")), "повторов"},
+      {"a formula without its stored value", Row(Cell("") + Cell("table:formula=\"of:=1+1\"")),
+       "лист «Данные», строка 1, столбец 2: формула без сохранённого значения"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
