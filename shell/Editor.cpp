@@ -248,22 +248,30 @@ std::string Editor::CellProblem(int column, int row) const {
 }
 
 void Editor::CheckCells(const CellEdits& cells) {
-  if (!IsEditable()) return;
+  if (!IsEditable() || cells.empty()) return;
+  // Judging a cell writes its record; an edit of many cells (a replace over
+  // a large table) has its first ones judged, and the save judges them all.
+  constexpr std::size_t kCellsJudged = 200;
+  int first = cells[0].row;
+  int last = first;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    if (const auto problem = CheckCell(*currentKind_, grid_, column, row))
+    const auto problem = i < kCellsJudged ? CheckCell(*currentKind_, grid_, column, row) : std::nullopt;
+    if (problem)
       problems_[{column, row}] = problem->problem;
-    else
-      problems_.erase({column, row});
+    else if (problems_.erase({column, row}) == 0 && i >= kCellsJudged)
+      continue;
+    first = std::min(first, row);
+    last = std::max(last, row);
   }
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(first, last);
 }
 
 void Editor::ForgetMarks() {
   if (problems_.empty()) return;
   problems_.clear();
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(0, grid_.RowCount() - 1);
 }
 
 void Editor::Undo() {
