@@ -192,6 +192,7 @@ TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
       {"a NUL character", std::string("a\0b", 3)},
       {"a lower-case escape", "_x00e9_"},
       {"escapes back to back", "_x0041__x0042_\x02_x0043_"},
+      {"an escape-like text before a tab", "_x0041\tb\t"},
   };
   for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".ods")}) {
     for (const auto& c : cases) {
@@ -483,7 +484,8 @@ TEST(XlsxReadTest, EncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
       {"renamed.xlsx", "не книга .xlsx"},
   };
   for (const auto& [name, says] : cases) {
-    const std::string error = ErrorOf([&] { ReadWorkbook(folder.File(name), FormatOf(".xlsx")); });
+    const std::string path = folder.File(name);
+    const std::string error = ErrorOf([&] { ReadWorkbook(path, FormatOf(".xlsx")); });
     EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
   }
 }
@@ -725,7 +727,7 @@ TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
   EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
 }
 
-TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
+TEST(OdsReadTest, RepetitionPastTheBoundsAndFormulasWithoutValuesAreRefused) {
   struct Case {
     const char* what;
     std::string rows;
@@ -750,6 +752,8 @@ TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
        Row(Cell("table:number-columns-repeated=\"16384\"") + Cell("office:value-type=\"string\"", P("x"))),
        "больше 16384 ячеек"},
       {"a repeat count that is no number", Row(Cell("table:number-columns-repeated=\"x\"")), "повторов"},
+      {"a formula without its stored value", Row(Cell("") + Cell("table:formula=\"of:=1+1\"")),
+       "лист «Данные», строка 1, столбец 2: формула без сохранённого значения"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -864,6 +868,11 @@ TEST(WorkbookExportTest, OdsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
     EXPECT_NE(at, std::string::npos) << width << ": " << content;
   }
   EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
+  // A tab is an escape: spreadsheet programs drop a <text:tab/> of a cell
+  // when they read it, so a saved copy would lose it.
+  WriteWorkbook(path, FormatOf(".ods"), SheetRows{{"a\tb"}});
+  const std::string tabbed = ZipMember(path, "content.xml");
+  EXPECT_NE(tabbed.find("<text:p>a_x0009_b</text:p>"), std::string::npos) << tabbed;
 }
 
 // Cells kept as cp1251, as a table's are, handed out as they stand.
