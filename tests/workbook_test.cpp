@@ -483,7 +483,8 @@ TEST(XlsxReadTest, EncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
       {"renamed.xlsx", "не книга .xlsx"},
   };
   for (const auto& [name, says] : cases) {
-    const std::string error = ErrorOf([&] { ReadWorkbook(folder.File(name), FormatOf(".xlsx")); });
+    const std::string file = folder.File(name);  // a lambda of C++17 cannot capture a binding
+    const std::string error = ErrorOf([&] { ReadWorkbook(file, FormatOf(".xlsx")); });
     EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
   }
 }
