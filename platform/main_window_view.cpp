@@ -18,6 +18,7 @@
 #include <set>
 
 #include "cell_delegate.h"
+#include "compare_view.h"
 #include "filter_bar.h"
 #include "grid_filter_model.h"
 #include "grid_model.h"
@@ -159,6 +160,10 @@ void MainWindow::SortByHeader(int column) {
   header->setSortIndicatorShown(sortColumn_ >= 0);
   if (sortColumn_ >= 0) header->setSortIndicator(sortColumn_, sortOrder_);
   filter_->sort(sortColumn_, sortOrder_);
+  // The header's press selected the column; the user's cell comes back.
+  const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);
+  view_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+  if (cell.isValid()) view_->scrollTo(cell);
   UpdateStatus();
 }
 
@@ -233,6 +238,11 @@ void MainWindow::PullSelectionFromView() {
 }
 
 void MainWindow::UpdateStatus() {
+  // A comparison on screen counts its differences instead.
+  if (compareView_->Comparing()) {
+    statusText_->setText(compareView_->StatusText());
+    return;
+  }
   if (!editor_ || !editor_->CurrentKind()) {
     statusText_->clear();
     return;

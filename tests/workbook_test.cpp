@@ -192,6 +192,7 @@ TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
       {"a NUL character", std::string("a\0b", 3)},
       {"a lower-case escape", "_x00e9_"},
       {"escapes back to back", "_x0041__x0042_\x02_x0043_"},
+      {"an escape-like text before a tab", "_x0041\tb\t"},
   };
   for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".ods")}) {
     for (const auto& c : cases) {
@@ -483,8 +484,8 @@ TEST(XlsxReadTest, EncryptedAndAmbiguousPackagesAreRefusedSayingWhy) {
       {"renamed.xlsx", "не книга .xlsx"},
   };
   for (const auto& [name, says] : cases) {
-    const std::string file = folder.File(name);  // a lambda of C++17 cannot capture a binding
-    const std::string error = ErrorOf([&] { ReadWorkbook(file, FormatOf(".xlsx")); });
+    const std::string path = folder.File(name);
+    const std::string error = ErrorOf([&] { ReadWorkbook(path, FormatOf(".xlsx")); });
     EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
   }
 }
@@ -865,6 +866,11 @@ TEST(WorkbookExportTest, OdsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
     EXPECT_NE(at, std::string::npos) << width << ": " << content;
   }
   EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
+  // A tab is an escape: spreadsheet programs drop a <text:tab/> of a cell
+  // when they read it, so a saved copy would lose it.
+  WriteWorkbook(path, FormatOf(".ods"), SheetRows{{"a\tb"}});
+  const std::string tabbed = ZipMember(path, "content.xml");
+  EXPECT_NE(tabbed.find("<text:p>a_x0009_b</text:p>"), std::string::npos) << tabbed;
 }
 
 // Cells kept as cp1251, as a table's are, handed out as they stand.
