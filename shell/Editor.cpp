@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grid_commands.h"
@@ -249,11 +250,17 @@ std::string Editor::CellProblem(int column, int row) const {
 
 void Editor::CheckCells(const CellEdits& cells) {
   if (!IsEditable()) return;
+  // Each row is judged once however many of its cells changed: a judgement
+  // writes the row and those a record may span after it.
+  std::unordered_map<int, std::optional<CellError>> rows;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    if (const auto problem = CheckCell(*currentKind_, grid_, column, row))
-      problems_[{column, row}] = problem->problem;
+    auto judged = rows.find(row);
+    if (judged == rows.end()) judged = rows.emplace(row, CheckRow(*currentKind_, grid_, row)).first;
+    const std::optional<CellError>& refused = judged->second;
+    if (refused && refused->column == column)
+      problems_[{column, row}] = refused->problem;
     else
       problems_.erase({column, row});
   }

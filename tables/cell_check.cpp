@@ -63,12 +63,18 @@ bool StandIn(const FileKind& kind, RowsView& view, const CellError& refused, int
 
 }  // namespace
 
-std::optional<CellError> CheckCell(const FileKind& kind, const CellTable& table, int column, int row) {
+std::optional<CellError> CheckRow(const FileKind& kind, const CellTable& table, int row) {
   if (!kind.write || row < 0 || row >= table.RowCount() - 1) return std::nullopt;
   const int last = std::min(table.RowCount() - 2, row + kMostRowsOfARecord - 1);
   const RowsView view(table, row, last);
   const auto refused = FirstRefusal(kind, view, row);
-  if (refused && refused->row == row && refused->column == column) return refused;
+  if (refused && refused->row == row) return refused;
+  return std::nullopt;
+}
+
+std::optional<CellError> CheckCell(const FileKind& kind, const CellTable& table, int column, int row) {
+  const auto refused = CheckRow(kind, table, row);
+  if (refused && refused->column == column) return refused;
   return std::nullopt;
 }
 
