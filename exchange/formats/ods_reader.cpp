@@ -53,7 +53,7 @@ std::size_t RepeatOf(const XmlTag& tag, std::string_view name, std::size_t limit
 // A cell's attributes that say what its value is.
 struct CellValue {
   std::string type, value, dateValue, timeValue, booleanValue, stringValue, extType;
-  bool hasString = false;
+  bool hasString = false, formula = false;
 
   void ReadFrom(const XmlTag& tag) {
     if (!tag.AttributeOf(kOfficeNs, "value-type", type)) type.clear();
@@ -63,6 +63,8 @@ struct CellValue {
     if (!tag.AttributeOf(kOfficeNs, "boolean-value", booleanValue)) booleanValue.clear();
     hasString = tag.AttributeOf(kOfficeNs, "string-value", stringValue);
     if (!tag.AttributeOf(kCalcExtNs, "value-type", extType)) extType.clear();
+    std::string ignored;
+    formula = tag.AttributeOf(kTableNs, "formula", ignored);
   }
 };
 
@@ -89,7 +91,10 @@ class ContentHandler final : public XmlHandler {
     const std::string_view name = tag.Name();
     if (name == "table") {
       if (inTable_) ++innerTables_;  // a table inside a cell or a shape: not the sheet's cells
-      if (!seenTable_) inTable_ = seenTable_ = true;
+      if (!seenTable_) {
+        inTable_ = seenTable_ = true;
+        if (!tag.AttributeOf(kTableNs, "name", sheetName_)) sheetName_.clear();
+      }
       return;
     }
     if (name == "null-date" && !seenTable_) return ReadNullDate(tag);
@@ -99,6 +104,11 @@ class ContentHandler final : public XmlHandler {
       if (name == "table-cell" || name == "covered-table-cell") StartCell(tag);
       return;
     }
+    StartInCell(tag, name);
+  }
+
+  // An element inside a cell: its paragraphs, spaces, tabs and line breaks.
+  void StartInCell(const XmlTag& tag, std::string_view name) {
     if (name == "annotation") ++annotations_;
     if (annotations_ > 0) return;
     if (name == "p" || name == "h") {
@@ -172,6 +182,10 @@ class ContentHandler final : public XmlHandler {
 
   void EndCell() {
     inCell_ = false;
+    // A formula with no value type has no stored result: it would read as
+    // an empty cell.
+    if (value_.formula && value_.type.empty() && text_.empty())
+      throw UserError(FormulaWithoutValueMessage(sheetName_, row_, column_));
     std::string text = CellText();
     if (!text.empty()) {
       if (column_ + cellRepeat_ > kOdsMaxColumns)
@@ -253,7 +267,7 @@ class ContentHandler final : public XmlHandler {
   bool inCell_ = false, afterSpace_ = true;
   int paragraphs_ = 0, inParagraph_ = 0, annotations_ = 0;
   CellValue value_;
-  std::string text_, attribute_;
+  std::string sheetName_, text_, attribute_;
 };
 
 // Whether the manifest says content.xml is encrypted.
@@ -266,24 +280,61 @@ class ManifestHandler final : public XmlHandler {
   }
 };
 
+// The name of content.xml's first table.
+class FirstTableHandler final : public XmlHandler {
+ public:
+  std::string name;
+
+  void Start(const XmlStream&, const XmlTag& tag) override {
+    if (found_ || tag.Name() != "table") return;
+    found_ = true;
+    tag.AttributeOf(kTableNs, "name", name);
+  }
+
+ private:
+  bool found_ = false;
+};
+
+// Streams a part of the package through handler, telling counted of the
+// size of each piece; false when there is no such part. A malformed part
+// names itself.
+template <typename Count>
+bool ParsePart(ZipReader& zip, const std::string& part, XmlHandler& handler, Count counted) {
+  XmlStream xml(handler);
+  try {
+    return zip.Inflate(part, [&](const char* data, std::size_t size, bool done) {
+      counted(size);
+      xml.Feed(data, size, done);
+    });
+  } catch (const XmlError& error) {
+    Corrupt("часть «" + part + "» — " + error.what());
+  }
+}
+
+// Refuses a package whose content is encrypted.
+void ExpectNotEncrypted(ZipReader& zip) {
+  ManifestHandler manifest;
+  ParsePart(zip, "META-INF/manifest.xml", manifest, [](std::size_t) {});
+  if (manifest.encrypted) throw UserError("книга защищена паролем.");
+}
+
 }  // namespace
+
+std::string ReadOdsFirstSheetName(const Bytes& file) {
+  ZipReader zip(file, kOdsPartLimit, ".ods");
+  ExpectNotEncrypted(zip);
+  FirstTableHandler table;
+  if (!ParsePart(zip, "content.xml", table, [](std::size_t) {}))
+    throw UserError("не книга .ods или повреждён.");
+  return table.name;
+}
 
 SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
   ZipReader zip(file, inflateLimit, ".ods");
   const auto parse = [&zip](const std::string& part, XmlHandler& handler, auto counted) {
-    XmlStream xml(handler);
-    try {
-      return zip.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-        counted(size);
-        xml.Feed(data, size, done);
-      });
-    } catch (const XmlError& error) {
-      Corrupt("часть «" + part + "» — " + error.what());
-    }
+    return ParsePart(zip, part, handler, counted);
   };
-  ManifestHandler manifest;
-  parse("META-INF/manifest.xml", manifest, [](std::size_t) {});
-  if (manifest.encrypted) throw UserError("книга защищена паролем.");
+  ExpectNotEncrypted(zip);
   ContentHandler content(shape);
   std::size_t read = 0;
   if (!parse("content.xml", content, [&](std::size_t size) { content.SetBytesRead(read += size); }))
