@@ -45,7 +45,7 @@ void Editor::ImportTranslation() {
   if (!path) return;
   TranslationImport result = translations_->ImportTranslation(grid_, *currentKind_, *path);
   // One step to undo, however many texts the translation replaces.
-  EditCells(std::move(result.changes));
+  EditCells(result.changes);
   window_.ShowMessage("Перевод «" + BaseName(*path) + "»: " + result.summary + ".", MessageKind::Information);
 }
 
