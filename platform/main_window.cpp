@@ -16,6 +16,7 @@
 
 #include "about_pro.h"
 #include "cell_delegate.h"
+#include "compare_view.h"
 #include "filter_bar.h"
 #include "grid_filter_model.h"
 #include "grid_model.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(Grid& grid)
       filter_(new GridFilterModel(grid_, this)),
       view_(new GridView),
       filterBar_(new FilterBar),
+      compareView_(new CompareView),
       delegate_(new CellDelegate(this)),
       statusText_(new QLabel) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
@@ -80,6 +82,8 @@ void MainWindow::BuildView() {
   layout->setSpacing(0);
   layout->addWidget(filterBar_);
   layout->addWidget(view_);
+  layout->addWidget(compareView_);
+  compareView_->hide();
   setCentralWidget(central);
 
   filter_->setSourceModel(model_);
@@ -103,6 +107,9 @@ void MainWindow::BuildView() {
   connect(model_, &GridModel::layoutReset, this, &MainWindow::TableLaidOut);
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int column, int, int width) { RememberColumnWidth(column, width); });
+  // A click on a column's title sorts by it; the cell the user was on stays
+  // the current and only selected one.
+  view_->horizontalHeader()->viewport()->installEventFilter(this);
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::SortByHeader);
   connect(view_, &GridView::clearRequested, this, [this] { editor_->Dispatch(kClearCommand); });
   connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowContextMenu);
@@ -154,6 +161,13 @@ void MainWindow::BuildMenu() {
   AddCommand(file, QStringLiteral("Экспортировать в  Excel"), kExportCommand);
   AddCommand(file, QStringLiteral("Синхронизировать c Excel"), kSyncTitlesCommand);
   AddCommand(file, QStringLiteral("Импортировать из Excel"), kImportCommand);
+  AddCommand(file, QStringLiteral("Экспортировать для перевода (PO)…"), kExportTranslationCommand);
+  AddCommand(file, QStringLiteral("Импортировать перевод (PO)…"), kImportTranslationCommand);
+  AddCommand(file, QStringLiteral("Сравнить с файлом…"), kCompareCommand);
+  AddCommand(file, QStringLiteral("Следующее различие"), kNextDifferenceCommand)->setShortcut(Qt::Key_F7);
+  AddCommand(file, QStringLiteral("Предыдущее различие"), kPreviousDifferenceCommand)
+      ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+  AddCommand(file, QStringLiteral("Закончить сравнение"), kEndCompareCommand);
   AddCommand(file, QStringLiteral("Выход"), kExitCommand);
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
   const std::pair<const char*, int> editItems[] = {{"Отменить", kUndoCommand},
@@ -321,6 +335,12 @@ void MainWindow::FocusGrid() {
   // in-place editor a command opened keeps them.
   activateWindow();
   if (!delegate_->IsEditing()) view_->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress)
+    cellBeforeHeaderClick_ = filter_->mapToSource(view_->currentIndex());
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

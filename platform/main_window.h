@@ -19,6 +19,7 @@ class QTableView;
 namespace orvanel {
 
 class CellDelegate;
+class CompareView;
 class FilterBar;
 class GridFilterModel;
 class GridModel;
@@ -81,9 +82,15 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::optional<std::string> ChooseNewKind(const std::vector<std::string>& kindNames) override;
   void ShowNote(const std::string& utf8) override;
   void FocusGrid() override;
-  void CellMarksChanged() override;
+  void CellMarksChanged(int firstRow, int lastRow) override;
+  void ShowComparison(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,
+                      TableComparison comparison, const std::string& otherPath) override;
+  void EndComparison() override;
+  void StepComparison(bool backwards) override;
+  CompareView* compareView() const { return compareView_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -118,6 +125,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   GridFilterModel* filter_;
   GridView* view_;
   FilterBar* filterBar_;
+  CompareView* compareView_;  // shown in place of the view while comparing
   CellDelegate* delegate_;
   QLabel* statusText_;
   QMenu* recentMenu_ = nullptr;
@@ -125,6 +133,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::unique_ptr<FindReplaceWindow> findReplace_;
   std::map<int, QAction*> actions_;
+  QPersistentModelIndex cellBeforeHeaderClick_;  // in the Grid's model
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   bool syncingSelection_ = false;

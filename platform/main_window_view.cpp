@@ -18,6 +18,7 @@
 #include <set>
 
 #include "cell_delegate.h"
+#include "compare_view.h"
 #include "filter_bar.h"
 #include "grid_filter_model.h"
 #include "grid_model.h"
@@ -131,8 +132,8 @@ void MainWindow::ShowNote(const std::string& utf8) {
   statusBar()->showMessage(QString::fromStdString(utf8), kNoteMs);
 }
 
-void MainWindow::CellMarksChanged() {
-  model_->MarksChanged();
+void MainWindow::CellMarksChanged(int firstRow, int lastRow) {
+  model_->MarksChanged(firstRow, lastRow);
   UpdateStatus();
 }
 
@@ -159,6 +160,10 @@ void MainWindow::SortByHeader(int column) {
   header->setSortIndicatorShown(sortColumn_ >= 0);
   if (sortColumn_ >= 0) header->setSortIndicator(sortColumn_, sortOrder_);
   filter_->sort(sortColumn_, sortOrder_);
+  // The header's press selected the column; the user's cell comes back.
+  const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);
+  view_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+  if (cell.isValid()) view_->scrollTo(cell);
   UpdateStatus();
 }
 
@@ -226,13 +231,18 @@ void MainWindow::PullSelectionFromView() {
   UpdateStatus();
   if (syncingSelection_) return;
   std::set<int> rows;
-  for (const QModelIndex& index : view_->selectionModel()->selectedIndexes())
-    rows.insert(filter_->SourceRow(index.row()));
+  for (const QItemSelectionRange& range : view_->selectionModel()->selection())
+    for (int v = range.top(); v <= range.bottom(); ++v) rows.insert(filter_->SourceRow(v));
   grid_.SetSelection(std::vector<int>(rows.begin(), rows.end()),
                      filter_->mapToSource(view_->selectionModel()->currentIndex()).row());
 }
 
 void MainWindow::UpdateStatus() {
+  // A comparison on screen counts its differences instead.
+  if (compareView_->Comparing()) {
+    statusText_->setText(compareView_->StatusText());
+    return;
+  }
   if (!editor_ || !editor_->CurrentKind()) {
     statusText_->clear();
     return;
@@ -252,7 +262,10 @@ void MainWindow::UpdateStatus() {
   const std::string problem =
       current.row >= 0 ? editor_->CellProblem(current.column, current.row) : std::string();
   if (!problem.empty()) text += QStringLiteral("   не сохранится: %1").arg(QString::fromStdString(problem));
-  const auto selected = view_->selectionModel()->selectedIndexes().size();
+  // Counted by ranges: a whole table selected holds a million indexes.
+  qsizetype selected = 0;
+  for (const QItemSelectionRange& range : view_->selectionModel()->selection())
+    selected += static_cast<qsizetype>(range.width()) * range.height();
   if (selected > 1) text += QStringLiteral("   выделено ячеек: %1").arg(selected);
   if (sortColumn_ >= 0)
     text += sortOrder_ == Qt::AscendingOrder ? QStringLiteral("   сортировка по возрастанию")

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grid_commands.h"
@@ -38,23 +39,6 @@ FileFilter OpenFilter() {
 }
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
-
-namespace {
-
-// The bad cells a refused save names; the rest are counted.
-constexpr std::size_t kBadCellsNamed = 20;
-
-std::string DescribeBadCells(const FileKind& kind, const BadCells& bad) {
-  if (bad.cells.size() == 1 && bad.more == 0 && bad.complete)
-    return DescribeCellError(kind, bad.cells.front());
-  std::string text;
-  for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell) + "\n";
-  if (bad.more > 0 || !bad.complete)
-    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
-  return text + "Файл не записан.";
-}
-
-}  // namespace
 
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
@@ -120,6 +104,22 @@ void Editor::Run(int commandId) {
       break;
     case kImportCommand:
       ImportFromSpreadsheet();
+      break;
+    case kExportTranslationCommand:
+      ExportTranslation();
+      break;
+    case kImportTranslationCommand:
+      ImportTranslation();
+      break;
+    case kCompareCommand:
+      CompareWithFile();
+      break;
+    case kEndCompareCommand:
+      EndComparison();
+      break;
+    case kNextDifferenceCommand:
+    case kPreviousDifferenceCommand:
+      window_.StepComparison(commandId == kPreviousDifferenceCommand);
       break;
     case kAboutCommand:
       window_.ShowAboutBox();
@@ -232,22 +232,40 @@ std::string Editor::CellProblem(int column, int row) const {
 }
 
 void Editor::CheckCells(const CellEdits& cells) {
-  if (!IsEditable()) return;
+  if (!IsEditable() || cells.empty()) return;
+  // Each row is judged once however many of its cells changed: a judgement
+  // writes the row and those a record may span after it. An edit of many
+  // rows (a replace over a large table) has its first ones judged; the save
+  // judges them all.
+  constexpr std::size_t kRowsJudged = 200;
+  std::unordered_map<int, std::optional<CellError>> rows;
+  int first = cells[0].row;
+  int last = first;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    if (const auto problem = CheckCell(*currentKind_, grid_, column, row))
-      problems_[{column, row}] = problem->problem;
+    auto judged = rows.find(row);
+    if (judged == rows.end()) {
+      if (rows.size() >= kRowsJudged) {
+        if (problems_.erase({column, row}) == 0) continue;
+      } else {
+        judged = rows.emplace(row, CheckRow(*currentKind_, grid_, row)).first;
+      }
+    }
+    if (judged != rows.end() && judged->second && judged->second->column == column)
+      problems_[{column, row}] = judged->second->problem;
     else
       problems_.erase({column, row});
+    first = std::min(first, row);
+    last = std::max(last, row);
   }
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(first, last);
 }
 
 void Editor::ForgetMarks() {
   if (problems_.empty()) return;
   problems_.clear();
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(0, grid_.RowCount() - 1);
 }
 
 void Editor::Undo() {
@@ -380,7 +398,7 @@ bool Editor::SaveTo(const std::string& target) {
     if (bad.cells.empty()) bad.cells.push_back(error);
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
-    window_.ShowMessage(DescribeBadCells(*currentKind_, bad), MessageKind::Error);
+    window_.ShowMessage(DescribeBadCells(*currentKind_, bad, "Файл не записан."), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
@@ -549,6 +567,8 @@ void Editor::ImportFromSpreadsheet() {
 }
 
 void Editor::GreyFileCommands() {
+  // Another table in the grid ends the comparison of the one before.
+  EndComparison();
   for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
   for (int id : kTableCommands) window_.SetCommandEnabled(id, false);
   for (int id : {kInsertRowCommand, kDeleteRowsCommand, kColourSelectionCommand})
@@ -570,6 +590,9 @@ void Editor::EnableKindCommands(const FileKind& kind) {
   window_.SetCommandEnabled(kDeleteRowsCommand, takesRows);
   window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
   window_.SetCommandEnabled(kImportCommand, kind.CanSave());
+  window_.SetCommandEnabled(kCompareCommand, true);
+  window_.SetCommandEnabled(kExportTranslationCommand, !kind.textColumns.empty());
+  window_.SetCommandEnabled(kImportTranslationCommand, kind.CanSave() && !kind.textColumns.empty());
 }
 
 void Editor::UpdateTitle() {

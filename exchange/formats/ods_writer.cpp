@@ -74,10 +74,10 @@ void AppendSpaces(std::string& out, std::size_t count) {
   out += "/>";
 }
 
-// Appends a cell's text as paragraphs, one for each line. A reader of the
-// format takes a run of white space in the text as one space and drops it at
-// a paragraph's start, so every space but a single one between other
-// characters is written as <text:s/>, and a tab as <text:tab/>.
+// Appends a cell's text (with its tabs escaped) as paragraphs, one for each
+// line. A reader of the format takes a run of white space in the text as one
+// space and drops it at a paragraph's start, so every space but a single
+// one between other characters is written as <text:s/>.
 void AppendParagraphs(std::string& out, std::string_view text) {
   out += "<text:p>";
   std::size_t i = 0;
@@ -86,21 +86,17 @@ void AppendParagraphs(std::string& out, std::string_view text) {
     if (c == '\n') {
       out += "</text:p><text:p>";
       ++i;
-    } else if (c == '\t') {
-      out += "<text:tab/>";
-      ++i;
     } else if (c == ' ') {
       std::size_t end = i;
       while (end < text.size() && text[end] == ' ') ++end;
-      const bool between = i > 0 && text[i - 1] != '\n' && text[i - 1] != '\t' && end < text.size() &&
-                           text[end] != '\n' && text[end] != '\t';
+      const bool between = i > 0 && text[i - 1] != '\n' && end < text.size() && text[end] != '\n';
       const std::size_t plain = between ? 1 : 0;
       if (plain) out += ' ';
       if (end - i > plain) AppendSpaces(out, end - i - plain);
       i = end;
     } else {
       std::size_t end = i;
-      while (end < text.size() && text[end] != '\n' && text[end] != '\t' && text[end] != ' ') ++end;
+      while (end < text.size() && text[end] != '\n' && text[end] != ' ') ++end;
       AppendXml(out, text.substr(i, end - i));
       i = end;
     }
@@ -159,13 +155,12 @@ class OdsPackage {
   zipFile zip_;
 };
 
-// Writes the column styles and columns, then the rows.
-void WriteContent(OdsPackage& package, const SheetSource& source) {
-  const std::size_t columns = source.ColumnCount();
-  std::string out = kContentStart;
+// Appends a column style for each width the source's columns have; returns
+// each column's style number.
+std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource& source) {
   std::map<int, std::size_t> styleOfWidth;
-  std::vector<std::size_t> columnStyle(columns);
-  for (std::size_t c = 0; c < columns; ++c) {
+  std::vector<std::size_t> columnStyle(source.ColumnCount());
+  for (std::size_t c = 0; c < columnStyle.size(); ++c) {
     const int pixels = SheetColumnPixels(source.ColumnPixels(c));
     const auto [at, added] = styleOfWidth.emplace(pixels, styleOfWidth.size() + 1);
     if (added)
@@ -174,7 +169,16 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
              Inches(pixels) + "\"/></style:style>";
     columnStyle[c] = at->second;
   }
-  out += "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Sheet1\">";
+  return columnStyle;
+}
+
+// Writes the column styles and columns, then the rows.
+void WriteContent(OdsPackage& package, const SheetSource& source) {
+  const std::size_t columns = source.ColumnCount();
+  std::string out = kContentStart;
+  const std::vector<std::size_t> columnStyle = AppendColumnStyles(out, source);
+  out += "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"" +
+         source.SheetName() + "\">";
   for (std::size_t c = 0; c < columns; ++c)
     out += "<table:table-column table:style-name=\"co" + std::to_string(columnStyle[c]) +
            "\" table:default-cell-style-name=\"ce1\"/>";
@@ -202,7 +206,9 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
                    : "<table:table-cell table:number-columns-repeated=\"" + std::to_string(empty) + "\"/>";
         empty = 0;
       }
-      EncodeEscapes(cells[c], escaped);
+      // Tabs as escapes too: spreadsheet programs drop a <text:tab/> of a
+      // cell when they read it, which would lose the character.
+      EncodeEscapes(cells[c], escaped, true);
       out += "<table:table-cell office:value-type=\"string\">";
       AppendParagraphs(out, escaped);
       out += "</table:table-cell>";

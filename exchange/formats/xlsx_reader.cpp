@@ -203,10 +203,7 @@ class CellsHandler final : public XmlHandler {
   // A text formula may stand for an empty text, whose stored value is empty.
   void RefuseFormulaWithoutValue() const {
     if (!formula_ || !value_.empty() || type_ == "str" || type_ == "inlineStr") return;
-    throw UserError("лист «" + sheetName_ + "», строка " + std::to_string(row_ + 1) + ", столбец " +
-                    std::to_string(column_ + 1) +
-                    ": формула без сохранённого значения. Откройте книгу в программе электронных таблиц "
-                    "и сохраните её — тогда в файле будут и значения формул.");
+    throw UserError(FormulaWithoutValueMessage(sheetName_, row_, column_));
   }
 
   std::string CellText() const {
@@ -245,6 +242,13 @@ class XlsxReader {
  public:
   XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
       : shape_(shape), zip_(bytes, inflateLimit) {}
+
+  std::string FirstSheetName() {
+    const std::string workbookPart = FindWorkbookPart();
+    FirstSheetHandler firstSheet;
+    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
+    return firstSheet.name;
+  }
 
   SheetRows ReadFirstSheet() {
     const std::string workbookPart = FindWorkbookPart();
@@ -306,6 +310,11 @@ class XlsxReader {
 };
 
 }  // namespace
+
+std::string ReadXlsxFirstSheetName(const Bytes& file) {
+  if (IsCompoundDocument(file)) ReadXlsxBytes(file);  // refused there, saying why
+  return XlsxReader(file, {}, kXlsxPartLimit).FirstSheetName();
+}
 
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
   // A package encrypted with a password is kept inside a compound document.

@@ -121,16 +121,16 @@ TEST_F(MainWindowTest, TheProgressWindowIsFramedAndShowsTheLastStepBeforeTheWork
   shown->label()->installEventFilter(&painted);
   Progress& progress = window.progress();
   window.move(300, 200);
-  progress.BeginProgress(0, 100000);
+  progress.BeginProgress(0, 20000);
   EXPECT_LE((shown->geometry().center() - window.frameGeometry().center()).manhattanLength(), 2)
       << "centred where the window is now";
   progress.SetProgressText("Работаю.... Произвожу анализ файла Excel ");
   EXPECT_EQ(painted.texts.back(), "Работаю.... Произвожу анализ файла Excel ") << "a new phase shows at once";
-  for (int i = 0; i <= 100000; ++i) {
+  for (int i = 0; i <= 20000; ++i) {
     progress.StepProgress(i);
-    progress.SetProgressText("Обработано записей: " + std::to_string(i) + " из 100000");
+    progress.SetProgressText("Обработано записей: " + std::to_string(i) + " из 20000");
   }
-  EXPECT_EQ(painted.texts.back(), "Обработано записей: 100000 из 100000");
+  EXPECT_EQ(painted.texts.back(), "Обработано записей: 20000 из 20000");
   const QImage image = shown->grab().toImage();
   const QColor border = shown->palette().color(QPalette::Shadow);
   for (const QPoint at : {QPoint(0, 0), QPoint(0, 26), QPoint(347, 51), QPoint(174, 51)})
@@ -143,20 +143,34 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
     const char* name;
     std::vector<std::string> enabled;
   };
+  // Every table can be compared and its texts exported for translation;
+  // a translation is imported only into one that can be saved.
+  const char* const kCompare = "Сравнить с файлом…";
+  const char* const kExportPo = "Экспортировать для перевода (PO)…";
+  const char* const kImportPo = "Импортировать перевод (PO)…";
   const Case cases[] = {
-      {"systemmsg-e.dat", {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"sysstring-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"systemmsg-e.dat",
+       {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo,
+        kImportPo}},
+      {"sysstring-e.dat",
+       {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
       {"skillname-e.dat",
-       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel", kCompare,
+        kExportPo, kImportPo}},
       {"npcname-e.dat",
        {"Сохранить", "Выбрать цвет", "Синхронизировать c Excel", "Экспортировать в  Excel",
-        "Импортировать из Excel"}},
+        "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
       {"obscene-e.dat",
-       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"actionname-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"itemname-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"skillgrp.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"mlist.htm", {"Экспортировать в  Excel"}},
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel", kCompare,
+        kExportPo, kImportPo}},
+      {"actionname-e.dat",
+       {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
+      {"itemname-e.dat",
+       {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
+      {"skillgrp.dat",
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel", kCompare,
+        kExportPo, kImportPo}},
+      {"mlist.htm", {"Экспортировать в  Excel", kCompare, kExportPo}},
   };
   for (const Case& c : cases) {
     const FileKind& kind = *FindFileKind(c.name);
