@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exchange/sheet_commands.h"
+#include "exchange/translation_commands.h"
 #include "platform/main_window.h"
 #include "platform/qt_dialogs.h"
 #include "shell/Editor.h"
@@ -101,8 +102,10 @@ int main(int argc, char** argv) {
   orvanel::QtDialogs dialogs;
   dialogs.SetOwners(&window, window.view());
   orvanel::WorkbookSheetCommands sheets;
+  orvanel::PoTranslationFiles translations;
   orvanel::Editor editor(grid, window, dialogs);
   editor.SetSheetCommands(&sheets);
+  editor.SetTranslationFiles(&translations);
   window.Attach(editor);
   editor.Start();
   window.show();

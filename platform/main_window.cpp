@@ -16,6 +16,7 @@
 
 #include "about_pro.h"
 #include "cell_delegate.h"
+#include "compare_view.h"
 #include "filter_bar.h"
 #include "grid_filter_model.h"
 #include "grid_model.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(Grid& grid)
       filter_(new GridFilterModel(grid_, this)),
       view_(new GridView),
       filterBar_(new FilterBar),
+      compareView_(new CompareView),
       delegate_(new CellDelegate(this)),
       statusText_(new QLabel) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
@@ -80,6 +82,8 @@ void MainWindow::BuildView() {
   layout->setSpacing(0);
   layout->addWidget(filterBar_);
   layout->addWidget(view_);
+  layout->addWidget(compareView_);
+  compareView_->hide();
   setCentralWidget(central);
 
   filter_->setSourceModel(model_);
@@ -154,6 +158,13 @@ void MainWindow::BuildMenu() {
   AddCommand(file, QStringLiteral("Экспортировать в  Excel"), kExportCommand);
   AddCommand(file, QStringLiteral("Синхронизировать c Excel"), kSyncTitlesCommand);
   AddCommand(file, QStringLiteral("Импортировать из Excel"), kImportCommand);
+  AddCommand(file, QStringLiteral("Экспортировать для перевода (PO)…"), kExportTranslationCommand);
+  AddCommand(file, QStringLiteral("Импортировать перевод (PO)…"), kImportTranslationCommand);
+  AddCommand(file, QStringLiteral("Сравнить с файлом…"), kCompareCommand);
+  AddCommand(file, QStringLiteral("Следующее различие"), kNextDifferenceCommand)->setShortcut(Qt::Key_F7);
+  AddCommand(file, QStringLiteral("Предыдущее различие"), kPreviousDifferenceCommand)
+      ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+  AddCommand(file, QStringLiteral("Закончить сравнение"), kEndCompareCommand);
   AddCommand(file, QStringLiteral("Выход"), kExitCommand);
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
   const std::pair<const char*, int> editItems[] = {{"Отменить", kUndoCommand},

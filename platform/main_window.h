@@ -19,6 +19,7 @@ class QTableView;
 namespace orvanel {
 
 class CellDelegate;
+class CompareView;
 class FilterBar;
 class GridFilterModel;
 class GridModel;
@@ -82,6 +83,11 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void ShowNote(const std::string& utf8) override;
   void FocusGrid() override;
   void CellMarksChanged() override;
+  void ShowComparison(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,
+                      TableComparison comparison, const std::string& otherPath) override;
+  void EndComparison() override;
+  void StepComparison(bool backwards) override;
+  CompareView* compareView() const { return compareView_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,6 +124,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   GridFilterModel* filter_;
   GridView* view_;
   FilterBar* filterBar_;
+  CompareView* compareView_;  // shown in place of the view while comparing
   CellDelegate* delegate_;
   QLabel* statusText_;
   QMenu* recentMenu_ = nullptr;

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "cell_delegate.h"
+#include "compare_view.h"
 #include "filter_bar.h"
 #include "grid_filter_model.h"
 #include "grid_model.h"
@@ -233,6 +234,11 @@ void MainWindow::PullSelectionFromView() {
 }
 
 void MainWindow::UpdateStatus() {
+  // A comparison on screen counts its differences instead.
+  if (compareView_->Comparing()) {
+    statusText_->setText(compareView_->StatusText());
+    return;
+  }
   if (!editor_ || !editor_->CurrentKind()) {
     statusText_->clear();
     return;

@@ -121,6 +121,22 @@ void Editor::Run(int commandId) {
     case kImportCommand:
       ImportFromSpreadsheet();
       break;
+    case kExportTranslationCommand:
+      ExportTranslation();
+      break;
+    case kImportTranslationCommand:
+      ImportTranslation();
+      break;
+    case kCompareCommand:
+      CompareWithFile();
+      break;
+    case kEndCompareCommand:
+      EndComparison();
+      break;
+    case kNextDifferenceCommand:
+    case kPreviousDifferenceCommand:
+      window_.StepComparison(commandId == kPreviousDifferenceCommand);
+      break;
     case kAboutCommand:
       window_.ShowAboutBox();
       break;
@@ -549,6 +565,8 @@ void Editor::ImportFromSpreadsheet() {
 }
 
 void Editor::GreyFileCommands() {
+  // Another table in the grid ends the comparison of the one before.
+  EndComparison();
   for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
   for (int id : kTableCommands) window_.SetCommandEnabled(id, false);
   for (int id : {kInsertRowCommand, kDeleteRowsCommand, kColourSelectionCommand})
@@ -570,6 +588,9 @@ void Editor::EnableKindCommands(const FileKind& kind) {
   window_.SetCommandEnabled(kDeleteRowsCommand, takesRows);
   window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
   window_.SetCommandEnabled(kImportCommand, kind.CanSave());
+  window_.SetCommandEnabled(kCompareCommand, true);
+  window_.SetCommandEnabled(kExportTranslationCommand, !kind.textColumns.empty());
+  window_.SetCommandEnabled(kImportTranslationCommand, kind.CanSave() && !kind.textColumns.empty());
 }
 
 void Editor::UpdateTitle() {

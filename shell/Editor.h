@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "edit_history.h"
 #include "grid_commands.h"
 #include "osdialog.h"
+#include "table_compare.h"
 #include "tables/file_kind.h"
 #include "text_match.h"
+#include "translation_files.h"
 #include "user_error.h"
 
 namespace orvanel {
@@ -51,6 +54,13 @@ enum CommandId : int {
   kColourSelectionCommand = 125,
   // The pop-up of the files opened or saved last; no command of its own.
   kRecentFilesMenu = 130,
+  // The translators' items of "Файл": PO out and in, and the comparison.
+  kExportTranslationCommand = 131,
+  kImportTranslationCommand = 132,
+  kCompareCommand = 133,
+  kEndCompareCommand = 134,
+  kNextDifferenceCommand = 135,
+  kPreviousDifferenceCommand = 136,
 };
 
 // The commands that read or change the cells: greyed until a table is open.
@@ -59,8 +69,18 @@ constexpr int kTableCommands[] = {kCopyCommand,   kFindNextCommand, kFindReplace
                                   kClearCommand,  kCutCommand,      kQuickSaveCommand};
 
 // The commands that need an open table, greyed at start and on every Open.
-constexpr int kFileCommands[] = {kSaveCommand,       kChooseColourCommand, kAddRowCommand,
-                                 kSyncTitlesCommand, kExportCommand,       kImportCommand};
+constexpr int kFileCommands[] = {kSaveCommand,
+                                 kChooseColourCommand,
+                                 kAddRowCommand,
+                                 kSyncTitlesCommand,
+                                 kExportCommand,
+                                 kImportCommand,
+                                 kCompareCommand,
+                                 kExportTranslationCommand,
+                                 kImportTranslationCommand};
+// The commands of a comparison on screen: greyed but while one is shown.
+constexpr int kComparisonCommands[] = {kEndCompareCommand, kNextDifferenceCommand,
+                                       kPreviousDifferenceCommand};
 
 inline const char kProgramTitle[] = "Orvanel Dat Editor v" ORVANEL_VERSION;
 
@@ -144,6 +164,16 @@ class MainWindowPort {
   virtual void FocusGrid() {}
   // The cells marked as not fit to be saved changed (see Editor::CellProblem).
   virtual void CellMarksChanged() {}
+  // Shows, in place of the grid and until EndComparison, open (a copy of
+  // the table) compared with other, the table read from otherPath.
+  virtual void ShowComparison(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,
+                              TableComparison comparison, const std::string& otherPath) {
+    (void)kind, (void)open, (void)other, (void)comparison, (void)otherPath;
+  }
+  // Returns to the plain grid; nothing when no comparison is shown.
+  virtual void EndComparison() {}
+  // Goes to the comparison's next difference (the previous one when backwards).
+  virtual void StepComparison(bool backwards) { (void)backwards; }
 };
 
 // A sheet that the synchronisation cannot read; shown as MessageKind::ReadError.
@@ -213,6 +243,8 @@ class Editor {
   void EditCells(const std::vector<CellChange>& changes);
   // The spreadsheet commands; without them Export, Synchronise and Import do nothing.
   void SetSheetCommands(SheetCommands* sheets) { sheets_ = sheets; }
+  // The PO files; without them the translation commands do nothing.
+  void SetTranslationFiles(TranslationFiles* translations) { translations_ = translations; }
   void Undo();
   void Redo();
   bool CanUndo() const { return history_.CanUndo(); }
@@ -246,6 +278,11 @@ class Editor {
   void ExportToSpreadsheet();
   void SyncNpcTitles();
   void ImportFromSpreadsheet();
+  // The translators' commands (editor_translation.cpp).
+  void ExportTranslation();
+  void ImportTranslation();
+  void CompareWithFile();
+  void EndComparison();
   void GoToRow();
   // The Edit menu's cell commands, on the cells the view shows selected.
   CellBlock SelectionBlock() const;
@@ -284,6 +321,7 @@ class Editor {
   std::string unconfirmedMisfit_;
   EditHistory history_;
   SheetCommands* sheets_ = nullptr;
+  TranslationFiles* translations_ = nullptr;
   std::map<std::pair<int, int>, std::string> problems_;  // column and row: why it cannot be saved
 };
 

@@ -2,8 +2,10 @@
 
 namespace orvanel {
 
-FileFilters TranslationFilters() {
-  return {{"Перевод PO (*.po)", "*.po"}, {"Шаблон перевода (*.pot)", "*.pot"}};
+FileFilters TranslationExportFilters() {
+  return {{"Шаблон перевода (*.pot)", "*.pot"}, {"Перевод PO (*.po)", "*.po"}};
 }
+
+FileFilters TranslationImportFilters() { return {{"Перевод PO (*.po)", "*.po"}, {"Все файлы (*)", "*"}}; }
 
 }  // namespace orvanel

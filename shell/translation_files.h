@@ -29,7 +29,9 @@ class TranslationFiles {
                                               const std::string& path) = 0;
 };
 
-// The dialogs' filters: a PO file first, then a template.
-FileFilters TranslationFilters();
+// The export dialog's filters: a template first, then a PO file; the
+// import dialog's: a PO file.
+FileFilters TranslationExportFilters();
+FileFilters TranslationImportFilters();
 
 }  // namespace orvanel

@@ -57,7 +57,8 @@ TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
   EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
   EXPECT_EQ(editor.LastColumn(), 3);
   EXPECT_EQ(EnabledFileCommands(), (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand,
-                                                     kExportCommand, kImportCommand}));
+                                                     kExportCommand, kImportCommand, kCompareCommand,
+                                                     kExportTranslationCommand, kImportTranslationCommand}));
   ASSERT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Column(1).title, "Название");
   EXPECT_EQ(grid.GetCellText(1, 0), "ab");

@@ -143,20 +143,34 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
     const char* name;
     std::vector<std::string> enabled;
   };
+  // Every table can be compared and its texts exported for translation;
+  // a translation is imported only into one that can be saved.
+  const char* const kCompare = "Сравнить с файлом…";
+  const char* const kExportPo = "Экспортировать для перевода (PO)…";
+  const char* const kImportPo = "Импортировать перевод (PO)…";
   const Case cases[] = {
-      {"systemmsg-e.dat", {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"sysstring-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
+      {"systemmsg-e.dat",
+       {"Сохранить", "Выбрать цвет", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo,
+        kImportPo}},
+      {"sysstring-e.dat",
+       {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
       {"skillname-e.dat",
-       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel", kCompare,
+        kExportPo, kImportPo}},
       {"npcname-e.dat",
        {"Сохранить", "Выбрать цвет", "Синхронизировать c Excel", "Экспортировать в  Excel",
-        "Импортировать из Excel"}},
+        "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
       {"obscene-e.dat",
-       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"actionname-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"itemname-e.dat", {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"skillgrp.dat", {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel"}},
-      {"mlist.htm", {"Экспортировать в  Excel"}},
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel", kCompare,
+        kExportPo, kImportPo}},
+      {"actionname-e.dat",
+       {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
+      {"itemname-e.dat",
+       {"Сохранить", "Экспортировать в  Excel", "Импортировать из Excel", kCompare, kExportPo, kImportPo}},
+      {"skillgrp.dat",
+       {"Сохранить", "Добавить строку", "Экспортировать в  Excel", "Импортировать из Excel", kCompare,
+        kExportPo, kImportPo}},
+      {"mlist.htm", {"Экспортировать в  Excel", kCompare, kExportPo}},
   };
   for (const Case& c : cases) {
     const FileKind& kind = *FindFileKind(c.name);

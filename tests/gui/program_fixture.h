@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/sheet_commands.h"
+#include "exchange/translation_commands.h"
 #include "platform/grid_filter_model.h"
 #include "platform/grid_model.h"
 #include "platform/main_window.h"
@@ -24,6 +25,7 @@ std::vector<std::string>& ModelTesterFailures();
 struct Program {
   explicit Program(Dialogs& dialogs) : window(grid), editor(grid, window, dialogs) {
     editor.SetSheetCommands(&sheets);
+    editor.SetTranslationFiles(&translations);
     window.Attach(editor);
     editor.Start();
     ModelTesterFailures().clear();
@@ -36,6 +38,7 @@ struct Program {
   Grid grid;
   MainWindow window;
   WorkbookSheetCommands sheets;
+  PoTranslationFiles translations;
   Editor editor;
   QAbstractItemModelTester gridTester{window.gridModel(),
                                       QAbstractItemModelTester::FailureReportingMode::Warning};
