@@ -204,6 +204,7 @@ TEST(CsvDetectionTest, SeparatorAndEncoding) {
   EXPECT_EQ(DetectCsvSeparator("a;b\n\nc;d\r\ne;\"f,g\"\n", 3), ';');
   EXPECT_EQ(DetectCsvSeparator("a;b\nc;d;e\n", 4), ',') << "lines that disagree";
   EXPECT_EQ(DetectCsvSeparator("a;b,c\n", 4), ',') << "two candidates";
+  EXPECT_EQ(DetectCsvSeparator("a;b\n", kWidestSheet), ',') << "a sheet read whole has no known columns";
   EXPECT_EQ(DetectCsvSeparator("\"a;b\",c\n", 2), ',');
   std::string storage;
   EXPECT_EQ(CsvTextAsUtf8(kBom + "\xD0\x9E", storage), "\xD0\x9E");
