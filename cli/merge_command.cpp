@@ -23,12 +23,12 @@ const FileKind& MergeKind(const Session& session, const Arguments& arguments) {
 int RunMerge(Session& session, const Arguments& arguments) {
   const std::string& outFile = arguments.files[3];
   const FileKind& kind = MergeKind(session, arguments);
-  for (std::size_t i = 0; i < 3; ++i) session.ExpectInputFile(arguments.files[i]);
   ExpectWritable(kind, outFile);
+  // Any one of the three may be "-", standard input.
   Grid older, newer, translated, out;
-  session.Load(arguments.files[0], kind, older);
-  session.Load(arguments.files[1], kind, newer);
-  session.Load(arguments.files[2], kind, translated);
+  Grid* grids[] = {&older, &newer, &translated};
+  for (std::size_t i = 0; i < 3; ++i)
+    session.Load(session.OpenInput(arguments.files[i], kind.fileName), kind, *grids[i]);
   PrepareGrid(out, kind);
   const MergeResult result = MergeTranslation(kind, older, newer, translated, out);
   // The report comes first, so that OUT is never written by a run that fails.
@@ -37,7 +37,8 @@ int RunMerge(Session& session, const Arguments& arguments) {
     AboutFile(report, [&] { WriteFileAtomically(report, MergeReportCsv(kind, result)); });
   }
   session.Save(out, kind, outFile);
-  session.err << SaveTargetName(outFile) << ": " << DescribeMerge(result) << "\n";
+  session.err << (outFile == "-" ? kStandardOutput : SaveTargetName(outFile)) << ": " << DescribeMerge(result)
+              << "\n";
   return kExitDone;
 }
 

@@ -39,7 +39,7 @@ int RunTranslationExport(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
   const std::string& outFile = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, file, outFile);
-  session.ExpectInputFile(file);
+  const InputFile input = session.OpenInput(file, kind.fileName);
   Grid grid, translated;
   const bool withTranslation = arguments.Has("--translation");
   const std::string translatedFile = arguments.Option("--translation");
@@ -47,7 +47,7 @@ int RunTranslationExport(Session& session, const Arguments& arguments) {
     session.ExpectInputFile(translatedFile);
     ExpectKind(session, arguments, kind, translatedFile, file);
   }
-  session.Load(file, kind, grid);
+  session.Load(input, kind, grid);
   if (withTranslation) session.Load(translatedFile, kind, translated);
   const bool isTemplate = LowerExtension(outFile) == ".pot";
   const PoCatalog catalog =
@@ -64,10 +64,10 @@ int RunTranslationImport(Session& session, const Arguments& arguments) {
   const std::string original = arguments.Option("--into");
   const FileKind& kind = session.KindOf(arguments, original, outFile);
   session.ExpectInputFile(poFile);
-  session.ExpectInputFile(original);
   ExpectWritable(kind, outFile);
+  const InputFile input = session.OpenInput(original, kind.fileName);
   Grid grid;
-  session.Load(original, kind, grid);
+  session.Load(input, kind, grid);
   const PoImport result = AboutFile(poFile, [&] { return PlanPoImport(kind, grid, ReadPoFile(poFile)); });
   for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
   session.Save(grid, kind, outFile);

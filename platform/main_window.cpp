@@ -107,6 +107,9 @@ void MainWindow::BuildView() {
   connect(model_, &GridModel::layoutReset, this, &MainWindow::TableLaidOut);
   connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int column, int, int width) { RememberColumnWidth(column, width); });
+  // A click on a column's title sorts by it; the cell the user was on stays
+  // the current and only selected one.
+  view_->horizontalHeader()->viewport()->installEventFilter(this);
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::SortByHeader);
   connect(view_, &GridView::clearRequested, this, [this] { editor_->Dispatch(kClearCommand); });
   connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowContextMenu);
@@ -332,6 +335,12 @@ void MainWindow::FocusGrid() {
   // in-place editor a command opened keeps them.
   activateWindow();
   if (!delegate_->IsEditing()) view_->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress)
+    cellBeforeHeaderClick_ = filter_->mapToSource(view_->currentIndex());
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -90,6 +90,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   CompareView* compareView() const { return compareView_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +133,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::unique_ptr<FindReplaceWindow> findReplace_;
   std::map<int, QAction*> actions_;
+  QPersistentModelIndex cellBeforeHeaderClick_;  // in the Grid's model
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   bool syncingSelection_ = false;

@@ -160,6 +160,10 @@ void MainWindow::SortByHeader(int column) {
   header->setSortIndicatorShown(sortColumn_ >= 0);
   if (sortColumn_ >= 0) header->setSortIndicator(sortColumn_, sortOrder_);
   filter_->sort(sortColumn_, sortOrder_);
+  // The header's press selected the column; the user's cell comes back.
+  const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);
+  view_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+  if (cell.isValid()) view_->scrollTo(cell);
   UpdateStatus();
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot: the editor with an NPC names table open,
-# its colour swatches shown and the colour column fitted to its texts by a
-# double click on the header edge, under a virtual X server with a small
-# window manager; the picture is cropped to the window and its frame.
+# its colour swatches, row numbers and status bar shown and a cell of the
+# third row current, under a virtual X server with a small window manager;
+# the picture is cropped to the window and its frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build
@@ -19,12 +19,8 @@ XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1000x660x24" bash -c "
   build/orvanel-dat-editor '$work/npcname-e.dat' & sleep 3
   window=\$(xdotool search --name 'Orvanel Dat Editor' | head -1)
   xdotool windowactivate --sync \$window; sleep 0.5
-  # Where the window's inside lies on the screen (xdotool counts the frame twice).
-  X=\$(xwininfo -id \$window | sed -n 's/.*Absolute upper-left X: *//p')
-  Y=\$(xwininfo -id \$window | sed -n 's/.*Absolute upper-left Y: *//p')
-  # The right edge of the colour column: Id 50 + Название 250 + Цвет 70 from the grid's left edge.
-  xdotool mousemove \$((X + 2 + 50 + 250 + 70 - 1)) \$((Y + 22 + 8)) click --repeat 2 --delay 80 1
-  xdotool mousemove \$((X + 400)) \$((Y + 400)); sleep 0.5
+  # The third row's colour cell: Down twice and Right twice from the first cell.
+  xdotool key Down Down Right Right; sleep 0.5
   import -window \$window -frame '$work/window.png'
   kill %2 %1"
 cp "$work/window.png" docs/screenshot.png

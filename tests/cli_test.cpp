@@ -337,20 +337,5 @@ TEST_F(CliTest, TheKindComesFromAnyNameThatGivesIt) {
   ExpectOneLineNaming(Cli({"import", sheet, folder.File("out.dat")}), sheet, "no name gives the kind");
 }
 
-TEST(CsvTest, QuotesOnlyWhatNeedsIt) {
-  EXPECT_EQ(CsvLine({"plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", ""}),
-            "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\n");
-}
-
-TEST(CsvTest, ParsesQuotesLineEndsAndBom) {
-  const std::vector<CsvRow> rows =
-      ParseCsv(std::string(kUtf8Bom) + "a,\"b,\"\"c\"\"\"\r\n\"x\ny\",\n,\nlast");
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], (CsvRow{"a", "b,\"c\""}));
-  EXPECT_EQ(rows[1], (CsvRow{"x\ny", ""}));
-  EXPECT_EQ(rows[2], (CsvRow{"", ""}));
-  EXPECT_EQ(rows[3], (CsvRow{"last"}));
-}
-
 }  // namespace
 }  // namespace orvanel::test

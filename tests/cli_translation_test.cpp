@@ -124,6 +124,21 @@ TEST_F(CliTranslationTest, MergeCarriesTheTranslationAndReportsTheRest) {
             "удалено,2,Название,Elder,,Старец\n");
 }
 
+TEST_F(CliTranslationTest, StandardInputAndOutputStandForATable) {
+  const Bytes table = WriteRows(Npcs(), {{"1", "Guard", "00000000", ""}});
+  const std::string po = folder.File("npc.po");
+  ToolRun run =
+      RunInProcess({"export", "-", po, "--kind", "npcname-e.dat"}, std::string(table.begin(), table.end()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string filled =
+      folder.Write("ru.po", T("msgctxt \"1|Название\"\nmsgid \"Guard\"\nmsgstr \"Страж\"\n"));
+  run = RunInProcess({"import", filled, "-", "--into", "-", "--kind", "npcname-e.dat"},
+                     std::string(table.begin(), table.end()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadRows(Npcs(), Bytes(run.out.begin(), run.out.end())),
+            (Rows{{"1", Cp("Страж"), "00000000", ""}}));
+}
+
 TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
   const std::string items =
       Table("itemname-e.dat", Items(), {{"1", Cp("Меч"), "", Cp("Острый МЕЧ"), "00000000"}});

@@ -260,6 +260,44 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   EXPECT_EQ(window.title, saved + "*");
 }
 
+TEST_F(EditorTest, InsertedAndDeletedRowsUndoAndRedoAsTheyWere) {
+  OpenAs("obscene-e.dat",
+         DatFile(Cat({Dword(1), B({2, 'a', 0}), Dword(2), B({2, 'b', 0}), Dword(3), B({2, 'c', 0})}), 3));
+  auto texts = [&] {
+    std::vector<std::string> column;
+    column.reserve(static_cast<std::size_t>(grid.RowCount()));
+    for (int row = 0; row < grid.RowCount(); ++row) column.push_back(grid.GetCellText(1, row));
+    return column;
+  };
+  using Texts = std::vector<std::string>;
+  const Texts opened = {"a", "b", "c", ""};
+  ASSERT_EQ(texts(), opened);
+
+  editor.Dispatch(kInsertRowCommand);  // above the current cell: row 0 when there is none
+  const Texts inserted = {"", "a", "b", "c", ""};
+  EXPECT_EQ(texts(), inserted);
+  editor.Undo();
+  EXPECT_EQ(texts(), opened);
+  editor.Redo();
+  EXPECT_EQ(texts(), inserted);
+  editor.Undo();
+
+  grid.SelectRow(0);
+  grid.SelectRow(2);
+  editor.Dispatch(kDeleteRowsCommand);
+  const Texts deleted = {"b", ""};
+  EXPECT_EQ(texts(), deleted);
+  EXPECT_EQ(grid.GetCellText(0, 0), "2");
+  editor.Undo();
+  EXPECT_EQ(texts(), opened);
+  EXPECT_EQ(grid.GetCellText(0, 2), "3") << "the ids come back with their rows";
+  editor.Redo();
+  EXPECT_EQ(texts(), deleted);
+  editor.Undo();
+  EXPECT_EQ(texts(), opened);
+  EXPECT_FALSE(editor.IsModified()) << "back where the table was opened";
+}
+
 TEST_F(EditorTest, AnEditOfManyCellsUndoesAndRedoesAsOne) {
   OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0}), Dword(8), B({2, 'c', 0})}), 2));
   // Texts of other lengths than before, and one cell changed twice.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/L_view.h"
+#include "shell/cell_arena.h"
 
 namespace orvanel {
 namespace {
@@ -159,6 +163,88 @@ TEST_F(GridTest, RowNoticesComeBeforeAndAfterTheChange) {
       "remove? " + std::to_string(rows + 1), "remove " + std::to_string(rows),
       "reset? " + std::to_string(rows),      "reset 0"};
   EXPECT_EQ(recorder.notices, expected);
+}
+
+// The text that round of the rewrites below gives its cell.
+std::string Rewritten(int round) {
+  return std::string(static_cast<std::size_t>(100 + round % 900), static_cast<char>('a' + round % 26)) +
+         std::to_string(round);
+}
+
+TEST_F(GridTest, CellsKeepTheirTextsThroughTheCompactionsOfManyRewritesAndRemovals) {
+  // Round r rewrites cell (r % 2, r % 10); mostly each text is longer than
+  // the one before it in its cell, which is left behind as garbage: some
+  // 10 MB of it in all, several compactions' worth.
+  constexpr int kRounds = 20000;
+  for (int round = 0; round < kRounds; ++round) grid.SetCellText(round % 2, round % 10, Rewritten(round));
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      std::string expected = column == 0 ? "row" + std::to_string(row) : std::string();  // never rewritten
+      for (int round = kRounds - 1; round >= 0; --round)
+        if (round % 2 == column && round % 10 == row) {
+          expected = Rewritten(round);
+          break;
+        }
+      EXPECT_EQ(grid.GetCellText(column, row), expected) << column << "," << row;
+    }
+  }
+  // Rows removed leave garbage too; the rows that stay keep their texts.
+  const std::string kept0 = grid.GetCellText(0, 9), kept1 = grid.GetCellText(1, 9);
+  for (int r = 0; r < 9; ++r) grid.RemoveRow(0);
+  ASSERT_EQ(grid.RowCount(), 1);
+  EXPECT_EQ(grid.GetCellText(0, 0), kept0);
+  EXPECT_EQ(grid.GetCellText(1, 0), kept1);
+  EXPECT_EQ(grid.TextBytes(), kept0.size() + kept1.size()) << "only the live texts count";
+}
+
+TEST(CellArenaTest, ReleasedLongTextSlotsAreReusedAndShortTextsShrinkInPlace) {
+  CellArena arena;
+  const std::string longA(CellArena::kLongText + 1, 'a'), longB(CellArena::kLongText + 2, 'b'),
+      longC(CellArena::kLongText + 3, 'c');
+  const CellArena::Ref a = arena.Store(longA);
+  const CellArena::Ref b = arena.Store(longB);
+  arena.Release(a);
+  const CellArena::Ref c = arena.Store(longC);
+  EXPECT_EQ(c.offset, a.offset) << "the released slot is taken again";
+  EXPECT_EQ(arena.View(c), longC);
+  EXPECT_EQ(arena.View(b), longB) << "the other long text is untouched";
+
+  // A long text replaced by a long one keeps its slot; a short text by a
+  // shorter one keeps its place.
+  const CellArena::Ref c2 = arena.Replace(c, longA);
+  EXPECT_EQ(c2.offset, c.offset);
+  EXPECT_EQ(arena.View(c2), longA);
+  const CellArena::Ref s = arena.Store("шесть букв");
+  const CellArena::Ref s2 = arena.Replace(s, "шесть");
+  EXPECT_EQ(s2.offset, s.offset);
+  EXPECT_EQ(arena.View(s2), "шесть");
+  // A longer short text moves; the empty text takes no bytes.
+  const CellArena::Ref s3 = arena.Replace(s2, "шесть букв и ещё");
+  EXPECT_EQ(arena.View(s3), "шесть букв и ещё");
+  const CellArena::Ref empty = arena.Replace(s3, "");
+  EXPECT_EQ(empty.size, 0u);
+  EXPECT_EQ(arena.View(empty), "");
+  EXPECT_EQ(arena.LiveBytes(), longB.size() + longA.size());
+}
+
+TEST(CellArenaTest, CompactionIsAskedForOnceGarbageOutweighsTheLiveTextsAndFillsAPage) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;  // the page is 2 MiB
+  struct Case {
+    std::size_t live, garbage;
+    bool compact;
+  } cases[] = {
+      {1000, 1 * kMiB, false},      // little garbage, however little is live
+      {1000, 3 * kMiB, true},       //
+      {4 * kMiB, 3 * kMiB, false},  // more live than garbage
+      {2 * kMiB, 3 * kMiB, true},
+  };
+  const std::string text(1000, 't');
+  for (const Case& c : cases) {
+    CellArena arena;
+    for (std::size_t bytes = 0; bytes < c.live; bytes += text.size()) arena.Store(text);
+    for (std::size_t bytes = 0; bytes < c.garbage; bytes += text.size()) arena.Release(arena.Store(text));
+    EXPECT_EQ(arena.NeedsCompaction(), c.compact) << c.live << " live, " << c.garbage << " garbage";
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "case_registry.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -32,21 +33,10 @@ class HeaderVariants : public ::testing::TestWithParam<HeaderCase> {};
 // Test names show the label, not the bytes of the case.
 inline void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.label; }
 
-inline std::string HeaderCaseName(const ::testing::TestParamInfo<HeaderCase>& info) {
-  return KindLabel(info.param.kindFile) + "_" + info.param.label;
-}
-
-// The cases of all kinds, filled before the tests run.
-inline std::vector<HeaderCase>& RegisteredHeaderCases() {
-  static std::vector<HeaderCase> cases;
-  return cases;
-}
-
+using HeaderCaseRegistry = CaseRegistry<HeaderCase>;
 // Adds a kind's cases; returns true, for a namespace-scope initialiser.
 inline bool RegisterHeaderCases(const std::vector<HeaderCase>& cases) {
-  auto& all = RegisteredHeaderCases();
-  all.insert(all.end(), cases.begin(), cases.end());
-  return true;
+  return HeaderCaseRegistry::Register(cases);
 }
 
 }  // namespace orvanel::test

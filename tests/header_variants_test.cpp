@@ -45,12 +45,11 @@ TEST_P(HeaderVariants, FindTheFirstRecordWhateverTheHeader) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HeaderVariants, ::testing::ValuesIn(RegisteredHeaderCases()), HeaderCaseName);
+INSTANTIATE_TEST_SUITE_P(Kinds, HeaderVariants, ::testing::ValuesIn(HeaderCaseRegistry::All()),
+                         HeaderCaseRegistry::Name);
 
 TEST(HeaderCases, EveryKindThatSavesHasOne) {
-  std::vector<std::string> kinds;
-  for (const HeaderCase& c : RegisteredHeaderCases()) kinds.push_back(c.kindFile);
-  ExpectEveryWritableKindCovered(kinds, "header case");
+  HeaderCaseRegistry::ExpectEveryKindThatSavesCovered("header case");
 }
 
 }  // namespace

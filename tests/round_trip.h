@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_registry.h"
 #include "test_support.h"
 
 namespace orvanel::test {
@@ -26,21 +27,10 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 // Test names show the label, not the bytes of the case.
 inline void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.label; }
 
-inline std::string RoundTripName(const ::testing::TestParamInfo<RoundTripCase>& info) {
-  return KindLabel(info.param.kindFile) + "_" + info.param.label;
-}
-
-// The cases of all kinds, filled before the tests run.
-inline std::vector<RoundTripCase>& RegisteredRoundTripCases() {
-  static std::vector<RoundTripCase> cases;
-  return cases;
-}
-
+using RoundTripCaseRegistry = CaseRegistry<RoundTripCase>;
 // Adds a kind's cases; returns true, for a namespace-scope initialiser.
 inline bool RegisterRoundTripCases(const std::vector<RoundTripCase>& cases) {
-  auto& all = RegisteredRoundTripCases();
-  all.insert(all.end(), cases.begin(), cases.end());
-  return true;
+  return RoundTripCaseRegistry::Register(cases);
 }
 
 }  // namespace orvanel::test

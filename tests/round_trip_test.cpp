@@ -90,12 +90,11 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   EXPECT_EQ(folder.Read("back.bin.dat"), file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, ::testing::ValuesIn(RegisteredRoundTripCases()), RoundTripName);
+INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, ::testing::ValuesIn(RoundTripCaseRegistry::All()),
+                         RoundTripCaseRegistry::Name);
 
 TEST(RoundTripCases, EveryKindThatSavesHasOne) {
-  std::vector<std::string> kinds;
-  for (const RoundTripCase& c : RegisteredRoundTripCases()) kinds.push_back(c.kindFile);
-  ExpectEveryWritableKindCovered(kinds, "round-trip case");
+  RoundTripCaseRegistry::ExpectEveryKindThatSavesCovered("round-trip case");
 }
 
 }  // namespace

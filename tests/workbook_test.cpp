@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -192,6 +194,7 @@ TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
       {"a NUL character", std::string("a\0b", 3)},
       {"a lower-case escape", "_x00e9_"},
       {"escapes back to back", "_x0041__x0042_\x02_x0043_"},
+      {"an escape-like text before a tab", "_x0041\tb\t"},
   };
   for (const auto format : {FormatOf(".xls"), FormatOf(".xlsx"), FormatOf(".ods")}) {
     for (const auto& c : cases) {
@@ -396,7 +399,8 @@ TEST(XlsxReadTest, BrokenPackagesAreUserErrors) {
 
 // A zip holding the members, the last one stored with a false size in its
 // headers: declared bytes where it inflates to more.
-Bytes ZipWithLyingSize(ZipMembers members, const std::string& name, const std::string& data, uLong declared) {
+Bytes ZipWithLyingSize(const ZipMembers& members, const std::string& name, const std::string& data,
+                       uLong declared) {
   TempFolder folder;
   const std::string path = folder.File("lying.zip");
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
@@ -726,7 +730,7 @@ TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
   EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
 }
 
-TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
+TEST(OdsReadTest, RepetitionPastTheBoundsAndFormulasWithoutValuesAreRefused) {
   struct Case {
     const char* what;
     std::string rows;
@@ -751,6 +755,8 @@ TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
        Row(Cell("table:number-columns-repeated=\"16384\"") + Cell("office:value-type=\"string\"", P("x"))),
        "больше 16384 ячеек"},
       {"a repeat count that is no number", Row(Cell("table:number-columns-repeated=\"x\"")), "повторов"},
+      {"a formula without its stored value", Row(Cell("") + Cell("table:formula=\"of:=1+1\"")),
+       "лист «Данные», строка 1, столбец 2: формула без сохранённого значения"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -865,6 +871,11 @@ TEST(WorkbookExportTest, OdsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
     EXPECT_NE(at, std::string::npos) << width << ": " << content;
   }
   EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
+  // A tab is an escape: spreadsheet programs drop a <text:tab/> of a cell
+  // when they read it, so a saved copy would lose it.
+  WriteWorkbook(path, FormatOf(".ods"), SheetRows{{"a\tb"}});
+  const std::string tabbed = ZipMember(path, "content.xml");
+  EXPECT_NE(tabbed.find("<text:p>a_x0009_b</text:p>"), std::string::npos) << tabbed;
 }
 
 // Cells kept as cp1251, as a table's are, handed out as they stand.
@@ -899,11 +910,13 @@ TEST(WorkbookExportTest, XlsxOfCp1251CellsReadsBackAsTheirUtf8) {
   // Rows enough that the sheet's XML spans several blocks of the deflater.
   for (int r = 0; r < 20000; ++r) {
     std::vector<std::string> row;
+    row.reserve(std::size(texts));
     for (const std::string& text : texts)
       row.push_back(*Utf8ToCp1251(text + (text.empty() ? "" : std::to_string(r))));
     if (r % 1000 == 999) row.assign(texts.size(), "");  // a row with no text
     cells.push_back(row);
     std::vector<std::string> utf8;
+    utf8.reserve(row.size());
     for (const std::string& cell : row) utf8.push_back(Cp1251ToUtf8(cell));
     while (!utf8.empty() && utf8.back().empty()) utf8.pop_back();
     expected.push_back(utf8);
@@ -942,6 +955,58 @@ TEST(WorkbookExportTest, XlsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
   EXPECT_EQ(columnXfs, std::vector<unsigned>(3, 15u));
   // In 1/256 of a 7-pixel digit; the hidden column gets 16 pixels.
   EXPECT_EQ(columnWidths, (std::vector<unsigned>{180 * 256 / 7, 16 * 256 / 7, 40 * 256 / 7}));
+}
+
+// Workbooks saved into a folder the user may not write into: each format
+// names the file and the reason, and prints nothing of its own.
+// While it lives, file access runs as an ordinary user when the test runs as
+// the super-user, whom permission bits do not stop.
+class OrdinaryUser {
+ public:
+  OrdinaryUser() : wasRoot_(::geteuid() == 0) {
+    if (wasRoot_ && ::seteuid(65534) != 0) ADD_FAILURE() << "seteuid to nobody failed";
+  }
+  ~OrdinaryUser() {
+    if (wasRoot_ && ::seteuid(0) != 0) ADD_FAILURE() << "seteuid back to root failed";
+  }
+  OrdinaryUser(const OrdinaryUser&) = delete;
+  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+ private:
+  bool wasRoot_;
+};
+
+TEST(UnwritableFolderTest, EachFormatNamesTheFileAndSaysAccessIsDenied) {
+  TempFolder folder;
+  std::filesystem::permissions(folder.File(""), std::filesystem::perms(0755));
+  const std::string locked = folder.File("locked");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  const struct {
+    WorkbookFormat format;
+    const char* name;
+  } cases[] = {{FormatOf(".xlsx"), "sheet.xlsx"},
+               {FormatOf(".xls"), "sheet.xls"},
+               {FormatOf(".ods"), "sheet.ods"},
+               {FormatOf(".csv"), "sheet.csv"}};
+  for (const auto& c : cases) {
+    const std::string path = locked + "/" + c.name;
+    std::string message;
+    ::testing::internal::CaptureStderr();
+    {
+      OrdinaryUser user;
+      try {
+        WriteWorkbook(path, c.format, SheetRows{{"1", "текст"}});
+      } catch (const UserError& e) {
+        message = e.what();
+      }
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << message;
+    EXPECT_NE(message.find("нет доступа"), std::string::npos) << message;
+    EXPECT_EQ(printed, "") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+  }
 }
 
 }  // namespace

@@ -15,4 +15,12 @@ std::string NumberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string FormulaWithoutValueMessage(const std::string& sheet, std::size_t row, std::size_t column) {
+  return "лист «" + sheet + "», строка " + std::to_string(row + 1) + ", столбец " +
+         std::to_string(column + 1) +
+         ": формула без сохранённого значения. Откройте книгу в программе электронных таблиц и сохраните её "
+         "— "
+         "тогда в файле будут и значения формул.";
+}
+
 }  // namespace orvanel

@@ -74,10 +74,10 @@ void AppendSpaces(std::string& out, std::size_t count) {
   out += "/>";
 }
 
-// Appends a cell's text as paragraphs, one for each line. A reader of the
-// format takes a run of white space in the text as one space and drops it at
-// a paragraph's start, so every space but a single one between other
-// characters is written as <text:s/>, and a tab as <text:tab/>.
+// Appends a cell's text (with its tabs escaped) as paragraphs, one for each
+// line. A reader of the format takes a run of white space in the text as one
+// space and drops it at a paragraph's start, so every space but a single
+// one between other characters is written as <text:s/>.
 void AppendParagraphs(std::string& out, std::string_view text) {
   out += "<text:p>";
   std::size_t i = 0;
@@ -86,21 +86,17 @@ void AppendParagraphs(std::string& out, std::string_view text) {
     if (c == '\n') {
       out += "</text:p><text:p>";
       ++i;
-    } else if (c == '\t') {
-      out += "<text:tab/>";
-      ++i;
     } else if (c == ' ') {
       std::size_t end = i;
       while (end < text.size() && text[end] == ' ') ++end;
-      const bool between = i > 0 && text[i - 1] != '\n' && text[i - 1] != '\t' && end < text.size() &&
-                           text[end] != '\n' && text[end] != '\t';
+      const bool between = i > 0 && text[i - 1] != '\n' && end < text.size() && text[end] != '\n';
       const std::size_t plain = between ? 1 : 0;
       if (plain) out += ' ';
       if (end - i > plain) AppendSpaces(out, end - i - plain);
       i = end;
     } else {
       std::size_t end = i;
-      while (end < text.size() && text[end] != '\n' && text[end] != '\t' && text[end] != ' ') ++end;
+      while (end < text.size() && text[end] != '\n' && text[end] != ' ') ++end;
       AppendXml(out, text.substr(i, end - i));
       i = end;
     }
@@ -202,7 +198,9 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
                    : "<table:table-cell table:number-columns-repeated=\"" + std::to_string(empty) + "\"/>";
         empty = 0;
       }
-      EncodeEscapes(cells[c], escaped);
+      // Tabs as escapes too: spreadsheet programs drop a <text:tab/> of a
+      // cell when they read it, which would lose the character.
+      EncodeEscapes(cells[c], escaped, true);
       out += "<table:table-cell office:value-type=\"string\">";
       AppendParagraphs(out, escaped);
       out += "</table:table-cell>";

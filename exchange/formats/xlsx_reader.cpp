@@ -203,10 +203,7 @@ class CellsHandler final : public XmlHandler {
   // A text formula may stand for an empty text, whose stored value is empty.
   void RefuseFormulaWithoutValue() const {
     if (!formula_ || !value_.empty() || type_ == "str" || type_ == "inlineStr") return;
-    throw UserError("лист «" + sheetName_ + "», строка " + std::to_string(row_ + 1) + ", столбец " +
-                    std::to_string(column_ + 1) +
-                    ": формула без сохранённого значения. Откройте книгу в программе электронных таблиц "
-                    "и сохраните её — тогда в файле будут и значения формул.");
+    throw UserError(FormulaWithoutValueMessage(sheetName_, row_, column_));
   }
 
   std::string CellText() const {

@@ -56,6 +56,7 @@ TEST_F(HabitsTest, AHeaderClickSortsTheViewAndSaveKeepsTheFileOrder) {
   for (const Case& c : cases) {
     ClickHeader(c.column);
     EXPECT_EQ(Shown(c.column), c.shown) << "column " << c.column;
+    EXPECT_LE(window.view()->selectionModel()->selectedIndexes().size(), 1) << "the click selects no column";
   }
   // F3 and row commands follow the view's order; Ctrl+S writes the file's.
   Press({Qt::Key_S, Qt::ControlModifier});

@@ -1,5 +1,8 @@
-// The CSV the tool prints and exports is written straight from the cp1251
-// cells; it must be the text that quoting each converted cell gives.
+// The Grid written out: the CSV the tool prints and exports is written
+// straight from the cp1251 cells and must be the text that quoting each
+// converted cell gives; the workbooks read the Grid cell by cell.
+#include "exchange/grid_export.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +10,13 @@
 
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
-#include "exchange/grid_export.h"
+#include "exchange/grid_export_source.h"
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
 #include "tables/file_kind.h"
 #include "tables/unicode.h"
+#include "test_support.h"
 #include "workbook_format_of.h"
 
 namespace orvanel {
@@ -101,3 +105,46 @@ TEST(GridCsvTest, AnEmptyTableGivesNoLines) {
 
 }  // namespace
 }  // namespace orvanel
+
+namespace orvanel::test {
+namespace {
+
+TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths) {
+  const FileKind& kind = *FindFileKind("itemname-e.dat");
+  Grid grid;
+  PrepareGrid(grid, kind);
+  grid.InsertRow("1001", 0);
+  grid.SetCellText(1, 0, "\xCC\xE5\xF7 \xAB\xEE\xF1\xF2\xF0\xFB\xE9\xBB \xB8");  // Меч «острый» ё
+  grid.SetCellText(kind.LastColumn(), 0, "\x98\xA0\xFF");  // every byte is some character
+  grid.InsertRow("01234568", 1);
+  grid.SetCellText(2, 1, "+5");
+  ASSERT_EQ(grid.RowCount(), 3);  // the blank last row is no sheet row
+
+  std::vector<std::string> first(kind.columns.size());
+  first[0] = "1001";
+  first[1] = "Меч «острый» ё";
+  first.back() =
+      "\xC2\x98\xC2\xA0"
+      "я";
+  const SheetRows expected = {first, {"01234568", "", "+5"}};
+
+  for (const char* extension : {".xls", ".xlsx"}) {
+    const WorkbookFormat& format = FormatOf(extension);
+    TempFolder folder;
+    const std::string path = folder.File(std::string("items") + extension);
+    RecordingProgress progress;
+    const GridSheetSource source(grid, kind.LastColumn(), progress, LayoutPixels(kind));
+    ASSERT_EQ(source.ColumnCount(), kind.columns.size());
+    EXPECT_EQ(LayoutPixels(grid), LayoutPixels(kind));
+    for (std::size_t c = 0; c < kind.columns.size(); ++c)
+      EXPECT_EQ(source.ColumnPixels(c), kind.columns[c].width);
+    WriteWorkbook(path, format, source);
+    EXPECT_EQ(ReadWorkbook(path, format), expected) << extension;
+    EXPECT_EQ(progress.steps, (std::vector<int>{0, 1}));
+    ASSERT_FALSE(progress.texts.empty());
+    EXPECT_EQ(progress.texts.back(), "Работаю....  Обработано записей: 2 из 2");
+  }
+}
+
+}  // namespace
+}  // namespace orvanel::test
