@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds a Release of the tool and the editor into build-release/, makes large
-# synthetic item names tables and prints, as a Markdown table, how long the
-# tool and the editor take next to their anchors (a plain cp of the table
-# file, and LibreOffice headless where it is installed) and how much memory
-# they use next to the size of the file. Every ratio comes from one hyperfine
-# run that times the command and its anchor side by side (medians); peak
-# memory is the maximum resident set size that /usr/bin/time -v reports.
+# Builds a Release of the tool and the editor into build-release/, makes
+# synthetic item names tables of RECORDS / 4, RECORDS, RECORDS * 4 and
+# RECORDS * 16 records and prints, as a Markdown table, our times and peak
+# memory next to their anchors, the goal of each ratio, whether it is met,
+# and how the time grows with the rows (the slope of log time over log rows
+# from the smallest table to the largest one the operation can take; 1 is
+# linear). Anchors: a plain cp of the table file; a durable copy (cp, fsync
+# of the copy, rename, fsync of the folder), which is what a save must do;
+# GNU diff of the two tables' dumps; LibreOffice headless where it is
+# installed; the size of the file for memory. Every ratio comes from one
+# hyperfine run that times the command and its anchor side by side
+# (medians), so that a busy machine slows both; peak memory is the maximum
+# resident set size that /usr/bin/time -v reports.
 #
 # Usage: bench/compare.sh   (after scripts/install-deps.sh bench)
 # Environment: RECORDS (records of the main table, 200000), RUNS (hyperfine
@@ -19,7 +25,7 @@ runs=${RUNS:-10}
 build=build-release
 work=${BENCH_DIR:-$build/bench-run}
 
-for need in hyperfine /usr/bin/time cmake ninja; do
+for need in hyperfine /usr/bin/time cmake ninja diff; do
   if ! command -v "$need" >/dev/null; then
     echo "compare.sh: $need is missing; run scripts/install-deps.sh bench" >&2
     exit 1
@@ -31,10 +37,12 @@ fi
 
 echo "Building Release into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel --target orvanel-dat make_tables first_paint >/dev/null
+cmake --build "$build" --parallel "${ORVANEL_JOBS:-$(nproc)}" --target orvanel-dat make_tables first_paint \
+  bulk_edits >/dev/null
 bin=$(cd "$build" && pwd)
 tool=$bin/orvanel-dat
 paint=$bin/bench/first_paint
+bulk=$bin/bench/bulk_edits
 make_tables=$bin/bench/make_tables
 
 rm -rf "$work"
@@ -43,13 +51,20 @@ cd "$work"
 table=itemname-e.dat
 small=$((records / 4))
 large=$((records * 4))
-echo "Making item names tables of $small, $records and $large records ..." >&2
-for n in "$small" "$records" "$large"; do
+huge=$((records * 16))
+sizes=("$small" "$records" "$large" "$huge")
+echo "Making item names tables of ${sizes[*]} records, and of each a version to compare ..." >&2
+for n in "${sizes[@]}"; do
   "$make_tables" "rows$n" "$n" "$table" >/dev/null
+  "$make_tables" "edited$n" "$n" "$table" 100 >/dev/null
+  "$tool" dump "rows$n/$table" >"rows$n.txt"
+  "$tool" dump "edited$n/$table" >"edited$n.txt"
 done
 main=rows$records/$table
 "$tool" export "$main" rows.csv
-"$tool" export "$main" rows.xlsx
+for n in "$small" "$records" "$large"; do "$tool" export "rows$n/$table" "rows$n.xlsx"; done
+mkdir -p zero
+head -c 100000000 /dev/zero >zero/sysstring-e.dat
 
 soffice_cmd=$(command -v soffice || command -v libreoffice || true)
 office() {
@@ -61,13 +76,18 @@ if [ -n "$soffice_cmd" ]; then
   printf 'a\n' >warmup.csv
   office --convert-to xlsx --outdir office-warmup warmup.csv >/dev/null 2>&1
 fi
+office_to_xlsx="$soffice_cmd -env:UserInstallation=file://$PWD/office-profile --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir office rows.csv"
+office_to_csv="$soffice_cmd -env:UserInstallation=file://$PWD/office-profile --headless --convert-to csv --outdir office rows$records.xlsx"
+durable_copy() { echo "sh -c 'cp $1 copy.tmp && sync copy.tmp && mv copy.tmp copy.dat && sync .'"; }
 
 # hyperfine over the given commands; their medians in seconds go into the
-# array t, in the order given. A command that fails stops the script.
+# array t, in the order given. A command that fails stops the script, but
+# for diff, whose status 1 says that the files differ (differs=-i).
+differs=""
 medians() {
   local count=$1
   shift
-  if ! hyperfine --style none -N --warmup 1 --runs "$count" --export-csv timings.csv "$@" >hyperfine.log 2>&1; then
+  if ! hyperfine --style none -N $differs --warmup 1 --runs "$count" --export-csv timings.csv "$@" >hyperfine.log 2>&1; then
     cat hyperfine.log >&2
     echo "compare.sh: a timed command failed" >&2
     exit 1
@@ -76,93 +96,115 @@ medians() {
   mapfile -t t < <(tail -n +2 timings.csv | awk -F, '{ print $(NF - 4) }')
 }
 peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'; }
-size_of() { stat -c %s "$1"; }
+size_kb() { echo $(($(stat -c %s "$1") / 1024)); }
 
 secs() { awk -v s="$1" 'BEGIN { if (s >= 1) printf "%.2f s", s; else printf "%.0f ms", s * 1000 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf (r >= 10 ? "%.0f ×" : (r >= 1 ? "%.1f ×" : "%.2f ×")), r }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf (r >= 10 ? "%.0f ×" : (r >= 1 ? "%.2f ×" : "%.3f ×")), r }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.0f MB", k * 1024 / 1e6 }'; }
-met() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { print (a / b <= t ? "yes" : "no") }'; }
+met() { awk -v a="$1" -v b="$2" -v g="$3" 'BEGIN { print (a / b <= g ? "yes" : "**no**") }'; }
+slope() { awk -v a="$1" -v b="$2" -v n="$3" -v m="$4" 'BEGIN { printf "%.2f", log(b / a) / log(m / n) }'; }
 
 rows=()
-row() { rows+=("| $1 | $2 | $3 | $4 | $5 | ≤ $6 × | $7 |"); }
-timed_against_cp() {
-  local name=$1 target=$2
-  shift 2
-  medians "$runs" "cp $main copy.dat" "$@"
-  row "$name" "$(secs "${t[1]}")" "\`cp\` of the file" "$(secs "${t[0]}")" \
-    "$(ratio "${t[1]}" "${t[0]}")" "$target" "$(met "${t[1]}" "${t[0]}" "$target")"
+# row NAME OURS ANCHOR ANCHOR_VALUE RATIO GOAL MET SLOPE
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 | $6 | $7 | $8 |"); }
+
+# The slope of a command's time from the smallest table to the largest:
+# the command with @ROWS@ in place of the record count.
+slope_of() {
+  local command=$1 last=$2
+  medians 3 "${command//@ROWS@/$small}" "${command//@ROWS@/$last}"
+  slope "${t[0]}" "${t[1]}" "$small" "$last"
 }
 
-echo "Timing the tool against cp ..." >&2
-timed_against_cp "\`resave\` $records items" 5 "$tool resave $main out.dat"
-# A save flushes the new file to the disk before it takes the old one's
-# place; cp does not. The same copy followed by that flush shows the share
-# of the disk.
-medians "$runs" "sh -c 'cp $main copy.dat && sync copy.dat'" "$tool resave $main out.dat"
-rows+=("| \`resave\` $records items, next to a copy flushed to the disk | $(secs "${t[1]}") | \`cp\` and \`sync\` of the copy | $(secs "${t[0]}") | $(ratio "${t[1]}" "${t[0]}") | – | – |")
-timed_against_cp "\`dump\` $records items" 8 "$tool dump $main"
-timed_against_cp "\`export\` .csv $records items" 10 "$tool export $main out.csv"
+echo "Timing resave and dump against their anchors ..." >&2
+medians "$runs" "$(durable_copy "$main")" "$tool resave $main out.dat"
+resave_slope=$(slope_of "$tool resave rows@ROWS@/$table out.dat" "$huge")
+row "\`resave\` $records items" "$(secs "${t[1]}")" "durable copy (cp, fsync, rename, folder fsync)" \
+  "$(secs "${t[0]}")" "$(ratio "${t[1]}" "${t[0]}")" "≤ 2 ×" "$(met "${t[1]}" "${t[0]}" 2)" "$resave_slope"
+medians "$runs" "cp $main copy.dat" "$tool dump $main"
+dump_slope=$(slope_of "$tool dump rows@ROWS@/$table" "$huge")
+row "\`dump\` $records items" "$(secs "${t[1]}")" "\`cp\` of the file" "$(secs "${t[0]}")" \
+  "$(ratio "${t[1]}" "${t[0]}")" "≤ 4 ×" "$(met "${t[1]}" "${t[0]}" 4)" "$dump_slope"
+
+echo "Timing diff against GNU diff of the dumps at every size ..." >&2
+diff_first=""
+differs=-i
+for n in "${sizes[@]}"; do
+  medians 3 "diff rows$n.txt edited$n.txt" "$tool diff rows$n/$table edited$n/$table"
+  [ -z "$diff_first" ] && diff_first=${t[1]}
+  diff_slope=–
+  [ "$n" = "$huge" ] && diff_slope="$(slope "$diff_first" "${t[1]}" "$small" "$huge") (goal ≤ 1.02)"
+  row "\`diff\` $n items, every 100th changed" "$(secs "${t[1]}")" "GNU diff of the dumps" "$(secs "${t[0]}")" \
+    "$(ratio "${t[1]}" "${t[0]}")" "≤ 2 ×" "$(met "${t[1]}" "${t[0]}" 2)" "$diff_slope"
+done
+differs=""
 
 office_runs=3
+export_slope=$(slope_of "$tool export rows@ROWS@/$table out.xlsx" "$large")
+import_slope=$(slope_of "$tool import rows@ROWS@.xlsx imported.dat --kind $table" "$large")
+paint_slope=$(slope_of "$paint rows@ROWS@/$table" "$huge")
 if [ -n "$soffice_cmd" ]; then
   echo "Timing against LibreOffice (a few runs of several seconds each) ..." >&2
-  medians "$office_runs" \
-    "$soffice_cmd -env:UserInstallation=file://$PWD/office-profile --headless --infilter=CSV:44,34,76,1 --convert-to xlsx --outdir office rows.csv" \
-    "$tool export $main out.xlsx"
+  medians "$office_runs" "$office_to_xlsx" "$tool export $main out.xlsx"
   row "\`export\` .xlsx $records items" "$(secs "${t[1]}")" "LibreOffice .csv → .xlsx" "$(secs "${t[0]}")" \
-    "$(ratio "${t[1]}" "${t[0]}")" 0.15 "$(met "${t[1]}" "${t[0]}" 0.15)"
-  medians "$office_runs" \
-    "$soffice_cmd -env:UserInstallation=file://$PWD/office-profile --headless --convert-to csv --outdir office rows.xlsx" \
-    "$tool import rows.xlsx imported.dat --kind $table" \
-    "$paint $main"
+    "$(ratio "${t[1]}" "${t[0]}")" "≤ 0.08 ×" "$(met "${t[1]}" "${t[0]}" 0.08)" "$export_slope (to $large)"
+  medians "$office_runs" "$office_to_csv" "$tool import rows$records.xlsx imported.dat --kind $table" "$paint $main"
   row "\`import\` .xlsx $records items" "$(secs "${t[1]}")" "LibreOffice .xlsx → .csv" "$(secs "${t[0]}")" \
-    "$(ratio "${t[1]}" "${t[0]}")" 0.12 "$(met "${t[1]}" "${t[0]}" 0.12)"
-  row "editor: start to painted grid, $records items" "$(secs "${t[2]}")" "LibreOffice opening the rows (.xlsx → .csv)" \
-    "$(secs "${t[0]}")" "$(ratio "${t[2]}" "${t[0]}")" 0.04 "$(met "${t[2]}" "${t[0]}" 0.04)"
+    "$(ratio "${t[1]}" "${t[0]}")" "≤ 0.12 ×" "$(met "${t[1]}" "${t[0]}" 0.12)" "$import_slope (to $large)"
+  row "editor: start to painted grid, $records items" "$(secs "${t[2]}")" \
+    "LibreOffice opening the rows (.xlsx → .csv)" "$(secs "${t[0]}")" "$(ratio "${t[2]}" "${t[0]}")" "≤ 0.02 ×" \
+    "$(met "${t[2]}" "${t[0]}" 0.02)" "$paint_slope"
 else
-  medians "$office_runs" "$tool export $main out.xlsx" "$tool import rows.xlsx imported.dat --kind $table" \
+  medians "$office_runs" "$tool export $main out.xlsx" "$tool import rows$records.xlsx imported.dat --kind $table" \
     "$paint $main"
   skipped="LibreOffice (soffice not installed: skipped)"
-  row "\`export\` .xlsx $records items" "$(secs "${t[0]}")" "$skipped" "–" "–" 0.15 "–"
-  row "\`import\` .xlsx $records items" "$(secs "${t[1]}")" "$skipped" "–" "–" 0.12 "–"
-  row "editor: start to painted grid, $records items" "$(secs "${t[2]}")" "$skipped" "–" "–" 0.04 "–"
+  row "\`export\` .xlsx $records items" "$(secs "${t[0]}")" "$skipped" "–" "–" "≤ 0.08 ×" "–" "$export_slope (to $large)"
+  row "\`import\` .xlsx $records items" "$(secs "${t[1]}")" "$skipped" "–" "–" "≤ 0.12 ×" "–" "$import_slope (to $large)"
+  row "editor: start to painted grid, $records items" "$(secs "${t[2]}")" "$skipped" "–" "–" "≤ 0.02 ×" "–" \
+    "$paint_slope"
 fi
 
 echo "Measuring peak memory ..." >&2
-file_kb=$(($(size_of "$main") / 1024))
-large_kb=$(($(size_of "rows$large/$table") / 1024))
 memory_row() {
-  local name=$1 file=$2 target=$3
+  local name=$1 file_kb=$2 goal=$3
   shift 3
   local kb
   kb=$(peak_kb "$@")
-  row "peak memory, $name" "$(mb "$kb")" "the file" "$(mb "$file")" "$(ratio "$kb" "$file")" "$target" \
-    "$(met "$kb" "$file" "$target")"
+  row "peak memory, $name" "$(mb "$kb")" "the file" "$(mb "$file_kb")" "$(ratio "$kb" "$file_kb")" "≤ $goal ×" \
+    "$(met "$kb" "$file_kb" "$goal")" "–"
 }
-memory_row "\`resave\` $records items" "$file_kb" 3 "$tool" resave "$main" out.dat
-memory_row "\`export\` .xlsx $records items" "$file_kb" 4 "$tool" export "$main" out.xlsx
-memory_row "editor with $large items open" "$large_kb" 3 "$paint" "rows$large/$table"
+main_kb=$(size_kb "$main")
+memory_row "\`resave\` $records items" "$main_kb" 2 "$tool" resave "$main" out.dat
+memory_row "\`export\` .xlsx $records items" "$main_kb" 2 "$tool" export "$main" out.xlsx
+memory_row "\`import\` .xlsx $records items" "$main_kb" 3 "$tool" import "rows$records.xlsx" imported.dat --kind "$table"
+memory_row "editor with $large items open" "$(size_kb "rows$large/$table")" 2 "$paint" "rows$large/$table"
+zero_kb=$(peak_kb "$tool" resave zero/sysstring-e.dat zero-out.dat)
+row "peak memory, \`resave\` of 100 MB of zero bytes as \`sysstring-e.dat\`" "$(mb "$zero_kb")" "the goal" "900 MB" \
+  "$(ratio "$zero_kb" 878906)" "≤ 1 ×" "$(met "$zero_kb" 878906 1)" "–"
 
-echo "Timing $small and $large records for the slope ..." >&2
-slope() {
-  awk -v a="$1" -v b="$2" -v n="$3" -v m="$4" 'BEGIN { printf "%.2f", log(b / a) / log(m / n) }'
+echo "Measuring the editor's bulk edits ..." >&2
+# bulk_edits prints: memory just opened (KiB), after replace all, undo and
+# redo (KiB), and the paste's time (ms). The paste's is the median of three
+# runs that replace nothing.
+bulk_median() {
+  for _ in 1 2 3; do "$bulk" "$@" 2>/dev/null; done | sort -n -k3 | sed -n 2p
 }
-medians 3 "$tool resave rows$small/$table out.dat" "$tool resave rows$large/$table out.dat" \
-  "$tool dump rows$small/$table" "$tool dump rows$large/$table"
-s=("${t[@]}")
+read -r opened after _ < <("$bulk" "rows$large/$table" 2>/dev/null)
+row "editor memory after replace all «е» → «ё», undo, redo, $large items" "$(mb "$after")" \
+  "its memory just opened" "$(mb "$opened")" "$(ratio "$after" "$opened")" "≤ 1.5 ×" "$(met "$after" "$opened" 1.5)" "–"
+read -r _ _ paste_small < <(bulk_median "rows$small/$table" --paste-only)
+read -r _ _ paste_huge < <(bulk_median "rows$huge/$table" --paste-only)
+# The same time within the spread of a shared machine: at most half again.
+row "editor: paste of 100 000 cells into $huge items" "$paste_huge ms" "the same paste into $small items" \
+  "$paste_small ms" "$(ratio "$paste_huge" "$paste_small")" "≈ 1 × (≤ 1.5 ×)" \
+  "$(met "$paste_huge" "$paste_small" 1.5)" "–"
 
 cat <<EOF
 Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) × $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), \
 $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) RAM, $(uname -sr), \
-files on $(df -T . | awk 'NR == 2 {print $2}'); the item names table of $records records is $(mb "$file_kb").
+files on $(df -T . | awk 'NR == 2 {print $2}'); the item names table of $records records is $(mb "$main_kb").
 
-| Operation | Ours | Anchor | Anchor's time or size | Ratio | Target | Met |
-|---|---|---|---|---|---|---|
+| Operation | Ours | Anchor | Anchor's time or size | Ratio | Goal | Met | Slope $small → $huge rows |
+|---|---|---|---|---|---|---|---|
 EOF
 printf '%s\n' "${rows[@]}"
-cat <<EOF
-
-Time against rows, $small to $large records (slope of log time over log rows; 1 is linear):
-\`resave\` $(secs "${s[0]}") → $(secs "${s[1]}"), slope $(slope "${s[0]}" "${s[1]}" "$small" "$large"); \
-\`dump\` $(secs "${s[2]}") → $(secs "${s[3]}"), slope $(slope "${s[2]}" "${s[3]}" "$small" "$large").
-EOF

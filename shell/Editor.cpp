@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grid_commands.h"
@@ -248,22 +249,40 @@ std::string Editor::CellProblem(int column, int row) const {
 }
 
 void Editor::CheckCells(const CellEdits& cells) {
-  if (!IsEditable()) return;
+  if (!IsEditable() || cells.empty()) return;
+  // Each row is judged once however many of its cells changed: a judgement
+  // writes the row and those a record may span after it. An edit of many
+  // rows (a replace over a large table) has its first ones judged; the save
+  // judges them all.
+  constexpr std::size_t kRowsJudged = 200;
+  std::unordered_map<int, std::optional<CellError>> rows;
+  int first = cells[0].row;
+  int last = first;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    if (const auto problem = CheckCell(*currentKind_, grid_, column, row))
-      problems_[{column, row}] = problem->problem;
+    auto judged = rows.find(row);
+    if (judged == rows.end()) {
+      if (rows.size() >= kRowsJudged) {
+        if (problems_.erase({column, row}) == 0) continue;
+      } else {
+        judged = rows.emplace(row, CheckRow(*currentKind_, grid_, row)).first;
+      }
+    }
+    if (judged != rows.end() && judged->second && judged->second->column == column)
+      problems_[{column, row}] = judged->second->problem;
     else
       problems_.erase({column, row});
+    first = std::min(first, row);
+    last = std::max(last, row);
   }
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(first, last);
 }
 
 void Editor::ForgetMarks() {
   if (problems_.empty()) return;
   problems_.clear();
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(0, grid_.RowCount() - 1);
 }
 
 void Editor::Undo() {

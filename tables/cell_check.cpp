@@ -63,12 +63,22 @@ bool StandIn(const FileKind& kind, RowsView& view, const CellError& refused, int
 
 }  // namespace
 
-std::optional<CellError> CheckCell(const FileKind& kind, const CellTable& table, int column, int row) {
+std::optional<CellError> CheckRow(const FileKind& kind, const CellTable& table, int row) {
   if (!kind.write || row < 0 || row >= table.RowCount() - 1) return std::nullopt;
-  const int last = std::min(table.RowCount() - 2, row + kMostRowsOfARecord - 1);
+  // The writer is given the record that begins at row and the first row
+  // after it (where the end of some fields is found), not the whole table:
+  // an edit of many rows judges each in a few rows' time.
+  const int span = kind.recordRows ? std::clamp(kind.recordRows(table, row), 1, kMostRowsOfARecord) : 1;
+  const int last = std::min(table.RowCount() - 2, row + span);
   const RowsView view(table, row, last);
   const auto refused = FirstRefusal(kind, view, row);
-  if (refused && refused->row == row && refused->column == column) return refused;
+  if (refused && refused->row == row) return refused;
+  return std::nullopt;
+}
+
+std::optional<CellError> CheckCell(const FileKind& kind, const CellTable& table, int column, int row) {
+  const auto refused = CheckRow(kind, table, row);
+  if (refused && refused->column == column) return refused;
   return std::nullopt;
 }
 

@@ -16,6 +16,11 @@ namespace orvanel {
 // when an earlier cell of its row stands in the way of judging it.
 std::optional<CellError> CheckCell(const FileKind& kind, const CellTable& table, int column, int row);
 
+// The first cell of row that kind refuses, judged as CheckCell judges one;
+// nothing when the row fits. CheckCell of each cell of the row in one go,
+// for an edit of many cells of a row.
+std::optional<CellError> CheckRow(const FileKind& kind, const CellTable& table, int row);
+
 // Every cell of the record rows that kind cannot write, in the order the
 // save meets them, up to limit of them; more counts those past limit, and
 // complete says whether every bad cell was counted (the look stops after a

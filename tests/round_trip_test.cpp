@@ -8,6 +8,7 @@
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
 #include "shell/user_error.h"
+#include "tables/cell_check.h"
 
 namespace orvanel::test {
 namespace {
@@ -27,6 +28,20 @@ TEST_P(RoundTrip, WriteReadWriteGivesTheSameBytesAndCells) {
     }
   }
   EXPECT_EQ(WriteRows(kind, read), first);
+}
+
+// A cell is judged with its record and the row after it only; on rows the
+// save takes, no cell of a record's first row is judged bad, in any kind,
+// multi-row records included.
+TEST_P(RoundTrip, NoCellOfRowsTheSaveTakesIsMarkedBad) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  Grid grid;
+  FillGrid(grid, kind, ReadRows(kind, WriteRows(kind, c.rows)));
+  for (int row = 0; row < grid.RowCount() - 1;
+       row += kind.recordRows ? std::max(1, kind.recordRows(grid, row)) : 1)
+    for (int column = 0; column < grid.ColumnCount(); ++column)
+      EXPECT_FALSE(CheckCell(kind, grid, column, row).has_value()) << "row " << row << " column " << column;
 }
 
 // The command-line tool's CSV dump and import carry every cell unchanged.

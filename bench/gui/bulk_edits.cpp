@@ -3,8 +3,10 @@
 // and the time of a paste of 100 000 cells at the top. Prints
 //   opened_kb after_kb paste_ms
 // for bench/compare.sh, which compares the memory and the paste's time on
-// tables of different lengths.
-// Usage: bulk_edits FILE (set QT_QPA_PLATFORM=offscreen without a display).
+// tables of different lengths. With --paste-only, no replace is made (after_kb
+// is then the memory just opened).
+// Usage: bulk_edits FILE [--paste-only] (set QT_QPA_PLATFORM=offscreen without
+// a display).
 #include <unistd.h>
 
 #include <QApplication>
@@ -40,8 +42,9 @@ std::string PastedCells() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: bulk_edits FILE\n");
+  const bool pasteOnly = args.size() == 3 && args.at(2) == QStringLiteral("--paste-only");
+  if (args.size() != 2 && !pasteOnly) {
+    std::fprintf(stderr, "usage: bulk_edits FILE [--paste-only]\n");
     return 2;
   }
   orvanel::Grid grid;
@@ -58,14 +61,16 @@ int main(int argc, char** argv) {
 
   // Every cell of the first five columns holds a digit or a letter that
   // the synthetic tables use; "е" stands in most of their texts.
-  orvanel::FindRequest request;
-  request.text = "е";
-  editor.ReplaceAllCommand(request, "ё");
-  QApplication::processEvents();
-  editor.Undo();
-  QApplication::processEvents();
-  editor.Redo();
-  QApplication::processEvents();
+  if (!pasteOnly) {
+    orvanel::FindRequest request;
+    request.text = "е";
+    editor.ReplaceAllCommand(request, "ё");
+    QApplication::processEvents();
+    editor.Undo();
+    QApplication::processEvents();
+    editor.Redo();
+    QApplication::processEvents();
+  }
   const long after = ResidentKb();
 
   QApplication::clipboard()->setText(QString::fromStdString(PastedCells()));

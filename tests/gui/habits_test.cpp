@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <cstdio>
 
 #include "window_fixture.h"
@@ -175,6 +176,26 @@ TEST_F(HabitsTest, TheStatusBarTellsRowsFilterCurrentCellAndSelection) {
   Type(QStringLiteral("Лук"));
   EXPECT_NE(window.statusText()->text().toStdString().find("показано: 1"), std::string::npos)
       << window.statusText()->text().toStdString();
+}
+
+TEST_F(HabitsTest, ARightClickOffersTheEditCommands) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  std::vector<std::pair<std::string, bool>> offered;
+  QTimer::singleShot(50, [&offered] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* item : menu->actions()) offered.emplace_back(item->text().toStdString(), item->isEnabled());
+    menu->close();
+  });
+  emit window.view()->customContextMenuRequested(QPoint(10, 10));
+  const std::vector<std::pair<std::string, bool>> expected = {{"Вырезать", true},
+                                                              {"Копировать", true},
+                                                              {"Вставить", true},
+                                                              {"Очистить", true},
+                                                              {"Вставить строку", true},
+                                                              {"Удалить строки", true},
+                                                              {"Цвет выделенных строк…", false}};
+  EXPECT_EQ(offered, expected);
 }
 
 TEST_F(HabitsTest, F10OpensTheFirstMenu) {

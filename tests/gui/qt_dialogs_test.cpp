@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -98,6 +100,21 @@ TEST_F(QtDialogsTest, OpenOffersTheFiltersReturnsTheChosenFileAndRemembersItsFol
   });
   EXPECT_FALSE(dialogs.ChooseOpenFile(DialogOwner::Grid, FileFilter{"*.xls", "*.xls"}));
   EXPECT_EQ(started, QDir(Q(folder.File(""))).canonicalPath());
+}
+
+// A path longer than the 260 characters of the old program's buffer comes
+// back whole; it was once dropped without a word.
+TEST_F(QtDialogsTest, OpenTakesAPathOfAnyLength) {
+  std::filesystem::path deep = folder.File("");
+  while (deep.string().size() < 300) deep /= std::string(40, 'd');
+  std::filesystem::create_directories(deep);
+  const std::string path = (deep / "npcname-e.dat").string();
+  ASSERT_GT(path.size(), 260u);
+  { std::ofstream(path) << "x"; }
+  AnswerModal<QFileDialog> answer([&](QFileDialog& dialog) { TypeAndAccept(dialog, Q(path)); });
+  const auto chosen = dialogs.ChooseOpenFile(DialogOwner::MainWindow, FileFilter{"*.dat", "*.dat"});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(QFileInfo(Q(*chosen)).canonicalFilePath(), QFileInfo(Q(path)).canonicalFilePath());
 }
 
 TEST_F(QtDialogsTest, ANameTypedWithoutAnExtensionTakesThatOfTheChosenFilter) {
