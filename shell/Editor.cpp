@@ -40,23 +40,6 @@ FileFilter OpenFilter() {
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
 
-namespace {
-
-// The bad cells a refused save names; the rest are counted.
-constexpr std::size_t kBadCellsNamed = 20;
-
-std::string DescribeBadCells(const FileKind& kind, const BadCells& bad) {
-  if (bad.cells.size() == 1 && bad.more == 0 && bad.complete)
-    return DescribeCellError(kind, bad.cells.front());
-  std::string text;
-  for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell) + "\n";
-  if (bad.more > 0 || !bad.complete)
-    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
-  return text + "Файл не записан.";
-}
-
-}  // namespace
-
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
 
@@ -415,7 +398,7 @@ bool Editor::SaveTo(const std::string& target) {
     if (bad.cells.empty()) bad.cells.push_back(error);
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
-    window_.ShowMessage(DescribeBadCells(*currentKind_, bad), MessageKind::Error);
+    window_.ShowMessage(DescribeBadCells(*currentKind_, bad, "Файл не записан."), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
