@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "grid_commands.h"
@@ -250,15 +249,18 @@ std::string Editor::CellProblem(int column, int row) const {
 
 void Editor::CheckCells(const CellEdits& cells) {
   if (!IsEditable()) return;
-  // Each row is judged once however many of its cells changed: a judgement
-  // writes the row and those a record may span after it.
-  std::unordered_map<int, std::optional<CellError>> rows;
+  // A row is judged once for the run of its cells that follow each other
+  // (an edit lists a row's cells together): a judgement writes the row's
+  // record and the row after it.
+  int judgedRow = -1;
+  std::optional<CellError> refused;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    auto judged = rows.find(row);
-    if (judged == rows.end()) judged = rows.emplace(row, CheckRow(*currentKind_, grid_, row)).first;
-    const std::optional<CellError>& refused = judged->second;
+    if (row != judgedRow) {
+      refused = CheckRow(*currentKind_, grid_, row);
+      judgedRow = row;
+    }
     if (refused && refused->column == column)
       problems_[{column, row}] = refused->problem;
     else
