@@ -3,6 +3,7 @@
 #include "exchange/grid_import.h"
 #include "failures.h"
 #include "json_lines.h"
+#include "kind_names.h"
 #include "sheet_format.h"
 #include "shell/file_io.h"
 #include "translation_files.h"
@@ -20,15 +21,29 @@ int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind&
   });
 }
 
+// Where no name gives the kind, a workbook's first sheet named after one (as
+// export names it) does.
+const FileKind& KindOfSheet(const Session& session, const Arguments& arguments, const InputFile& sheet,
+                            const SheetFormat& format) {
+  if (!format.Json()) {
+    const std::string name =
+        AboutFile(sheet.Shown(), [&] { return FirstSheetName(sheet.Path(), *format.workbook); });
+    if (const FileKind* kind = name.empty() ? nullptr : KindNamedBy(name)) return *kind;
+  }
+  return session.KindOf(arguments, arguments.files[0], arguments.files[1]);  // says what is missing
+}
+
 int RunImport(Session& session, const Arguments& arguments) {
   const std::string& sheetWord = arguments.files[0];
   const std::string& outWord = arguments.files[1];
   if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
   if (arguments.Has("--into")) throw UsageError("import: --into — только для перевода (.po)");
-  const FileKind& kind = session.KindOf(arguments, sheetWord, outWord);
+  const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
+  if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
-  ExpectWritable(kind, outWord);
   const InputFile sheet = session.OpenInput(sheetWord, "sheet" + format.extension);
+  const FileKind& kind = named ? *named : KindOfSheet(session, arguments, sheet, format);
+  ExpectWritable(kind, outWord);
   Grid grid;
   const int firstSheetRow = ReadSheet(sheet, format, kind, grid);
   session.Save(grid, kind, session.OpenOutput(outWord, kind.fileName, true), {&sheet.Shown(), firstSheetRow});
@@ -48,7 +63,8 @@ Command ImportCommand() {
   command.details =
       "Строка листа — строка таблицы, как их пишет export; первая строка с заголовками столбцов\n"
       "пропускается. JSON Lines — как их печатает dump --format json.\n"
-      "Вид таблицы — из --kind, иначе из имени SHEET, иначе из имени OUT.\n"
+      "Вид таблицы — из --kind, иначе из имени SHEET, иначе из имени OUT, иначе из имени первого\n"
+      "листа книги (export называет лист по виду таблицы).\n"
       "К OUT добавляется «.dat», если имя не кончается на «.dat».\n"
       "«-» вместо SHEET — стандартный ввод (формат задаёт --format), вместо OUT — стандартный вывод.\n"
       "IN.po OUT --into ORIGINAL: OUT — таблица ORIGINAL, где каждый текст заменён переводом\n"

@@ -39,16 +39,22 @@ void ExpectAgrees(const FileKind& kind, const std::string& word) {
 
 }  // namespace
 
-const FileKind& Session::KindOf(const Arguments& arguments, const std::string& input,
-                                const std::string& output) const {
+const FileKind* Session::KindIfNamed(const Arguments& arguments, const std::string& input,
+                                     const std::string& output) const {
   if (arguments.Has("--kind")) {
     const FileKind& kind = KindOfOption(arguments.Option("--kind"));
     ExpectAgrees(kind, input);
     ExpectAgrees(kind, output);
-    return kind;
+    return &kind;
   }
   for (const std::string* word : {&input, &output})
-    if (const FileKind* kind = KindOfWord(*word)) return *kind;
+    if (const FileKind* kind = KindOfWord(*word)) return kind;
+  return nullptr;
+}
+
+const FileKind& Session::KindOf(const Arguments& arguments, const std::string& input,
+                                const std::string& output) const {
+  if (const FileKind* kind = KindIfNamed(arguments, input, output)) return *kind;
   if (IsStandard(input) || (input.empty() && IsStandard(output)))
     throw UsageError("для «-» вместо таблицы нужен ключ --kind NAME");
   // A missing file is told as such, not as a name of no known kind.

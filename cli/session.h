@@ -73,6 +73,9 @@ struct Session {
   // (first as missing or a folder) when no kind is found.
   const FileKind& KindOf(const Arguments& arguments, const std::string& input,
                          const std::string& output = {}) const;
+  // The same, but nullptr where KindOf would find no kind.
+  const FileKind* KindIfNamed(const Arguments& arguments, const std::string& input,
+                              const std::string& output = {}) const;
 
   // The file named word, refused at once when it is missing or a folder; for
   // "-", standard input in a scratch file called scratchName.

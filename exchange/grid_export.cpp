@@ -9,18 +9,20 @@
 namespace orvanel {
 
 void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
-                Progress& progress, std::vector<int> columnPixels) {
+                Progress& progress, std::vector<int> columnPixels, const std::string& sheetName) {
   ProgressScope shown(progress);
   progress.SetProgressText(kWorking);
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  WriteWorkbook(path, format, GridSheetSource(grid, lastColumn, progress, std::move(columnPixels)));
+  GridSheetSource source(grid, lastColumn, progress, std::move(columnPixels));
+  source.SetSheetName(sheetName);
+  WriteWorkbook(path, format, source);
   progress.SetProgressText(kWorking);
 }
 
 void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, const WorkbookFormat& format,
                 Progress& progress) {
-  ExportGrid(grid, kind.LastColumn(), path, format, progress, LayoutPixels(kind));
+  ExportGrid(grid, kind.LastColumn(), path, format, progress, LayoutPixels(kind), kind.fileName);
 }
 
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {

@@ -33,12 +33,18 @@ class GridSheetSource final : public SheetSource {
   bool HoldsCp1251() const override { return true; }
   std::string_view Cp1251Cell(std::size_t row, std::size_t column) const override;
   void RowWritten(std::size_t row) const override;
+  std::string SheetName() const override {
+    return sheetName_.empty() ? SheetSource::SheetName() : sheetName_;
+  }
+  // Names the sheet; name must be one SheetSource::SheetName allows.
+  void SetSheetName(std::string name) { sheetName_ = std::move(name); }
 
  private:
   const CellTable& grid_;
   Progress* progress_;
   std::vector<int> pixels_;
   std::size_t rows_, columns_;
+  std::string sheetName_;
 };
 
 // The widths of a kind's layout, or of the columns a Grid was given, for

@@ -138,13 +138,10 @@ int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
 }
 
 void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRow) {
-  if (!kind.write) return;
-  NoProgress quiet;
-  try {
-    kind.write(grid, quiet);
-  } catch (const CellError& error) {
-    throw UserError(DescribeCell(kind, error, firstSheetRow) + " Таблица не изменена.");
-  }
+  // Every cell the kind refuses is named, so that one import shows all there
+  // is to mend in the sheet.
+  const BadCells bad = FindBadCells(kind, grid, kBadCellsNamed);
+  if (!bad.cells.empty()) throw UserError(DescribeBadCells(kind, bad, "Таблица не изменена.", firstSheetRow));
 }
 
 }  // namespace orvanel

@@ -85,9 +85,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   return true;
 }
 
-void GridModel::MarksChanged() {
-  if (grid_.RowCount() == 0 || grid_.ColumnCount() == 0) return;
-  emit dataChanged(index(0, 0), index(grid_.RowCount() - 1, grid_.ColumnCount() - 1),
+void GridModel::MarksChanged(int firstRow, int lastRow) {
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, grid_.RowCount() - 1);
+  if (firstRow > lastRow || grid_.ColumnCount() == 0) return;
+  emit dataChanged(index(firstRow, 0), index(lastRow, grid_.ColumnCount() - 1),
                    {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 

@@ -31,8 +31,8 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   void SetCellProblems(std::function<std::string(int column, int row)> problem) {
     problem_ = std::move(problem);
   }
-  // The marks changed: views repaint.
-  void MarksChanged();
+  // The marks of rows first to last changed: views repaint them.
+  void MarksChanged(int firstRow, int lastRow);
   // Whether cells take typing at all, and whether the blank last row does
   // (it becomes a new record of a kind that takes them).
   void SetEditable(bool editable, bool lastRowTakesText) {

@@ -82,7 +82,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::optional<std::string> ChooseNewKind(const std::vector<std::string>& kindNames) override;
   void ShowNote(const std::string& utf8) override;
   void FocusGrid() override;
-  void CellMarksChanged() override;
+  void CellMarksChanged(int firstRow, int lastRow) override;
   void ShowComparison(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,
                       TableComparison comparison, const std::string& otherPath) override;
   void EndComparison() override;

@@ -132,8 +132,8 @@ void MainWindow::ShowNote(const std::string& utf8) {
   statusBar()->showMessage(QString::fromStdString(utf8), kNoteMs);
 }
 
-void MainWindow::CellMarksChanged() {
-  model_->MarksChanged();
+void MainWindow::CellMarksChanged(int firstRow, int lastRow) {
+  model_->MarksChanged(firstRow, lastRow);
   UpdateStatus();
 }
 
@@ -231,8 +231,8 @@ void MainWindow::PullSelectionFromView() {
   UpdateStatus();
   if (syncingSelection_) return;
   std::set<int> rows;
-  for (const QModelIndex& index : view_->selectionModel()->selectedIndexes())
-    rows.insert(filter_->SourceRow(index.row()));
+  for (const QItemSelectionRange& range : view_->selectionModel()->selection())
+    for (int v = range.top(); v <= range.bottom(); ++v) rows.insert(filter_->SourceRow(v));
   grid_.SetSelection(std::vector<int>(rows.begin(), rows.end()),
                      filter_->mapToSource(view_->selectionModel()->currentIndex()).row());
 }
@@ -262,7 +262,10 @@ void MainWindow::UpdateStatus() {
   const std::string problem =
       current.row >= 0 ? editor_->CellProblem(current.column, current.row) : std::string();
   if (!problem.empty()) text += QStringLiteral("   не сохранится: %1").arg(QString::fromStdString(problem));
-  const auto selected = view_->selectionModel()->selectedIndexes().size();
+  // Counted by ranges: a whole table selected holds a million indexes.
+  qsizetype selected = 0;
+  for (const QItemSelectionRange& range : view_->selectionModel()->selection())
+    selected += static_cast<qsizetype>(range.width()) * range.height();
   if (selected > 1) text += QStringLiteral("   выделено ячеек: %1").arg(selected);
   if (sortColumn_ >= 0)
     text += sortOrder_ == Qt::AscendingOrder ? QStringLiteral("   сортировка по возрастанию")

@@ -39,23 +39,6 @@ FileFilter OpenFilter() {
 
 FileFilter SaveFilter() { return {"*.dat", "*.dat"}; }
 
-namespace {
-
-// The bad cells a refused save names; the rest are counted.
-constexpr std::size_t kBadCellsNamed = 20;
-
-std::string DescribeBadCells(const FileKind& kind, const BadCells& bad) {
-  if (bad.cells.size() == 1 && bad.more == 0 && bad.complete)
-    return DescribeCellError(kind, bad.cells.front());
-  std::string text;
-  for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell) + "\n";
-  if (bad.more > 0 || !bad.complete)
-    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
-  return text + "Файл не записан.";
-}
-
-}  // namespace
-
 Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
     : grid_(grid), window_(window), dialogs_(dialogs) {}
 
@@ -248,31 +231,43 @@ std::string Editor::CellProblem(int column, int row) const {
 }
 
 void Editor::CheckCells(const CellEdits& cells) {
-  if (!IsEditable()) return;
+  if (!IsEditable() || cells.empty()) return;
   // A row is judged once for the run of its cells that follow each other
   // (an edit lists a row's cells together): a judgement writes the row's
-  // record and the row after it.
+  // record and the row after it. An edit of many rows (a replace over a
+  // large table) has its first ones judged; the save judges them all.
+  constexpr std::size_t kRowsJudged = 200;
+  std::size_t judgements = 0;
   int judgedRow = -1;
   std::optional<CellError> refused;
+  int first = cells[0].row;
+  int last = first;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    if (row != judgedRow) {
-      refused = CheckRow(*currentKind_, grid_, row);
-      judgedRow = row;
+    if (row != judgedRow && judgements >= kRowsJudged) {
+      if (problems_.erase({column, row}) == 0) continue;
+    } else {
+      if (row != judgedRow) {
+        refused = CheckRow(*currentKind_, grid_, row);
+        judgedRow = row;
+        ++judgements;
+      }
+      if (refused && refused->column == column)
+        problems_[{column, row}] = refused->problem;
+      else
+        problems_.erase({column, row});
     }
-    if (refused && refused->column == column)
-      problems_[{column, row}] = refused->problem;
-    else
-      problems_.erase({column, row});
+    first = std::min(first, row);
+    last = std::max(last, row);
   }
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(first, last);
 }
 
 void Editor::ForgetMarks() {
   if (problems_.empty()) return;
   problems_.clear();
-  window_.CellMarksChanged();
+  window_.CellMarksChanged(0, grid_.RowCount() - 1);
 }
 
 void Editor::Undo() {
@@ -405,7 +400,7 @@ bool Editor::SaveTo(const std::string& target) {
     if (bad.cells.empty()) bad.cells.push_back(error);
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
-    window_.ShowMessage(DescribeBadCells(*currentKind_, bad), MessageKind::Error);
+    window_.ShowMessage(DescribeBadCells(*currentKind_, bad, "Файл не записан."), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);

@@ -162,8 +162,12 @@ class MainWindowPort {
   virtual void ShowNote(const std::string& utf8) { (void)utf8; }
   // The keyboard goes back to the grid once a command has run.
   virtual void FocusGrid() {}
-  // The cells marked as not fit to be saved changed (see Editor::CellProblem).
-  virtual void CellMarksChanged() {}
+  // The marks of cells not fit to be saved changed in rows first to last
+  // (see Editor::CellProblem).
+  virtual void CellMarksChanged(int firstRow, int lastRow) {
+    (void)firstRow;
+    (void)lastRow;
+  }
   // Shows, in place of the grid and until EndComparison, open (a copy of
   // the table) compared with other, the table read from otherPath.
   virtual void ShowComparison(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,

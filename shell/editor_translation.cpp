@@ -43,9 +43,9 @@ void Editor::ImportTranslation() {
   if (!translations_ || !IsEditable() || currentKind_->textColumns.empty()) return;
   const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, TranslationImportFilters());
   if (!path) return;
-  TranslationImport result = translations_->ImportTranslation(grid_, *currentKind_, *path);
+  const TranslationImport result = translations_->ImportTranslation(grid_, *currentKind_, *path);
   // One step to undo, however many texts the translation replaces.
-  EditCells(std::move(result.changes));
+  EditCells(result.changes);
   window_.ShowMessage("Перевод «" + BaseName(*path) + "»: " + result.summary + ".", MessageKind::Information);
 }
 

@@ -12,7 +12,8 @@ TableComparison TableComparison::Compare(const FileKind& kind, const CellTable& 
   const std::vector<int> matches = MatchRowsByKey(kind, other, open);
 
   // Each removed row of the other table goes after the open row matched to
-  // the nearest matched row above it there; index 0 is above every row.
+  // the nearest matched row above it there; slot 0 is above every row (a
+  // lastMatched of -1 wraps round to it).
   std::vector<int> openRowOfOther(static_cast<std::size_t>(otherRows), -1);
   for (int row = 0; row < openRows; ++row)
     if (matches[static_cast<std::size_t>(row)] >= 0)
@@ -24,7 +25,7 @@ TableComparison TableComparison::Compare(const FileKind& kind, const CellTable& 
     if (openRow >= 0)
       lastMatched = openRow;
     else
-      removedAfter[static_cast<std::size_t>(lastMatched + 1)].push_back(row);
+      removedAfter[static_cast<std::size_t>(lastMatched) + 1].push_back(row);
   }
 
   TableComparison comparison;

@@ -106,6 +106,17 @@ std::string DescribeCellError(const FileKind& kind, const CellError& error) {
   return DescribeCell(kind, error) + " Файл не записан.";
 }
 
+std::string DescribeBadCells(const FileKind& kind, const BadCells& bad, const std::string& tail,
+                             int firstRow) {
+  if (bad.cells.size() == 1 && bad.more == 0 && bad.complete)
+    return DescribeCell(kind, bad.cells.front(), firstRow) + " " + tail;
+  std::string text;
+  for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell, firstRow) + "\n";
+  if (bad.more > 0 || !bad.complete)
+    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
+  return text + tail;
+}
+
 std::string DescribeShortRead(const ReadStats& stats) {
   return "Заголовок файла обещает записей: " + std::to_string(stats.recordsPromised) +
          ", а прочитано: " + std::to_string(stats.recordsRead) + ".";

@@ -8,6 +8,7 @@
 
 #include "L_view.h"
 #include "file_io.h"
+#include "tables/cell_check.h"
 #include "tables/cell_forms.h"
 #include "tables/file_kind.h"
 #include "user_error.h"
@@ -39,6 +40,13 @@ std::string ColumnForMessage(const FileKind& kind, int column);
 std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow = 1);
 // The same for a save, followed by the words that the file was not written.
 std::string DescribeCellError(const FileKind& kind, const CellError& error);
+// The bad cells a refused save or import names; the rest are counted.
+constexpr std::size_t kBadCellsNamed = 20;
+// Every cell of bad, one a line (rows counted from firstRow), the count of
+// the rest, then tail ("Файл не записан."); one bad cell alone is one line
+// with tail after it.
+std::string DescribeBadCells(const FileKind& kind, const BadCells& bad, const std::string& tail,
+                             int firstRow = 1);
 // The notice after a load of a file that holds fewer records than its
 // header promises.
 std::string DescribeShortRead(const ReadStats& stats);

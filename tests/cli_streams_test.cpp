@@ -8,6 +8,7 @@
 #include "cli_run.h"
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
+#include "exchange/formats/workbook.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
 
@@ -85,6 +86,31 @@ TEST_F(CliStreamsTest, WorkbooksGoThroughAPipe) {
     EXPECT_EQ(imported.status, 0) << format << ": " << imported.err;
     EXPECT_EQ(imported.out, Text(kNpcs)) << format;
   }
+}
+
+// export names a workbook's sheet after the kind, and import without --kind
+// takes the kind from it where no name gives one: through files and pipes,
+// for each workbook format with sheet names.
+TEST_F(CliStreamsTest, TheFirstSheetNamedAfterAKindGivesTheKind) {
+  for (const char* format : {"xls", "xlsx", "ods"}) {
+    const std::string book = folder.File(std::string("book.") + format);
+    ASSERT_EQ(RunInProcess({"export", npc, book}).status, 0) << format;
+    const ToolRun imported = RunInProcess({"import", book, folder.File("out")});
+    EXPECT_EQ(imported.status, 0) << format << ": " << imported.err;
+    EXPECT_EQ(folder.Read("out.dat"), kNpcs) << format;
+    const ToolRun exported = RunInProcess({"export", npc, "-", "--format", format});
+    const ToolRun piped = RunInProcess({"import", "-", "-", "--format", format}, exported.out);
+    EXPECT_EQ(piped.status, 0) << format << ": " << piped.err;
+    EXPECT_EQ(piped.out, Text(kNpcs)) << format;
+  }
+  // A sheet of another name gives no kind: the import says what is missing.
+  const std::string other = folder.File("other.xlsx");
+  WriteWorkbook(other, *FormatOfName(other), SheetRows{{"1", "a", "00000000", ""}});
+  EXPECT_EQ(FirstSheetName(other, *FormatOfName(other)), "Sheet1");
+  ExpectOneLineNaming(RunInProcess({"import", other, folder.File("out2")}), other, "Sheet1");
+  EXPECT_FALSE(folder.Exists("out2.dat"));
+  EXPECT_EQ(RunInProcess({"import", "-", "-", "--format", "csv"}, kNpcCsv).status, 2)
+      << "a CSV has no sheet name";
 }
 
 TEST_F(CliStreamsTest, WrongUsesOfDashAndFormatAreUsageErrors) {

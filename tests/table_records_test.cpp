@@ -15,6 +15,7 @@ using test::Rows;
 
 std::vector<std::string> Titles(const FileKind& kind, const std::vector<int>& columns) {
   std::vector<std::string> titles;
+  titles.reserve(columns.size());
   for (int column : columns) titles.push_back(kind.columns.at(static_cast<std::size_t>(column)).title);
   return titles;
 }

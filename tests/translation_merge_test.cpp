@@ -18,6 +18,7 @@ using test::RowsOf;
 // A note as text: "изменено 1/1 Описание: old -> new [translation]".
 std::vector<std::string> Describe(const FileKind& kind, const std::vector<MergeNote>& notes) {
   std::vector<std::string> described;
+  described.reserve(notes.size());
   for (const MergeNote& note : notes)
     described.push_back(std::string(MergeNoteWord(note.kind)) + " " + note.key + " " +
                         kind.columns[static_cast<std::size_t>(note.column)].title + ": " + note.oldOriginal +

@@ -250,7 +250,19 @@ struct Globals {
   unsigned codePage = kDefaultCodePage;
   std::vector<std::string> strings;
   std::optional<std::size_t> firstSheet;  // offset of the first worksheet's BOF
+  std::string firstSheetName;             // as the BOUNDSHEET record holds it, UTF-8
 };
+
+// The name in a BOUNDSHEET record: a count of characters, then (in BIFF8)
+// whether they are UTF-16, then the characters.
+std::string BoundSheetName(const RecordView& record, Biff biff, unsigned codePage) {
+  std::vector<RecordView> parts{record};
+  ContinuedData data(std::move(parts));
+  data.Skip(6);
+  const unsigned count = data.U8();
+  if (biff == Biff::V8) return Utf16ToUtf8(data.Characters(count, (data.U8() & 0x01) != 0));
+  return CodePageText(codePage).ToUtf8(data.Bytes8(count));
+}
 
 Globals ReadGlobals(const Bytes& stream) {
   Records records(stream, 0);
@@ -267,7 +279,10 @@ Globals ReadGlobals(const Bytes& stream) {
         break;
       case kBoundSheet:
         if (record->size < 6) Corrupt("запись BOUNDSHEET короче 6 байт");
-        if (!globals.firstSheet && record->data[5] == 0) globals.firstSheet = U32At(record->data);
+        if (!globals.firstSheet && record->data[5] == 0) {
+          globals.firstSheet = U32At(record->data);
+          globals.firstSheetName = BoundSheetName(*record, globals.biff, globals.codePage);
+        }
         break;
       case kSst: {
         if (globals.biff != Biff::V8) break;  // no such table before Excel 97
@@ -424,6 +439,8 @@ class SheetReader {
 };
 
 }  // namespace
+
+std::string ReadBiff8FirstSheetName(const Bytes& stream) { return ReadGlobals(stream).firstSheetName; }
 
 SheetRows ReadBiff8Stream(const Bytes& stream, const SheetShape& shape) {
   const Globals globals = ReadGlobals(stream);

@@ -20,6 +20,8 @@ namespace orvanel {
 // is refused with advice to save it anew. Throws UserError whose message
 // names no file.
 SheetRows ReadBiff8Stream(const Bytes& stream, const SheetShape& shape);
+// The name of the stream's first worksheet (empty when it has none).
+std::string ReadBiff8FirstSheetName(const Bytes& stream);
 
 // Of the names of a compound document's streams, the one that holds the
 // workbook: "Workbook" (Excel 97 and later) in any letter case, else "Book"

@@ -204,7 +204,7 @@ Bytes WorkbookStream(const SheetSource& source) {
   Bytes boundSheet;
   Put32(boundSheet, 0);  // the offset of the sheet's BOF, filled in below
   Put16(boundSheet, 0);  // a visible worksheet
-  PutShortLatin(boundSheet, "Sheet1");
+  PutShortLatin(boundSheet, source.SheetName());
   PutRecord(stream, kBoundSheet, boundSheet);
   const Bytes sstRecords = sst.Records(static_cast<std::uint32_t>(cells.size()));
   stream.insert(stream.end(), sstRecords.begin(), sstRecords.end());

@@ -104,6 +104,11 @@ class ContentHandler final : public XmlHandler {
       if (name == "table-cell" || name == "covered-table-cell") StartCell(tag);
       return;
     }
+    StartInCell(tag, name);
+  }
+
+  // An element inside a cell: its paragraphs, spaces, tabs and line breaks.
+  void StartInCell(const XmlTag& tag, std::string_view name) {
     if (name == "annotation") ++annotations_;
     if (annotations_ > 0) return;
     if (name == "p" || name == "h") {
@@ -275,24 +280,61 @@ class ManifestHandler final : public XmlHandler {
   }
 };
 
+// The name of content.xml's first table.
+class FirstTableHandler final : public XmlHandler {
+ public:
+  std::string name;
+
+  void Start(const XmlStream&, const XmlTag& tag) override {
+    if (found_ || tag.Name() != "table") return;
+    found_ = true;
+    tag.AttributeOf(kTableNs, "name", name);
+  }
+
+ private:
+  bool found_ = false;
+};
+
+// Streams a part of the package through handler, telling counted of the
+// size of each piece; false when there is no such part. A malformed part
+// names itself.
+template <typename Count>
+bool ParsePart(ZipReader& zip, const std::string& part, XmlHandler& handler, Count counted) {
+  XmlStream xml(handler);
+  try {
+    return zip.Inflate(part, [&](const char* data, std::size_t size, bool done) {
+      counted(size);
+      xml.Feed(data, size, done);
+    });
+  } catch (const XmlError& error) {
+    Corrupt("часть «" + part + "» — " + error.what());
+  }
+}
+
+// Refuses a package whose content is encrypted.
+void ExpectNotEncrypted(ZipReader& zip) {
+  ManifestHandler manifest;
+  ParsePart(zip, "META-INF/manifest.xml", manifest, [](std::size_t) {});
+  if (manifest.encrypted) throw UserError("книга защищена паролем.");
+}
+
 }  // namespace
+
+std::string ReadOdsFirstSheetName(const Bytes& file) {
+  ZipReader zip(file, kOdsPartLimit, ".ods");
+  ExpectNotEncrypted(zip);
+  FirstTableHandler table;
+  if (!ParsePart(zip, "content.xml", table, [](std::size_t) {}))
+    throw UserError("не книга .ods или повреждён.");
+  return table.name;
+}
 
 SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
   ZipReader zip(file, inflateLimit, ".ods");
   const auto parse = [&zip](const std::string& part, XmlHandler& handler, auto counted) {
-    XmlStream xml(handler);
-    try {
-      return zip.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-        counted(size);
-        xml.Feed(data, size, done);
-      });
-    } catch (const XmlError& error) {
-      Corrupt("часть «" + part + "» — " + error.what());
-    }
+    return ParsePart(zip, part, handler, counted);
   };
-  ManifestHandler manifest;
-  parse("META-INF/manifest.xml", manifest, [](std::size_t) {});
-  if (manifest.encrypted) throw UserError("книга защищена паролем.");
+  ExpectNotEncrypted(zip);
   ContentHandler content(shape);
   std::size_t read = 0;
   if (!parse("content.xml", content, [&](std::size_t size) { content.SetBytesRead(read += size); }))

@@ -21,6 +21,8 @@ constexpr std::size_t kOdsMaxColumns = 16384;
 constexpr std::uint64_t kOdsPartLimit = std::uint64_t{1} << 30;
 
 void WriteOds(const std::string& path, const SheetSource& source);
+// The name of the first table of content.xml. Throws UserError as ReadOdsBytes does.
+std::string ReadOdsFirstSheetName(const Bytes& file);
 SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape = {},
                        std::uint64_t inflateLimit = kOdsPartLimit);
 

@@ -155,13 +155,12 @@ class OdsPackage {
   zipFile zip_;
 };
 
-// Writes the column styles and columns, then the rows.
-void WriteContent(OdsPackage& package, const SheetSource& source) {
-  const std::size_t columns = source.ColumnCount();
-  std::string out = kContentStart;
+// Appends a column style for each width the source's columns have; returns
+// each column's style number.
+std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource& source) {
   std::map<int, std::size_t> styleOfWidth;
-  std::vector<std::size_t> columnStyle(columns);
-  for (std::size_t c = 0; c < columns; ++c) {
+  std::vector<std::size_t> columnStyle(source.ColumnCount());
+  for (std::size_t c = 0; c < columnStyle.size(); ++c) {
     const int pixels = SheetColumnPixels(source.ColumnPixels(c));
     const auto [at, added] = styleOfWidth.emplace(pixels, styleOfWidth.size() + 1);
     if (added)
@@ -170,7 +169,16 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
              Inches(pixels) + "\"/></style:style>";
     columnStyle[c] = at->second;
   }
-  out += "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Sheet1\">";
+  return columnStyle;
+}
+
+// Writes the column styles and columns, then the rows.
+void WriteContent(OdsPackage& package, const SheetSource& source) {
+  const std::size_t columns = source.ColumnCount();
+  std::string out = kContentStart;
+  const std::vector<std::size_t> columnStyle = AppendColumnStyles(out, source);
+  out += "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"" +
+         source.SheetName() + "\">";
   for (std::size_t c = 0; c < columns; ++c)
     out += "<table:table-column table:style-name=\"co" + std::to_string(columnStyle[c]) +
            "\" table:default-cell-style-name=\"ce1\"/>";

@@ -39,6 +39,9 @@ class SheetSource {
   virtual std::string_view Cp1251Cell(std::size_t /*row*/, std::size_t /*column*/) const { return {}; }
   // Told after each row is written, for the progress display.
   virtual void RowWritten(std::size_t /*row*/) const {}
+  // The sheet's name: ASCII letters, digits, '.', '-' and '_' only, at most
+  // 31 of them, which every format holds as it stands.
+  virtual std::string SheetName() const { return "Sheet1"; }
 };
 
 // Ready rows as a source; rows may differ in length (missing cells are

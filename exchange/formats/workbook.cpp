@@ -34,10 +34,10 @@ bool EndsWithNoCase(const std::string& text, const char* end) {
 
 const std::vector<WorkbookFormat>& WorkbookFormats() {
   static const std::vector<WorkbookFormat> formats = {
-      {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls},
-      {".xlsx", "*.xlsx", HandRows<ReadXlsx>, WriteXlsx},
-      {".ods", "*.ods", HandRows<ReadOds>, WriteOds},
-      {".csv", "*.csv", ReadCsvBytes, WriteCsv},
+      {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls, ReadXlsFirstSheetName},
+      {".xlsx", "*.xlsx", HandRows<ReadXlsx>, WriteXlsx, ReadXlsxFirstSheetName},
+      {".ods", "*.ods", HandRows<ReadOds>, WriteOds, ReadOdsFirstSheetName},
+      {".csv", "*.csv", ReadCsvBytes, WriteCsv, nullptr},
   };
   return formats;
 }
@@ -75,6 +75,10 @@ void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, con
                       const SheetRowSink& row) {
   // The callers name the sheet in their messages, so the reasons stand alone.
   format.read(ReadWholeFile(path), shape, row);
+}
+
+std::string FirstSheetName(const std::string& path, const WorkbookFormat& format) {
+  return format.firstSheetName ? format.firstSheetName(ReadWholeFile(path)) : std::string();
 }
 
 SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape) {

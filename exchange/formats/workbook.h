@@ -24,6 +24,9 @@ struct WorkbookFormat {
   // Writes the source as the only sheet of a new workbook at path, every
   // cell as a text, replacing the file whole or not at all. Throws UserError.
   void (*write)(const std::string& path, const SheetSource& source);
+  // The name of the first sheet of a file's bytes; null for a format whose
+  // sheets have no names. Throws UserError as read does.
+  std::string (*firstSheetName)(const Bytes& file);
 };
 
 // Every format, in the order the file dialogs offer them. The first is the
@@ -44,6 +47,10 @@ std::string FormatExtensionsText(const std::string& lastJoint);
 // format at path. Throws UserError.
 void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetSource& source);
 void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const SheetRows& rows);
+
+// The name of the first sheet of the workbook at path; empty for a format
+// without names. Throws UserError when the file cannot be read.
+std::string FirstSheetName(const std::string& path, const WorkbookFormat& format);
 
 // The cells of the first sheet of the workbook at path, as format's reader
 // gives them. Throws UserError when the file cannot be read or does not fit

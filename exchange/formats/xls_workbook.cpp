@@ -66,6 +66,11 @@ SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
   return ReadBiff8Stream(WorkbookStream(file), shape);
 }
 
+std::string ReadXlsFirstSheetName(const Bytes& file) {
+  if (IsBareOldSheet(file)) ReadXlsBytes(file);  // refused there, saying why
+  return ReadBiff8FirstSheetName(WorkbookStream(file));
+}
+
 void WriteXls(const std::string& path, const SheetSource& source) {
   Bytes bytes;
   try {

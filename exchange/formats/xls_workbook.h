@@ -19,6 +19,8 @@ static_assert(kWidestSheet <= kXlsMaxColumns, "every table kind fits a .xls shee
 
 void WriteXls(const std::string& path, const SheetSource& source);
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape = {});
+// The name of the workbook's first worksheet. Throws UserError as ReadXlsBytes does.
+std::string ReadXlsFirstSheetName(const Bytes& file);
 
 // Whether file starts as a compound document (the container of .xls files,
 // and of packages encrypted with a password).

@@ -243,6 +243,13 @@ class XlsxReader {
   XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
       : shape_(shape), zip_(bytes, inflateLimit) {}
 
+  std::string FirstSheetName() {
+    const std::string workbookPart = FindWorkbookPart();
+    FirstSheetHandler firstSheet;
+    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
+    return firstSheet.name;
+  }
+
   SheetRows ReadFirstSheet() {
     const std::string workbookPart = FindWorkbookPart();
     FirstSheetHandler firstSheet;
@@ -303,6 +310,11 @@ class XlsxReader {
 };
 
 }  // namespace
+
+std::string ReadXlsxFirstSheetName(const Bytes& file) {
+  if (IsCompoundDocument(file)) ReadXlsxBytes(file);  // refused there, saying why
+  return XlsxReader(file, {}, kXlsxPartLimit).FirstSheetName();
+}
 
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
   // A package encrypted with a password is kept inside a compound document.

@@ -21,6 +21,8 @@ constexpr std::size_t kXlsxMaxTextUnits = 32767;  // UTF-16 code units of one ce
 constexpr std::uint64_t kXlsxPartLimit = std::uint64_t{1} << 30;
 
 void WriteXlsx(const std::string& path, const SheetSource& source);
+// The name of the workbook's first sheet. Throws UserError as ReadXlsxBytes does.
+std::string ReadXlsxFirstSheetName(const Bytes& file);
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape = {},
                         std::uint64_t inflateLimit = kXlsxPartLimit);
 

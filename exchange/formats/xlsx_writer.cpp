@@ -41,12 +41,16 @@ constexpr std::string_view kPackageRelationships =
     "Target=\"xl/workbook.xml\"/>"
     "</Relationships>";
 
-constexpr std::string_view kWorkbook =
-    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-    "<bookViews><workbookView/></bookViews>"
-    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-    "</workbook>";
+// The workbook part, naming its one sheet (a name that needs no escaping).
+std::string WorkbookXml(const std::string& sheetName) {
+  return "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<bookViews><workbookView/></bookViews>"
+         "<sheets><sheet name=\"" +
+         sheetName +
+         "\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+         "</workbook>";
+}
 
 constexpr std::string_view kWorkbookRelationships =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -342,7 +346,7 @@ void WritePackage(const std::string& path, const SheetSource& source, std::ostre
   ZipWriter zip(out);
   WritePart(zip, "[Content_Types].xml", kContentTypes);
   WritePart(zip, "_rels/.rels", kPackageRelationships);
-  WritePart(zip, "xl/workbook.xml", kWorkbook);
+  WritePart(zip, "xl/workbook.xml", WorkbookXml(source.SheetName()));
   WritePart(zip, "xl/_rels/workbook.xml.rels", kWorkbookRelationships);
   WritePart(zip, "xl/styles.xml", kStyles);
   zip.Begin("xl/worksheets/sheet1.xml");

@@ -60,5 +60,21 @@ TEST_F(CellErrorsTest, ASaveNamesEveryBadCellAndSelectsTheFirst) {
   EXPECT_EQ(SavedRows("npcname-e.dat", *FindFileKind("npcname-e.dat")), NpcRows()) << "the file is untouched";
 }
 
+TEST_F(CellErrorsTest, AnImportNamesEveryBadCellOfTheSheet) {
+  OpenTable("npcname-e.dat", NpcRows());
+  dialogs.openAnswers.push_back(
+      folder.Write("npc.csv", T("1;a;FF000000;\nx;b;FF000000;\n3;c;12;\n4;d;ZZ;\n")));
+  window.action(kImportCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  const std::string& text = boxes.texts[0];
+  std::size_t at = 0;
+  for (const char* line : {"Строка 2, столбец «Id»: «x»", "Строка 3, столбец «Цвет»: «12»",
+                           "Строка 4, столбец «Цвет»: «ZZ»", "Таблица не изменена."}) {
+    at = text.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << " in " << text;
+  }
+  EXPECT_EQ(RowsOf(window.grid()), NpcRows());
+}
+
 }  // namespace
 }  // namespace orvanel::test
