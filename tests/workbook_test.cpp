@@ -682,10 +682,13 @@ TEST(OdsReadTest, ReadsCellsByTheirValueTypes) {
           Cell("table:formula=\"of:=&quot;a&quot;\" office:value-type=\"string\"", P("a")) +
           Cell("table:formula=\"of:=1/0\" office:value-type=\"float\" office:value=\"0\" "
                "calcext:value-type=\"error\"",
-               P("#DIV/0!")));
+               P("#DIV/0!")) +
+          // An empty text, as spreadsheet programs store the result "".
+          Cell("table:formula=\"of:=IF(1;&quot;&quot;;1)\"") +
+          Cell("office:value-type=\"string\"", P("после")));
   EXPECT_EQ(ReadOdsMembers(HandWrittenOds(rows)), (SheetRows{{"1001", "1.5", "0.25", "-3", "1", "0"},
                                                              {"44197", tenPast10, "0.5", "Орк", "скрытый"},
-                                                             {"2", "a", "#DIV/0!"}}));
+                                                             {"2", "a", "#DIV/0!", "", "после"}}));
   // The 1904 system where the settings say so.
   const std::string dates = Row(Cell("office:value-type=\"date\" office:date-value=\"1904-01-02\""));
   EXPECT_EQ(ReadOdsMembers(HandWrittenOds(dates)), (SheetRows{{"1463"}}));
@@ -730,7 +733,7 @@ TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
   EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
 }
 
-TEST(OdsReadTest, RepetitionPastTheBoundsAndFormulasWithoutValuesAreRefused) {
+TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
   struct Case {
     const char* what;
     std::string rows;
@@ -755,8 +758,6 @@ TEST(OdsReadTest, RepetitionPastTheBoundsAndFormulasWithoutValuesAreRefused) {
        Row(Cell("table:number-columns-repeated=\"16384\"") + Cell("office:value-type=\"string\"", P("x"))),
        "больше 16384 ячеек"},
       {"a repeat count that is no number", Row(Cell("table:number-columns-repeated=\"x\"")), "повторов"},
-      {"a formula without its stored value", Row(Cell("") + Cell("table:formula=\"of:=1+1\"")),
-       "лист «Данные», строка 1, столбец 2: формула без сохранённого значения"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -53,7 +53,7 @@ std::size_t RepeatOf(const XmlTag& tag, std::string_view name, std::size_t limit
 // A cell's attributes that say what its value is.
 struct CellValue {
   std::string type, value, dateValue, timeValue, booleanValue, stringValue, extType;
-  bool hasString = false, formula = false;
+  bool hasString = false;
 
   void ReadFrom(const XmlTag& tag) {
     if (!tag.AttributeOf(kOfficeNs, "value-type", type)) type.clear();
@@ -63,8 +63,6 @@ struct CellValue {
     if (!tag.AttributeOf(kOfficeNs, "boolean-value", booleanValue)) booleanValue.clear();
     hasString = tag.AttributeOf(kOfficeNs, "string-value", stringValue);
     if (!tag.AttributeOf(kCalcExtNs, "value-type", extType)) extType.clear();
-    std::string ignored;
-    formula = tag.AttributeOf(kTableNs, "formula", ignored);
   }
 };
 
@@ -91,10 +89,7 @@ class ContentHandler final : public XmlHandler {
     const std::string_view name = tag.Name();
     if (name == "table") {
       if (inTable_) ++innerTables_;  // a table inside a cell or a shape: not the sheet's cells
-      if (!seenTable_) {
-        inTable_ = seenTable_ = true;
-        if (!tag.AttributeOf(kTableNs, "name", sheetName_)) sheetName_.clear();
-      }
+      if (!seenTable_) inTable_ = seenTable_ = true;
       return;
     }
     if (name == "null-date" && !seenTable_) return ReadNullDate(tag);
@@ -182,10 +177,8 @@ class ContentHandler final : public XmlHandler {
 
   void EndCell() {
     inCell_ = false;
-    // A formula with no value type has no stored result: it would read as
-    // an empty cell.
-    if (value_.formula && value_.type.empty() && text_.empty())
-      throw UserError(FormulaWithoutValueMessage(sheetName_, row_, column_));
+    // A formula with no value type and no text is one whose result is an
+    // empty text: spreadsheet programs write "" so. It is an empty cell.
     std::string text = CellText();
     if (!text.empty()) {
       if (column_ + cellRepeat_ > kOdsMaxColumns)
@@ -267,7 +260,7 @@ class ContentHandler final : public XmlHandler {
   bool inCell_ = false, afterSpace_ = true;
   int paragraphs_ = 0, inParagraph_ = 0, annotations_ = 0;
   CellValue value_;
-  std::string sheetName_, text_, attribute_;
+  std::string text_, attribute_;
 };
 
 // Whether the manifest says content.xml is encrypted.

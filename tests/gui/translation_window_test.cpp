@@ -42,6 +42,7 @@ TEST_F(TranslationWindowTest, ACompareShowsTheMarksStepsWithF7AndEnds) {
   EXPECT_EQ(compare->currentIndex().row(), 1);
   EXPECT_EQ(Status(), "Сравнение с «other.dat»: добавлено 1, удалено 1, изменено 1 (различие 1 из 3)");
 
+  EXPECT_EQ(QApplication::focusWidget(), compare) << "the keys go to the grid shown";
   Press({Qt::Key_F7});
   EXPECT_EQ(compare->currentIndex().row(), 2);
   Press({Qt::Key_F7});
