@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QRegularExpression>
 
 #include "ui_font.h"
 
@@ -56,13 +55,14 @@ void ProgressWindow::StepProgress(int position) {
 }
 
 void ProgressWindow::SetProgressText(const std::string& utf8Text) {
-  const QString text = QString::fromStdString(utf8Text);
-  label_->setText(text);
+  label_->setText(QString::fromStdString(utf8Text));
   // A new phase's text shows at once, the steps' counts as often as the bar.
-  QString phase = text;
-  phase.remove(QRegularExpression(QStringLiteral("[0-9]")));
+  std::string phase;
+  phase.reserve(utf8Text.size());
+  for (char c : utf8Text)
+    if (c < '0' || c > '9') phase += c;
   const bool newPhase = phase != shownPhase_;
-  shownPhase_ = phase;
+  if (newPhase) shownPhase_ = std::move(phase);
   if (newPhase || pendingPosition_ >= bar_->maximum() || !sinceRefresh_.isValid() ||
       sinceRefresh_.elapsed() >= kRefreshMs) {
     sinceRefresh_.start();

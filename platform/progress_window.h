@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <string>
 
 #include "tables/cell_table.h"
 
@@ -41,7 +42,7 @@ class ProgressWindow final : public QWidget, public Progress {
   QLabel* label_;
   QElapsedTimer sinceRefresh_;
   int pendingPosition_ = 0;
-  QString shownPhase_;  // the label's text without its numbers
+  std::string shownPhase_;  // the label's text without its digits
 };
 
 }  // namespace orvanel

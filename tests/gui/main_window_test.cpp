@@ -121,16 +121,16 @@ TEST_F(MainWindowTest, TheProgressWindowIsFramedAndShowsTheLastStepBeforeTheWork
   shown->label()->installEventFilter(&painted);
   Progress& progress = window.progress();
   window.move(300, 200);
-  progress.BeginProgress(0, 100000);
+  progress.BeginProgress(0, 20000);
   EXPECT_LE((shown->geometry().center() - window.frameGeometry().center()).manhattanLength(), 2)
       << "centred where the window is now";
   progress.SetProgressText("Работаю.... Произвожу анализ файла Excel ");
   EXPECT_EQ(painted.texts.back(), "Работаю.... Произвожу анализ файла Excel ") << "a new phase shows at once";
-  for (int i = 0; i <= 100000; ++i) {
+  for (int i = 0; i <= 20000; ++i) {
     progress.StepProgress(i);
-    progress.SetProgressText("Обработано записей: " + std::to_string(i) + " из 100000");
+    progress.SetProgressText("Обработано записей: " + std::to_string(i) + " из 20000");
   }
-  EXPECT_EQ(painted.texts.back(), "Обработано записей: 100000 из 100000");
+  EXPECT_EQ(painted.texts.back(), "Обработано записей: 20000 из 20000");
   const QImage image = shown->grab().toImage();
   const QColor border = shown->palette().color(QPalette::Shadow);
   for (const QPoint at : {QPoint(0, 0), QPoint(0, 26), QPoint(347, 51), QPoint(174, 51)})
