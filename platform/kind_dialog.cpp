@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QSize>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +21,8 @@ KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& 
   label->setWordWrap(true);
   layout->addWidget(label);
   const QIcon fitting = style()->standardIcon(QStyle::SP_DialogApplyButton);
+  const int iconSide = fontMetrics().height();  // a mark no taller than its line
+  list_->setIconSize(QSize(iconSide, iconSide));
   for (std::size_t i = 0; i < kindNames.size(); ++i) {
     auto* item = new QListWidgetItem(QString::fromStdString(kindNames[i]), list_);
     const bool fitsFile = i < fits.size() && fits[i];

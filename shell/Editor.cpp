@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "grid_commands.h"
@@ -233,29 +232,32 @@ std::string Editor::CellProblem(int column, int row) const {
 
 void Editor::CheckCells(const CellEdits& cells) {
   if (!IsEditable() || cells.empty()) return;
-  // Each row is judged once however many of its cells changed: a judgement
-  // writes the row and those a record may span after it. An edit of many
-  // rows (a replace over a large table) has its first ones judged; the save
-  // judges them all.
+  // A row is judged once for the run of its cells that follow each other
+  // (an edit lists a row's cells together): a judgement writes the row's
+  // record and the row after it. An edit of many rows (a replace over a
+  // large table) has its first ones judged; the save judges them all.
   constexpr std::size_t kRowsJudged = 200;
-  std::unordered_map<int, std::optional<CellError>> rows;
+  std::size_t judgements = 0;
+  int judgedRow = -1;
+  std::optional<CellError> refused;
   int first = cells[0].row;
   int last = first;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int column = cells[i].column;
     const int row = cells[i].row;
-    auto judged = rows.find(row);
-    if (judged == rows.end()) {
-      if (rows.size() >= kRowsJudged) {
-        if (problems_.erase({column, row}) == 0) continue;
-      } else {
-        judged = rows.emplace(row, CheckRow(*currentKind_, grid_, row)).first;
+    if (row != judgedRow && judgements >= kRowsJudged) {
+      if (problems_.erase({column, row}) == 0) continue;
+    } else {
+      if (row != judgedRow) {
+        refused = CheckRow(*currentKind_, grid_, row);
+        judgedRow = row;
+        ++judgements;
       }
+      if (refused && refused->column == column)
+        problems_[{column, row}] = refused->problem;
+      else
+        problems_.erase({column, row});
     }
-    if (judged != rows.end() && judged->second && judged->second->column == column)
-      problems_[{column, row}] = judged->second->problem;
-    else
-      problems_.erase({column, row});
     first = std::min(first, row);
     last = std::max(last, row);
   }

@@ -71,13 +71,13 @@ std::optional<CellError> CheckRow(const FileKind& kind, const CellTable& table, 
   const int span = kind.recordRows ? std::clamp(kind.recordRows(table, row), 1, kMostRowsOfARecord) : 1;
   const int last = std::min(table.RowCount() - 2, row + span);
   const RowsView view(table, row, last);
-  const auto refused = FirstRefusal(kind, view, row);
+  auto refused = FirstRefusal(kind, view, row);
   if (refused && refused->row == row) return refused;
   return std::nullopt;
 }
 
 std::optional<CellError> CheckCell(const FileKind& kind, const CellTable& table, int column, int row) {
-  const auto refused = CheckRow(kind, table, row);
+  auto refused = CheckRow(kind, table, row);
   if (refused && refused->column == column) return refused;
   return std::nullopt;
 }

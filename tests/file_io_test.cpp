@@ -170,7 +170,7 @@ TEST_F(FileIoTest, ALinkPlantedWhereASaveWritesIsNeverFollowed) {
 
   SaveSteps steps = PlatformSaveSteps();
   steps.makeFolder = [&](const fs::path& pattern) {
-    const fs::path made = PlatformSaveSteps().makeFolder(pattern);
+    fs::path made = PlatformSaveSteps().makeFolder(pattern);
     fs::create_symlink(victim, made / "table.dat");
     return made;
   };

@@ -179,8 +179,10 @@ TEST(SheetImportTest, EmptyRowsBetweenOthersAreRefusedNamingTheFirst) {
     if (!kind->CanSave()) continue;
     // An empty line, two rows of empty cells, then a row with text.
     const std::string separators(kind->columns.size() - 1, ',');
-    const Imported got = ImportCsvText(
-        "x" + separators + "\n\n" + separators + "\n" + separators + "\nx" + separators + "\n", *kind);
+    std::string csv = "x" + separators;
+    csv.append("\n\n").append(separators).append("\n").append(separators);
+    csv.append("\nx").append(separators).append("\n");
+    const Imported got = ImportCsvText(csv, *kind);
     EXPECT_EQ(got.refusal.rfind("Строка 2, столбец", 0), 0u) << kind->fileName << ": " << got.refusal;
   }
 }
@@ -204,6 +206,7 @@ TEST(CsvDetectionTest, SeparatorAndEncoding) {
   EXPECT_EQ(DetectCsvSeparator("a;b\n\nc;d\r\ne;\"f,g\"\n", 3), ';');
   EXPECT_EQ(DetectCsvSeparator("a;b\nc;d;e\n", 4), ',') << "lines that disagree";
   EXPECT_EQ(DetectCsvSeparator("a;b,c\n", 4), ',') << "two candidates";
+  EXPECT_EQ(DetectCsvSeparator("a;b\n", kWidestSheet), ',') << "a sheet read whole has no known columns";
   EXPECT_EQ(DetectCsvSeparator("\"a;b\",c\n", 2), ',');
   std::string storage;
   EXPECT_EQ(CsvTextAsUtf8(kBom + "\xD0\x9E", storage), "\xD0\x9E");

@@ -35,7 +35,7 @@ std::vector<Misfit> MisfitsOf(const Bytes& table) {
   Bytes encoded = table;
   for (std::size_t i = 0; i < 28; ++i) encoded[i] ^= 0x5A;  // as if still encoded for the client
   misfits.push_back({"no table header", encoded, "не начинается с заголовка таблицы"});
-  for (const std::size_t size : {1u, 2u, 3u})
+  for (const std::ptrdiff_t size : {1, 2, 3})
     misfits.push_back({"a few bytes", Bytes(table.begin(), table.begin() + size), "заголовка таблицы"});
   return misfits;
 }

@@ -264,8 +264,9 @@ char DetectCsvSeparator(std::string_view utf8, std::size_t columns) {
   const auto exact = Candidates([&](std::size_t k) { return lines[0][k] == columns; });
   if (exact.first > 0) return exact.first == 1 ? exact.second : ',';
   // A spreadsheet program leaves out the last columns where every row has
-  // them empty: a separator giving the same fewer fields on every line is
-  // that table's.
+  // them empty: for a table of known columns (not a sheet read whole), a
+  // separator giving the same fewer fields on every line is that table's.
+  if (columns >= kWidestSheet) return ',';
   const auto fewer = Candidates([&](std::size_t k) {
     const std::size_t fields = lines[0][k];
     return fields >= 2 && fields < columns &&

@@ -32,9 +32,10 @@ std::string CsvLine(const CsvRow& fields);
 std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage);
 
 // Of ',', ';' and tab, the one that splits the first line (outside quotes)
-// into exactly columns fields; else the one that splits each of the first
-// lines into the same fewer fields (at least two: a table whose last
-// columns are empty in every row); ',' when none or several do.
+// into exactly columns fields; else, for a table of fewer columns than the
+// widest sheet, the one that splits each of the first lines into the same
+// fewer fields (at least two: a table whose last columns are empty in every
+// row); ',' when none or several do.
 char DetectCsvSeparator(std::string_view utf8, std::size_t columns);
 
 struct CsvReading {
