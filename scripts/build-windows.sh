@@ -2,15 +2,18 @@
 # Cross-builds the Windows programs on Debian: mingw-w64 for the compiler,
 # the libraries from Debian's source packages, wine64 to run what was built.
 # Usage: scripts/build-windows.sh [--cli-only] [--tests] OUT
-#   --cli-only  only orvanel-dat.exe (no Qt, no editor, no installer)
+#   --cli-only  only orvanel-dat.exe and its installer (no Qt, no editor);
+#               the editor is not built for Windows yet, so for now this is
+#               what every run builds
 #   --tests     also the test programs, in build-windows/ of the clone
 # The sources and the built libraries are kept in a cache folder outside the
 # clone ($ORVANEL_WINDOWS_CACHE, else ~/.cache/orvanel-windows), one folder
 # for each set of versions, which later runs reuse. Source packages are
 # fetched through a private apt configuration whose deb-src lines name the
 # machine's own archives; the machine's sources are left as they are.
-# A source package that cannot be fetched stops the script with one line
-# that names it and says why (exit status 3).
+# A source package that cannot be fetched, or a tool that cannot be
+# installed, stops the script with one line that names it and says why
+# (exit status 3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -29,6 +32,9 @@ jobs=${ORVANEL_JOBS:-$(nproc)}
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
 triplet=x86_64-w64-mingw32
 mkdir -p "$cache"
+# One run at a time uses the cache; another waits for it.
+exec 9>"$cache/.lock"
+flock 9
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
@@ -36,8 +42,7 @@ as_root=()
 # ---- tools from the machine's own archive ----
 install_tools() {
   local packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools wine64 dpkg-dev cmake ninja-build
-    pkg-config xz-utils)
-  [ "$cli_only" = 1 ] || packages+=(msitools)
+    pkg-config xz-utils wixl)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -45,8 +50,11 @@ install_tools() {
   [ ${#missing[@]} -eq 0 ] && return
   echo "build-windows: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq
-  "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if ! { "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq &&
+    "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
+    echo "build-windows: the Debian packages ${missing[*]} cannot be installed"
+    exit 3
+  fi
 }
 
 # ---- source packages through a private apt configuration ----
@@ -138,6 +146,7 @@ build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is
   # its DLL's import library CMake would link the DLL.
   cp /usr/$triplet/include/{zlib,zconf}.h "$prefix/include/"
   cp /usr/$triplet/lib/libz.a "$prefix/lib/"
+  mkdir -p "$prefix/lib/pkgconfig"
   printf 'Name: zlib\nDescription: zlib compression library\nVersion: %s\nLibs: -L%s -lz\nCflags: -I%s\n' \
     "$(pkg-config --modversion "/usr/$triplet/lib/pkgconfig/zlib.pc")" "$prefix/lib" "$prefix/include" \
     >"$prefix/lib/pkgconfig/zlib.pc"
@@ -146,8 +155,22 @@ build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is
     "$source/minizip.pc.in" >"$prefix/lib/pkgconfig/minizip.pc"
 }
 
+# libgettextpo alone, from gettext's tools: configured for the tools, built
+# in its own folder. Debian's patches leave the autotools files newer than
+# what they generate; they are not made again.
+build_gettextpo() {
+  local work=$prefix/work/gettext no_autotools=(ACLOCAL=: AUTOCONF=: AUTOMAKE=: AUTOHEADER=: MAKEINFO=:)
+  mkdir -p "$work"
+  (cd "$work" && nice "$1/gettext-tools/configure" --host=$triplet CC=$triplet-gcc-posix CXX=$triplet-g++-posix \
+    --prefix="$prefix" --disable-shared --enable-static --disable-nls --disable-java --disable-csharp \
+    --disable-openmp --disable-curses --without-emacs --without-git --without-cvs --without-bzip2 --without-xz \
+    --disable-acl --disable-libasprintf >"$work.log" 2>&1) || { tail -20 "$work.log"; return 1; }
+  nice make -C "$work/libgettextpo" -j"$jobs" "${no_autotools[@]}" >>"$work.log" 2>&1 &&
+    make -C "$work/libgettextpo" install "${no_autotools[@]}" >>"$work.log" 2>&1 || { tail -20 "$work.log"; return 1; }
+}
+
 build_libraries() {
-  local package names=(expat zlib libxlsxwriter) key
+  local package names=(expat zlib gettext nlohmann-json3) key
   [ "$tests" = 1 ] && names+=(googletest)
   declare -gA sources=()
   key=$($triplet-g++-posix -dumpfullversion 2>/dev/null || $triplet-g++-posix -dumpversion)
@@ -162,6 +185,8 @@ build_libraries() {
   [ -e "$prefix/.built" ] && return 0
   echo "build-windows: cross-building $key into $prefix"
   rm -rf "$prefix" && mkdir -p "$prefix"
+  # Older sets of libraries are not needed again.
+  find "$cache" -maxdepth 1 -name 'prefix-*' ! -path "$prefix" -exec rm -rf {} +
   cross_configure "${sources[expat]}/expat" "$prefix/work/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
   # Debian's patches test "XML_DTD == 1", as its own autotools build defines
@@ -169,10 +194,8 @@ build_libraries() {
   sed -i 's/^#define XML_DTD$/#define XML_DTD 1/; s/^#define XML_GE$/#define XML_GE 1/' "$prefix/work/expat/expat_config.h"
   cross_install "$prefix/work/expat"
   build_minizip "${sources[zlib]}"
-  cross_cmake "${sources[libxlsxwriter]}" "$prefix/work/libxlsxwriter" -DUSE_SYSTEM_MINIZIP=ON \
-    -DMINIZIP_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
-  # Static: its users link minizip and zlib after it.
-  sed -i 's/^Libs: .*/Libs: -L${libdir} -lxlsxwriter\nRequires.private: minizip zlib/' "$prefix/lib/pkgconfig/xlsxwriter.pc"
+  build_gettextpo "${sources[gettext]}"
+  cross_cmake "${sources[nlohmann-json3]}" "$prefix/work/nlohmann-json" -DJSON_BuildTests=OFF -DJSON_Install=ON
   [ "$tests" = 1 ] && cross_cmake "${sources[googletest]}" "$prefix/work/googletest" -Dgtest_disable_pthreads=OFF
   rm -rf "$prefix/work"
   printf '%s\n' "$key" >"$prefix/.built"
@@ -184,15 +207,27 @@ build_project() {
   rm -f "$build/CMakeCache.txt"  # the libraries' paths may name an older prefix
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
-    -DORVANEL_BUILD_GUI=$([ "$cli_only" = 1 ] && echo OFF || echo ON) \
+    -DORVANEL_BUILD_GUI=OFF \
     -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
   nice cmake --build "$build" --parallel "$jobs"
   mkdir -p "$out"
   cp "$build/orvanel-dat.exe" "$out/"
 }
 
+# The installer of what was built.
+build_installer() {
+  local version
+  version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  # wixl takes the files' sources relative to the folder it runs in.
+  (cd "$out" && wixl -a x64 -D Version="$version" -D ProgramsDir=. -o OrvanelDatEditor.msi \
+    "$root/install/windows/orvanel.wxs")
+}
+
+[ "$cli_only" = 1 ] ||
+  echo "build-windows: the editor is not built for Windows yet (no cross-built Qt); building the tool alone"
 install_tools
 private_apt
 build_libraries
 build_project
-echo "build-windows: $out/orvanel-dat.exe"
+build_installer
+echo "build-windows: $out/orvanel-dat.exe, $out/OrvanelDatEditor.msi"

@@ -4,8 +4,9 @@
 # wine, then has orvanel-dat.exe resave a table of every kind in a folder
 # named in Cyrillic, export it to each sheet format and import that back,
 # each result compared byte for byte with what the Linux build of build/
-# makes. When a Debian source package cannot be fetched it says which and
-# why on one line and exits 0, so that the other checks still run.
+# makes; last it installs the MSI and uninstalls it again. When a Debian
+# source package cannot be fetched it says which and why on one line and
+# exits 0, so that the other checks still run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -66,3 +67,12 @@ for table in "$work/tables"/*; do
 done
 [ "$failures" = 0 ] || exit 1
 echo "test-windows: every kind resaved, exported and imported back alike"
+
+echo "test-windows: the installer under Wine"
+installed="$WINEPREFIX/drive_c/Program Files/Orvanel Dat Editor/orvanel-dat.exe"
+wine msiexec /i "$(windows_path "$root/build-windows/out/OrvanelDatEditor.msi")" /qn
+[ -e "$installed" ] || { echo "test-windows: the installer put no orvanel-dat.exe into Program Files"; exit 1; }
+cmp -s "$installed" "$tool" || { echo "test-windows: the installed orvanel-dat.exe is not the one built"; exit 1; }
+wine "$installed" --version
+wine msiexec /x "$(windows_path "$root/build-windows/out/OrvanelDatEditor.msi")" /qn
+[ ! -e "$installed" ] || { echo "test-windows: uninstalling left orvanel-dat.exe behind"; exit 1; }

@@ -3,10 +3,12 @@
 // that would take gigabytes of a small file fails there rather than in the
 // test process, and says how it ended.
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <functional>
@@ -17,6 +19,20 @@
 
 namespace orvanel::test {
 
+#ifdef _WIN32
+// Windows has no fork: the work runs in this process, with no limit but the
+// machine's.
+inline std::string OutcomeInChild(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const UserError& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  }
+  return "done";
+}
+#else
 // The address space the child may take; sanitizers reserve far more for
 // themselves, so under them the child runs without the limit.
 constexpr rlim_t kChildMemory = rlim_t{1} << 30;
@@ -66,5 +82,6 @@ inline std::string OutcomeInChild(const std::function<void()>& work) {
   if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
   return said;
 }
+#endif
 
 }  // namespace orvanel::test

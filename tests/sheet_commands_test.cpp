@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 
 #include "editor_fakes.h"
 #include "exchange/formats/csv.h"
 #include "exchange/formats/workbook.h"
+#include "exchange/formats/zip_writer.h"
 #include "memory_limit.h"
 #include "shell/table_io.h"
 #include "tables/npc_names.h"
@@ -322,6 +324,10 @@ TEST_F(SheetCommandsTest, ImportOfABadCellNamesItAndChangesNothing) {
        {"snow.csv", "Строка 2", "«Ник»", "☃"}},
       {"too many cells", "wide.csv", "1,a,00000000,t,extra\n", {"wide.csv", "1"}},
       {"an open quote", "quote.csv", "1,a,00000000,t\n2,\"b,00000000,t\n", {"quote.csv", "строке 2"}},
+      {"no row of the table",
+       "header.csv",
+       "Id,Название,Цвет,Ник\n,,,\n",
+       {"header.csv", "в листе нет ни одной строки таблицы"}},
   };
   Open(NpcNamesKind(), kNpcRows);
   for (const Case& c : cases) {
@@ -335,6 +341,47 @@ TEST_F(SheetCommandsTest, ImportOfABadCellNamesItAndChangesNothing) {
     EXPECT_FALSE(editor.IsModified()) << c.what;
     EXPECT_FALSE(editor.CanUndo()) << c.what;
   }
+}
+
+// A 1 MB shared string in 4 000 cells of an .xlsx of a few kilobytes: the
+// import is refused with its reason, in a child process whose memory is
+// limited, and the table stays as it was.
+TEST_F(SheetCommandsTest, ImportOfASheetThatWouldTakeGigabytesChangesNothing) {
+  const std::string path = folder.File("strings.xlsx");
+  {
+    std::ofstream out(path, std::ios::binary);
+    ZipWriter zip(out, 9);
+    const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    zip.Begin("_rels/.rels");
+    zip.Write("<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" + type +
+              "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    zip.Begin("xl/workbook.xml");
+    zip.Write("<workbook xmlns=\"" + main + "\" xmlns:r=\"" + type +
+              "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    zip.Begin("xl/_rels/workbook.xml.rels");
+    zip.Write("<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" + type +
+              "worksheet\" Target=\"sheet.xml\"/></Relationships>");
+    zip.Begin("xl/sharedStrings.xml");
+    zip.Write("<sst xmlns=\"" + main + "\"><si><t>" + std::string(1 << 20, 'x') + "</t></si></sst>");
+    zip.Begin("xl/sheet.xml");
+    zip.Write("<worksheet xmlns=\"" + main + "\"><sheetData>");
+    for (int r = 1; r <= 4000; ++r)
+      zip.Write("<row><c r=\"B" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>");
+    zip.Write("</sheetData></worksheet>");
+    zip.Finish();
+  }
+  Open(NpcNamesKind(), kNpcRows);
+  dialogs.openAnswers.push_back(path);
+  const std::string outcome = OutcomeInChild([&] {
+    editor.Dispatch(kImportCommand);
+    if (RowsOf(grid) != kNpcRows || editor.IsModified() || window.messages.size() != 1)
+      throw UserError("the table changed or no one message was shown");
+    throw UserError(window.messages[0]);
+  });
+  EXPECT_NE(outcome.find("strings.xlsx"), std::string::npos) << outcome;
+  EXPECT_NE(outcome.find("тексты листа заняли бы в памяти больше"), std::string::npos) << outcome;
 }
 
 // Export and synchronisation through the editor: the exported sheet comes

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <unistd.h>  // seteuid
+#endif
 #include <zlib.h>
 
 #include <cstdint>
@@ -958,6 +960,7 @@ TEST(WorkbookExportTest, XlsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
   EXPECT_EQ(columnWidths, (std::vector<unsigned>{180 * 256 / 7, 16 * 256 / 7, 40 * 256 / 7}));
 }
 
+#ifndef _WIN32  // permission bits and an effective user id
 // Workbooks saved into a folder the user may not write into: each format
 // names the file and the reason, and prints nothing of its own.
 // While it lives, file access runs as an ordinary user when the test runs as
@@ -1009,6 +1012,7 @@ TEST(UnwritableFolderTest, EachFormatNamesTheFileAndSaysAccessIsDenied) {
     EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace orvanel::test

@@ -64,6 +64,29 @@ TEST_F(HabitsTest, AHeaderClickSortsTheViewAndSaveKeepsTheFileOrder) {
   EXPECT_EQ(SavedRows("skillname-e.dat", Skills()), SkillRows());
 }
 
+// Rows come and go under a sorted view as under the file's order; the model
+// tester watches the filter model's mapping through it.
+TEST_F(HabitsTest, RowsAreInsertedAndDeletedUnderASortedView) {
+  OpenTable("obscene-e.dat", {{"3", "c"}, {"1", "a"}, {"2", "b"}});
+  ClickHeader(0);
+  ASSERT_EQ(Shown(0), (std::vector<std::string>{"2:1", "3:2", "1:3", "4:"}));
+  SetCurrent(0, 1);  // file row 3
+  Press({Qt::Key_Plus, Qt::ControlModifier});
+  Type(QStringLiteral("9"));
+  Press({Qt::Key_Return});
+  EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"9", ""}, {"2", "b"}}));
+  QApplication::clipboard()->setText(QStringLiteral("7\tx\r\n8\ty\r\n"));
+  SetCurrent(0, window.view()->model()->rowCount() - 1);
+  Press({Qt::Key_V, Qt::ControlModifier});
+  EXPECT_EQ(window.grid().RowCount(), 7) << "two records added at the end";
+  Press({Qt::Key_Escape});  // Qt remembers Ctrl from the last key until another comes
+  SetCurrent(0, 0);
+  Press({Qt::Key_Minus, Qt::ControlModifier});
+  EXPECT_EQ(window.grid().RowCount(), 6);
+  UndoAll();
+  EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"2", "b"}}));
+}
+
 TEST_F(HabitsTest, GoToARowByItsNumberOrItsFirstCell) {
   OpenTable("skillname-e.dat", SkillRows());
   struct Case {
