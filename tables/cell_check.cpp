@@ -61,17 +61,32 @@ bool StandIn(const FileKind& kind, RowsView& view, const CellError& refused, int
   return false;
 }
 
+// The first row of the record that row belongs to. Records are laid out
+// from the table's top, so where one may span several rows the table is
+// walked from there: a list row of an action is judged with its action.
+int RecordStart(const FileKind& kind, const CellTable& table, int row) {
+  if (!kind.recordRows) return row;
+  int start = 0;
+  while (start < row) {
+    const int span = std::clamp(kind.recordRows(table, start), 1, kMostRowsOfARecord);
+    if (start + span > row) break;
+    start += span;
+  }
+  return start;
+}
+
 }  // namespace
 
 std::optional<CellError> CheckRow(const FileKind& kind, const CellTable& table, int row) {
   if (!kind.write || row < 0 || row >= table.RowCount() - 1) return std::nullopt;
-  // The writer is given the record that begins at row and the first row
-  // after it (where the end of some fields is found), not the whole table:
-  // an edit of many rows judges each in a few rows' time.
-  const int span = kind.recordRows ? std::clamp(kind.recordRows(table, row), 1, kMostRowsOfARecord) : 1;
-  const int last = std::min(table.RowCount() - 2, row + span);
-  const RowsView view(table, row, last);
-  auto refused = FirstRefusal(kind, view, row);
+  // The writer is given the record that holds row and the first row after
+  // it (where the end of some fields is found), not the whole table: an
+  // edit of many rows judges each in a few rows' time.
+  const int start = RecordStart(kind, table, row);
+  const int span = kind.recordRows ? std::clamp(kind.recordRows(table, start), 1, kMostRowsOfARecord) : 1;
+  const int last = std::min(table.RowCount() - 2, start + span);
+  const RowsView view(table, start, last);
+  auto refused = FirstRefusal(kind, view, start);
   if (refused && refused->row == row) return refused;
   return std::nullopt;
 }

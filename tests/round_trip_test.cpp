@@ -31,15 +31,14 @@ TEST_P(RoundTrip, WriteReadWriteGivesTheSameBytesAndCells) {
 }
 
 // A cell is judged with its record and the row after it only; on rows the
-// save takes, no cell of a record's first row is judged bad, in any kind,
-// multi-row records included.
+// save takes, no cell is judged bad, in any kind, the later rows of a
+// multi-row record included.
 TEST_P(RoundTrip, NoCellOfRowsTheSaveTakesIsMarkedBad) {
   const RoundTripCase& c = GetParam();
   const FileKind& kind = *FindFileKind(c.kindFile);
   Grid grid;
   FillGrid(grid, kind, ReadRows(kind, WriteRows(kind, c.rows)));
-  for (int row = 0; row < grid.RowCount() - 1;
-       row += kind.recordRows ? std::max(1, kind.recordRows(grid, row)) : 1)
+  for (int row = 0; row < grid.RowCount() - 1; ++row)
     for (int column = 0; column < grid.ColumnCount(); ++column)
       EXPECT_FALSE(CheckCell(kind, grid, column, row).has_value()) << "row " << row << " column " << column;
 }
