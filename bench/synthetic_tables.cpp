@@ -71,7 +71,7 @@ std::vector<std::string> RecordCells(const std::string& kind, int r) {
   if (kind == "skillgrp.dat") {
     const std::string type = Words(r, 4 + r % 8), about = Words(r + 1, 10 + r % 30),
                       icon = "icon.skill" + Dec(r % 1000);
-    auto bytes = [](const std::string& text) { return Dec(static_cast<long long>(2 * text.size())); };
+    auto bytes = [](const std::string& text) { return Dec(2 * static_cast<long long>(text.size())); };
     return {Dec(r),       Dec(1 + r % 80), Hex(u),      Dec(r % 300), Dec(r % 900),
             Hex(0),       Hex(u % 4),      Dec(r % 2),  bytes(type),  type,
             bytes(about), about,           bytes(icon), icon,         Dec(0)};

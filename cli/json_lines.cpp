@@ -112,7 +112,7 @@ std::vector<std::string> JsonKeys(const FileKind& kind) {
     if (title.empty())
       keys.push_back(number);
     else if (uses[title] > 1)
-      keys.push_back(title + " (" + number + ")");
+      keys.emplace_back(title).append(" (").append(number).append(")");
     else
       keys.push_back(title);
   }

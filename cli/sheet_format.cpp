@@ -62,7 +62,7 @@ SheetFormat SheetFormatOf(const Arguments& arguments, const std::string& word) {
     if (!byName) throw FileFailure(word, "формат не ясен по расширению: нужно одно из " + Extensions() + ".");
     return *byName;
   }
-  const SheetFormat chosen = FormatOfOption(arguments.Option("--format"));
+  SheetFormat chosen = FormatOfOption(arguments.Option("--format"));
   if (word != "-" && (!byName || byName->extension != chosen.extension))
     throw UsageError("«" + word + "»: --format " + NameOf(chosen) + " задаёт другой формат, чем имя файла");
   return chosen;

@@ -25,7 +25,9 @@ namespace orvanel {
 namespace {
 
 // The help text, one line each (43 lines); the blanks at the start and end
-// of a line are part of it.
+// of a line are part of it. Long lines are split into adjacent literals on
+// purpose, which the missing-comma check would take for a slip.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 const char* const kHelpLines[] = {
     "       ",
     "",
@@ -73,6 +75,7 @@ const char* const kHelpLines[] = {
     "разработано для сервера",
     "https://orvanel.example/",
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 static_assert(std::size(kHelpLines) == 43);
 
 const QSize kBoxSize(250, 325);

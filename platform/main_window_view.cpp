@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <cmath>
 #include <set>
 
 #include "cell_delegate.h"
@@ -38,7 +39,7 @@ constexpr int kNoteMs = 5000;
 int ScaledWidth(int width, int margins) {
   constexpr double kLayoutDigitWidth = 6.0;
   const double digit = QFontMetricsF(UiFont()).horizontalAdvance(QStringLiteral("0123456789ABCDEF")) / 16.0;
-  return static_cast<int>(width * std::max(1.0, digit / kLayoutDigitWidth) + 0.5) + margins;
+  return static_cast<int>(std::lround(width * std::max(1.0, digit / kLayoutDigitWidth))) + margins;
 }
 
 // Centres window on the main window's frame.

@@ -295,6 +295,8 @@ class Editor {
   void Copy();
   void Cut();
   void Paste();
+  // The rows a paste of count text rows fills from row from on, as shown.
+  std::vector<int> PasteRows(int from, std::size_t count) const;
   void Clear();
   // Row commands of the kinds that take new records; both undoable. The
   // blank last row is never removed.

@@ -42,6 +42,7 @@ std::vector<int> Editor::SelectedShownRows() const {
     return rows;
   }
   std::vector<int> rows;
+  rows.reserve(cells.size());
   for (const CellPos& cell : cells) rows.push_back(cell.row);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -69,6 +70,21 @@ void Editor::Clear() {
   if (IsEditable()) EditCells(ClearBlock(SelectionBlock()));
 }
 
+std::vector<int> Editor::PasteRows(int from, std::size_t count) const {
+  // Down the rows the view shows; no more rows than the text fills, so that
+  // the time of a paste does not grow with the table below it.
+  std::vector<int> rows;
+  const int blankRow = grid_.RowCount() - 1;
+  if (const auto shown = window_.ShownRows()) {
+    for (auto at = std::find(shown->begin(), shown->end(), from); at != shown->end() && rows.size() < count;
+         ++at)
+      if (*at != blankRow) rows.push_back(*at);
+  } else {
+    for (int row = from; row < blankRow && rows.size() < count; ++row) rows.push_back(row);
+  }
+  return rows;
+}
+
 void Editor::Paste() {
   const CellPos current = window_.CurrentCell();
   if (!IsEditable() || current.row < 0) return;
@@ -77,18 +93,7 @@ void Editor::Paste() {
   if (pasted.empty()) return;
   std::size_t width = 0;
   for (const auto& row : pasted) width = std::max(width, row.size());
-  // Down the rows the view shows, right along the visible columns; no more
-  // rows than the text fills, so that the time of a paste does not grow
-  // with the table below it.
-  std::vector<int> rows;
-  const int blankRow = grid_.RowCount() - 1;
-  if (const auto shown = window_.ShownRows()) {
-    for (auto at = std::find(shown->begin(), shown->end(), current.row);
-         at != shown->end() && rows.size() < pasted.size(); ++at)
-      if (*at != blankRow) rows.push_back(*at);
-  } else {
-    for (int row = current.row; row < blankRow && rows.size() < pasted.size(); ++row) rows.push_back(row);
-  }
+  std::vector<int> rows = PasteRows(current.row, pasted.size());
   std::vector<int> columns;
   for (int c : VisibleColumns(grid_))
     if (c >= current.column) columns.push_back(c);

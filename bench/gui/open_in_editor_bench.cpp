@@ -30,7 +30,7 @@ std::string WriteItemTable(int rows) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
   // A folder of this run alone, removed when the program ends.
   static const QTemporaryDir folder;
-  const std::string path = folder.filePath("itemname-e.dat").toStdString();
+  std::string path = folder.filePath("itemname-e.dat").toStdString();
   WriteFileAtomically(path, SyntheticTable(kind, rows));
   return path;
 }

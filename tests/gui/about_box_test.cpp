@@ -116,6 +116,8 @@ TEST(AboutBox, OpensBesideTheMainWindowAsAFixedModalWindowOfItsOwn) {
 
 TEST(AboutBox, ShowsTheFortyThreeLinesOfHelpCentredWhiteOnBlack) {
   const std::string hyphens(51, '-');
+  // Long lines are adjacent literals on purpose.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const std::vector<std::string> expected = {
       "       ",
       "",
@@ -164,6 +166,7 @@ TEST(AboutBox, ShowsTheFortyThreeLinesOfHelpCentredWhiteOnBlack) {
       "разработано для сервера",
       "(line 43)",
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   // Lines 6, 10, 40 and 43 are our own wording: checked by their shape.
   auto withOwnWording = [&](std::vector<std::string> lines) {
     if (lines.size() != expected.size()) return lines;
@@ -306,7 +309,7 @@ TEST(MusicPlayer, PlaysTheTrackAudiblyWithoutClippingAndLoopsIt) {
   // One pass and two seconds more: sound from the start, never clipped, and
   // still sound once the pass is over.
   const std::vector<std::int16_t> samples = Render(player, duration + 2.0);
-  const auto second = static_cast<std::size_t>(2 * MusicPlayer::kSampleRate);
+  const auto second = 2 * static_cast<std::size_t>(MusicPlayer::kSampleRate);
   EXPECT_GT(Peak(samples, 0, second), 1000);
   EXPECT_LT(Peak(samples, 0, samples.size()), 32767);
   EXPECT_GT(Peak(samples, samples.size() - second, second), 1000) << "the music does not loop";
