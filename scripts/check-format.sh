@@ -14,23 +14,8 @@ if ! command -v "$format" >/dev/null 2>&1; then
   exit 1
 fi
 
-base=${1:-}
-if [ -z "$base" ]; then
-  for main in origin/main main; do
-    if git rev-parse -q --verify "$main^{commit}" >/dev/null; then
-      base=$(git merge-base HEAD "$main" || true)
-      break
-    fi
-  done
-  # On main itself the merge base is HEAD: check what the last commit changed.
-  if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
-    if git rev-parse -q --verify HEAD~1 >/dev/null; then
-      base=HEAD~1
-    else
-      base=$(git hash-object -t tree /dev/null)  # a first commit: every file
-    fi
-  fi
-fi
+. scripts/changed-base.sh
+base=${1:-$(changed_base)}
 
 mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h'
                      git ls-files --others --exclude-standard -- '*.cpp' '*.h')

@@ -18,22 +18,8 @@ if [ ! -f build/compile_commands.json ]; then
   exit 1
 fi
 
-base=${1:-}
-if [ -z "$base" ]; then
-  for main in origin/main main; do
-    if git rev-parse -q --verify "$main^{commit}" >/dev/null; then
-      base=$(git merge-base HEAD "$main" || true)
-      break
-    fi
-  done
-  if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
-    if git rev-parse -q --verify HEAD~1 >/dev/null; then
-      base=HEAD~1
-    else
-      base=$(git hash-object -t tree /dev/null)
-    fi
-  fi
-fi
+. scripts/changed-base.sh
+base=${1:-$(changed_base)}
 
 # Sources only: every .cpp is in the compile commands. Fuzz targets are built
 # by clang alone and are left out, as are the tests' sources of other trees.
