@@ -13,6 +13,13 @@
 namespace orvanel::test {
 namespace {
 
+// The table as the editor holds it after opening file.
+void ReadIntoGrid(const FileKind& kind, const Bytes& file, Grid& grid) {
+  PrepareGrid(grid, kind);
+  NoProgress progress;
+  kind.read(LoadBuffer(file), grid, progress);
+}
+
 TEST_P(RoundTrip, WriteReadWriteGivesTheSameBytesAndCells) {
   const RoundTripCase& c = GetParam();
   const FileKind& kind = *FindFileKind(c.kindFile);
@@ -49,9 +56,8 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   const FileKind& kind = *FindFileKind(c.kindFile);
   const Bytes file = WriteRows(kind, c.rows);
   Grid grid;
-  PrepareGrid(grid, kind);
+  ReadIntoGrid(kind, file, grid);
   NoProgress progress;
-  kind.read(LoadBuffer(file), grid, progress);
   const std::string csv = DumpCsv(grid, kind);
   Grid imported;
   if (c.rows.empty()) {
@@ -70,9 +76,8 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   const FileKind& kind = *FindFileKind(c.kindFile);
   const Bytes file = WriteRows(kind, c.rows);
   Grid grid;
-  PrepareGrid(grid, kind);
+  ReadIntoGrid(kind, file, grid);
   NoProgress progress;
-  kind.read(LoadBuffer(file), grid, progress);
   for (const WorkbookFormat& format : WorkbookFormats()) {
     TempFolder folder;
     const std::string path = folder.File(std::string("sheet") + format.extension);
