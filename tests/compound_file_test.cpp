@@ -168,6 +168,8 @@ TEST(CompoundFileTest, TheWritersDocumentsAreRead) {
 // directory entries at 1024 + 128i (root, Workbook, Small), the mini FAT at
 // 1536, the mini stream in sector 3 and the Workbook in sectors 4 to 12.
 constexpr std::size_t kFat = 512, kEntry = 1024, kMiniFat = 1536;
+constexpr std::size_t kSector = 512;
+constexpr std::size_t FatEntryOf(std::size_t sector) { return kFat + 4 * sector; }
 
 TEST(CompoundFileTest, DamagedContainersAreRefused) {
   const struct {
@@ -188,20 +190,20 @@ TEST(CompoundFileTest, DamagedContainersAreRefused) {
       {"FAT count beyond the header, DIFAT missing",
        [](Bytes& f) {
          Put32(f, 44, 110);
-         f.resize(512 * 112);
+         f.resize(kSector * 112);
        },
        CompoundFault::ChainTooShort},
       {"DIFAT sector past the end",
        [](Bytes& f) {
          Put32(f, 44, 110);
-         f.resize(512 * 112);
+         f.resize(kSector * 112);
          Put32(f, 68, 4000);
        },
        CompoundFault::BadSectorId},
       {"DIFAT sector naming itself as the next",
        [](Bytes& f) {
          Put32(f, 44, 300);
-         f.resize(512 * 301);
+         f.resize(kSector * 301);
          for (std::size_t i = 1; i < 109; ++i) Put32(f, 76 + 4 * i, 0);
          Put32(f, 68, 20);
          Put32(f, 512 + 21 * 512 - 4, 20);
@@ -224,11 +226,12 @@ TEST(CompoundFileTest, DamagedContainersAreRefused) {
       {"stream longer than the file", [](Bytes& f) { Put32(f, kEntry + 128 + 120, 1 << 20); },
        CompoundFault::TooLarge},
       {"file cut in the last sector", [](Bytes& f) { f.pop_back(); }, CompoundFault::TooLarge},
-      {"file cut before the last sector", [](Bytes& f) { f.resize(512 * 12); }, CompoundFault::BadSectorId},
-      {"stream chain ending early", [](Bytes& f) { Put32(f, kFat + 4 * 8, kEnd); },
+      {"file cut before the last sector", [](Bytes& f) { f.resize(kSector * 12); },
+       CompoundFault::BadSectorId},
+      {"stream chain ending early", [](Bytes& f) { Put32(f, FatEntryOf(8), kEnd); },
        CompoundFault::ChainTooShort},
-      {"stream chain looping", [](Bytes& f) { Put32(f, kFat + 4 * 8, 5); }, CompoundFault::ChainCycle},
-      {"stream chain into a FAT sector", [](Bytes& f) { Put32(f, kFat + 4 * 8, 0xFFFFFFFD); },
+      {"stream chain looping", [](Bytes& f) { Put32(f, FatEntryOf(8), 5); }, CompoundFault::ChainCycle},
+      {"stream chain into a FAT sector", [](Bytes& f) { Put32(f, FatEntryOf(8), 0xFFFFFFFD); },
        CompoundFault::BadSectorId},
       {"stream starting past the end", [](Bytes& f) { Put32(f, kEntry + 128 + 116, 0xFFFFFFF0); },
        CompoundFault::BadSectorId},
