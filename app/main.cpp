@@ -10,11 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "exchange/sheet_commands.h"
-#include "exchange/translation_commands.h"
-#include "platform/main_window.h"
+#include "app/program.h"
 #include "platform/qt_dialogs.h"
-#include "shell/Editor.h"
 #include "tables/file_kind.h"
 
 #ifndef ORVANEL_VERSION
@@ -95,20 +92,10 @@ int main(int argc, char** argv) {
   const QString file =
       args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
 
-  // The program: the Grid, the window that shows it, the dialogs, the
-  // spreadsheet commands and the editor that runs the commands over them.
-  orvanel::Grid grid;
-  orvanel::MainWindow window(grid);
   orvanel::QtDialogs dialogs;
-  dialogs.SetOwners(&window, window.view());
-  orvanel::WorkbookSheetCommands sheets;
-  orvanel::PoTranslationFiles translations;
-  orvanel::Editor editor(grid, window, dialogs);
-  editor.SetSheetCommands(&sheets);
-  editor.SetTranslationFiles(&translations);
-  window.Attach(editor);
-  editor.Start();
-  window.show();
-  if (!file.isEmpty()) editor.OpenFile(file.toStdString());
+  orvanel::Program program(dialogs);
+  dialogs.SetOwners(&program.window, program.window.view());
+  program.window.show();
+  if (!file.isEmpty()) program.editor.OpenFile(file.toStdString());
   return QApplication::exec();
 }

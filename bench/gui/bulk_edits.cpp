@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/main_window.h"
+#include "app/program.h"
 #include "platform/qt_dialogs.h"
 
 namespace {
@@ -47,13 +47,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bulk_edits FILE [--paste-only]\n");
     return 2;
   }
-  orvanel::Grid grid;
-  orvanel::MainWindow window(grid);
   orvanel::QtDialogs dialogs;
-  dialogs.SetOwners(&window, window.view());
-  orvanel::Editor editor(grid, window, dialogs);
-  window.Attach(editor);
-  editor.Start();
+  orvanel::Program program(dialogs);
+  dialogs.SetOwners(&program.window, program.window.view());
+  orvanel::MainWindow& window = program.window;
+  orvanel::Editor& editor = program.editor;
   window.show();
   editor.OpenFile(args.at(1).toStdString());
   QApplication::processEvents();

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/main_window.h"
+#include "app/program.h"
 #include "platform/qt_dialogs.h"
 
 namespace {
@@ -52,13 +52,10 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  orvanel::Grid grid;
-  orvanel::MainWindow window(grid);
   orvanel::QtDialogs dialogs;
-  dialogs.SetOwners(&window, window.view());
-  orvanel::Editor editor(grid, window, dialogs);
-  window.Attach(editor);
-  editor.Start();
+  orvanel::Program program(dialogs);
+  dialogs.SetOwners(&program.window, program.window.view());
+  orvanel::MainWindow& window = program.window;
   QuitAfterPaint quit;
   window.view()->viewport()->installEventFilter(&quit);
   window.show();

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "app/program.h"
 #include "bench/synthetic_tables.h"
 #include "platform/filter_bar.h"
 #include "platform/main_window.h"
@@ -38,11 +39,8 @@ std::string WriteItemTable(int rows) {
 void BM_OpenItemNamesInEditor(benchmark::State& state) {
   const std::string path = WriteItemTable(static_cast<int>(state.range(0)));
   NoDialogs dialogs;
-  Grid grid;
-  MainWindow window(grid);
-  Editor editor(grid, window, dialogs);
-  window.Attach(editor);
-  editor.Start();
+  Program program(dialogs);
+  MainWindow& window = program.window;
   window.show();
   for (auto _ : state) {
     window.editor().OpenFile(path);
@@ -58,11 +56,8 @@ BENCHMARK(BM_OpenItemNamesInEditor)->Arg(100000)->Unit(benchmark::kMillisecond)-
 void BM_FilterRowsInEditor(benchmark::State& state) {
   const std::string path = WriteItemTable(static_cast<int>(state.range(0)));
   NoDialogs dialogs;
-  Grid grid;
-  MainWindow window(grid);
-  Editor editor(grid, window, dialogs);
-  window.Attach(editor);
-  editor.Start();
+  Program program(dialogs);
+  MainWindow& window = program.window;
   window.show();
   window.editor().OpenFile(path);
   const QString texts[] = {QStringLiteral("ЗАКАЛЁННОЙ"), QStringLiteral("владельца. тяж")};
