@@ -2,13 +2,15 @@
 # cross-built from Debian's source packages into their own cache folder:
 # Qt 6 (qtbase, qtshadertools, qtmultimedia) as DLLs, built with the host
 # tools of the machine's qt6-base-dev (QT_HOST_PATH=/usr), and libopenmpt.
-# The folder is keyed by the versions and by this file, not by the rest of
-# build-windows.sh, so that Qt is built again only when it has to be.
+# The folder holds the key of what was built in it (the versions, the
+# compiler, this file and the toolchain file, not the rest of
+# build-windows.sh), so that Qt is built again only when it has to be; its
+# name stays the same, as Qt's CMake files name it.
 # Uses fetch_source, $cache, $root, $triplet, $jobs of build-windows.sh;
 # sets gui_prefix.
 
 gui_packages=(qt6-base qt6-shadertools qt6-multimedia libopenmpt)
-gui_host_packages=(qt6-base-dev qt6-shadertools-dev qt6-shader-baker autoconf automake libtool)
+gui_host_packages=(qt6-base-dev qt6-shadertools-dev qt6-shader-baker qt6-translations-l10n python3)
 
 # The key and folder of the editor's libraries; fetches their sources.
 gui_prefix_for_sources() {
@@ -23,8 +25,10 @@ gui_prefix_for_sources() {
   done
   key+=" $(cat "$root/cmake/mingw-w64.cmake" "$root/scripts/build-windows-qt.sh" | sha1sum | cut -c1-8)"
   gui_key=$key
-  gui_prefix=$cache/gui-$(printf '%s' "$key" | sha1sum | cut -c1-12)
+  gui_prefix=$cache/gui
 }
+
+gui_libraries_built() { [ "$(cat "$gui_prefix/.built" 2>/dev/null)" = "$gui_key" ]; }
 
 # Configures, builds and installs one Qt module or library with CMake.
 gui_cmake() {  # source build-dir [cmake options]
@@ -56,22 +60,20 @@ build_qtbase() {
     -DFEATURE_sql_sqlite=OFF -DFEATURE_androiddeployqt=OFF -DFEATURE_designer=OFF
 }
 
-# Debian's mingw-w64 headers and import libraries are named in lower case;
-# Qt Multimedia asks for some in mixed case. Links of the other case in a
-# folder of their own make both found.
+# Debian's mingw-w64 headers are named in lower case; Qt Multimedia
+# includes some in mixed case, and one of Qt's own as "QUrl.h", which only
+# a file system that ignores case finds. Links of those names in a folder
+# of their own make them found here too.
 mixed_case_links() {
-  local dir=$gui_prefix/mixed-case name
-  mkdir -p "$dir/include"
-  for name in Mferror.h Mfapi.h Mfidl.h Mfobjects.h Mfreadwrite.h Mftransform.h Mmdeviceapi.h Functiondiscoverykeys_devpkey.h \
-    Audioclient.h Audiopolicy.h Propvarutil.h Wmcodecdsp.h Dshow.h Dvdmedia.h Evr.h Mmreg.h; do
-    local lower
-    lower=$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')
-    [ -e "/usr/$triplet/include/$lower" ] && ln -sf "/usr/$triplet/include/$lower" "$dir/include/$name"
+  local dir=$gui_prefix/mixed-case/include name
+  mkdir -p "$dir"
+  for name in Dbt.h Functiondiscoverykeys_devpkey.h InitGuid.h Mferror.h Mfidl.h Mfreadwrite.h Wmcodecdsp.h; do
+    ln -sf "/usr/$triplet/include/$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')" "$dir/$name"
   done
+  ln -sf "$gui_prefix/include/QtCore/qurl.h" "$dir/QUrl.h"
 }
 
-# Qt Multimedia with its Windows Media Foundation backend, which in this
-# version is built into the module itself.
+# Qt Multimedia with its Windows Media Foundation backend (a plugin).
 build_qtmultimedia() {
   local lib=/usr/$triplet/lib wmf=() name
   for name in STRMIIDS:strmiids AMSTRMID:amstrmid DMOGUIDS:dmoguids UUID:uuid MSDMO:msdmo OLE32:ole32 \
@@ -89,25 +91,27 @@ build_libopenmpt() {
   local source=${gui_sources[libopenmpt]} work=$gui_prefix/work/libopenmpt
   mkdir -p "$work"
   (cd "$work" && nice "$source/configure" --host=$triplet CC=$triplet-gcc-posix CXX=$triplet-g++-posix \
+    CFLAGS=-O2 CXXFLAGS=-O2 \
     --prefix="$gui_prefix" --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
     --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile \
     --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac \
     >"$work.log" 2>&1) || { tail -20 "$work.log"; return 1; }
-  nice make -C "$work" -j"$jobs" >>"$work.log" 2>&1 && make -C "$work" install >>"$work.log" 2>&1 ||
+  local no_autotools=(ACLOCAL=: AUTOCONF=: AUTOMAKE=: AUTOHEADER=:)
+  nice make -C "$work" -j"$jobs" "${no_autotools[@]}" >>"$work.log" 2>&1 &&
+    make -C "$work" install "${no_autotools[@]}" >>"$work.log" 2>&1 ||
     { tail -20 "$work.log"; return 1; }
 }
 
 build_gui_libraries() {
   gui_prefix_for_sources || return 3
-  [ -e "$gui_prefix/.built" ] && return 0
+  gui_libraries_built && return 0
   echo "build-windows: cross-building $gui_key into $gui_prefix"
   rm -rf "$gui_prefix" && mkdir -p "$gui_prefix"
-  find "$cache" -maxdepth 1 -name 'gui-*' ! -path "$gui_prefix" -exec rm -rf {} +
   build_qtbase
   gui_cmake "${gui_sources[qt6-shadertools]}" "$gui_prefix/work/qtshadertools" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   build_qtmultimedia
   build_libopenmpt
-  rm -rf "$gui_prefix/work"
+  rm -rf "$gui_prefix/work" "$gui_prefix/mixed-case"
   printf '%s\n' "$gui_key" >"$gui_prefix/.built"
 }

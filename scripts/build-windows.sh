@@ -219,6 +219,9 @@ build_project() {
     -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
   nice cmake --build "$build" --parallel "$jobs"
   mkdir -p "$out"
+  # What an earlier run deployed for the editor goes, so that the installer
+  # holds this build's files alone.
+  rm -rf "$out/orvanel-dat-editor.exe" "$out"/*.dll "$out/plugins" "$out/translations" "$out/qt.conf"
   cp "$build/orvanel-dat.exe" "$out/"
   [ "$cli_only" = 1 ] || deploy_editor "$build/orvanel-dat-editor.exe" "$out"
 }
@@ -247,7 +250,7 @@ if [ "$editor_if_cached" = 1 ]; then
   # A Qt source that cannot be fetched leaves the tool to be built alone.
   if ! gui_prefix_for_sources; then
     cli_only=1
-  elif [ ! -e "$gui_prefix/.built" ] && [ "$(nproc)" -lt 8 ]; then
+  elif ! gui_libraries_built && [ "$(nproc)" -lt 8 ]; then
     echo "build-windows: the editor is not built: its Qt is not in the cache and $(nproc) cores would take too long" \
       "to build it (scripts/build-windows.sh OUT does)"
     cli_only=1

@@ -23,6 +23,7 @@ copy_imported_dlls() {  # program-or-dll folder
     done < <(dll_folders)
     [ -n "$found" ] || continue  # a DLL of Windows
     cp "$found" "$2/"
+    $triplet-strip --strip-unneeded "$2/$name"
     copy_imported_dlls "$2/$name" "$2"
   done < <($triplet-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')
 }
@@ -30,12 +31,14 @@ copy_imported_dlls() {  # program-or-dll folder
 deploy_editor() {  # editor.exe out
   local out=$2 plugin
   cp "$1" "$out/"
+  $triplet-strip --strip-unneeded "$out/$(basename "$1")"  # the debugging symbols of the libraries in it
   copy_imported_dlls "$1" "$out"
-  # The Windows platform and the native style; the editor's images are PNG,
-  # which Qt reads without a plugin.
-  for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+  # The Windows platform, the native style and the sound through Media
+  # Foundation; the editor's images are PNG, which Qt reads without a plugin.
+  for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll multimedia/windowsmediaplugin.dll; do
     mkdir -p "$out/plugins/$(dirname "$plugin")"
     cp "$gui_prefix/plugins/$plugin" "$out/plugins/$plugin"
+    $triplet-strip --strip-unneeded "$out/plugins/$plugin"
     copy_imported_dlls "$out/plugins/$plugin" "$out"
   done
   # Qt looks for its plugins and texts beside the program.

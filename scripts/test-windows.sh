@@ -87,10 +87,14 @@ cmp -s "$installed" "$tool" || { echo "test-windows: the installed orvanel-dat.e
 wine "$installed" --version
 if [ -e "$editor" ]; then
   installed_editor="$WINEPREFIX/drive_c/Program Files/Orvanel Dat Editor/orvanel-dat-editor.exe"
-  link="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvanel Dat Editor.lnk"
-  [ -e "$link" ] || { echo "test-windows: the installer made no Start-menu entry for the editor"; exit 1; }
+  # Wine puts the entry into the user's Start menu though the installer is
+  # for every user; Windows into that of all users.
+  links=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Orvanel Dat Editor.lnk')
+  [ -n "$links" ] || { echo "test-windows: the installer made no Start-menu entry for the editor"; exit 1; }
   # Started as a user would, with the Windows platform plugin on a virtual
-  # display: its main window must come up.
+  # display: its main window must come up. Wine's processes left from the
+  # installer, which had no display, go first.
+  wineserver -k 2>/dev/null || true
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     wine "$1" >/dev/null 2>&1 &
     for _ in $(seq 120); do
