@@ -315,6 +315,28 @@ TEST_F(EditorTest, AnEditOfManyCellsUndoesAndRedoesAsOne) {
   EXPECT_EQ(RowsOf(grid), edited) << "the history keeps both texts through many swaps";
 }
 
+TEST_F(EditorTest, AReplaceOverALargeTableUndoesAndRedoesWhole) {
+  // Over a megabyte of replaced text: the history keeps it deflated.
+  Rows rows;
+  for (int r = 0; r < 12000; ++r)
+    rows.push_back({std::to_string(r), "word " + std::to_string(r) + std::string(90, 'e')});
+  OpenAs("obscene-e.dat", WriteRows(*FindFileKind("obscene-e.dat"), rows));
+  Rows replaced = rows;
+  for (auto& row : replaced) row[1] = "word " + row[0] + std::string(180, 'e');
+  FindRequest request;
+  request.text = "e";
+  EXPECT_EQ(editor.ReplaceAllCommand(request, "ee"), "Заменено: 1080000");
+  EXPECT_EQ(RowsOf(grid), replaced);
+  for (int round = 0; round < 2; ++round) {
+    editor.Undo();
+    EXPECT_EQ(RowsOf(grid), rows) << "undo " << round;
+    EXPECT_FALSE(editor.IsModified());
+    editor.Redo();
+    EXPECT_EQ(RowsOf(grid), replaced) << "redo " << round;
+    EXPECT_TRUE(editor.IsModified());
+  }
+}
+
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {
   struct FakeSheets : SheetCommands {
     int exports = 0;
