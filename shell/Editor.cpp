@@ -341,11 +341,27 @@ void Editor::OpenFile(const std::string& path) {
   window_.FocusGrid();
 }
 
+void Editor::OpenPreloaded(PreloadedTable& preloaded) {
+  const std::unique_ptr<LoadedTable> loaded = preloaded.Take(window_.progress());
+  if (!loaded) return OpenFile(preloaded.Path());
+  const std::string& path = preloaded.Path();
+  Guarded(
+      [&] {
+        window_.CommitPendingEdit();
+        if (ResolveUnsavedChanges()) ShowOpened(path, *loaded->kind, loaded->grid, loaded->stats);
+      },
+      "«" + path + "»");
+  window_.FocusGrid();
+}
+
 void Editor::OpenPath(const std::string& path) {
   const FileKind& kind = KindToOpen(path);  // an unknown name changes nothing
   Grid loaded;
-  ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  ShowOpened(path, kind, loaded, stats);
+}
 
+void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats) {
   currentFileName_ = BaseName(path);
   currentPath_ = path;
   currentKind_ = &kind;
