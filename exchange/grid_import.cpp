@@ -94,7 +94,8 @@ void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
   empty.InsertRow(std::string(), 0);
   NoProgress quiet;
   try {
-    kind_.write(empty, quiet);
+    DiscardingSink nowhere;
+    kind_.write(empty, quiet, nowhere);
   } catch (const CellError& error) {
     throw UserError(DescribeCell(kind_, error, firstEmptyRow_));
   }

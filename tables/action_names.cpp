@@ -84,8 +84,8 @@ ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& pro
   return stats;
 }
 
-Bytes WriteActionNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteActionNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells first(grid, row);
     const std::uint8_t count = first.DecimalByte(kCount);
     const int rows = count > 1 ? count : 1;

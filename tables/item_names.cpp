@@ -28,8 +28,8 @@ ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progr
   return stats;
 }
 
-Bytes WriteItemNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteItemNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     out.PutUtf16Text(cells.Text(kName));

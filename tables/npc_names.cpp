@@ -26,8 +26,8 @@ ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progre
   return stats;
 }
 
-Bytes WriteNpcNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteNpcNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     out.PutLenString(cells.LenText(kName));

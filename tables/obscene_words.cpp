@@ -25,8 +25,8 @@ ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& pr
   return stats;
 }
 
-Bytes WriteObsceneWords(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteObsceneWords(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     const std::string_view word = cells.LenText(kWord);

@@ -45,8 +45,8 @@ ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& pro
   return stats;
 }
 
-Bytes WriteSkillGroups(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteSkillGroups(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     for (const NumberField& field : kNumbers)
       out.PutDword(field.hex ? cells.HexDword(field.column) : cells.DecimalDword(field.column));

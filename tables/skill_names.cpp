@@ -26,8 +26,8 @@ ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& prog
   return stats;
 }
 
-Bytes WriteSkillNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteSkillNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     out.PutDword(cells.DecimalDword(kLevel));

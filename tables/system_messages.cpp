@@ -83,8 +83,8 @@ ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& 
   return stats;
 }
 
-Bytes WriteSystemMessages(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteSystemMessages(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutByte(cells.DecimalByte(kNumber));
     out.PutBytes(cells.HexBytes(kGroup, 3));

@@ -75,10 +75,10 @@ ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& p
   return stats;
 }
 
-Bytes WriteSystemStrings(const CellTable& grid, Progress& progress) {
+void WriteSystemStrings(const CellTable& grid, Progress& progress, ByteSink& sink) {
   TextRowProgress textRows(grid, progress);
-  return WriteRecords(
-      grid, textRows,
+  WriteRecords(
+      grid, textRows, sink,
       [&](int row, RecordBuffer& out) {
         RowCells cells(grid, row);
         out.PutByte(cells.DecimalByte(kNumber));
