@@ -1,6 +1,7 @@
 #include "item_names.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -44,7 +45,7 @@ const FileKind& ItemNamesKind() {
     FileKind kind;
     kind.fileName = "itemname-e.dat";
     kind.columns = {
-        {"Id", 50}, {"Название", 150}, {"add_name", 80}, {"Описание", 600}, {"popup", 60},
+        {"Id", 50}, {TrNoop("Название"), 150}, {"add_name", 80}, {TrNoop("Описание"), 600}, {"popup", 60},
     };
     kind.read = ReadItemNames;
     kind.write = WriteItemNames;

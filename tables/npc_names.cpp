@@ -1,6 +1,7 @@
 #include "npc_names.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -40,7 +41,7 @@ const FileKind& NpcNamesKind() {
   static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "npcname-e.dat";
-    kind.columns = {{"Id", 50}, {"Название", 250}, {"Цвет", 70}, {"Ник", 160}};
+    kind.columns = {{"Id", 50}, {TrNoop("Название"), 250}, {TrNoop("Цвет"), 70}, {TrNoop("Ник"), 160}};
     kind.canChooseColour = true;
     kind.colourColumn = kColour;
     kind.canSyncTitles = true;

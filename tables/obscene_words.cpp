@@ -1,6 +1,7 @@
 #include "obscene_words.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -45,7 +46,7 @@ const FileKind& ObsceneWordsKind() {
     kind.fileName = "obscene-e.dat";
     kind.columns = {
         {"Id", 50},
-        {"Мат", 250},
+        {TrNoop("Мат"), 250},
     };
     kind.canAddRow = true;
     kind.read = ReadObsceneWords;

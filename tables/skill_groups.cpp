@@ -1,6 +1,7 @@
 #include "skill_groups.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -60,9 +61,21 @@ const FileKind& SkillGroupsKind() {
     FileKind kind;
     kind.fileName = "skillgrp.dat";
     kind.columns = {
-        {"Id", 30}, {"Ур-нь", 30}, {"2", 60}, {"треб мана", 80}, {"радиус", 70},
-        {"5", 60},  {"6", 80},     {"7", 30}, {"дл", 0},         {"тип", 80},
-        {"дл", 0},  {"опис", 80},  {"дл", 0}, {"иконка", 80},    {"14", 60},
+        {"Id", 30},
+        {TrNoop("Ур-нь"), 30},
+        {"2", 60},
+        {TrNoop("треб мана"), 80},
+        {TrNoop("радиус"), 70},
+        {"5", 60},
+        {"6", 80},
+        {"7", 30},
+        {TrNoop("дл"), 0},
+        {TrNoop("тип"), 80},
+        {TrNoop("дл"), 0},
+        {TrNoop("опис"), 80},
+        {TrNoop("дл"), 0},
+        {TrNoop("иконка"), 80},
+        {"14", 60},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillGroups;

@@ -1,6 +1,7 @@
 #include "skill_names.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -42,9 +43,9 @@ const FileKind& SkillNamesKind() {
     kind.fileName = "skillname-e.dat";
     kind.columns = {
         {"Id", 40},
-        {"Ур-нь", 30},
-        {"Название", 130},
-        {"Описание", 750},
+        {TrNoop("Ур-нь"), 30},
+        {TrNoop("Название"), 130},
+        {TrNoop("Описание"), 750},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillNames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -105,8 +106,8 @@ const FileKind& SystemStringsKind() {
     kind.fileName = "sysstring-e.dat";
     kind.columns = {
         {"№", 40},
-        {"Группа", 60},
-        {"Текст", 350},
+        {TrNoop("Группа"), 60},
+        {TrNoop("Текст"), 350},
         {"", 0},
     };
     kind.read = ReadSystemStrings;
