@@ -141,7 +141,9 @@ std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std:
   try {
     ReadWorkbookRows(
         path, FormatOfNameOrFirst(path), NpcSheetShape(),
-        [&](const std::vector<std::string>& cells, std::size_t) { rebuild->Apply(EntryOfSheetRow(cells, ++sheetRows)); },
+        [&](const std::vector<std::string>& cells, std::size_t) {
+          rebuild->Apply(EntryOfSheetRow(cells, ++sheetRows));
+        },
         [&] {
           rebuild.emplace(grid);
           sheetRows = 0;

@@ -99,8 +99,8 @@ class SheetRowStream final : public SheetCells {
 
   SheetLimits limits_;
   SheetRowSink sink_;
-  std::size_t rows_ = 0;          // rows made: those handed on and the one being filled
-  std::vector<std::string> row_;  // the one being filled
+  std::size_t rows_ = 0;            // rows made: those handed on and the one being filled
+  std::vector<std::string> row_;    // the one being filled
   std::vector<std::string> spare_;  // cells of rows handed on, kept for their storage
 };
 

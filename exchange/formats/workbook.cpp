@@ -86,7 +86,8 @@ std::string FirstSheetName(const std::string& path, const WorkbookFormat& format
 SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape) {
   SheetRows rows;
   ReadWorkbookRows(
-      path, format, shape, [&rows](const std::vector<std::string>& cells, std::size_t) { rows.push_back(cells); },
+      path, format, shape,
+      [&rows](const std::vector<std::string>& cells, std::size_t) { rows.push_back(cells); },
       [&rows] { rows.clear(); });
   return rows;
 }

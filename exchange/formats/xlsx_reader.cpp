@@ -137,7 +137,8 @@ class ElementPath {
   std::vector<Element> open_;
 };
 
-const XmlScanAttribute* FindAttribute(const std::vector<XmlScanAttribute>& attributes, std::string_view local) {
+const XmlScanAttribute* FindAttribute(const std::vector<XmlScanAttribute>& attributes,
+                                      std::string_view local) {
   for (const auto& attribute : attributes)
     if (attribute.local == local) return &attribute;
   return nullptr;
@@ -165,7 +166,8 @@ class SharedStrings final : public XmlScanHandler {
 
   void Start(std::string_view local, const std::vector<XmlScanAttribute>&) override { path_.Push(local); }
   void Text(std::string_view text) override {
-    if (path_.EndsWith({Element::kSi, Element::kT}) || path_.EndsWith({Element::kSi, Element::kR, Element::kT}))
+    if (path_.EndsWith({Element::kSi, Element::kT}) ||
+        path_.EndsWith({Element::kSi, Element::kR, Element::kT}))
       item_ += text;
   }
   void End(std::string_view) override {

@@ -100,8 +100,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 bool IsXmlChar(char32_t cp) {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
-         (cp >= 0x10000 && cp <= 0x10FFFF);
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
 bool StartsWith(const char* p, const char* end, std::string_view with) {
@@ -137,7 +137,8 @@ std::string_view PrefixOf(std::string_view name) {
 bool IsQualifiedName(std::string_view name) {
   const std::size_t colon = ColonOf(name);
   if (colon == name.size()) return true;
-  if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos) return false;
+  if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos)
+    return false;
   const char first = name[colon + 1];
   return Is(first, kNameStart) || static_cast<Byte>(first) >= 0x80;
 }
@@ -206,7 +207,10 @@ const char* XmlScanner::Declaration(const char* p, const char* end, bool last) {
   if ((byteAt(0) == 0xFE && byteAt(1) == 0xFF) || (byteAt(0) == 0xFF && byteAt(1) == 0xFE) ||
       (byteAt(0) == 0 && byteAt(1) == '<') || (byteAt(0) == '<' && byteAt(1) == 0))
     throw XmlScanUnsupported();
-  if (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) p += 3;
+  if (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
+    p += 3;
+    if (end - p < 6 && !last) return nullptr;
+  }
   if (!StartsWith(p, end, "<?xml") || end - p < 6 || !Is(p[5], kSpace)) return p;
   constexpr std::size_t kLongest = 512;
   const std::string_view rest(p, std::min<std::size_t>(static_cast<std::size_t>(end - p), kLongest));
@@ -220,7 +224,8 @@ const char* XmlScanner::Declaration(const char* p, const char* end, bool last) {
   std::string_view body = rest.substr(5, close - 5);
   const auto pseudo = [&body](std::string_view name, std::string_view& value) {
     const auto blank = body.find_first_not_of(" \t\r\n");
-    if (blank == 0 || blank == std::string_view::npos || body.substr(blank, name.size()) != name) return false;
+    if (blank == 0 || blank == std::string_view::npos || body.substr(blank, name.size()) != name)
+      return false;
     std::string_view after = body.substr(blank + name.size());
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r\n")));
     if (after.empty() || after[0] != '=') return false;
@@ -237,12 +242,12 @@ const char* XmlScanner::Declaration(const char* p, const char* end, bool last) {
   if (!pseudo("version", version) || version != "1.0") throw XmlScanUnsupported();
   if (pseudo("encoding", encoding)) {
     std::string lower(encoding);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-      return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     if (lower != "utf-8") throw XmlScanUnsupported();
   }
-  if (pseudo("standalone", standalone) && standalone != "yes" && standalone != "no") throw XmlScanUnsupported();
+  if (pseudo("standalone", standalone) && standalone != "yes" && standalone != "no")
+    throw XmlScanUnsupported();
   if (body.find_first_not_of(" \t\r\n") != std::string_view::npos) throw XmlScanUnsupported();
   return p + close + 2;
 }
@@ -251,7 +256,8 @@ const char* XmlScanner::Content(const char* p, const char* end, bool last) {
   if (nameStarts_.empty()) {
     // Outside the root element: white space alone.
     while (p < end && Is(*p, kSpace)) ++p;
-    if (p < end && *p != '<') Fail(p, rootSeen_ ? "текст после корневого элемента" : "текст до корневого элемента");
+    if (p < end && *p != '<')
+      Fail(p, rootSeen_ ? "текст после корневого элемента" : "текст до корневого элемента");
     return p;
   }
   const char* run = p;
@@ -388,7 +394,8 @@ const char* NameEnd(const char* p, const char* end, FailAt fail) {
     char32_t cp = 0;
     const int length = CharAt(q, end, cp);
     if (length == 0) return nullptr;
-    if (length < 0 || !(q == p ? IsNameStartChar(cp) : IsNameChar(cp))) fail(q, "знак, которого не бывает в имени");
+    if (length < 0 || !(q == p ? IsNameStartChar(cp) : IsNameChar(cp)))
+      fail(q, "знак, которого не бывает в имени");
     q += length;
   }
   if (q == end) return nullptr;
@@ -544,7 +551,8 @@ void XmlScanner::Bind(const std::vector<PendingAttribute>& pending, const char* 
                                      : std::string_view(base + attribute.begin, attribute.size);
     const std::string_view prefix = fallback ? std::string_view() : LocalOf(attribute.name);
     if (prefix == "xmlns" || uri == kXmlnsNamespace) Fail(base, "объявлен запрещённый префикс");
-    if ((prefix == "xml") != (uri == kXmlNamespace)) Fail(base, "префикс xml связан не с тем пространством имён");
+    if ((prefix == "xml") != (uri == kXmlNamespace))
+      Fail(base, "префикс xml связан не с тем пространством имён");
     if (!fallback && uri.empty()) Fail(base, "префикс связан с пустым пространством имён");
     bindings_.push_back({std::string(prefix), std::string(uri), depth});
   }
@@ -630,8 +638,10 @@ const char* XmlScanner::Instruction(const char* p, const char* end) {
   const char* q = NameEnd(p + 2, end, fail);
   if (!q) return nullptr;
   const std::string_view target(p + 2, static_cast<std::size_t>(q - p - 2));
-  if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l')
+  if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+      (target[2] | 0x20) == 'l')
     Fail(p, "объявление XML не в начале");
+  if (!trusted_ && ColonOf(target) < target.size()) Fail(p, "двоеточие в имени инструкции обработки");
   if (!Is(*q, kSpace) && *q != '?') Fail(q, "неверная инструкция обработки");
   const char* close = FindChecked(q, end, "?>", fail);
   return close ? close + 2 : nullptr;
@@ -732,8 +742,9 @@ class ExpatEvents final : public XmlHandler {
 
 }  // namespace
 
-void ScanThroughExpat(XmlScanHandler& handler,
-                      const std::function<void(const std::function<void(const char*, std::size_t, bool)>&)>& read) {
+void ScanThroughExpat(
+    XmlScanHandler& handler,
+    const std::function<void(const std::function<void(const char*, std::size_t, bool)>&)>& read) {
   XmlScanner scanner(handler, true);
   ExpatEvents events(scanner);
   XmlStream xml(events);

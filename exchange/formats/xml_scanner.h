@@ -106,7 +106,8 @@ class XmlScanner {
 // Feeds handler the document that read gives, through libexpat: read is
 // called with a sink of the document's pieces (data, size, last). Throws as
 // XmlStream::Feed does.
-void ScanThroughExpat(XmlScanHandler& handler,
-                      const std::function<void(const std::function<void(const char*, std::size_t, bool)>&)>& read);
+void ScanThroughExpat(
+    XmlScanHandler& handler,
+    const std::function<void(const std::function<void(const char*, std::size_t, bool)>&)>& read);
 
 }  // namespace orvanel
