@@ -2,9 +2,9 @@
 // relationships, the shared strings and the cells, each part parsed as it is
 // inflated.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -146,7 +146,7 @@ const XmlScanAttribute* FindAttribute(const std::vector<XmlScanAttribute>& attri
 
 // text with its "_xHHHH_" escapes replaced; decoded holds it when it had any.
 std::string_view Unescaped(const std::string& text, std::string& decoded) {
-  if (std::find(text.begin(), text.end(), '_') == text.end()) return text;
+  if (!std::memchr(text.data(), '_', text.size())) return text;
   decoded = DecodeEscapes(text);
   return decoded;
 }
@@ -252,9 +252,12 @@ class CellsHandler final : public XmlScanHandler {
   // Sets column (and row, when given) from an address such as "B12".
   static void PlaceOf(std::string_view address, std::size_t& row, std::size_t& column) {
     std::size_t letters = 0, number = 0;
-    for (; letters < address.size() && std::isalpha(static_cast<unsigned char>(address[letters]));
-         ++letters) {
-      number = number * 26 + static_cast<std::size_t>(std::toupper(address[letters]) - 'A' + 1);
+    for (; letters < address.size(); ++letters) {
+      // ASCII letters in either case, whatever the locale says of other bytes.
+      const char letter = address[letters];
+      const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+      if (upper < 'A' || upper > 'Z') break;
+      number = number * 26 + static_cast<std::size_t>(upper - 'A' + 1);
       if (number > kXlsxMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
     }
     if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");

@@ -418,6 +418,7 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
   pending_.clear();
   values_.clear();
   bool empty = false;
+  bool namespaced = false;  // an attribute has a prefix or declares the default namespace
   for (;;) {
     const char* spaced = SkipSpace(q, end);
     if (spaced == end) return nullptr;
@@ -439,6 +440,8 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
     const char* nameEnd = NameEnd(q, end, fail);
     if (!nameEnd) return nullptr;
     attribute.name = std::string_view(q, static_cast<std::size_t>(nameEnd - q));
+    attribute.colon = ColonOf(attribute.name);
+    namespaced = namespaced || attribute.colon < attribute.name.size() || attribute.name == "xmlns";
     q = SkipSpace(nameEnd, end);
     if (q == end) return nullptr;
     if (*q != '=') Fail(q, "нет «=» после имени атрибута");
@@ -453,26 +456,27 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
     Fail(p, ("элементы вложены глубже " + std::to_string(kMaxXmlDepth) + " уровней").c_str());
   if (nameStarts_.empty() && rootSeen_) Fail(p, "второй корневой элемент");
   rootSeen_ = true;
+  const std::size_t colon = ColonOf(name);
   if (!trusted_) {
-    if (!IsQualifiedName(name)) Fail(p, "неверное имя с префиксом");
-    Bind(pending_, p);
-    const std::string_view prefix = PrefixOf(name);
-    if (!prefix.empty() && !UriOf(prefix)) Fail(p, "префикс не объявлен");
+    if (colon < name.size() && !IsQualifiedName(name)) Fail(p, "неверное имя с префиксом");
+    if (namespaced) Bind(pending_, p);
+    if (colon < name.size() && !UriOf(name.substr(0, colon))) Fail(p, "префикс не объявлен");
   }
   attributes_.clear();
   for (const auto& attribute : pending_) {
-    if (!trusted_ && (attribute.name == "xmlns" || PrefixOf(attribute.name) == "xmlns")) continue;
+    if (!trusted_ && namespaced && (attribute.name == "xmlns" || PrefixOf(attribute.name) == "xmlns"))
+      continue;
     XmlScanAttribute scanned;
-    scanned.local = LocalOf(attribute.name);
-    scanned.inNamespace = scanned.local.size() != attribute.name.size();
+    scanned.inNamespace = attribute.colon < attribute.name.size();
+    scanned.local = scanned.inNamespace ? attribute.name.substr(attribute.colon + 1) : attribute.name;
     scanned.value = attribute.decoded ? std::string_view(values_).substr(attribute.begin, attribute.size)
                                       : std::string_view(p + attribute.begin, attribute.size);
     attributes_.push_back(scanned);
   }
-  if (!trusted_) CheckAttributes(name);
+  if (!trusted_ && (namespaced || pending_.size() > 1)) CheckAttributes(name, namespaced);
   nameStarts_.push_back(names_.size());
   names_.append(name);
-  const std::string_view local = LocalOf(name);
+  const std::string_view local = colon < name.size() ? name.substr(colon + 1) : name;
   handler_.Start(local, attributes_);
   if (empty) {
     handler_.End(local);
@@ -566,7 +570,13 @@ const std::string* XmlScanner::UriOf(std::string_view prefix) const {
   return nullptr;
 }
 
-void XmlScanner::CheckAttributes(std::string_view element) {
+void XmlScanner::CheckAttributes(std::string_view element, bool namespaced) {
+  if (!namespaced) {
+    for (std::size_t i = 1; i < pending_.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (pending_[j].name == pending_[i].name) Fail(element.data(), "атрибут повторён");
+    return;
+  }
   // Names in two namespaces differ; two prefixes of one namespace do not.
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const std::string_view name = pending_[i].name;

@@ -66,6 +66,7 @@ class XmlScanner {
   };
   struct PendingAttribute {
     std::string_view name;
+    std::size_t colon;        // where in name, or its size
     std::size_t begin, size;  // of the value, in the buffer or in values_
     bool decoded;
   };
@@ -83,7 +84,7 @@ class XmlScanner {
   const char* AttributeValue(const char* tag, const char* p, const char* end, PendingAttribute& attribute);
   void Bind(const std::vector<PendingAttribute>& pending, const char* base);
   const std::string* UriOf(std::string_view prefix) const;
-  void CheckAttributes(std::string_view element);
+  void CheckAttributes(std::string_view element, bool namespaced);
   [[noreturn]] void Fail(const char* at, const char* what) const;
 
   XmlScanHandler& handler_;
