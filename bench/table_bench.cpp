@@ -38,7 +38,7 @@ void BM_Write(benchmark::State& state, const FileKind* kind) {
   NoProgress progress;
   std::size_t size = 0;
   for (auto _ : state) {
-    const Bytes bytes = kind->write(grid, progress);
+    const Bytes bytes = kind->WriteBytes(grid, progress);
     size = bytes.size();
     benchmark::DoNotOptimize(bytes.data());
   }

@@ -16,7 +16,7 @@ struct OptionSpec {
 // Every option of every command; a command says which of them it takes.
 constexpr OptionSpec kOptions[] = {
     {"--kind", true},   {"--format", true}, {"--translation", true}, {"--into", true},
-    {"--report", true}, {"--exact", false}, {"--key", false},
+    {"--report", true}, {"--exact", false}, {"--key", false},        {"--lang", true},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -31,6 +31,12 @@ class Parser {
 
   Arguments Parse() {
     for (next_ = 0; next_ < args_.size(); ++next_) Take(args_[next_]);
+    // The language is the tool's, not the command's.
+    const auto language = parsed_.options.find("--lang");
+    if (language != parsed_.options.end()) {
+      parsed_.language = language->second;
+      parsed_.options.erase(language);
+    }
     return std::move(parsed_);
   }
 
@@ -82,5 +88,13 @@ std::string Arguments::Option(const std::string& option) const {
 }
 
 Arguments ParseArguments(const std::vector<std::string>& args) { return Parser(args).Parse(); }
+
+std::string LanguageOption(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i].rfind("--lang=", 0) == 0) return args[i].substr(7);
+    if (args[i] == "--lang" && i + 1 < args.size()) return args[i + 1];
+  }
+  return {};
+}
 
 }  // namespace orvanel

@@ -1,10 +1,12 @@
 #include "cli.h"
 
 #include <iostream>
+#include <optional>
 #include <ostream>
 
 #include "command.h"
 #include "failures.h"
+#include "tables/ui_language.h"
 #include "terminal_progress.h"
 
 namespace orvanel {
@@ -15,7 +17,16 @@ namespace {
 #endif
 
 // The line after a usage error's own.
-const char kMoreHelp[] = "подробнее: orvanel-dat --help\n";
+constexpr const char* kMoreHelp = TrNoop("подробнее: orvanel-dat --help\n");
+
+// Sets the language --lang asks for, if any.
+void ChooseLanguage(const std::vector<std::string>& args) {
+  const std::string name = LanguageOption(args);
+  if (name.empty()) return;
+  const std::optional<UiLanguage> chosen = ParseUiLanguage(name);
+  if (!chosen) throw UsageError(Tr("--lang: нужно ru или en, а не «{0}»", name));
+  SetUiLanguage(*chosen);
+}
 
 // The command that args ask for: help for --help (of the tool or of one
 // command), nullptr for --version.
@@ -80,11 +91,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   TerminalProgress terminal(err);
   Session session{in, out, err, showProgress ? static_cast<Progress&>(terminal) : silent};
   Arguments arguments;
+  // --lang holds for this run only; the caller's language comes back after it.
+  const ScopedUiLanguage callersLanguage(CurrentUiLanguage());
   try {
+    ChooseLanguage(args);
     arguments = ParseArguments(args);
     return Run(session, arguments);
   } catch (const UsageError& e) {
-    err << "orvanel-dat: " << e.what() << "\n" << kMoreHelp;
+    err << "orvanel-dat: " << e.what() << "\n" << Tr(kMoreHelp);
     return kExitUsage;
   } catch (const FileFailure& e) {
     err << e.what() << "\n";

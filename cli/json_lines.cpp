@@ -7,6 +7,7 @@
 #include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -102,16 +103,16 @@ void PutRecord(Grid& grid, const FileKind& kind, const std::vector<std::string>&
 
 }  // namespace
 
-std::vector<std::string> JsonKeys(const FileKind& kind) {
+std::vector<std::string> JsonKeys(const FileKind& kind, UiLanguage language) {
   std::map<std::string, int> uses;
   for (const ColumnSpec& column : kind.columns) ++uses[column.title];
   std::vector<std::string> keys;
   for (std::size_t c = 0; c < kind.columns.size(); ++c) {
-    const std::string& title = kind.columns[c].title;
-    const std::string number = "столбец " + std::to_string(c + 1);
+    const std::string title = TrIn(language, kind.columns[c].title);
+    const std::string number = FormatText(TrIn(language, "столбец {0}"), {std::to_string(c + 1)});
     if (title.empty())
       keys.push_back(number);
-    else if (uses[title] > 1)
+    else if (uses[kind.columns[c].title] > 1)
       keys.emplace_back(title).append(" (").append(number).append(")");
     else
       keys.push_back(title);
@@ -136,9 +137,12 @@ void WriteJsonLines(const Grid& grid, const FileKind& kind, std::ostream& out) {
 }
 
 void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
+  // Members are named in either language, whichever the lines were written in.
   std::map<std::string, int> columns;
-  const std::vector<std::string> keys = JsonKeys(kind);
-  for (std::size_t c = 0; c < keys.size(); ++c) columns.emplace(keys[c], static_cast<int>(c));
+  for (const UiLanguage language : kUiLanguages) {
+    const std::vector<std::string> keys = JsonKeys(kind, language);
+    for (std::size_t c = 0; c < keys.size(); ++c) columns.emplace(keys[c], static_cast<int>(c));
+  }
   PrepareGrid(grid, kind);
   std::size_t blankSince = 0;  // the first of the blank lines met since the last record
   std::size_t lineNumber = 0;

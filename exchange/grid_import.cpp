@@ -9,19 +9,27 @@
 #include "sheet_messages.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+bool IsHeaderIn(UiLanguage language, const FileKind& kind, const std::vector<std::string>& cells) {
   bool titled = false;
   for (std::size_t c = 0; c < kind.columns.size(); ++c) {
-    const std::string& title = kind.columns[c].title;
+    const std::string title = TrIn(language, kind.columns[c].title);
     titled = titled || !title.empty();
     if (title != (c < cells.size() ? cells[c] : std::string())) return false;
   }
   return titled;
+}
+
+// A row of the kind's column titles, in either language.
+bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  for (const UiLanguage language : kUiLanguages)
+    if (IsHeaderIn(language, kind, cells)) return true;
+  return false;
 }
 
 // Whether the first count cells are empty.
@@ -87,7 +95,8 @@ void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
   empty.InsertRow(std::string(), 0);
   NoProgress quiet;
   try {
-    kind_.write(empty, quiet);
+    DiscardingSink nowhere;
+    kind_.write(empty, quiet, nowhere);
   } catch (const CellError& error) {
     throw UserError(DescribeCell(kind_, error, firstEmptyRow_));
   }

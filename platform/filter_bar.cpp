@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shown_text.h"
 #include "tables/cell_table.h"
 #include "ui_font.h"
 
@@ -13,7 +14,7 @@ namespace orvanel {
 FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 2);
-  auto* label = new QLabel(QStringLiteral("Фильтр"), this);
+  auto* label = new QLabel(Shown("Фильтр"), this);
   label->setFont(UiFont());
   label->setBuddy(box_);
   box_->setFont(UiFont());

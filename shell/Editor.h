@@ -61,6 +61,8 @@ enum CommandId : int {
   kEndCompareCommand = 134,
   kNextDifferenceCommand = 135,
   kPreviousDifferenceCommand = 136,
+  // The pop-up "Язык" of the Edit menu; no command of its own.
+  kLanguageMenu = 137,
 };
 
 // The commands that read or change the cells: greyed until a table is open.

@@ -7,6 +7,7 @@
 #include <new>
 #include <random>
 
+#include "mapped_file.h"
 #include "tables/memory_hint.h"
 #include "user_error.h"
 
@@ -302,7 +303,11 @@ std::string DescribeFileError(std::error_code error) {
   return "системная ошибка " + std::to_string(error.value());
 }
 
-Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+namespace {
+
+// The size of the regular file at path, when it is at most maxBytes. A
+// missing file, a directory, a device, a FIFO or a larger file is refused.
+std::uint64_t SizeOfReadableFile(const std::string& path, std::uint64_t maxBytes) {
   const fs::path file = ToPath(path);
   std::error_code ec;
   // The type is checked before the file is opened: opening a FIFO would wait
@@ -320,6 +325,14 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   if (size > maxBytes)
     throw UserError("Файл " + Quoted(path) + " слишком велик (" + std::to_string(size) +
                     " байт): таблица не бывает больше " + std::to_string(maxBytes >> 20) + " МиБ.");
+  return size;
+}
+
+}  // namespace
+
+Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+  const fs::path file = ToPath(path);
+  const std::uint64_t size = SizeOfReadableFile(path, maxBytes);
 
   Bytes bytes;
   try {
@@ -338,6 +351,18 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   if (in.bad()) throw UserError(WithReason("Не удалось прочитать файл " + Quoted(path), LastError()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
+}
+
+LoadBuffer LoadFile(const std::string& path, std::uint64_t maxBytes) {
+  if (SizeOfReadableFile(path, maxBytes) > 0)
+    if (auto mapped = MapFileForReading(path, maxBytes)) return LoadBuffer(std::move(mapped));
+  return LoadBuffer(ReadWholeFile(path, maxBytes));
+}
+
+void RefuseLostBytes(const LoadBuffer& data, const std::string& path) {
+  if (data.LostBytes())
+    throw UserError("Файл " + Quoted(path) +
+                    " укоротился, пока читался (его меняет другая программа). Откройте его ещё раз.");
 }
 
 fs::path SaveFolderPattern(const fs::path& target) {

@@ -67,25 +67,57 @@ void PrepareGrid(Grid& grid, const FileKind& kind) {
 
 ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress) {
   if (!kind.read) throw UserError("Таблицы «" + kind.fileName + "» пока не открываются.");
-  LoadBuffer data(ReadWholeFile(path));
+  const LoadBuffer data = LoadFile(path);
   try {
     PrepareGrid(grid, kind);
-    return kind.read(data, grid, progress);
+    const ReadStats stats = kind.read(data, grid, progress);
+    RefuseLostBytes(data, path);
+    return stats;
   } catch (const std::bad_alloc&) {
     grid.ClearGrid();  // give back what the rows read so far hold
     throw UserError("Не хватает памяти, чтобы прочитать таблицу «" + path + "».");
   }
 }
 
+namespace {
+
+// Sends a writer's blocks into a file being written.
+class StreamSink final : public ByteSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void Append(const std::uint8_t* data, std::size_t size) override {
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Check();
+  }
+  void Overwrite(std::uint64_t pos, const std::uint8_t* data, std::size_t size) override {
+    const std::ostream::pos_type end = out_.tellp();
+    out_.seekp(static_cast<std::ostream::off_type>(pos));
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out_.seekp(end);
+    Check();
+  }
+
+ private:
+  void Check() const {
+    if (!out_) throw std::system_error(LastError());
+  }
+  std::ostream& out_;
+};
+
+}  // namespace
+
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {
   if (!kind.write) throw UserError("Таблицу «" + kind.fileName + "» нельзя сохранить.");
-  Bytes bytes;
-  try {
-    bytes = kind.write(grid, progress);
-  } catch (const std::bad_alloc&) {
-    throw UserError("Не хватает памяти, чтобы сохранить таблицу «" + target + "».");
-  }
-  WriteFileAtomically(target, bytes);
+  // The file goes out block by block as it is encoded; a cell that does
+  // not fit stops the save, whose temporary file is then thrown away.
+  WriteFileStreamed(target, [&](std::ostream& out) {
+    StreamSink sink(out);
+    try {
+      kind.write(grid, progress, sink);
+    } catch (const std::bad_alloc&) {
+      throw UserError("Не хватает памяти, чтобы сохранить таблицу «" + target + "».");
+    }
+  });
 }
 
 std::string ColumnForMessage(const FileKind& kind, int column) {
@@ -137,7 +169,7 @@ std::string DescribeMisfit(const ReadStats& stats) {
 }
 
 std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
-  const LoadBuffer data(ReadWholeFile(path));
+  const LoadBuffer data = LoadFile(path);
   std::vector<KindFit> fits;
   for (const FileKind* kind : AllFileKinds()) {
     if (!kind->read) continue;
@@ -152,6 +184,7 @@ std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
     }
     fits.push_back(fit);
   }
+  RefuseLostBytes(data, path);
   const auto better = [](const KindFit& a, const KindFit& b) {
     if (a.stats.Fits() != b.stats.Fits()) return a.stats.Fits();
     if (!a.stats.Fits()) return false;

@@ -79,6 +79,10 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
       {"',' where two separators would do", "1,a;b;c,d;e,f\n", {{"1", "a;b;c", "d;e", "f"}}},
       {"a quoted separator does not count", "1;\"a;b\";00000000;t\n", {{"1", "a;b", "00000000", "t"}}},
       {"a header row is left out", "Id,Название,Цвет,Ник\n1,a,00000000,t\n2,b,000000FF,\n", two, 2},
+      {"so is one of the English titles", "Id,Name,Colour,Nick\n1,a,00000000,t\n2,b,000000FF,\n", two, 2},
+      {"but not one of titles mixed",
+       "Id,Name,Цвет,Ник\n1,a,00000000,t\n",
+       {{"Id", "Name", "\xD6\xE2\xE5\xF2", "\xCD\xE8\xEA"}, {"1", "a", "00000000", "t"}}},
       {"a cp1251 header with ';'",
        "Id;\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5;\xD6\xE2\xE5\xF2;\xCD\xE8\xEA\r\n1;" + kOrcCp1251 +
            ";00000000;\r\n",
