@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "tables/ui_text.h"
+
 namespace orvanel {
 namespace {
 
@@ -147,9 +149,8 @@ bool IsQualifiedName(std::string_view name) {
 
 XmlScanner::XmlScanner(XmlScanHandler& handler, bool trusted) : handler_(handler), trusted_(trusted) {}
 
-void XmlScanner::Fail(const char* at, const char* what) const {
-  throw XmlError(std::string("не XML (") + what + ", байт " +
-                 std::to_string(offset_ + static_cast<std::uint64_t>(at - base_) + 1) + ")");
+void XmlScanner::Fail(const char* at) const {
+  throw XmlError(Tr("не XML (ошибка около байта {0})", offset_ + static_cast<std::uint64_t>(at - base_) + 1));
 }
 
 void XmlScanner::Feed(const char* data, std::size_t size, bool last) {
@@ -167,9 +168,9 @@ void XmlScanner::Feed(const char* data, std::size_t size, bool last) {
   base_ = begin;
   const char* rest = Scan(begin, end, last);
   if (last) {
-    if (rest != end) Fail(rest, "документ оборван посреди разметки");
-    if (!rootSeen_) Fail(rest, "нет ни одного элемента");
-    if (!nameStarts_.empty()) Fail(rest, "элемент не закрыт");
+    if (rest != end) Fail(rest);
+    if (!rootSeen_) Fail(rest);
+    if (!nameStarts_.empty()) Fail(rest);
     return;
   }
   offset_ += static_cast<std::uint64_t>(rest - begin);
@@ -256,8 +257,7 @@ const char* XmlScanner::Content(const char* p, const char* end, bool last) {
   if (nameStarts_.empty()) {
     // Outside the root element: white space alone.
     while (p < end && Is(*p, kSpace)) ++p;
-    if (p < end && *p != '<')
-      Fail(p, rootSeen_ ? "текст после корневого элемента" : "текст до корневого элемента");
+    if (p < end && *p != '<') Fail(p);
     return p;
   }
   const char* run = p;
@@ -284,10 +284,10 @@ const char* XmlScanner::Content(const char* p, const char* end, bool last) {
         continue;
       }
       if (length == 0 && !last) break;
-      Fail(p, "байты не UTF-8 или не знак XML");
+      Fail(p);
     }
     if (c == ']') {
-      if (StartsWith(p, end, "]]>")) Fail(p, "«]]>» в тексте");
+      if (StartsWith(p, end, "]]>")) Fail(p);
       if (CutPrefixOf(p, end, "]]>") && !last) break;
       ++p;
       continue;
@@ -297,7 +297,7 @@ const char* XmlScanner::Content(const char* p, const char* end, bool last) {
       text_.clear();
       const char* after = Reference(p, end, text_);
       if (!after) {
-        if (last) Fail(p, "ссылка оборвана");
+        if (last) Fail(p);
         return p;
       }
       handler_.Text(text_);
@@ -308,7 +308,7 @@ const char* XmlScanner::Content(const char* p, const char* end, bool last) {
       handler_.Text("\n");
       p += p + 1 < end && p[1] == '\n' ? 2 : 1;
     } else {
-      Fail(p, "знак, которого нет в XML");
+      Fail(p);
     }
     run = p;
   }
@@ -319,7 +319,7 @@ const char* XmlScanner::Content(const char* p, const char* end, bool last) {
 const char* XmlScanner::Reference(const char* p, const char* end, std::string& out) {
   const char* q = p + 1;
   while (q < end && *q != ';') {
-    if (!Is(*q, kNameByte) && *q != '#') Fail(p, "неверная ссылка на знак или сущность");
+    if (!Is(*q, kNameByte) && *q != '#') Fail(p);
     ++q;
   }
   if (q == end) return nullptr;
@@ -327,7 +327,7 @@ const char* XmlScanner::Reference(const char* p, const char* end, std::string& o
   if (!name.empty() && name[0] == '#') {
     const bool hex = name.size() > 1 && name[1] == 'x';
     const std::string_view digits = name.substr(hex ? 2 : 1);
-    if (digits.empty()) Fail(p, "неверная ссылка на знак");
+    if (digits.empty()) Fail(p);
     char32_t cp = 0;
     for (const char d : digits) {
       unsigned value = 0;
@@ -338,11 +338,11 @@ const char* XmlScanner::Reference(const char* p, const char* end, std::string& o
       else if (hex && d >= 'A' && d <= 'F')
         value = static_cast<unsigned>(d - 'A' + 10);
       else
-        Fail(p, "неверная ссылка на знак");
+        Fail(p);
       cp = cp * (hex ? 16 : 10) + value;
-      if (cp > 0x10FFFF) Fail(p, "ссылка на знак вне Юникода");
+      if (cp > 0x10FFFF) Fail(p);
     }
-    if (!IsXmlChar(cp)) Fail(p, "ссылка на знак, которого нет в XML");
+    if (!IsXmlChar(cp)) Fail(p);
     AppendUtf8(out, cp);
   } else if (name == "lt") {
     out += '<';
@@ -355,7 +355,7 @@ const char* XmlScanner::Reference(const char* p, const char* end, std::string& o
   } else if (name == "apos") {
     out += '\'';
   } else {
-    Fail(p, "сущность не объявлена");
+    Fail(p);
   }
   return q + 1;
 }
@@ -372,7 +372,7 @@ const char* XmlScanner::Markup(const char* p, const char* end) {
       if (StartsWith(p, end, "<![CDATA[")) return CharacterData(p, end);
       if (CutPrefixOf(p, end, "<!--") || CutPrefixOf(p, end, "<![CDATA[") || CutPrefixOf(p, end, "<!DOCTYPE"))
         return nullptr;
-      Fail(p, StartsWith(p, end, "<!DOCTYPE") ? "объявлен тип документа" : "неверная разметка «<!»");
+      Fail(p);  // a document type, or no markup at all
     default:
       return StartTag(p, end);
   }
@@ -394,12 +394,11 @@ const char* NameEnd(const char* p, const char* end, FailAt fail) {
     char32_t cp = 0;
     const int length = CharAt(q, end, cp);
     if (length == 0) return nullptr;
-    if (length < 0 || !(q == p ? IsNameStartChar(cp) : IsNameChar(cp)))
-      fail(q, "знак, которого не бывает в имени");
+    if (length < 0 || !(q == p ? IsNameStartChar(cp) : IsNameChar(cp))) fail(q);
     q += length;
   }
   if (q == end) return nullptr;
-  if (q == p) fail(p, "нет имени");
+  if (q == p) fail(p);
   return q;
 }
 
@@ -411,7 +410,7 @@ const char* SkipSpace(const char* p, const char* end) {
 }  // namespace
 
 const char* XmlScanner::StartTag(const char* p, const char* end) {
-  const auto fail = [this](const char* at, const char* what) { Fail(at, what); };
+  const auto fail = [this](const char* at) { Fail(at); };
   const char* q = NameEnd(p + 1, end, fail);
   if (!q) return nullptr;
   const std::string_view name(p + 1, static_cast<std::size_t>(q - p - 1));
@@ -430,12 +429,12 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
     }
     if (*q == '/') {
       if (q + 1 == end) return nullptr;
-      if (q[1] != '>') Fail(q, "неверный конец тега");
+      if (q[1] != '>') Fail(q);
       q += 2;
       empty = true;
       break;
     }
-    if (!blank) Fail(q, "нет пробела перед атрибутом");
+    if (!blank) Fail(q);
     PendingAttribute attribute{};
     const char* nameEnd = NameEnd(q, end, fail);
     if (!nameEnd) return nullptr;
@@ -444,23 +443,22 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
     namespaced = namespaced || attribute.colon < attribute.name.size() || attribute.name == "xmlns";
     q = SkipSpace(nameEnd, end);
     if (q == end) return nullptr;
-    if (*q != '=') Fail(q, "нет «=» после имени атрибута");
+    if (*q != '=') Fail(q);
     q = SkipSpace(q + 1, end);
     if (q == end) return nullptr;
-    if (*q != '"' && *q != '\'') Fail(q, "значение атрибута не в кавычках");
+    if (*q != '"' && *q != '\'') Fail(q);
     q = AttributeValue(p, q, end, attribute);
     if (!q) return nullptr;
     pending_.push_back(attribute);
   }
-  if (nameStarts_.size() >= kMaxXmlDepth)
-    Fail(p, ("элементы вложены глубже " + std::to_string(kMaxXmlDepth) + " уровней").c_str());
-  if (nameStarts_.empty() && rootSeen_) Fail(p, "второй корневой элемент");
+  if (nameStarts_.size() >= kMaxXmlDepth) Fail(p);
+  if (nameStarts_.empty() && rootSeen_) Fail(p);
   rootSeen_ = true;
   const std::size_t colon = ColonOf(name);
   if (!trusted_) {
-    if (colon < name.size() && !IsQualifiedName(name)) Fail(p, "неверное имя с префиксом");
+    if (colon < name.size() && !IsQualifiedName(name)) Fail(p);
     if (namespaced) Bind(pending_, p);
-    if (colon < name.size() && !UriOf(name.substr(0, colon))) Fail(p, "префикс не объявлен");
+    if (colon < name.size() && !UriOf(name.substr(0, colon))) Fail(p);
   }
   attributes_.clear();
   for (const auto& attribute : pending_) {
@@ -521,11 +519,11 @@ const char* XmlScanner::AttributeValue(const char* tag, const char* p, const cha
       char32_t cp = 0;
       const int length = CharAt(q, end, cp);
       if (length == 0) return nullptr;
-      if (length < 0) Fail(q, "байты не UTF-8 или не знак XML");
+      if (length < 0) Fail(q);
       q += length;
       continue;
     }
-    if (c == '<') Fail(q, "«<» в значении атрибута");
+    if (c == '<') Fail(q);
     if (c == '&') {
       decode(q);
       const char* after = Reference(q, end, values_);
@@ -539,7 +537,7 @@ const char* XmlScanner::AttributeValue(const char* tag, const char* p, const cha
       q += c == '\r' && q[1] == '\n' ? 2 : 1;
       segment = q;
     } else {
-      Fail(q, "знак, которого нет в XML");
+      Fail(q);
     }
   }
   return nullptr;
@@ -554,10 +552,9 @@ void XmlScanner::Bind(const std::vector<PendingAttribute>& pending, const char* 
                                      ? std::string_view(values_).substr(attribute.begin, attribute.size)
                                      : std::string_view(base + attribute.begin, attribute.size);
     const std::string_view prefix = fallback ? std::string_view() : LocalOf(attribute.name);
-    if (prefix == "xmlns" || uri == kXmlnsNamespace) Fail(base, "объявлен запрещённый префикс");
-    if ((prefix == "xml") != (uri == kXmlNamespace))
-      Fail(base, "префикс xml связан не с тем пространством имён");
-    if (!fallback && uri.empty()) Fail(base, "префикс связан с пустым пространством имён");
+    if (prefix == "xmlns" || uri == kXmlnsNamespace) Fail(base);
+    if ((prefix == "xml") != (uri == kXmlNamespace)) Fail(base);
+    if (!fallback && uri.empty()) Fail(base);
     bindings_.push_back({std::string(prefix), std::string(uri), depth});
   }
 }
@@ -574,39 +571,38 @@ void XmlScanner::CheckAttributes(std::string_view element, bool namespaced) {
   if (!namespaced) {
     for (std::size_t i = 1; i < pending_.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
-        if (pending_[j].name == pending_[i].name) Fail(element.data(), "атрибут повторён");
+        if (pending_[j].name == pending_[i].name) Fail(element.data());
     return;
   }
   // Names in two namespaces differ; two prefixes of one namespace do not.
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const std::string_view name = pending_[i].name;
-    if (!IsQualifiedName(name)) Fail(element.data(), "неверное имя атрибута с префиксом");
+    if (!IsQualifiedName(name)) Fail(element.data());
     const std::string_view prefix = PrefixOf(name);
     const std::string* uri = nullptr;
     if (!prefix.empty() && prefix != "xmlns") {
       uri = UriOf(prefix);
-      if (!uri) Fail(element.data(), "префикс атрибута не объявлен");
+      if (!uri) Fail(element.data());
     }
     for (std::size_t j = 0; j < i; ++j) {
       const std::string_view other = pending_[j].name;
-      if (other == name) Fail(element.data(), "атрибут повторён");
+      if (other == name) Fail(element.data());
       if (!uri || LocalOf(other) != LocalOf(name) || PrefixOf(other).empty() || PrefixOf(other) == "xmlns")
         continue;
-      if (UriOf(PrefixOf(other)) && *UriOf(PrefixOf(other)) == *uri) Fail(element.data(), "атрибут повторён");
+      if (UriOf(PrefixOf(other)) && *UriOf(PrefixOf(other)) == *uri) Fail(element.data());
     }
   }
 }
 
 const char* XmlScanner::EndTag(const char* p, const char* end) {
-  const auto fail = [this](const char* at, const char* what) { Fail(at, what); };
+  const auto fail = [this](const char* at) { Fail(at); };
   const char* q = NameEnd(p + 2, end, fail);
   if (!q) return nullptr;
   const std::string_view name(p + 2, static_cast<std::size_t>(q - p - 2));
   q = SkipSpace(q, end);
   if (q == end) return nullptr;
-  if (*q != '>') Fail(q, "неверный конец тега");
-  if (nameStarts_.empty() || std::string_view(names_).substr(nameStarts_.back()) != name)
-    Fail(p, "закрывающий тег не того элемента");
+  if (*q != '>') Fail(q);
+  if (nameStarts_.empty() || std::string_view(names_).substr(nameStarts_.back()) != name) Fail(p);
   handler_.End(LocalOf(name));
   names_.resize(nameStarts_.back());
   nameStarts_.pop_back();
@@ -626,7 +622,7 @@ const char* FindChecked(const char* p, const char* end, std::string_view close, 
     char32_t cp = 0;
     const int length = CharAt(p, end, cp);
     if (length == 0) return nullptr;
-    if (length < 0) fail(p, "байты не UTF-8 или не знак XML");
+    if (length < 0) fail(p);
     p += length;
   }
   return nullptr;
@@ -635,31 +631,31 @@ const char* FindChecked(const char* p, const char* end, std::string_view close, 
 }  // namespace
 
 const char* XmlScanner::Comment(const char* p, const char* end) {
-  const auto fail = [this](const char* at, const char* what) { Fail(at, what); };
+  const auto fail = [this](const char* at) { Fail(at); };
   const char* dashes = FindChecked(p + 4, end, "--", fail);
   if (!dashes) return nullptr;
   if (dashes + 2 == end) return nullptr;
-  if (dashes[2] != '>') Fail(dashes, "«--» внутри примечания");
+  if (dashes[2] != '>') Fail(dashes);
   return dashes + 3;
 }
 
 const char* XmlScanner::Instruction(const char* p, const char* end) {
-  const auto fail = [this](const char* at, const char* what) { Fail(at, what); };
+  const auto fail = [this](const char* at) { Fail(at); };
   const char* q = NameEnd(p + 2, end, fail);
   if (!q) return nullptr;
   const std::string_view target(p + 2, static_cast<std::size_t>(q - p - 2));
   if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
       (target[2] | 0x20) == 'l')
-    Fail(p, "объявление XML не в начале");
-  if (!trusted_ && ColonOf(target) < target.size()) Fail(p, "двоеточие в имени инструкции обработки");
-  if (!Is(*q, kSpace) && *q != '?') Fail(q, "неверная инструкция обработки");
+    Fail(p);
+  if (!trusted_ && ColonOf(target) < target.size()) Fail(p);
+  if (!Is(*q, kSpace) && *q != '?') Fail(q);
   const char* close = FindChecked(q, end, "?>", fail);
   return close ? close + 2 : nullptr;
 }
 
 const char* XmlScanner::CharacterData(const char* p, const char* end) {
-  if (nameStarts_.empty()) Fail(p, "раздел CDATA вне корневого элемента");
-  const auto fail = [this](const char* at, const char* what) { Fail(at, what); };
+  if (nameStarts_.empty()) Fail(p);
+  const auto fail = [this](const char* at) { Fail(at); };
   const char* begin = p + 9;
   const char* close = FindChecked(begin, end, "]]>", fail);
   if (!close) return nullptr;

@@ -85,7 +85,7 @@ class XmlScanner {
   void Bind(const std::vector<PendingAttribute>& pending, const char* base);
   const std::string* UriOf(std::string_view prefix) const;
   void CheckAttributes(std::string_view element, bool namespaced);
-  [[noreturn]] void Fail(const char* at, const char* what) const;
+  [[noreturn]] void Fail(const char* at) const;
 
   XmlScanHandler& handler_;
   bool trusted_;
