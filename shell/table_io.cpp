@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "file_sink.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
 
@@ -80,44 +81,18 @@ ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, P
   }
 }
 
-namespace {
-
-// Sends a writer's blocks into a file being written.
-class StreamSink final : public ByteSink {
- public:
-  explicit StreamSink(std::ostream& out) : out_(out) {}
-  void Append(const std::uint8_t* data, std::size_t size) override {
-    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    Check();
-  }
-  void Overwrite(std::uint64_t pos, const std::uint8_t* data, std::size_t size) override {
-    const std::ostream::pos_type end = out_.tellp();
-    out_.seekp(static_cast<std::ostream::off_type>(pos));
-    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out_.seekp(end);
-    Check();
-  }
-
- private:
-  void Check() const {
-    if (!out_) throw std::system_error(LastError());
-  }
-  std::ostream& out_;
-};
-
-}  // namespace
-
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {
   if (!kind.write) throw UserError(Tr("Таблицу «{0}» нельзя сохранить.", kind.fileName));
   // The file goes out block by block as it is encoded; a cell that does
   // not fit stops the save, whose temporary file is then thrown away.
-  WriteFileStreamed(target, [&](std::ostream& out) {
-    StreamSink sink(out);
+  WriteFileThrough(target, [&](const std::string& temporaryPath) {
+    FileSink sink(temporaryPath);
     try {
       kind.write(grid, progress, sink);
     } catch (const std::bad_alloc&) {
       throw UserError(Tr("Не хватает памяти, чтобы сохранить таблицу «{0}».", target));
     }
+    sink.Close();
   });
 }
 

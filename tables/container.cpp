@@ -225,42 +225,4 @@ void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::fun
   scan();
 }
 
-void BytesSink::Append(const std::uint8_t* data, std::size_t size) {
-  bytes_.insert(bytes_.end(), data, data + size);
-}
-
-void BytesSink::Overwrite(std::uint64_t pos, const std::uint8_t* data, std::size_t size) {
-  std::copy(data, data + size, bytes_.begin() + static_cast<std::ptrdiff_t>(pos));
-}
-
-void WriteRecords(const CellTable& grid, Progress& progress, ByteSink& sink, const RecordEncoder& encode,
-                  WriteLayout layout) {
-  // Large enough that the sink is called rarely, small enough to stay in
-  // the caches and to be the same memory from block to block.
-  constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-  const int lastRow = grid.RowCount() - 2;
-  RecordBuffer block;
-  block.Reserve(2 * kBlockBytes);
-  // The count is known at the end; it is written into its place then.
-  WriteHeader(block, 0, layout.headerWidth);
-  std::uint64_t records = 0;
-  {
-    ProgressScope scope(progress, 0, std::max(lastRow, 0));
-    for (int row = 0; row <= lastRow; ++row) {
-      row = encode(row, block);
-      ++records;
-      progress.StepProgress(row);
-      if (block.Size() >= kBlockBytes) {
-        sink.Append(block.bytes().data(), block.Size());
-        block.Clear();
-      }
-    }
-  }
-  block.PutBytes(SafePackage());
-  sink.Append(block.bytes().data(), block.Size());
-  block.Clear();
-  block.PutNumber(records + layout.countExtra, layout.headerWidth);
-  sink.Overwrite(kDatHeaderSize, block.bytes().data(), block.Size());
-}
-
 }  // namespace orvanel

@@ -11,6 +11,7 @@
 #include "editor_fakes.h"
 #include "shell/file_io.h"
 #include "shell/table_io.h"
+#include "tables/action_names.h"
 #include "tables/item_names.h"
 #include "test_support.h"
 
@@ -137,6 +138,64 @@ TEST(SaveTableTest, ACellRefusedAfterTheFirstBlocksLeavesTheTargetAsItWas) {
   }
   EXPECT_EQ(folder.Read("itemname-e.dat"), T("old bytes"));
   EXPECT_EQ(folder.FileCount(), 1u) << "the part written is thrown away";
+}
+
+// Action names whose records take one to seven rows, so that records cross
+// the borders of the chunks a large table is encoded in.
+void FillLargeActionNames(Grid& grid, int records) {
+  using namespace action_column;
+  PrepareGrid(grid, ActionNamesKind());
+  int row = 0;
+  for (int r = 0; r < records; ++r) {
+    const int count = r % 7 + 1;
+    for (int i = 0; i < count; ++i, ++row) {
+      if (i == 0) {
+        grid.SetCellText(kId, row, FormatHexDword(static_cast<std::uint32_t>(r)));
+        grid.SetCellText(kNumber, row, std::to_string(r));
+        grid.SetCellText(kThird, row, "00000000");
+        grid.SetCellText(kGroup, row, "00000001");
+        grid.SetCellText(kCount, row, std::to_string(count));
+      }
+      grid.SetCellText(kValue, row, FormatHexDword(static_cast<std::uint32_t>(i)));
+      if (i == count - 1) {
+        grid.SetCellText(kName, row, "name " + std::to_string(r));
+        grid.SetCellText(kDescription, row, std::string(200 + r % 500, static_cast<char>('a' + r % 26)));
+        grid.SetCellText(kCommand, row, "cmd" + std::to_string(r));
+      }
+      grid.InsertRow("", row + 1);
+    }
+  }
+}
+
+// The rows without the command's byte count, which the reader works out.
+Rows WithoutCommandBytes(Rows rows) {
+  for (auto& cells : rows) cells.at(action_column::kCommandBytes).clear();
+  return rows;
+}
+
+TEST(SaveTableTest, RecordsOfManyRowsAcrossTheEncodersChunksComeOutWhole) {
+  Grid grid;
+  const int records = 3000;
+  FillLargeActionNames(grid, records);
+  NoProgress quiet;
+  const Bytes file = ActionNamesKind().WriteBytes(grid, quiet);
+  EXPECT_EQ(LoadBuffer(file).Dword(kDatHeaderSize), static_cast<std::uint32_t>(records))
+      << "the record count";
+  ReadStats stats;
+  EXPECT_EQ(WithoutCommandBytes(ReadRows(ActionNamesKind(), file, &stats)),
+            WithoutCommandBytes(RowsOf(grid)));
+  EXPECT_TRUE(stats.Fits());
+
+  // A cell refused deep in the table is the one named, whichever chunk
+  // meets it first.
+  grid.SetCellText(action_column::kValue, grid.RowCount() - 3, "not hex");
+  try {
+    ActionNamesKind().WriteBytes(grid, quiet);
+    ADD_FAILURE() << "the bad cell was written";
+  } catch (const CellError& error) {
+    EXPECT_EQ(error.row, grid.RowCount() - 3);
+    EXPECT_EQ(error.column, action_column::kValue);
+  }
 }
 
 }  // namespace
