@@ -1,6 +1,7 @@
 #include "grid_import.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "exchange/formats/csv.h"
 #include "exchange/formats/csv_sheet.h"
@@ -133,11 +134,13 @@ int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const WorkbookFormat* format = FormatOfName(path);
   if (!format) throw UserError(UnreadableFormatMessage());
   // A cell right of the kind's columns is refused as the reader meets it.
-  SheetImport import(kind, grid);
+  std::optional<SheetImport> import;
+  import.emplace(kind, grid);
   ReadWorkbookRows(
       path, *format, KindShape(kind),
-      [&import](const std::vector<std::string>& cells, std::size_t line) { import.Add(cells, line); });
-  return import.Finish();
+      [&import](const std::vector<std::string>& cells, std::size_t line) { import->Add(cells, line); },
+      [&] { import.emplace(kind, grid); });
+  return import->Finish();
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <exception>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "progress_texts.h"
@@ -135,13 +136,19 @@ std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std:
   progress.SetProgressText(Tr(kReading));
   // The sheet's rows are taken as they are read and not kept: a sheet of
   // millions of lines costs no more than the table's titles.
-  TitleRebuild rebuild(grid);
+  std::optional<TitleRebuild> rebuild;
+  rebuild.emplace(grid);
   std::size_t sheetRows = 0;
   try {
-    ReadWorkbookRows(path, FormatOfNameOrFirst(path), NpcSheetShape(),
-                     [&](const std::vector<std::string>& cells, std::size_t) {
-                       rebuild.Apply(EntryOfSheetRow(cells, ++sheetRows));
-                     });
+    ReadWorkbookRows(
+        path, FormatOfNameOrFirst(path), NpcSheetShape(),
+        [&](const std::vector<std::string>& cells, std::size_t) {
+          rebuild->Apply(EntryOfSheetRow(cells, ++sheetRows));
+        },
+        [&] {
+          rebuild.emplace(grid);
+          sheetRows = 0;
+        });
   } catch (const UserError&) {
     throw;
   } catch (const std::exception& failure) {
@@ -153,7 +160,7 @@ std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std:
   progress.SetProgressText(Tr(kWorking));
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  std::vector<CellChange> changes = rebuild.Changes(progress);
+  std::vector<CellChange> changes = rebuild->Changes(progress);
   progress.SetProgressText(Tr(kWorking));
   return changes;
 }

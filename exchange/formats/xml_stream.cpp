@@ -45,6 +45,14 @@ bool XmlTag::AttributeOf(std::string_view uri, std::string_view local, std::stri
   return false;
 }
 
+void XmlTag::EachAttribute(const std::function<void(std::string_view, bool, std::string_view)>& each) const {
+  for (const char** at = attributes_; at[0]; at += 2) {
+    bool named = false;
+    const std::string_view local = LocalName(at[0], &named);
+    each(local, named, at[1]);
+  }
+}
+
 XmlStream::XmlStream(XmlHandler& handler)
     : handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
   if (!parser_) throw std::bad_alloc();
