@@ -42,8 +42,7 @@ SheetLimits::SheetLimits(const SheetShape& shape, std::size_t maxRows, std::size
       textBudget_(TextBudgetFor(sheetBytes)) {}
 
 bool SheetLimits::Admits(std::size_t row, std::size_t column) const {
-  if (row >= maxRows_)
-    throw UserError(Tr("{0}: в листе не больше {1} строк.", Place(row, column), maxRows_));
+  if (row >= maxRows_) throw UserError(Tr("{0}: в листе не больше {1} строк.", Place(row, column), maxRows_));
   if (column >= shape_.columns) {
     if (shape_.dropWider) return false;
     throw UserError(
