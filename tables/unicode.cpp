@@ -311,6 +311,22 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
       ++i;
       continue;
     }
+    // Two bytes of a letter below the marks (Cyrillic's among them) with no
+    // mark after it go straight through the table.
+    if (lead >= 0xC2 && lead < 0xE0 && i + 1 < utf8.size() && (byteAt(i + 1) & 0xC0) == 0x80 &&
+        (i + 2 == utf8.size() || !MayStartMark(byteAt(i + 2)))) {
+      const char32_t cp = static_cast<char32_t>((lead & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu));
+      if (InMarkFreeRange(cp)) {
+        const unsigned char byte = reverse[cp];
+        if (byte == 0) {
+          done = false;
+          break;
+        }
+        *to++ = static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    }
     const auto cp = NextUtf8(utf8, i);
     if (!cp || *cp == 0) {
       done = false;
