@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "failures.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -60,18 +61,18 @@ class Parser {
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const OptionSpec* spec = FindOption(name);
-    if (!spec) throw UsageError("неизвестный ключ: " + name);
+    if (!spec) throw UsageError(Tr("неизвестный ключ: {0}", name));
     std::string value;
     if (equals != std::string::npos) {
-      if (!spec->takesValue) throw UsageError("ключ " + name + " не берёт значения");
+      if (!spec->takesValue) throw UsageError(Tr("ключ {0} не берёт значения", name));
       value = arg.substr(equals + 1);
-      if (value.empty()) throw UsageError("после " + name + " нужно значение");
+      if (value.empty()) throw UsageError(Tr("после {0} нужно значение", name));
     } else if (spec->takesValue) {
       if (next_ + 1 >= args_.size() || args_[next_ + 1].empty())
-        throw UsageError("после " + name + " нужно значение");
+        throw UsageError(Tr("после {0} нужно значение", name));
       value = args_[++next_];
     }
-    if (!parsed_.options.emplace(name, value).second) throw UsageError("ключ " + name + " дан дважды");
+    if (!parsed_.options.emplace(name, value).second) throw UsageError(Tr("ключ {0} дан дважды", name));
   }
 
   const std::vector<std::string>& args_;

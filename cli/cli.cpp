@@ -34,12 +34,12 @@ const Command* ChosenCommand(const Arguments& arguments) {
   if (arguments.version) {
     if (!arguments.command.empty() || !arguments.files.empty() || !arguments.options.empty() ||
         arguments.help)
-      throw UsageError("--version не берёт других слов");
+      throw UsageError(Tr("--version не берёт других слов"));
     return nullptr;
   }
-  if (arguments.command.empty() && !arguments.help) throw UsageError("не указана команда");
+  if (arguments.command.empty() && !arguments.help) throw UsageError(Tr("не указана команда"));
   const Command* command = arguments.command.empty() ? FindCommand("help") : FindCommand(arguments.command);
-  if (!command) throw UsageError("неизвестная команда: " + arguments.command);
+  if (!command) throw UsageError(Tr("неизвестная команда: {0}", arguments.command));
   return command;
 }
 
@@ -47,12 +47,12 @@ void ExpectFitsCommand(const Command& command, const Arguments& arguments) {
   for (const auto& option : arguments.options) {
     bool taken = false;
     for (const std::string& name : command.options) taken = taken || name == option.first;
-    if (!taken) throw UsageError(command.name + ": ключ " + option.first + " здесь не нужен");
+    if (!taken) throw UsageError(Tr("{0}: ключ {1} здесь не нужен", command.name, option.first));
   }
   const std::size_t files = arguments.files.size();
   if (files < command.minFiles || files > command.maxFiles)
-    throw UsageError(command.name + ": имён файлов дано " + std::to_string(files) + "; нужно: orvanel-dat " +
-                     command.name + " " + command.synopsis);
+    throw UsageError(
+        Tr("{0}: имён файлов дано {1}; нужно: orvanel-dat {0} {2}", command.name, files, command.synopsis));
 }
 
 int Run(Session& session, const Arguments& arguments) {

@@ -43,10 +43,10 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   bool key(string_t& name) override {
     const auto found = columns_.find(name);
     if (found == columns_.end())
-      throw UserError(Where() + ": в таблице «" + kind_.fileName + "» нет столбца " + Quoted(name) + ".");
+      throw UserError(Tr("{0}: в таблице «{1}» нет столбца {2}.", Where(), kind_.fileName, Quoted(name)));
     column_ = found->second;
     if (seen_[static_cast<std::size_t>(column_)])
-      throw UserError(Where() + ": столбец " + Quoted(name) + " дан дважды.");
+      throw UserError(Tr("{0}: столбец {1} дан дважды.", Where(), Quoted(name)));
     seen_[static_cast<std::size_t>(column_)] = true;
     return true;
   }
@@ -64,15 +64,15 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   bool start_array(std::size_t) override { return Refuse(ValueIsNoString()); }
   bool end_array() override { return false; }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-    throw UserError(Where() + ", знак " + std::to_string(position) + ": это не JSON.");
+    throw UserError(Tr("{0}, знак {1}: это не JSON.", Where(), position));
   }
 
  private:
-  std::string Where() const { return "Строка " + std::to_string(line_); }
-  std::string NotAnObject() const { return Where() + ": нужен объект JSON, по строке на запись."; }
+  std::string Where() const { return Tr("Строка {0}", line_); }
+  std::string NotAnObject() const { return Tr("{0}: нужен объект JSON, по строке на запись.", Where()); }
   std::string ValueIsNoString() const {
     if (depth_ == 0) return NotAnObject();
-    return Where() + ", столбец " + ColumnForMessage(kind_, column_) + ": значение должно быть строкой.";
+    return Tr("{0}, столбец {1}: значение должно быть строкой.", Where(), ColumnForMessage(kind_, column_));
   }
   [[noreturn]] static bool Refuse(const std::string& message) { throw UserError(message); }
 
@@ -94,8 +94,8 @@ void PutRecord(Grid& grid, const FileKind& kind, const std::vector<std::string>&
     if (cells[c].empty()) continue;
     converted.clear();
     if (!AppendUtf8AsCp1251(converted, cells[c]))
-      throw UserError(Cp1251LacksMessage("Строка " + std::to_string(line),
-                                         ColumnForMessage(kind, static_cast<int>(c)), cells[c]));
+      throw UserError(
+          Cp1251LacksMessage(Tr("Строка {0}", line), ColumnForMessage(kind, static_cast<int>(c)), cells[c]));
     grid.SetCellText(static_cast<int>(c), row, converted);
   }
   grid.InsertRow(std::string(), row + 1);
@@ -155,8 +155,7 @@ void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
       if (blankSince == 0) blankSince = lineNumber;
       continue;
     }
-    if (blankSince != 0)
-      throw UserError("Строка " + std::to_string(blankSince) + ": пустая строка между записями.");
+    if (blankSince != 0) throw UserError(Tr("Строка {0}: пустая строка между записями.", blankSince));
     RecordReader reader(kind, columns, lineNumber);
     Json::sax_parse(line.begin(), line.end(), &reader);
     PutRecord(grid, kind, reader.cells(), lineNumber);

@@ -57,8 +57,8 @@ void SheetImport::Add(const std::vector<std::string>& cells, std::size_t fileLin
 }
 
 std::string SheetImport::RowName(int sheetRow) const {
-  if (line_ == 0) return "Строка " + std::to_string(sheetRow);
-  return "Строка " + CsvLinePlace(line_, static_cast<std::size_t>(sheetRow));
+  if (line_ == 0) return Tr("Строка {0}", sheetRow);
+  return Tr("Строка {0}", CsvLinePlace(line_, static_cast<std::size_t>(sheetRow)));
 }
 
 void SheetImport::Add(const std::vector<std::string>& cells) {
@@ -66,9 +66,8 @@ void SheetImport::Add(const std::vector<std::string>& cells) {
   const std::size_t columns = kind_.columns.size();
   for (std::size_t c = columns; c < cells.size(); ++c)
     if (!cells[c].empty())
-      throw UserError(CellPlace(RowName(sheetRow), std::to_string(c + 1)) +
-                      ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
-                      std::to_string(columns) + ").");
+      throw UserError(Tr("{0}: ячейка правее последнего столбца таблицы «{1}» (их {2}).",
+                         CellPlace(RowName(sheetRow), std::to_string(c + 1)), kind_.fileName, columns));
   // IsHeader and Put look at the kind's columns only.
   if (sheetRow == 1 && IsHeader(kind_, cells)) {
     header_ = true;
@@ -116,7 +115,8 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
 }
 
 int SheetImport::Finish() const {
-  if (grid_.RowCount() <= 1) throw UserError("Нечего импортировать: в листе нет ни одной строки таблицы.");
+  if (grid_.RowCount() <= 1)
+    throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
   return FirstSheetRow();
 }
 
@@ -126,7 +126,9 @@ int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
   return import.Finish();
 }
 
-std::string UnreadableFormatMessage() { return "читаются только таблицы " + FormatExtensionsText("и") + "."; }
+std::string UnreadableFormatMessage() {
+  return Tr("читаются только таблицы {0}.", FormatExtensionsText(Tr("и")));
+}
 
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const WorkbookFormat* format = FormatOfName(path);
@@ -153,7 +155,8 @@ void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRo
   // Every cell the kind refuses is named, so that one import shows all there
   // is to mend in the sheet.
   const BadCells bad = FindBadCells(kind, grid, kBadCellsNamed);
-  if (!bad.cells.empty()) throw UserError(DescribeBadCells(kind, bad, "Таблица не изменена.", firstSheetRow));
+  if (!bad.cells.empty())
+    throw UserError(DescribeBadCells(kind, bad, Tr("Таблица не изменена."), firstSheetRow));
 }
 
 }  // namespace orvanel

@@ -191,9 +191,9 @@ RecordsRead ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progr
   grid.ReserveRows(ExpectedRows(data));
   int row = 0;
   std::uint64_t records = 0;
-  // The bytes read are let go every few megabytes, so that a load holds
+  // The bytes read are let go every megabyte, so that a load holds
   // little of the file beside the rows made of it.
-  constexpr std::uint64_t kPassedStep = std::uint64_t{4} << 20;
+  constexpr std::uint64_t kPassedStep = std::uint64_t{1} << 20;
   std::uint64_t nextPassed = kPassedStep;
   while (more(offset)) {
     offset = decode(offset, row);

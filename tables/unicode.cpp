@@ -369,7 +369,23 @@ std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, s
   char* to = out.data() + start;
   std::size_t replaced = 0;
   std::size_t i = 0;
-  for (char16_t unit = whole > 0 ? all.Whole(0) : 0; i < whole; ++i) {
+  // ASCII and the basic Cyrillic letters, the bulk of the game's texts,
+  // map by arithmetic; at the first other unit the step back leaves the
+  // unit before it (which a mark may follow) to the loops below.
+  for (; i < whole; ++i) {
+    const unsigned unit = all.Whole(i);
+    if (unit - 1 < 0x7F)
+      *to++ = static_cast<char>(unit);
+    else if (unit - 0x410 < 0x40)
+      *to++ = static_cast<char>(unit - 0x350);
+    else
+      break;
+  }
+  if (i > 0 && i < whole) {
+    --i;
+    --to;
+  }
+  for (char16_t unit = i < whole ? all.Whole(i) : 0; i < whole; ++i) {
     const char16_t next = i + 1 < whole ? all.Whole(i + 1) : 0;
     if (unit == 0 || !InMarkFreeRange(unit) || !InMarkFreeRange(next)) break;
     const unsigned char byte = reverse[unit];

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
@@ -29,7 +30,7 @@ std::size_t TextBudgetFor(std::size_t sheetBytes) {
 }
 
 std::string Place(std::size_t row, std::size_t column) {
-  return "строка " + std::to_string(row + 1) + ", столбец " + std::to_string(column + 1);
+  return Tr("строка {0}, столбец {1}", row + 1, column + 1);
 }
 
 }  // namespace
@@ -41,27 +42,27 @@ SheetLimits::SheetLimits(const SheetShape& shape, std::size_t maxRows, std::size
       textBudget_(TextBudgetFor(sheetBytes)) {}
 
 bool SheetLimits::Admits(std::size_t row, std::size_t column) const {
-  if (row >= maxRows_)
-    throw UserError(Place(row, column) + ": в листе не больше " + std::to_string(maxRows_) + " строк.");
+  if (row >= maxRows_) throw UserError(Tr("{0}: в листе не больше {1} строк.", Place(row, column), maxRows_));
   if (column >= shape_.columns) {
     if (shape_.dropWider) return false;
-    throw UserError(Place(row, column) + ": ячейка правее последнего, " + std::to_string(shape_.columns) +
-                    "-го столбца таблицы.");
+    throw UserError(
+        Tr("{0}: ячейка правее последнего, {1}-го столбца таблицы.", Place(row, column), shape_.columns));
   }
   return true;
 }
 
 void SheetLimits::Charge(std::size_t row, std::size_t column, std::size_t grown, std::size_t textSize) {
   if (grown > slotBudget_ - slots_)
-    throw UserError(Place(row, column) +
-                    ": ячейка так далеко от остальных, что лист не поместился бы в память; "
-                    "удалите пустые строки и столбцы перед ней.");
+    throw UserError(
+        Tr("{0}: ячейка так далеко от остальных, что лист не поместился бы в память; "
+           "удалите пустые строки и столбцы перед ней.",
+           Place(row, column)));
   const std::size_t textBytes = TextBytes(textSize);
   if (textBytes > textBudget_ - textBytes_)
-    throw UserError(Place(row, column) + ": тексты листа заняли бы в памяти больше " +
-                    std::to_string(textBudget_ >> 20) +
-                    " МБ — во много раз больше самого файла (один длинный текст повторён во множестве "
-                    "ячеек?); такой лист не читается.");
+    throw UserError(
+        Tr("{0}: тексты листа заняли бы в памяти больше {1} МБ — во много раз больше самого файла "
+           "(один длинный текст повторён во множестве ячеек?); такой лист не читается.",
+           Place(row, column), textBudget_ >> 20));
   slots_ += grown;
   textBytes_ += textBytes;
 }
