@@ -47,6 +47,8 @@ void FillLanguageMenu(QMenu* menu, QWidget* parent) {
     QObject::connect(item, &QAction::triggered, parent, [code = code, parent] {
       if (settings::Language() == code) return;
       settings::SetLanguage(code);
+      // Said in the language chosen, which the user reads.
+      const ScopedUiLanguage chosen(StartLanguage());
       QMessageBox::information(parent, Shown("Язык"),
                                Shown("Редактор заговорит на выбранном языке при следующем запуске."));
     });

@@ -256,7 +256,7 @@ void MainWindow::UpdateStatus() {
   if (current.row >= 0) {
     const QString title = QString::fromStdString(Tr(grid_.Column(current.column).title));
     text += Shown("   строка {0}, столбец {1}", current.row + 1,
-                  title.isEmpty() ? QString::number(current.column + 1) : QStringLiteral("«%1»").arg(title));
+                  title.isEmpty() ? QString::number(current.column + 1) : Shown("«{0}»", title));
   }
   const std::string problem =
       current.row >= 0 ? editor_->CellProblem(current.column, current.row) : std::string();

@@ -12,6 +12,7 @@
 #include "table_io.h"
 #include "tables/cell_check.h"
 #include "tables/colour_cell.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -386,7 +387,7 @@ bool Editor::QuickSave() {
   // A table that has no file yet gets one through the dialog.
   if (currentPath_.empty()) return Save();
   if (!ConfirmMisfit() || !SaveTo(currentPath_)) return false;
-  window_.ShowNote("Сохранено: " + currentPath_);
+  window_.ShowNote(Tr("Сохранено: {0}", currentPath_));
   return true;
 }
 
@@ -400,7 +401,7 @@ bool Editor::SaveTo(const std::string& target) {
     if (bad.cells.empty()) bad.cells.push_back(error);
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
-    window_.ShowMessage(DescribeBadCells(*currentKind_, bad, "Файл не записан."), MessageKind::Error);
+    window_.ShowMessage(DescribeBadCells(*currentKind_, bad, Tr("Файл не записан.")), MessageKind::Error);
     return false;
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
@@ -515,7 +516,7 @@ void Editor::PickRowColour() {
   if (rows.empty()) rows.push_back(0);
   rows.erase(std::remove(rows.begin(), rows.end(), grid_.RowCount() - 1), rows.end());
   if (rows.empty()) {
-    window_.ShowMessage("Последняя пустая строка не сохраняется: выберите строку с записью.",
+    window_.ShowMessage(Tr("Последняя пустая строка не сохраняется: выберите строку с записью."),
                         MessageKind::Information);
     return;
   }
