@@ -12,6 +12,7 @@
 #include "cell_text.h"
 #include "date_serial.h"
 #include "sheet_builder.h"
+#include "sheet_row_pipe.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 #include "xls_workbook.h"
@@ -474,9 +475,15 @@ void ReadXlsxRows(const Bytes& file, const SheetShape& shape, const SheetRowSink
   SharedStrings strings;
   reader.ReadStrings(sheet, strings);
   try {
-    SheetRowStream cells(shape, kXlsxMaxRows, 0, row);
-    reader.ReadCells(sheet, strings, cells);
-    cells.Finish();
+    // The sheet is scanned on a thread of its own while row takes the rows
+    // it gives.
+    PipeSheetRows(
+        [&](const SheetRowSink& piped) {
+          SheetRowStream cells(shape, kXlsxMaxRows, 0, piped);
+          reader.ReadCells(sheet, strings, cells);
+          cells.Finish();
+        },
+        row);
   } catch (const SheetRowsOutOfOrder&) {
     // A row that comes after the rows below it: the sheet is gathered whole
     // and handed again from its first row.
