@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "platform/language_menu.h"
 #include "platform/qt_dialogs.h"
 #include "tables/file_kind.h"
 
@@ -20,16 +21,20 @@
 
 namespace {
 
+using orvanel::Tr;
+
 std::string Usage() {
   std::string usage =
-      "usage: orvanel-dat-editor [FILE]\n"
-      "       orvanel-dat-editor --version | --help\n"
-      "Открывает в редакторе таблицу FILE (или ничего). Вид таблицы\n"
-      "определяется по имени файла, одному из:\n";
+      Tr("usage: orvanel-dat-editor [FILE]\n"
+         "       orvanel-dat-editor --version | --help\n"
+         "Открывает в редакторе таблицу FILE (или ничего). Вид таблицы\n"
+         "определяется по имени файла, одному из:\n");
   for (const orvanel::FileKind* kind : orvanel::AllFileKinds()) usage += "       " + kind->fileName + "\n";
   usage +=
-      "Файл с другим именем открывается как вид, выбранный в диалоге.\n"
-      "\"--\" завершает ключи: orvanel-dat-editor -- --odd-name.dat\n";
+      Tr("Файл с другим именем открывается как вид, выбранный в диалоге.\n"
+         "\"--\" завершает ключи: orvanel-dat-editor -- --odd-name.dat\n"
+         "Язык меню и сообщений выбирается в меню «Правка» → «Язык», иначе по\n"
+         "LANGUAGE, LC_ALL, LC_MESSAGES и LANG (LANG=en_US.UTF-8: по-английски).\n");
   return usage;
 }
 
@@ -56,11 +61,13 @@ Arguments ReadArguments(int argc, char** argv) {
       args.exitStatus = 0;
       return args;
     } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "orvanel-dat-editor: неизвестный ключ %s\n%s", arg, Usage().c_str());
+      std::fprintf(stderr, "orvanel-dat-editor: %s\n%s", Tr("неизвестный ключ {0}", arg).c_str(),
+                   Usage().c_str());
       args.exitStatus = 2;
       return args;
     } else if (args.file) {
-      std::fprintf(stderr, "orvanel-dat-editor: можно открыть только один файл\n%s", Usage().c_str());
+      std::fprintf(stderr, "orvanel-dat-editor: %s\n%s", Tr("можно открыть только один файл"),
+                   Usage().c_str());
       args.exitStatus = 2;
       return args;
     } else {
@@ -78,24 +85,31 @@ int main(int argc, char** argv) {
   // save reports while the table stays open, instead of ending the editor.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  // The language first: the help speaks it too.
+  orvanel::SetUiLanguage(orvanel::StartLanguage());
   // Help and version need no display.
   const Arguments args = ReadArguments(argc, argv);
   if (args.exitStatus) return *args.exitStatus;
 
   QApplication app(argc, argv);
-  // The interface is Russian; so are Qt's own dialogs and buttons.
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexts);
-  // A file named on the command line is taken relative to where the editor started.
+  // A file named on the command line is taken relative to where the editor
+  // started. It loads while the window is being built.
   const QString file =
       args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
+  std::optional<orvanel::PreloadedTable> preloaded;
+  if (!file.isEmpty()) preloaded.emplace(file.toStdString());
+  // Qt's own dialogs and buttons speak the editor's language: Russian from
+  // Qt's translations, English as Qt is written.
+  QTranslator qtTexts;
+  if (orvanel::CurrentUiLanguage() == orvanel::UiLanguage::Russian &&
+      qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
 
   orvanel::QtDialogs dialogs;
   orvanel::Program program(dialogs);
   dialogs.SetOwners(&program.window, program.window.view());
   program.window.show();
-  if (!file.isEmpty()) program.editor.OpenFile(file.toStdString());
+  if (preloaded) program.editor.OpenPreloaded(*preloaded);
   return QApplication::exec();
 }

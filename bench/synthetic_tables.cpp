@@ -111,7 +111,7 @@ Bytes SyntheticTable(const FileKind& kind, int records, int editEvery) {
     for (int r = 0; r < records; r += editEvery)
       grid.SetCellText(1, r, std::string(grid.CellRef(1, r)) + "*");
   NoProgress progress;
-  return kind.write(grid, progress);
+  return kind.WriteBytes(grid, progress);
 }
 
 }  // namespace orvanel

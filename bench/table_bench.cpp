@@ -1,6 +1,8 @@
 // Reading and writing large synthetic tables of every kind, in MB/s of the
-// table file: the path from the file's bytes to a filled Grid as the Open
-// command runs it, and back; and the code page conversions at the edges.
+// table file (by the clock: both use other threads): the path from the
+// file's bytes to a filled Grid as the Open command runs it, and the
+// encoding a save streams to its file; and the code page conversions at the
+// edges.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,15 +34,26 @@ void BM_Read(benchmark::State& state, const FileKind* kind) {
                           static_cast<std::int64_t>(bytes.size()));
 }
 
+// Counts the bytes a writer gives, as a save would hand them to its file.
+class CountingSink final : public ByteSink {
+ public:
+  void Append(const std::uint8_t* data, std::size_t size) override {
+    benchmark::DoNotOptimize(data);
+    bytes += size;
+  }
+  void Overwrite(std::uint64_t, const std::uint8_t*, std::size_t) override {}
+  std::size_t bytes = 0;
+};
+
 void BM_Write(benchmark::State& state, const FileKind* kind) {
   Grid grid;
   FillSyntheticGrid(grid, *kind, kRecords);
   NoProgress progress;
   std::size_t size = 0;
   for (auto _ : state) {
-    const Bytes bytes = kind->write(grid, progress);
-    size = bytes.size();
-    benchmark::DoNotOptimize(bytes.data());
+    CountingSink sink;
+    kind->write(grid, progress, sink);
+    size = sink.bytes;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
@@ -85,10 +98,12 @@ int main(int argc, char** argv) {
   for (const orvanel::FileKind* kind : orvanel::AllFileKinds()) {
     if (kind->read)
       benchmark::RegisterBenchmark(("BM_Read/" + kind->fileName).c_str(), orvanel::BM_Read, kind)
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     if (kind->write)
       benchmark::RegisterBenchmark(("BM_Write/" + kind->fileName).c_str(), orvanel::BM_Write, kind)
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "failures.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -16,7 +17,7 @@ struct OptionSpec {
 // Every option of every command; a command says which of them it takes.
 constexpr OptionSpec kOptions[] = {
     {"--kind", true},   {"--format", true}, {"--translation", true}, {"--into", true},
-    {"--report", true}, {"--exact", false}, {"--key", false},
+    {"--report", true}, {"--exact", false}, {"--key", false},        {"--lang", true},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -31,6 +32,12 @@ class Parser {
 
   Arguments Parse() {
     for (next_ = 0; next_ < args_.size(); ++next_) Take(args_[next_]);
+    // The language is the tool's, not the command's.
+    const auto language = parsed_.options.find("--lang");
+    if (language != parsed_.options.end()) {
+      parsed_.language = language->second;
+      parsed_.options.erase(language);
+    }
     return std::move(parsed_);
   }
 
@@ -54,18 +61,18 @@ class Parser {
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const OptionSpec* spec = FindOption(name);
-    if (!spec) throw UsageError("неизвестный ключ: " + name);
+    if (!spec) throw UsageError(Tr("неизвестный ключ: {0}", name));
     std::string value;
     if (equals != std::string::npos) {
-      if (!spec->takesValue) throw UsageError("ключ " + name + " не берёт значения");
+      if (!spec->takesValue) throw UsageError(Tr("ключ {0} не берёт значения", name));
       value = arg.substr(equals + 1);
-      if (value.empty()) throw UsageError("после " + name + " нужно значение");
+      if (value.empty()) throw UsageError(Tr("после {0} нужно значение", name));
     } else if (spec->takesValue) {
       if (next_ + 1 >= args_.size() || args_[next_ + 1].empty())
-        throw UsageError("после " + name + " нужно значение");
+        throw UsageError(Tr("после {0} нужно значение", name));
       value = args_[++next_];
     }
-    if (!parsed_.options.emplace(name, value).second) throw UsageError("ключ " + name + " дан дважды");
+    if (!parsed_.options.emplace(name, value).second) throw UsageError(Tr("ключ {0} дан дважды", name));
   }
 
   const std::vector<std::string>& args_;
@@ -82,5 +89,13 @@ std::string Arguments::Option(const std::string& option) const {
 }
 
 Arguments ParseArguments(const std::vector<std::string>& args) { return Parser(args).Parse(); }
+
+std::string LanguageOption(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i].rfind("--lang=", 0) == 0) return args[i].substr(7);
+    if (args[i] == "--lang" && i + 1 < args.size()) return args[i + 1];
+  }
+  return {};
+}
 
 }  // namespace orvanel

@@ -11,6 +11,7 @@ struct Arguments {
   std::string command;                         // empty when no word but options was given
   std::vector<std::string> files;              // the words after the command, in order
   std::map<std::string, std::string> options;  // "--kind" -> "npcname-e.dat"; a flag -> ""
+  std::string language;                        // --lang: "ru", "en"; empty when not given
   bool help = false;
   bool version = false;
 
@@ -24,5 +25,9 @@ struct Arguments {
 // a file name (standard input or output). Throws UsageError for an unknown
 // option, a missing or empty value, or an option given twice.
 Arguments ParseArguments(const std::vector<std::string>& args);
+
+// The value of --lang among args, looked for before the rest is parsed so
+// that even a usage error speaks the language asked for; empty when absent.
+std::string LanguageOption(const std::vector<std::string>& args);
 
 }  // namespace orvanel

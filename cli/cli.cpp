@@ -1,10 +1,12 @@
 #include "cli.h"
 
 #include <iostream>
+#include <optional>
 #include <ostream>
 
 #include "command.h"
 #include "failures.h"
+#include "tables/ui_language.h"
 #include "terminal_progress.h"
 
 namespace orvanel {
@@ -15,7 +17,16 @@ namespace {
 #endif
 
 // The line after a usage error's own.
-const char kMoreHelp[] = "подробнее: orvanel-dat --help\n";
+constexpr const char* kMoreHelp = TrNoop("подробнее: orvanel-dat --help\n");
+
+// Sets the language --lang asks for, if any.
+void ChooseLanguage(const std::vector<std::string>& args) {
+  const std::string name = LanguageOption(args);
+  if (name.empty()) return;
+  const std::optional<UiLanguage> chosen = ParseUiLanguage(name);
+  if (!chosen) throw UsageError(Tr("--lang: нужно ru или en, а не «{0}»", name));
+  SetUiLanguage(*chosen);
+}
 
 // The command that args ask for: help for --help (of the tool or of one
 // command), nullptr for --version.
@@ -23,12 +34,12 @@ const Command* ChosenCommand(const Arguments& arguments) {
   if (arguments.version) {
     if (!arguments.command.empty() || !arguments.files.empty() || !arguments.options.empty() ||
         arguments.help)
-      throw UsageError("--version не берёт других слов");
+      throw UsageError(Tr("--version не берёт других слов"));
     return nullptr;
   }
-  if (arguments.command.empty() && !arguments.help) throw UsageError("не указана команда");
+  if (arguments.command.empty() && !arguments.help) throw UsageError(Tr("не указана команда"));
   const Command* command = arguments.command.empty() ? FindCommand("help") : FindCommand(arguments.command);
-  if (!command) throw UsageError("неизвестная команда: " + arguments.command);
+  if (!command) throw UsageError(Tr("неизвестная команда: {0}", arguments.command));
   return command;
 }
 
@@ -36,12 +47,12 @@ void ExpectFitsCommand(const Command& command, const Arguments& arguments) {
   for (const auto& option : arguments.options) {
     bool taken = false;
     for (const std::string& name : command.options) taken = taken || name == option.first;
-    if (!taken) throw UsageError(command.name + ": ключ " + option.first + " здесь не нужен");
+    if (!taken) throw UsageError(Tr("{0}: ключ {1} здесь не нужен", command.name, option.first));
   }
   const std::size_t files = arguments.files.size();
   if (files < command.minFiles || files > command.maxFiles)
-    throw UsageError(command.name + ": имён файлов дано " + std::to_string(files) + "; нужно: orvanel-dat " +
-                     command.name + " " + command.synopsis);
+    throw UsageError(
+        Tr("{0}: имён файлов дано {1}; нужно: orvanel-dat {0} {2}", command.name, files, command.synopsis));
 }
 
 int Run(Session& session, const Arguments& arguments) {
@@ -80,11 +91,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   TerminalProgress terminal(err);
   Session session{in, out, err, showProgress ? static_cast<Progress&>(terminal) : silent};
   Arguments arguments;
+  // --lang holds for this run only; the caller's language comes back after it.
+  const ScopedUiLanguage callersLanguage(CurrentUiLanguage());
   try {
+    ChooseLanguage(args);
     arguments = ParseArguments(args);
     return Run(session, arguments);
   } catch (const UsageError& e) {
-    err << "orvanel-dat: " << e.what() << "\n" << kMoreHelp;
+    err << "orvanel-dat: " << e.what() << "\n" << Tr(kMoreHelp);
     return kExitUsage;
   } catch (const FileFailure& e) {
     err << e.what() << "\n";

@@ -3,6 +3,7 @@
 #include "exchange/formats/csv.h"
 #include "failures.h"
 #include "shell/table_diff.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -39,7 +40,7 @@ std::string ChangeLine(const RowChange& change, const Grid& before, const Grid& 
 void ExpectSameKind(const Session& session, const Arguments& arguments, const FileKind& kind,
                     const std::string& before, const std::string& after) {
   if (&session.KindOf(arguments, after) != &kind)
-    throw FileFailure(after, "таблица другого вида, чем «" + before + "»; вид обеих задаёт --kind NAME.");
+    throw FileFailure(after, Tr("таблица другого вида, чем «{0}»; вид обеих задаёт --kind NAME.", before));
 }
 
 // Prints the rows that differ; exit 1 when there are any.
@@ -71,13 +72,13 @@ Command DiffCommand() {
   Command command;
   command.name = "diff";
   command.synopsis = "A B [--kind NAME] [--key]";
-  command.summary = "печатает строки, которыми различаются две таблицы одного вида, как CSV";
-  command.details =
+  command.summary = TrNoop("печатает строки, которыми различаются две таблицы одного вида, как CSV");
+  command.details = TrNoop(
       "«+» — строка только в B, «-» — только в A, «~» — изменена (в конце — номера изменённых\n"
       "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе по порядку;\n"
       "с --key — по ключу записи вида таблицы (id или id и уровень; повтор ключа — по его номеру).\n"
       "«-» вместо A или B — стандартный ввод (нужен --kind).\n"
-      "Код выхода: 0 — таблицы равны, 1 — различаются, 2 — ошибка.\n";
+      "Код выхода: 0 — таблицы равны, 1 — различаются, 2 — ошибка.\n");
   command.options = {"--kind", "--key"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunDiff;

@@ -3,6 +3,7 @@
 #include "exchange/grid_export.h"
 #include "failures.h"
 #include "json_lines.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool DumpsJson(const Arguments& arguments) {
   const std::string format = arguments.Has("--format") ? arguments.Option("--format") : "csv";
   if (format != "csv" && format != "json")
-    throw UsageError("dump: --format «" + format + "» — нужно csv или json");
+    throw UsageError(Tr("dump: --format «{0}» — нужно csv или json", format));
   return format == "json";
 }
 
@@ -35,12 +36,12 @@ Command DumpCommand() {
   Command command;
   command.name = "dump";
   command.synopsis = "FILE [--kind NAME] [--format csv|json]";
-  command.summary = "печатает строки таблицы FILE как CSV или JSON Lines на стандартный вывод";
-  command.details =
+  command.summary = TrNoop("печатает строки таблицы FILE как CSV или JSON Lines на стандартный вывод");
+  command.details = TrNoop(
       "Строки без последней пустой, все столбцы, скрытые тоже, без строки заголовков.\n"
       "CSV: UTF-8 без BOM, запятые, \\n в конце строк. JSON Lines (--format json): по объекту\n"
       "на строку, ключи — заголовки столбцов, значения — строки UTF-8.\n"
-      "FILE «-» — стандартный ввод (нужен --kind).\n";
+      "FILE «-» — стандартный ввод (нужен --kind).\n");
   command.options = {"--kind", "--format"};
   command.minFiles = command.maxFiles = 1;
   command.run = RunDump;

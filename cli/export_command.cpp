@@ -6,6 +6,7 @@
 #include "json_lines.h"
 #include "sheet_format.h"
 #include "shell/file_io.h"
+#include "tables/ui_text.h"
 #include "translation_files.h"
 
 namespace orvanel {
@@ -26,7 +27,7 @@ int RunExport(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
   const std::string& outWord = arguments.files[1];
   if (IsTranslationFile(outWord)) return RunTranslationExport(session, arguments);
-  if (arguments.Has("--translation")) throw UsageError("export: --translation — только для .po и .pot");
+  if (arguments.Has("--translation")) throw UsageError(Tr("export: --translation — только для .po и .pot"));
   const FileKind& kind = session.KindOf(arguments, file, outWord);
   const SheetFormat format = SheetFormatOf(arguments, outWord);
   const InputFile input = session.OpenInput(file, kind.fileName);
@@ -48,14 +49,15 @@ Command ExportCommand() {
   command.name = "export";
   command.synopsis =
       "FILE OUT [--kind NAME] [--format " + SheetFormatNames() + "] [--translation TRANSLATED]";
-  command.summary = "записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot";
-  command.details =
+  command.summary =
+      TrNoop("записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot");
+  command.details = TrNoop(
       "Формат — по расширению OUT: .xlsx, .xls, .ods, .csv (UTF-8 с BOM) или .json (JSON Lines,\n"
       "как dump --format json). «-» вместо FILE — стандартный ввод (нужен --kind), вместо\n"
       "OUT — стандартный вывод (формат задаёт --format).\n"
       "Для перевода — .pot (шаблон) или .po: по записи на каждый непустой переводимый текст,\n"
       "msgctxt — ключ записи и заголовок столбца. С --translation TRANSLATED msgstr берётся из\n"
-      "записи с тем же ключом в TRANSLATED, где её текст отличается.\n";
+      "записи с тем же ключом в TRANSLATED, где её текст отличается.\n");
   command.options = {"--kind", "--format", "--translation"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunExport;

@@ -6,6 +6,7 @@
 #include "failures.h"
 #include "kind_names.h"
 #include "shell/text_match.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -20,7 +21,7 @@ std::string ColumnTitle(const FileKind& kind, int column) {
 int FindInFile(Session& session, const Arguments& arguments, const std::string& file,
                const TextMatcher& matcher) {
   if (!arguments.Has("--kind") && !KindNamedBy(file)) {
-    session.err << file << ": пропущен — вид таблицы по имени не ясен; задайте --kind NAME.\n";
+    session.err << file << Tr(": пропущен — вид таблицы по имени не ясен; задайте --kind NAME.\n");
     return 0;
   }
   const FileKind& kind = session.KindOf(arguments, file);
@@ -40,7 +41,7 @@ int FindInFile(Session& session, const Arguments& arguments, const std::string& 
 
 int RunFind(Session& session, const Arguments& arguments) {
   const std::string& text = arguments.files[0];
-  if (text.empty()) throw UsageError("find: TEXT не может быть пустым");
+  if (text.empty()) throw UsageError(Tr("find: TEXT не может быть пустым"));
   // A text that cp1251 cannot hold stands in no cell.
   const std::optional<std::string> needle = Utf8ToCp1251(text);
   int found = 0;
@@ -59,11 +60,11 @@ Command FindTextCommand() {
   Command command;
   command.name = "find";
   command.synopsis = "TEXT FILE... [--kind NAME] [--exact]";
-  command.summary = "печатает «файл,строка,столбец,текст» для каждой ячейки с TEXT во всех FILE";
-  command.details =
+  command.summary = TrNoop("печатает «файл,строка,столбец,текст» для каждой ячейки с TEXT во всех FILE");
+  command.details = TrNoop(
       "Регистр букв не важен, как в поиске редактора; с --exact — важен. Файл, вид которого\n"
       "не ясен по имени (и не задан --kind), пропускается со строкой на стандартный вывод ошибок.\n"
-      "Код выхода: 0 — найдено, 1 — не найдено, 2 — ошибка.\n";
+      "Код выхода: 0 — найдено, 1 — не найдено, 2 — ошибка.\n");
   command.options = {"--kind", "--exact"};
   command.minFiles = 2;
   command.maxFiles = static_cast<std::size_t>(-1);

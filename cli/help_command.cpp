@@ -1,5 +1,6 @@
 #include "command.h"
 #include "failures.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -9,7 +10,7 @@ int RunHelp(Session& session, const Arguments& arguments) {
     session.out << ToolUsage();
   } else {
     const Command* command = FindCommand(arguments.files[0]);
-    if (!command) throw UsageError("неизвестная команда: " + arguments.files[0]);
+    if (!command) throw UsageError(Tr("неизвестная команда: {0}", arguments.files[0]));
     session.out << CommandUsage(*command);
   }
   session.FinishOutput();
@@ -22,7 +23,7 @@ Command HelpCommand() {
   Command command;
   command.name = "help";
   command.synopsis = "[COMMAND]";
-  command.summary = "печатает описание команды COMMAND (то же, что COMMAND --help) или этот список";
+  command.summary = TrNoop("печатает описание команды COMMAND (то же, что COMMAND --help) или этот список");
   command.maxFiles = 1;
   command.run = RunHelp;
   return command;

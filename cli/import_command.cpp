@@ -6,6 +6,7 @@
 #include "kind_names.h"
 #include "sheet_format.h"
 #include "shell/file_io.h"
+#include "tables/ui_text.h"
 #include "translation_files.h"
 
 namespace orvanel {
@@ -37,7 +38,7 @@ int RunImport(Session& session, const Arguments& arguments) {
   const std::string& sheetWord = arguments.files[0];
   const std::string& outWord = arguments.files[1];
   if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
-  if (arguments.Has("--into")) throw UsageError("import: --into — только для перевода (.po)");
+  if (arguments.Has("--into")) throw UsageError(Tr("import: --into — только для перевода (.po)"));
   const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
   if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
@@ -57,10 +58,10 @@ Command ImportCommand() {
   command.name = "import";
   command.synopsis =
       "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL";
-  command.summary =
+  command.summary = TrNoop(
       "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в "
-      "OUT";
-  command.details =
+      "OUT");
+  command.details = TrNoop(
       "Строка листа — строка таблицы, как их пишет export; первая строка с заголовками столбцов\n"
       "пропускается. JSON Lines — как их печатает dump --format json.\n"
       "Вид таблицы — из --kind, иначе из имени SHEET, иначе из имени OUT, иначе из имени первого\n"
@@ -71,7 +72,7 @@ Command ImportCommand() {
       "(msgstr) своей записи, если он не пуст и не помечен fuzzy. Запись, чей msgid уже не\n"
       "совпадает с текстом ORIGINAL или чьего ключа в нём нет, пропускается; итог — одной\n"
       "строкой на стандартный вывод ошибок. Символ, которого нет в cp1251, — отказ с номером\n"
-      "строки PO-файла, ничего не записано.\n";
+      "строки PO-файла, ничего не записано.\n");
   command.options = {"--kind", "--format", "--into"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunImport;

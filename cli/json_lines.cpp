@@ -7,6 +7,7 @@
 #include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -42,10 +43,10 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   bool key(string_t& name) override {
     const auto found = columns_.find(name);
     if (found == columns_.end())
-      throw UserError(Where() + ": в таблице «" + kind_.fileName + "» нет столбца " + Quoted(name) + ".");
+      throw UserError(Tr("{0}: в таблице «{1}» нет столбца {2}.", Where(), kind_.fileName, Quoted(name)));
     column_ = found->second;
     if (seen_[static_cast<std::size_t>(column_)])
-      throw UserError(Where() + ": столбец " + Quoted(name) + " дан дважды.");
+      throw UserError(Tr("{0}: столбец {1} дан дважды.", Where(), Quoted(name)));
     seen_[static_cast<std::size_t>(column_)] = true;
     return true;
   }
@@ -63,15 +64,15 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   bool start_array(std::size_t) override { return Refuse(ValueIsNoString()); }
   bool end_array() override { return false; }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-    throw UserError(Where() + ", знак " + std::to_string(position) + ": это не JSON.");
+    throw UserError(Tr("{0}, знак {1}: это не JSON.", Where(), position));
   }
 
  private:
-  std::string Where() const { return "Строка " + std::to_string(line_); }
-  std::string NotAnObject() const { return Where() + ": нужен объект JSON, по строке на запись."; }
+  std::string Where() const { return Tr("Строка {0}", line_); }
+  std::string NotAnObject() const { return Tr("{0}: нужен объект JSON, по строке на запись.", Where()); }
   std::string ValueIsNoString() const {
     if (depth_ == 0) return NotAnObject();
-    return Where() + ", столбец " + ColumnForMessage(kind_, column_) + ": значение должно быть строкой.";
+    return Tr("{0}, столбец {1}: значение должно быть строкой.", Where(), ColumnForMessage(kind_, column_));
   }
   [[noreturn]] static bool Refuse(const std::string& message) { throw UserError(message); }
 
@@ -93,8 +94,8 @@ void PutRecord(Grid& grid, const FileKind& kind, const std::vector<std::string>&
     if (cells[c].empty()) continue;
     converted.clear();
     if (!AppendUtf8AsCp1251(converted, cells[c]))
-      throw UserError(Cp1251LacksMessage("Строка " + std::to_string(line),
-                                         ColumnForMessage(kind, static_cast<int>(c)), cells[c]));
+      throw UserError(
+          Cp1251LacksMessage(Tr("Строка {0}", line), ColumnForMessage(kind, static_cast<int>(c)), cells[c]));
     grid.SetCellText(static_cast<int>(c), row, converted);
   }
   grid.InsertRow(std::string(), row + 1);
@@ -102,16 +103,16 @@ void PutRecord(Grid& grid, const FileKind& kind, const std::vector<std::string>&
 
 }  // namespace
 
-std::vector<std::string> JsonKeys(const FileKind& kind) {
+std::vector<std::string> JsonKeys(const FileKind& kind, UiLanguage language) {
   std::map<std::string, int> uses;
   for (const ColumnSpec& column : kind.columns) ++uses[column.title];
   std::vector<std::string> keys;
   for (std::size_t c = 0; c < kind.columns.size(); ++c) {
-    const std::string& title = kind.columns[c].title;
-    const std::string number = "столбец " + std::to_string(c + 1);
+    const std::string title = TrIn(language, kind.columns[c].title);
+    const std::string number = FormatText(TrIn(language, "столбец {0}"), {std::to_string(c + 1)});
     if (title.empty())
       keys.push_back(number);
-    else if (uses[title] > 1)
+    else if (uses[kind.columns[c].title] > 1)
       keys.emplace_back(title).append(" (").append(number).append(")");
     else
       keys.push_back(title);
@@ -136,9 +137,12 @@ void WriteJsonLines(const Grid& grid, const FileKind& kind, std::ostream& out) {
 }
 
 void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
+  // Members are named in either language, whichever the lines were written in.
   std::map<std::string, int> columns;
-  const std::vector<std::string> keys = JsonKeys(kind);
-  for (std::size_t c = 0; c < keys.size(); ++c) columns.emplace(keys[c], static_cast<int>(c));
+  for (const UiLanguage language : kUiLanguages) {
+    const std::vector<std::string> keys = JsonKeys(kind, language);
+    for (std::size_t c = 0; c < keys.size(); ++c) columns.emplace(keys[c], static_cast<int>(c));
+  }
   PrepareGrid(grid, kind);
   std::size_t blankSince = 0;  // the first of the blank lines met since the last record
   std::size_t lineNumber = 0;
@@ -151,8 +155,7 @@ void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
       if (blankSince == 0) blankSince = lineNumber;
       continue;
     }
-    if (blankSince != 0)
-      throw UserError("Строка " + std::to_string(blankSince) + ": пустая строка между записями.");
+    if (blankSince != 0) throw UserError(Tr("Строка {0}: пустая строка между записями.", blankSince));
     RecordReader reader(kind, columns, lineNumber);
     Json::sax_parse(line.begin(), line.end(), &reader);
     PutRecord(grid, kind, reader.cells(), lineNumber);

@@ -2,6 +2,7 @@
 #include "command.h"
 #include "failures.h"
 #include "shell/table_io.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -18,7 +19,7 @@ int RunKind(Session& session, const Arguments& arguments) {
     any = true;
   }
   session.FinishOutput();
-  if (!any) throw FileFailure(file, "файл не подходит ни к одному виду таблицы.");
+  if (!any) throw FileFailure(file, Tr("файл не подходит ни к одному виду таблицы."));
   return kExitDone;
 }
 
@@ -28,10 +29,10 @@ Command KindCommand() {
   Command command;
   command.name = "kind";
   command.synopsis = "FILE";
-  command.summary = "печатает виды таблиц, которым подходит файл FILE, лучший первым";
-  command.details =
+  command.summary = TrNoop("печатает виды таблиц, которым подходит файл FILE, лучший первым");
+  command.details = TrNoop(
       "Подходит вид, при чтении которым заголовок, число записей и конец файла сходятся.\n"
-      "Код выхода 1, когда файл не подходит ни к одному виду.\n";
+      "Код выхода 1, когда файл не подходит ни к одному виду.\n");
   command.minFiles = command.maxFiles = 1;
   command.run = RunKind;
   return command;

@@ -15,6 +15,7 @@
 #endif
 
 #include "cli.h"
+#include "tables/ui_language.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   // save reports, instead of ending the program mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  // The locale's language unless --lang says otherwise (RunCli reads it).
+  orvanel::SetUiLanguage(orvanel::LanguageOfLocale(orvanel::LocaleVariablesOfProcess()));
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool progressOnTerminal = isatty(fileno(stderr)) != 0;

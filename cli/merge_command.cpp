@@ -5,6 +5,7 @@
 #include "shell/file_io.h"
 #include "shell/table_io.h"
 #include "shell/translation_merge.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -16,7 +17,7 @@ const FileKind& MergeKind(const Session& session, const Arguments& arguments) {
   for (std::size_t i : {0u, 2u})
     if (&session.KindOf(arguments, arguments.files[i]) != &kind)
       throw FileFailure(arguments.files[i],
-                        "таблица другого вида, чем «" + newer + "»; вид всех задаёт --kind NAME.");
+                        Tr("таблица другого вида, чем «{0}»; вид всех задаёт --kind NAME.", newer));
   return kind;
 }
 
@@ -37,8 +38,8 @@ int RunMerge(Session& session, const Arguments& arguments) {
     AboutFile(report, [&] { WriteFileAtomically(report, MergeReportCsv(kind, result)); });
   }
   session.Save(out, kind, outFile);
-  session.err << (outFile == "-" ? kStandardOutput : SaveTargetName(outFile)) << ": " << DescribeMerge(result)
-              << "\n";
+  session.err << (outFile == "-" ? Tr(kStandardOutput) : SaveTargetName(outFile)) << ": "
+              << DescribeMerge(result) << "\n";
   return kExitDone;
 }
 
@@ -48,13 +49,14 @@ Command MergeCommand() {
   Command command;
   command.name = "merge";
   command.synopsis = "OLD NEW TRANSLATED OUT [--kind NAME] [--report FILE.csv]";
-  command.summary = "переносит перевод TRANSLATED старой версии OLD в новую версию NEW и сохраняет в OUT";
-  command.details =
+  command.summary =
+      TrNoop("переносит перевод TRANSLATED старой версии OLD в новую версию NEW и сохраняет в OUT");
+  command.details = TrNoop(
       "OUT — записи, порядок и непереводимые ячейки NEW; переводимый текст берётся из TRANSLATED,\n"
       "где текст NEW равен тексту OLD для того же ключа и столбца. Изменённые тексты остаются\n"
       "как в NEW, новые записи — как в NEW, удалённые пропадают. --report FILE.csv перечисляет\n"
       "всё, что ждёт переводчика: изменённое, новое и удалённое, со старым и новым оригиналом\n"
-      "и старым переводом. Итог — одной строкой на стандартный вывод ошибок.\n";
+      "и старым переводом. Итог — одной строкой на стандартный вывод ошибок.\n");
   command.options = {"--kind", "--report"};
   command.minFiles = command.maxFiles = 4;
   command.run = RunMerge;

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "command.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -22,10 +23,10 @@ Command ResaveCommand() {
   Command command;
   command.name = "resave";
   command.synopsis = "FILE OUT [--kind NAME]";
-  command.summary = "открывает таблицу FILE и сохраняет её в OUT, как сохранение в редакторе";
-  command.details =
+  command.summary = TrNoop("открывает таблицу FILE и сохраняет её в OUT, как сохранение в редакторе");
+  command.details = TrNoop(
       "К OUT добавляется «.dat», если имя не кончается на «.dat».\n"
-      "«-» вместо FILE — стандартный ввод (нужен --kind), вместо OUT — стандартный вывод.\n";
+      "«-» вместо FILE — стандартный ввод (нужен --kind), вместо OUT — стандартный вывод.\n");
   command.options = {"--kind"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunResave;

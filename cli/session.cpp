@@ -9,11 +9,12 @@
 #include "shell/file_io.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
-const char kStandardInput[] = "стандартный ввод";
-const char kStandardOutput[] = "стандартный вывод";
+const char* const kStandardInput = TrNoop("стандартный ввод");
+const char* const kStandardOutput = TrNoop("стандартный вывод");
 
 namespace {
 
@@ -22,7 +23,7 @@ bool IsStandard(const std::string& word) { return word == "-"; }
 // The kind --kind names; an unknown name is wrong usage.
 const FileKind& KindOfOption(const std::string& name) {
   if (const FileKind* kind = FindFileKind(name)) return *kind;
-  throw UsageError("--kind: «" + name + "» — неизвестный вид таблицы; известные: " + KnownFileNames());
+  throw UsageError(Tr("--kind: «{0}» — неизвестный вид таблицы; известные: {1}", name, KnownFileNames()));
 }
 
 // The kind a word names, when it is a file's name that gives one.
@@ -33,8 +34,8 @@ const FileKind* KindOfWord(const std::string& word) {
 void ExpectAgrees(const FileKind& kind, const std::string& word) {
   const FileKind* named = KindOfWord(word);
   if (named && named != &kind)
-    throw UsageError("«" + word + "» — имя таблицы «" + named->fileName + "», а --kind задаёт «" +
-                     kind.fileName + "»");
+    throw UsageError(
+        Tr("«{0}» — имя таблицы «{1}», а --kind задаёт «{2}»", word, named->fileName, kind.fileName));
 }
 
 }  // namespace
@@ -56,13 +57,12 @@ const FileKind& Session::KindOf(const Arguments& arguments, const std::string& i
                                 const std::string& output) const {
   if (const FileKind* kind = KindIfNamed(arguments, input, output)) return *kind;
   if (IsStandard(input) || (input.empty() && IsStandard(output)))
-    throw UsageError("для «-» вместо таблицы нужен ключ --kind NAME");
+    throw UsageError(Tr("для «-» вместо таблицы нужен ключ --kind NAME"));
   // A missing file is told as such, not as a name of no known kind.
   if (!input.empty()) ExpectInputFile(input);
   const std::string& blamed = input.empty() ? output : input;
-  throw FileFailure(
-      blamed, "«" + BaseName(blamed) +
-                  "» — неизвестный вид таблицы; задайте --kind NAME, одно из: " + KnownFileNames() + ".");
+  throw FileFailure(blamed, Tr("«{0}» — неизвестный вид таблицы; задайте --kind NAME, одно из: {1}.",
+                               BaseName(blamed), KnownFileNames()));
 }
 
 InputFile Session::OpenInput(const std::string& word, const std::string& scratchName) {
@@ -70,16 +70,16 @@ InputFile Session::OpenInput(const std::string& word, const std::string& scratch
     ExpectInputFile(word);
     return InputFile(word, word);
   }
-  if (inputTaken) throw UsageError("«-» дан дважды: стандартный ввод читается один раз");
+  if (inputTaken) throw UsageError(Tr("«-» дан дважды: стандартный ввод читается один раз"));
   inputTaken = true;
   auto scratch = std::make_unique<ScratchFile>(scratchName);
   const std::string path = scratch->Path();
   const bool whole =
-      AboutFile(kStandardInput, [&] { return CopyStreamToFile(in, path, kMaxInputFileBytes); });
+      AboutFile(Tr(kStandardInput), [&] { return CopyStreamToFile(in, path, kMaxInputFileBytes); });
   if (!whole)
-    throw FileFailure(kStandardInput, "больше " + std::to_string(kMaxInputFileBytes >> 20) +
-                                          " МБ: такой таблицы или листа не бывает.");
-  return InputFile(path, kStandardInput, std::move(scratch));
+    throw FileFailure(Tr(kStandardInput),
+                      Tr("больше {0} МБ: такой таблицы или листа не бывает.", kMaxInputFileBytes >> 20));
+  return InputFile(path, Tr(kStandardInput), std::move(scratch));
 }
 
 OutputFile Session::OpenOutput(const std::string& word, const std::string& scratchName, bool table) const {
@@ -89,21 +89,22 @@ OutputFile Session::OpenOutput(const std::string& word, const std::string& scrat
   }
   auto scratch = std::make_unique<ScratchFile>(scratchName);
   const std::string path = scratch->Path();
-  return OutputFile(path, kStandardOutput, std::move(scratch));
+  return OutputFile(path, Tr(kStandardOutput), std::move(scratch));
 }
 
 void Session::Deliver(const OutputFile& output) const {
   if (!output.ToStandardOutput()) return;
-  AboutFile(kStandardOutput, [&] { CopyFileToStream(output.Path(), out); });
+  AboutFile(Tr(kStandardOutput), [&] { CopyFileToStream(output.Path(), out); });
   FinishOutput();
 }
 
 void Session::ExpectInputFile(const std::string& file) const {
   std::error_code error;
   const auto status = std::filesystem::status(std::filesystem::u8path(file), error);
-  if (status.type() == std::filesystem::file_type::not_found) throw FileFailure(file, "нет такого файла.");
+  if (status.type() == std::filesystem::file_type::not_found)
+    throw FileFailure(file, Tr("нет такого файла."));
   if (status.type() == std::filesystem::file_type::directory)
-    throw FileFailure(file, "это папка, а не файл.");
+    throw FileFailure(file, Tr("это папка, а не файл."));
 }
 
 void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
@@ -137,13 +138,13 @@ void Session::Save(const Grid& grid, const FileKind& kind, const OutputFile& out
 void Session::FinishOutput() const {
   out.flush();
   if (out) return;
-  throw FileFailure(kStandardOutput, "не удалось записать: " + DescribeFileError(LastError()) + ".");
+  throw FileFailure(Tr(kStandardOutput), Tr("не удалось записать: {0}.", DescribeFileError(LastError())));
 }
 
 void ExpectWritable(const FileKind& kind, const std::string& outWord) {
   if (!kind.write)
-    throw FileFailure(IsStandard(outWord) ? kStandardOutput : outWord,
-                      "Таблицу «" + kind.fileName + "» нельзя сохранить.");
+    throw FileFailure(IsStandard(outWord) ? Tr(kStandardOutput) : outWord,
+                      Tr("Таблицу «{0}» нельзя сохранить.", kind.fileName));
 }
 
 }  // namespace orvanel

@@ -18,8 +18,9 @@
 namespace orvanel {
 
 // The names standard input and output go by in messages.
-extern const char kStandardInput[];
-extern const char kStandardOutput[];
+// Russian, to be shown through Tr.
+extern const char* const kStandardInput;
+extern const char* const kStandardOutput;
 
 // A file a command reads: the file named, or for "-" standard input, kept in
 // a scratch file so that every reader can take it.

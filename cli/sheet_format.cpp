@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "failures.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -37,7 +38,7 @@ std::optional<SheetFormat> FormatOfExtension(const std::string& word) {
 SheetFormat FormatOfOption(const std::string& name) {
   for (const SheetFormat& format : AllSheetFormats())
     if (name == NameOf(format)) return format;
-  throw UsageError("--format: «" + name + "» — неизвестный формат; известные: " + SheetFormatNames());
+  throw UsageError(Tr("--format: «{0}» — неизвестный формат; известные: {1}", name, SheetFormatNames()));
 }
 
 std::string Extensions() {
@@ -58,13 +59,14 @@ std::string SheetFormatNames() {
 SheetFormat SheetFormatOf(const Arguments& arguments, const std::string& word) {
   const std::optional<SheetFormat> byName = word == "-" ? std::nullopt : FormatOfExtension(word);
   if (!arguments.Has("--format")) {
-    if (word == "-") throw UsageError("для «-» вместо листа нужен ключ --format " + SheetFormatNames());
-    if (!byName) throw FileFailure(word, "формат не ясен по расширению: нужно одно из " + Extensions() + ".");
+    if (word == "-") throw UsageError(Tr("для «-» вместо листа нужен ключ --format {0}", SheetFormatNames()));
+    if (!byName)
+      throw FileFailure(word, Tr("формат не ясен по расширению: нужно одно из {0}.", Extensions()));
     return *byName;
   }
   SheetFormat chosen = FormatOfOption(arguments.Option("--format"));
   if (word != "-" && (!byName || byName->extension != chosen.extension))
-    throw UsageError("«" + word + "»: --format " + NameOf(chosen) + " задаёт другой формат, чем имя файла");
+    throw UsageError(Tr("«{0}»: --format {1} задаёт другой формат, чем имя файла", word, NameOf(chosen)));
   return chosen;
 }
 

@@ -2,6 +2,7 @@
 #include "command.h"
 #include "exchange/npc_titles.h"
 #include "failures.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -10,11 +11,11 @@ int RunSyncTitles(Session& session, const Arguments& arguments) {
   const std::string& npcFile = arguments.files[0];
   const std::string& sheet = arguments.files[1];
   for (const std::string& word : arguments.files)
-    if (word == "-") throw UsageError("sync-titles: «-» вместо файла здесь не берётся");
+    if (word == "-") throw UsageError(Tr("sync-titles: «-» вместо файла здесь не берётся"));
   const FileKind& kind = session.KindOf(arguments, npcFile);
   const InputFile input = session.OpenInput(npcFile, kind.fileName);
   if (!kind.canSyncTitles)
-    throw FileFailure(npcFile, "заголовки из таблицы заполняются только в «npcname-e.dat».");
+    throw FileFailure(npcFile, Tr("заголовки из таблицы заполняются только в «npcname-e.dat»."));
   Grid grid;
   session.Load(input, kind, grid);
   const std::vector<CellChange> titles =
@@ -31,8 +32,8 @@ Command SyncTitlesCommand() {
   command.name = "sync-titles";
   command.synopsis = "NPCFILE SHEET OUT";
   command.summary =
-      "заполняет заголовки NPC из листа SHEET (как синхронизация в редакторе) и сохраняет в OUT";
-  command.details = "NPCFILE должен называться npcname-e.dat; сам он не меняется.\n";
+      TrNoop("заполняет заголовки NPC из листа SHEET (как синхронизация в редакторе) и сохраняет в OUT");
+  command.details = TrNoop("NPCFILE должен называться npcname-e.dat; сам он не меняется.\n");
   command.minFiles = command.maxFiles = 3;
   command.run = RunSyncTitles;
   return command;

@@ -8,6 +8,7 @@
 #include "exchange/po_translation.h"
 #include "failures.h"
 #include "shell/file_io.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -25,7 +26,7 @@ std::string LowerExtension(const std::string& path) {
 void ExpectKind(const Session& session, const Arguments& arguments, const FileKind& kind,
                 const std::string& file, const std::string& first) {
   if (&session.KindOf(arguments, file) != &kind)
-    throw FileFailure(file, "таблица другого вида, чем «" + first + "»; вид обеих задаёт --kind NAME.");
+    throw FileFailure(file, Tr("таблица другого вида, чем «{0}»; вид обеих задаёт --kind NAME.", first));
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ int RunTranslationImport(Session& session, const Arguments& arguments) {
   const std::string& poFile = arguments.files[0];
   const std::string& outFile = arguments.files[1];
   if (!arguments.Has("--into"))
-    throw UsageError("import: для перевода нужен ключ --into ORIGINAL — таблица, в которую он ляжет");
+    throw UsageError(Tr("import: для перевода нужен ключ --into ORIGINAL — таблица, в которую он ляжет"));
   const std::string original = arguments.Option("--into");
   const FileKind& kind = session.KindOf(arguments, original, outFile);
   session.ExpectInputFile(poFile);

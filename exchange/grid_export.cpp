@@ -5,19 +5,20 @@
 #include "exchange/formats/csv_sheet.h"
 #include "grid_export_source.h"
 #include "progress_texts.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
 void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
                 Progress& progress, std::vector<int> columnPixels, const std::string& sheetName) {
   ProgressScope shown(progress);
-  progress.SetProgressText(kWorking);
+  progress.SetProgressText(Tr(kWorking));
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
   GridSheetSource source(grid, lastColumn, progress, std::move(columnPixels));
   source.SetSheetName(sheetName);
   WriteWorkbook(path, format, source);
-  progress.SetProgressText(kWorking);
+  progress.SetProgressText(Tr(kWorking));
 }
 
 void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, const WorkbookFormat& format,

@@ -1,6 +1,7 @@
 #include "grid_import.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "exchange/formats/csv.h"
 #include "exchange/formats/csv_sheet.h"
@@ -8,19 +9,27 @@
 #include "sheet_messages.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+bool IsHeaderIn(UiLanguage language, const FileKind& kind, const std::vector<std::string>& cells) {
   bool titled = false;
   for (std::size_t c = 0; c < kind.columns.size(); ++c) {
-    const std::string& title = kind.columns[c].title;
+    const std::string title = TrIn(language, kind.columns[c].title);
     titled = titled || !title.empty();
     if (title != (c < cells.size() ? cells[c] : std::string())) return false;
   }
   return titled;
+}
+
+// A row of the kind's column titles, in either language.
+bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  for (const UiLanguage language : kUiLanguages)
+    if (IsHeaderIn(language, kind, cells)) return true;
+  return false;
 }
 
 // Whether the first count cells are empty.
@@ -48,8 +57,8 @@ void SheetImport::Add(const std::vector<std::string>& cells, std::size_t fileLin
 }
 
 std::string SheetImport::RowName(int sheetRow) const {
-  if (line_ == 0) return "Строка " + std::to_string(sheetRow);
-  return "Строка " + CsvLinePlace(line_, static_cast<std::size_t>(sheetRow));
+  if (line_ == 0) return Tr("Строка {0}", sheetRow);
+  return Tr("Строка {0}", CsvLinePlace(line_, static_cast<std::size_t>(sheetRow)));
 }
 
 void SheetImport::Add(const std::vector<std::string>& cells) {
@@ -57,9 +66,8 @@ void SheetImport::Add(const std::vector<std::string>& cells) {
   const std::size_t columns = kind_.columns.size();
   for (std::size_t c = columns; c < cells.size(); ++c)
     if (!cells[c].empty())
-      throw UserError(CellPlace(RowName(sheetRow), std::to_string(c + 1)) +
-                      ": ячейка правее последнего столбца таблицы «" + kind_.fileName + "» (их " +
-                      std::to_string(columns) + ").");
+      throw UserError(Tr("{0}: ячейка правее последнего столбца таблицы «{1}» (их {2}).",
+                         CellPlace(RowName(sheetRow), std::to_string(c + 1)), kind_.fileName, columns));
   // IsHeader and Put look at the kind's columns only.
   if (sheetRow == 1 && IsHeader(kind_, cells)) {
     header_ = true;
@@ -86,7 +94,8 @@ void SheetImport::RefuseEmptyRowsIfTheKindDoes() {
   empty.InsertRow(std::string(), 0);
   NoProgress quiet;
   try {
-    kind_.write(empty, quiet);
+    DiscardingSink nowhere;
+    kind_.write(empty, quiet, nowhere);
   } catch (const CellError& error) {
     throw UserError(DescribeCell(kind_, error, firstEmptyRow_));
   }
@@ -106,7 +115,8 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
 }
 
 int SheetImport::Finish() const {
-  if (grid_.RowCount() <= 1) throw UserError("Нечего импортировать: в листе нет ни одной строки таблицы.");
+  if (grid_.RowCount() <= 1)
+    throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
   return FirstSheetRow();
 }
 
@@ -116,17 +126,21 @@ int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
   return import.Finish();
 }
 
-std::string UnreadableFormatMessage() { return "читаются только таблицы " + FormatExtensionsText("и") + "."; }
+std::string UnreadableFormatMessage() {
+  return Tr("читаются только таблицы {0}.", FormatExtensionsText(Tr("и")));
+}
 
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const WorkbookFormat* format = FormatOfName(path);
   if (!format) throw UserError(UnreadableFormatMessage());
   // A cell right of the kind's columns is refused as the reader meets it.
-  SheetImport import(kind, grid);
+  std::optional<SheetImport> import;
+  import.emplace(kind, grid);
   ReadWorkbookRows(
       path, *format, KindShape(kind),
-      [&import](const std::vector<std::string>& cells, std::size_t line) { import.Add(cells, line); });
-  return import.Finish();
+      [&import](const std::vector<std::string>& cells, std::size_t line) { import->Add(cells, line); },
+      [&] { import.emplace(kind, grid); });
+  return import->Finish();
 }
 
 int ImportCsv(std::string_view bytes, const FileKind& kind, Grid& grid) {
@@ -141,7 +155,8 @@ void CheckImportedCells(const Grid& grid, const FileKind& kind, int firstSheetRo
   // Every cell the kind refuses is named, so that one import shows all there
   // is to mend in the sheet.
   const BadCells bad = FindBadCells(kind, grid, kBadCellsNamed);
-  if (!bad.cells.empty()) throw UserError(DescribeBadCells(kind, bad, "Таблица не изменена.", firstSheetRow));
+  if (!bad.cells.empty())
+    throw UserError(DescribeBadCells(kind, bad, Tr("Таблица не изменена."), firstSheetRow));
 }
 
 }  // namespace orvanel

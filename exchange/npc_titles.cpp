@@ -4,11 +4,13 @@
 #include <climits>
 #include <exception>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "progress_texts.h"
 #include "sheet_messages.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -16,8 +18,8 @@ namespace {
 
 const char kLevelMark[] = "Lvl:";
 constexpr std::size_t kNpcSheetColumns = 6;
-const char kReading[] = "Работаю.... Произвожу анализ файла Excel ";
-const char kSheetRowsDone[] = "Работаю....  Обработано записей в Excel файле: ";
+constexpr const char* kReading = TrNoop("Работаю.... Произвожу анализ файла Excel ");
+constexpr const char* kSheetRowsDone = TrNoop("Работаю....  Обработано записей в Excel файле: ");
 
 bool IsQuestMonsterPrefix(const std::string& prefix) {
   return prefix == "Quest Monster" || prefix == "Quest Monster " || prefix == " Quest Monster ";
@@ -95,7 +97,7 @@ class TitleRebuild {
 void ShowSheetRowsRead(std::size_t rows, Progress& progress) {
   for (std::size_t k = 1; k <= rows; ++k) {
     const int sheetRow = static_cast<int>(k);
-    progress.SetProgressText(kSheetRowsDone + std::to_string(sheetRow));
+    progress.SetProgressText(Tr(kSheetRowsDone) + std::to_string(sheetRow));
     progress.StepProgress(sheetRow);
   }
 }
@@ -131,16 +133,22 @@ SheetShape NpcSheetShape() {
 std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std::string& path,
                                                Progress& progress) {
   ProgressScope shown(progress);
-  progress.SetProgressText(kReading);
+  progress.SetProgressText(Tr(kReading));
   // The sheet's rows are taken as they are read and not kept: a sheet of
   // millions of lines costs no more than the table's titles.
-  TitleRebuild rebuild(grid);
+  std::optional<TitleRebuild> rebuild;
+  rebuild.emplace(grid);
   std::size_t sheetRows = 0;
   try {
-    ReadWorkbookRows(path, FormatOfNameOrFirst(path), NpcSheetShape(),
-                     [&](const std::vector<std::string>& cells, std::size_t) {
-                       rebuild.Apply(EntryOfSheetRow(cells, ++sheetRows));
-                     });
+    ReadWorkbookRows(
+        path, FormatOfNameOrFirst(path), NpcSheetShape(),
+        [&](const std::vector<std::string>& cells, std::size_t) {
+          rebuild->Apply(EntryOfSheetRow(cells, ++sheetRows));
+        },
+        [&] {
+          rebuild.emplace(grid);
+          sheetRows = 0;
+        });
   } catch (const UserError&) {
     throw;
   } catch (const std::exception& failure) {
@@ -149,11 +157,11 @@ std::vector<CellChange> SyncTitlesFromWorkbook(const CellTable& grid, const std:
   }
   shown.SetRange(0, static_cast<int>(std::min<std::size_t>(sheetRows, INT_MAX)));
   ShowSheetRowsRead(sheetRows, progress);
-  progress.SetProgressText(kWorking);
+  progress.SetProgressText(Tr(kWorking));
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  std::vector<CellChange> changes = rebuild.Changes(progress);
-  progress.SetProgressText(kWorking);
+  std::vector<CellChange> changes = rebuild->Changes(progress);
+  progress.SetProgressText(Tr(kWorking));
   return changes;
 }
 

@@ -13,6 +13,7 @@
 
 #include "shell/file_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -31,7 +32,7 @@ void Note(int severity, size_t lineno, const char* text) {
   if (severity == PO_SEVERITY_WARNING || !currentProblems) return;
   if (currentProblems->first.empty()) {
     std::string& first = currentProblems->first;
-    if (lineno != static_cast<size_t>(-1) && lineno != 0) first = "строка " + std::to_string(lineno) + ": ";
+    if (lineno != static_cast<size_t>(-1) && lineno != 0) first = Tr("строка {0}: ", lineno);
     first += text ? text : "";
     while (!first.empty() && (first.back() == '\n' || first.back() == ' ')) first.pop_back();
   }
@@ -139,8 +140,10 @@ void ExpectUtf8(const std::string& header) {
   if (charset == "utf-8" || charset == "utf8" || charset == "charset" || charset == "ascii" ||
       charset == "us-ascii")
     return;
-  throw UserError("PO-файл в кодировке " + charset +
-                  "; нужен UTF-8 (в редакторе переводов: сохранить в UTF-8, или msgconv --to-code=UTF-8).");
+  throw UserError(
+      Tr("PO-файл в кодировке {0}; нужен UTF-8 (в редакторе переводов: сохранить в UTF-8, или msgconv "
+         "--to-code=UTF-8).",
+         charset));
 }
 
 // Why writing at the end of path fails now, found by trying one more byte:
@@ -187,8 +190,8 @@ void WritePoFile(const PoCatalog& catalog, const std::string& path) {
     } catch (const UserError&) {
     }
     if (!whole)
-      throw UserError("не удалось записать PO-файл: " + DescribeFileError(WhyWritesFail(temporaryPath)) +
-                      ".");
+      throw UserError(
+          Tr("не удалось записать PO-файл: {0}.", DescribeFileError(WhyWritesFail(temporaryPath))));
   });
 }
 
@@ -210,7 +213,7 @@ void WritePoFileAt(const PoCatalog& catalog, const std::string& path) {
   ProblemScope scope(problems);
   if (!WriteWithHandler(file.get(), path.c_str(), problems)) {
     const std::string why = problems.first.empty() ? DescribeFileError(LastError()) : problems.first;
-    throw UserError("не удалось записать PO-файл: " + why + ".");
+    throw UserError(Tr("не удалось записать PO-файл: {0}.", why));
   }
 }
 
@@ -224,7 +227,7 @@ PoCatalog ReadPoFile(const std::string& path) {
   PoFile file(ReadWithHandler(path.c_str(), problems));
   if (!file || !problems.first.empty()) {
     const std::string why = problems.first.empty() ? DescribeFileError(LastError()) : problems.first;
-    throw UserError("не читается как PO-файл: " + why + ".");
+    throw UserError(Tr("не читается как PO-файл: {0}.", why));
   }
 
   PoCatalog catalog;

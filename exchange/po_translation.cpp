@@ -6,6 +6,7 @@
 
 #include "shell/user_error.h"
 #include "tables/table_records.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -44,8 +45,8 @@ std::string OtherCells(const FileKind& kind, const CellTable& table, const Table
       texts += (texts.empty() ? "" : ", ") + CommentText(text);
     }
     if (texts.empty()) continue;
-    const std::string& title = Title(kind, column);
-    lines += (title.empty() ? "столбец " + std::to_string(column + 1) : title) + ": " + texts + "\n";
+    const std::string title = Tr(Title(kind, column));
+    lines += (title.empty() ? Tr("столбец {0}", column + 1) : title) + ": " + texts + "\n";
   }
   return lines;
 }
@@ -92,11 +93,15 @@ std::string FirstForeignCharacter(const std::string& utf8) {
 }
 
 [[noreturn]] void RefuseTranslation(const PoEntry& entry) {
-  const std::string where = entry.line > 0 ? "строка " + std::to_string(entry.line) + " " : std::string();
+  const std::string where = entry.line > 0 ? Tr("строка {0} ", entry.line) : std::string();
   const std::string character = FirstForeignCharacter(entry.translation);
-  throw UserError(where + "(" + entry.context + "): в переводе есть " +
-                  (character.empty() ? std::string("знак") : "символ «" + character + "»") +
-                  ", которого нет в кодовой странице 1251; таблица не записана.");
+  throw UserError(
+      where + "(" + entry.context + "): " +
+      (character.empty()
+           ? Tr("в переводе есть знак, которого нет в кодовой странице 1251; таблица не записана.")
+           : Tr("в переводе есть символ «{0}», которого нет в кодовой странице 1251; таблица не "
+                "записана.",
+                character)));
 }
 
 }  // namespace
@@ -131,8 +136,8 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, bool 
 PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog) {
   const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
   if (!madeFrom.empty() && madeFrom != kind.fileName)
-    throw UserError("перевод сделан для таблицы «" + madeFrom + "», а не «" + kind.fileName +
-                    "»; таблица не записана.");
+    throw UserError(
+        Tr("перевод сделан для таблицы «{0}», а не «{1}»; таблица не записана.", madeFrom, kind.fileName));
   const auto cells = CellsByContext(kind, table);
   PoImport result;
   for (const PoEntry& entry : catalog.entries) {
@@ -160,9 +165,8 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
 }
 
 std::string DescribePoImport(const PoImportCounts& counts) {
-  return "переведено " + std::to_string(counts.applied) + ", неточных (fuzzy) " +
-         std::to_string(counts.fuzzy) + ", устарело " + std::to_string(counts.outdated) + ", нет в таблице " +
-         std::to_string(counts.missing) + ", без перевода " + std::to_string(counts.untranslated);
+  return Tr("переведено {0}, неточных (fuzzy) {1}, устарело {2}, нет в таблице {3}, без перевода {4}",
+            counts.applied, counts.fuzzy, counts.outdated, counts.missing, counts.untranslated);
 }
 
 }  // namespace orvanel

@@ -6,6 +6,7 @@
 #include "npc_titles.h"
 #include "progress_texts.h"
 #include "shell/file_io.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
@@ -19,7 +20,7 @@ std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, c
   try {
     return SyncTitlesFromWorkbook(grid, path, progress);
   } catch (const UserError& failure) {
-    throw SheetReadError(std::string(kSheetReadError) + "\n" + failure.what());
+    throw SheetReadError(std::string(Tr(kSheetReadError)) + "\n" + failure.what());
   }
 }
 
@@ -33,7 +34,7 @@ FileFilters WorkbookSheetCommands::Filters() const {
 void WorkbookSheetCommands::ImportTable(const std::string& path, const FileKind& kind, Grid& table,
                                         Progress& progress) {
   ProgressScope shown(progress);
-  progress.SetProgressText(kWorking);
+  progress.SetProgressText(Tr(kWorking));
   try {
     CheckImportedCells(table, kind, ImportSheet(path, kind, table));
   } catch (const UserError& failure) {

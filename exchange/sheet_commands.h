@@ -4,6 +4,7 @@
 // reads a whole table from one.
 
 #include "shell/Editor.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
@@ -23,6 +24,6 @@ class WorkbookSheetCommands final : public SheetCommands {
 };
 
 // The first line of the message for a sheet that cannot be read.
-inline const char kSheetReadError[] = "Ошибка считывания из Excel файла";
+inline constexpr const char* kSheetReadError = TrNoop("Ошибка считывания из Excel файла");
 
 }  // namespace orvanel

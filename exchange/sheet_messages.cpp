@@ -6,6 +6,7 @@
 
 #include "shell/table_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -44,24 +45,24 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   char32_t code = units.empty() ? 0xFFFD : units[0];
   if (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF)
     code = 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
-  if (code == 0xFFFD && character != "\xEF\xBF\xBD") return "— байты не в кодировке UTF-8";
+  if (code == 0xFFFD && character != "\xEF\xBF\xBD") return Tr("— байты не в кодировке UTF-8");
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
   if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::string(number);
-  return "«" + std::string(character) + "» (" + number + ")";
+  return Tr("«{0}» ({1})", character, number);
 }
 
 std::string Cp1251LacksMessage(const std::string& row, const std::string& column, std::string_view utf8) {
-  return CellPlace(row, column) + ": текст содержит символ " + CharacterCp1251Lacks(utf8) +
-         ", которого нет в кодировке cp1251.";
+  return Tr("{0}: текст содержит символ {1}, которого нет в кодировке cp1251.", CellPlace(row, column),
+            CharacterCp1251Lacks(utf8));
 }
 
 std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8) {
-  return Cp1251LacksMessage("Строка " + std::to_string(sheetRow), column, utf8);
+  return Cp1251LacksMessage(Tr("Строка {0}", sheetRow), column, utf8);
 }
 
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow) {
-  return DescribeCell(kind, error, firstSheetRow) + " Файл не записан.";
+  return DescribeCell(kind, error, firstSheetRow) + " " + Tr("Файл не записан.");
 }
 
 }  // namespace orvanel

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "music_player.h"
+#include "shown_text.h"
 #include "ui_font.h"
 
 // Registers the program's resources (icon and music). A static library's
@@ -31,48 +32,50 @@ namespace {
 const char* const kHelpLines[] = {
     "       ",
     "",
-    "предназначена для более удобного изменения цветов чата, меню и т.д. игры Orvanel II C3 и, при желании, "
-    "их перевода и редактирования. ",
-    "Перед применением данного редактора dat файл следует расскриптовать (если он уже не расскриптован) с "
-    "помощью утилиты ",
+    TrNoop("предназначена для более удобного изменения цветов чата, меню и т.д. игры Orvanel II C3 и, при "
+           "желании, "
+           "их перевода и редактирования. "),
+    TrNoop("Перед применением данного редактора dat файл следует расскриптовать (если он уже не "
+           "расскриптован) с "
+           "помощью утилиты "),
     "",
-    "Н: dat-tool -d sysstring-e.dat",
-    " и переименовать полученный файл dec_sysstring-e.dat в sysstring-e.dat",
+    TrNoop("Н: dat-tool -d sysstring-e.dat"),
+    TrNoop(" и переименовать полученный файл dec_sysstring-e.dat в sysstring-e.dat"),
     "",
-    " После изменений незабудьте закриптовать обратно ))",
-    "Н: dat-tool -e sysstring-e.dat",
+    TrNoop(" После изменений незабудьте закриптовать обратно ))"),
+    TrNoop("Н: dat-tool -e sysstring-e.dat"),
     "",
     "-=HELP=-",
-    "Меню Файл",
-    "Выбрать цвет",
+    TrNoop("Меню Файл"),
+    TrNoop("Выбрать цвет"),
     "---------------------------------------------------",
-    " - вы выделяете",
-    "строку в которой хотите поменять",
-    "цвет и выбираете эту опцию. Выделять саму ячейку необязательно.",
+    TrNoop(" - вы выделяете"),
+    TrNoop("строку в которой хотите поменять"),
+    TrNoop("цвет и выбираете эту опцию. Выделять саму ячейку необязательно."),
     "",
-    "Добавить строку",
+    TrNoop("Добавить строку"),
     "---------------------------------------------------",
-    " - работает только для файла  obscene-e.dat",
+    TrNoop(" - работает только для файла  obscene-e.dat"),
     "",
-    "Экспорт в Excel",
+    TrNoop("Экспорт в Excel"),
     "---------------------------------------------------",
-    " - экспорт открытого файла в Excel",
+    TrNoop(" - экспорт открытого файла в Excel"),
     "",
-    "Синхронизировать с Excel",
+    TrNoop("Синхронизировать с Excel"),
     "---------------------------------------------------",
-    " - работает только для файла obscene-e.dat",
-    " структура excel файла  должна быть ",
-    " такой:",
-    "имя     ур-нь агрессия   HP  Quest       ",
-    "Gremlin     1   agressive  х2  Quest Monster",
+    TrNoop(" - работает только для файла obscene-e.dat"),
+    TrNoop(" структура excel файла  должна быть "),
+    TrNoop(" такой:"),
+    TrNoop("имя     ур-нь агрессия   HP  Quest       "),
+    TrNoop("Gremlin     1   agressive  х2  Quest Monster"),
     "",
-    "! внимание файл заполняется со 2й строки",
+    TrNoop("! внимание файл заполняется со 2й строки"),
     "",
     "",
     "",
-    "Команда Orvanel Dat Editor",
+    TrNoop("Команда Orvanel Dat Editor"),
     "",
-    "разработано для сервера",
+    TrNoop("разработано для сервера"),
     "https://orvanel.example/",
 };
 // NOLINTEND(bugprone-suspicious-missing-comma)
@@ -180,7 +183,7 @@ const char* const kIconResource = ":/MAINICON";
 
 QString AboutHelpText() {
   QStringList lines;
-  for (const char* line : kHelpLines) lines << QString::fromUtf8(line);
+  for (const char* line : kHelpLines) lines << Shown(line);
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -195,13 +198,13 @@ void ShowAboutBox(QWidget* mainWindow) {
   // window while open.
   AboutWindow box;
   box.setObjectName(QStringLiteral("AboutWindow"));
-  box.setWindowTitle(QStringLiteral("О программе"));
+  box.setWindowTitle(Shown("О программе"));
   box.setWindowIcon(ProgramIcon());
   box.setWindowModality(Qt::ApplicationModal);
   if (mainWindow) box.move(mainWindow->frameGeometry().topLeft() + kOffsetFromMainWindow);
 
   AddHelpText(box);
-  auto* ok = new QPushButton(QStringLiteral("ОК"), &box);
+  auto* ok = new QPushButton(Shown("ОК"), &box);
   ok->setGeometry(60, 275, 90, 20);
   ok->setFont(UiFont());
   ok->setAutoDefault(false);

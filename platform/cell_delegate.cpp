@@ -6,6 +6,7 @@
 #include <QValidator>
 
 #include "qt_cp1251.h"
+#include "shown_text.h"
 #include "tables/cell_table.h"
 #include "tables/unicode.h"
 #include "ui_font.h"
@@ -21,8 +22,7 @@ class Cp1251Validator final : public QValidator {
   State validate(QString& input, int&) const override {
     if (QStringToCp1251(input)) return Acceptable;
     QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
-                       QStringLiteral("Этого символа нет в кодировке cp1251: таблица не может его хранить."),
-                       box_);
+                       Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."), box_);
     return Invalid;
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "qt_cp1251.h"
+#include "shown_text.h"
 
 namespace orvanel {
 
@@ -50,11 +51,10 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
       if (removed) return RemovedTextColour();
       return {};
     case Qt::ToolTipRole:
-      if (removed) return QStringLiteral("Только в другом файле");
-      if (row.mark == ComparedRow::Mark::Added) return QStringLiteral("Нет в другом файле");
+      if (removed) return Shown("Только в другом файле");
+      if (row.mark == ComparedRow::Mark::Added) return Shown("Нет в другом файле");
       if (IsChangedCell(row, index.column()))
-        return QStringLiteral("В другом файле: ") +
-               Cp1251ToQString(other_->CellRef(index.column(), row.otherRow));
+        return Shown("В другом файле: ") + Cp1251ToQString(other_->CellRef(index.column(), row.otherRow));
       return {};
     default:
       return {};
@@ -65,7 +65,7 @@ QVariant CompareModel::headerData(int section, Qt::Orientation orientation, int 
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal) {
     if (section < 0 || section >= columnCount()) return {};
-    return QString::fromStdString(kind_.columns[static_cast<std::size_t>(section)].title);
+    return QString::fromStdString(Tr(kind_.columns[static_cast<std::size_t>(section)].title));
   }
   if (section < 0 || section >= rowCount()) return {};
   const ComparedRow& row = comparison_.Rows()[static_cast<std::size_t>(section)];
@@ -120,20 +120,16 @@ bool CompareView::StepToDifference(bool backwards) {
 QString CompareView::StatusText() const {
   if (!model_) return {};
   const TableComparison& comparison = model_->comparison();
-  QString text = QStringLiteral("Сравнение с «%1»: добавлено %2, удалено %3, изменено %4")
-                     .arg(QString::fromStdString(otherName_))
-                     .arg(comparison.Added())
-                     .arg(comparison.Removed())
-                     .arg(comparison.Changed());
+  QString text = Shown("Сравнение с «{0}»: добавлено {1}, удалено {2}, изменено {3}", otherName_,
+                       comparison.Added(), comparison.Removed(), comparison.Changed());
   const int shown = CurrentShownRow();
   if (shown >= 0 && comparison.Rows()[static_cast<std::size_t>(shown)].mark != ComparedRow::Mark::Same) {
     int number = 0;
     for (int row = 0; row <= shown; ++row)
       if (comparison.Rows()[static_cast<std::size_t>(row)].mark != ComparedRow::Mark::Same) ++number;
-    text += QStringLiteral(" (различие %1 из %2)").arg(number).arg(comparison.Differences());
+    text += Shown(" (различие {0} из {1})", number, comparison.Differences());
   }
-  if (comparison.Differences() == 0)
-    text = QStringLiteral("Сравнение с «%1»: различий нет").arg(QString::fromStdString(otherName_));
+  if (comparison.Differences() == 0) text = Shown("Сравнение с «{0}»: различий нет", otherName_);
   return text;
 }
 

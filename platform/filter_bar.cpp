@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shown_text.h"
 #include "tables/cell_table.h"
 #include "ui_font.h"
 
@@ -13,12 +14,11 @@ namespace orvanel {
 FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 2);
-  auto* label = new QLabel(QStringLiteral("Фильтр"), this);
+  auto* label = new QLabel(Shown("Фильтр"), this);
   label->setFont(UiFont());
   label->setBuddy(box_);
   box_->setFont(UiFont());
   box_->setMaxLength(kMaxTypedCellChars);
-  box_->setClearButtonEnabled(true);
   box_->installEventFilter(this);
   layout->addWidget(label);
   layout->addWidget(box_, 1);
@@ -27,6 +27,9 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this
 }
 
 void FilterBar::Activate() {
+  // The clear button's icon is looked up in the icon themes: at the first
+  // use of the bar, not at every start of the editor.
+  box_->setClearButtonEnabled(true);
   show();
   box_->setFocus(Qt::ShortcutFocusReason);
   box_->selectAll();

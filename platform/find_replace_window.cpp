@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shown_text.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -18,22 +19,22 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
       editor_(editor),
       findBox_(new QLineEdit(this)),
       replaceBox_(new QLineEdit(this)),
-      matchCase_(new QCheckBox(QStringLiteral("Учитывать регистр"), this)),
-      allColumns_(new QCheckBox(QStringLiteral("Все столбцы"), this)),
-      up_(new QRadioButton(QStringLiteral("Вверх"), this)),
-      down_(new QRadioButton(QStringLiteral("Вниз"), this)),
-      findNext_(new QPushButton(QStringLiteral("Найти далее"), this)),
-      replace_(new QPushButton(QStringLiteral("Заменить"), this)),
-      replaceAll_(new QPushButton(QStringLiteral("Заменить все"), this)),
+      matchCase_(new QCheckBox(Shown("Учитывать регистр"), this)),
+      allColumns_(new QCheckBox(Shown("Все столбцы"), this)),
+      up_(new QRadioButton(Shown("Вверх"), this)),
+      down_(new QRadioButton(Shown("Вниз"), this)),
+      findNext_(new QPushButton(Shown("Найти далее"), this)),
+      replace_(new QPushButton(Shown("Заменить"), this)),
+      replaceAll_(new QPushButton(Shown("Заменить все"), this)),
       status_(new QLabel(this)) {
-  setWindowTitle(QStringLiteral("Найти и заменить"));
+  setWindowTitle(Shown("Найти и заменить"));
   setFont(UiFont());
   for (QLineEdit* box : {findBox_, replaceBox_}) box->setMaxLength(kMaxTypedCellChars);
   down_->setChecked(true);
 
   auto* fields = new QFormLayout;
-  fields->addRow(QStringLiteral("Найти:"), findBox_);
-  fields->addRow(QStringLiteral("Заменить на:"), replaceBox_);
+  fields->addRow(Shown("Найти:"), findBox_);
+  fields->addRow(Shown("Заменить на:"), replaceBox_);
   auto* options = new QHBoxLayout;
   for (QWidget* option : std::initializer_list<QWidget*>{matchCase_, allColumns_, up_, down_})
     options->addWidget(option);

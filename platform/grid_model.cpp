@@ -7,6 +7,7 @@
 
 #include "qt_cp1251.h"
 #include "shell/grid_commands.h"
+#include "shown_text.h"
 #include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
@@ -55,7 +56,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const std::string problem = problem_(index.column(), index.row());
     if (problem.empty()) return {};
     if (role == Qt::BackgroundRole) return QColor(0xFF, 0xC8, 0xC8);
-    return QStringLiteral("Не сохранится: %1").arg(QString::fromStdString(problem));
+    return Shown("Не сохранится: {0}", problem);
   }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
@@ -65,7 +66,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   if (section < 0 || section >= grid_.ColumnCount()) return {};
-  return QString::fromStdString(grid_.Column(section).title);
+  return QString::fromStdString(Tr(grid_.Column(section).title));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

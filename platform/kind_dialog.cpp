@@ -9,15 +9,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shown_text.h"
+
 namespace orvanel {
 
 KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& kindNames, QWidget* parent,
                        const std::vector<bool>& fits, int preselected)
     : QDialog(parent), list_(new QListWidget(this)), warning_(new QLabel(this)) {
-  setWindowTitle(QStringLiteral("Вид таблицы"));
+  setWindowTitle(Shown("Вид таблицы"));
   auto* layout = new QVBoxLayout(this);
-  auto* label =
-      new QLabel(QStringLiteral("Какая это таблица — «%1»? Прочитать файл как:").arg(fileName), this);
+  auto* label = new QLabel(Shown("Какая это таблица — «{0}»? Прочитать файл как:", fileName), this);
   label->setWordWrap(true);
   layout->addWidget(label);
   const QIcon fitting = style()->standardIcon(QStyle::SP_DialogApplyButton);
@@ -29,7 +30,7 @@ KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& 
     item->setData(Qt::UserRole, fitsFile);
     if (fitsFile) {
       item->setIcon(fitting);
-      item->setToolTip(QStringLiteral("Файл читается как таблица этого вида без расхождений"));
+      item->setToolTip(Shown("Файл читается как таблица этого вида без расхождений"));
     }
   }
   layout->addWidget(list_);
@@ -40,10 +41,10 @@ KindDialog::KindDialog(const QString& fileName, const std::vector<std::string>& 
   const bool anyFits = std::find(fits.begin(), fits.end(), true) != fits.end();
   auto warn = [this, fitsKnown, anyFits](int row) {
     const QListWidgetItem* item = list_->item(row);
-    warning_->setText(
-        anyFits ? QStringLiteral("Файл не похож на таблицу «%1»: прочитанное окажется бессмыслицей.")
-                      .arg(item ? item->text() : QString())
-                : QStringLiteral("Файл не похож ни на одну таблицу: прочитанное окажется бессмыслицей."));
+    warning_->setText(anyFits
+                          ? Shown("Файл не похож на таблицу «{0}»: прочитанное окажется бессмыслицей.",
+                                  item ? item->text() : QString())
+                          : Shown("Файл не похож ни на одну таблицу: прочитанное окажется бессмыслицей."));
     warning_->setVisible(fitsKnown && item && !item->data(Qt::UserRole).toBool());
   };
   connect(list_, &QListWidget::currentRowChanged, this, warn);

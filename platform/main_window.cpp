@@ -23,9 +23,11 @@
 #include "grid_model.h"
 #include "grid_view.h"
 #include "kind_dialog.h"
+#include "language_menu.h"
 #include "progress_window.h"
 #include "search_window.h"
 #include "settings.h"
+#include "shown_text.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -150,43 +152,49 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId)
 }
 
 void MainWindow::BuildMenu() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-  AddCommand(file, QStringLiteral("Создать…"), kNewTableCommand)->setShortcut(QKeySequence::New);
-  AddCommand(file, QStringLiteral("Открыть"), kOpenCommand);
-  AddCommand(file, QStringLiteral("Сохранить"), kSaveCommand);
-  recentMenu_ = file->addMenu(QStringLiteral("Последние файлы"));
+  QMenu* file = menuBar()->addMenu(Shown("Файл"));
+  AddCommand(file, Shown("Создать…"), kNewTableCommand)->setShortcut(QKeySequence::New);
+  AddCommand(file, Shown("Открыть"), kOpenCommand);
+  AddCommand(file, Shown("Сохранить"), kSaveCommand);
+  recentMenu_ = file->addMenu(Shown("Последние файлы"));
   recentMenu_->menuAction()->setData(kRecentFilesMenu);
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
-  AddCommand(file, QStringLiteral("Выбрать цвет"), kChooseColourCommand);
-  AddCommand(file, QStringLiteral("Добавить строку"), kAddRowCommand);
-  AddCommand(file, QStringLiteral("Экспортировать в  Excel"), kExportCommand);
-  AddCommand(file, QStringLiteral("Синхронизировать c Excel"), kSyncTitlesCommand);
-  AddCommand(file, QStringLiteral("Импортировать из Excel"), kImportCommand);
-  AddCommand(file, QStringLiteral("Экспортировать для перевода (PO)…"), kExportTranslationCommand);
-  AddCommand(file, QStringLiteral("Импортировать перевод (PO)…"), kImportTranslationCommand);
-  AddCommand(file, QStringLiteral("Сравнить с файлом…"), kCompareCommand);
-  AddCommand(file, QStringLiteral("Следующее различие"), kNextDifferenceCommand)->setShortcut(Qt::Key_F7);
-  AddCommand(file, QStringLiteral("Предыдущее различие"), kPreviousDifferenceCommand)
+  AddCommand(file, Shown("Выбрать цвет"), kChooseColourCommand);
+  AddCommand(file, Shown("Добавить строку"), kAddRowCommand);
+  AddCommand(file, Shown("Экспортировать в  Excel"), kExportCommand);
+  AddCommand(file, Shown("Синхронизировать c Excel"), kSyncTitlesCommand);
+  AddCommand(file, Shown("Импортировать из Excel"), kImportCommand);
+  AddCommand(file, Shown("Экспортировать для перевода (PO)…"), kExportTranslationCommand);
+  AddCommand(file, Shown("Импортировать перевод (PO)…"), kImportTranslationCommand);
+  AddCommand(file, Shown("Сравнить с файлом…"), kCompareCommand);
+  AddCommand(file, Shown("Следующее различие"), kNextDifferenceCommand)->setShortcut(Qt::Key_F7);
+  AddCommand(file, Shown("Предыдущее различие"), kPreviousDifferenceCommand)
       ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
-  AddCommand(file, QStringLiteral("Закончить сравнение"), kEndCompareCommand);
-  AddCommand(file, QStringLiteral("Выход"), kExitCommand);
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-  const std::pair<const char*, int> editItems[] = {{"Отменить", kUndoCommand},
-                                                   {"Повторить", kRedoCommand},
-                                                   {"Вырезать", kCutCommand},
-                                                   {"Копировать", kCopyCommand},
-                                                   {"Вставить", kPasteCommand},
-                                                   {"Очистить", kClearCommand},
-                                                   {"Вставить строку", kInsertRowCommand},
-                                                   {"Удалить строки", kDeleteRowsCommand},
-                                                   {"Цвет выделенных строк…", kColourSelectionCommand},
-                                                   {"Перейти к строке…", kGoToRowCommand}};
-  for (const auto& [text, id] : editItems) AddCommand(edit, QString::fromUtf8(text), id);
-  QMenu* search = menuBar()->addMenu(QStringLiteral("Поиск"));
-  AddCommand(search, QStringLiteral("Найти"), kFindCommand);
-  AddCommand(search, QStringLiteral("Найти далее"), kFindNextCommand);
-  AddCommand(search, QStringLiteral("Найти и заменить"), kFindReplaceCommand);
-  AddCommand(search, QStringLiteral("Фильтр"), kFilterCommand);
+  AddCommand(file, Shown("Закончить сравнение"), kEndCompareCommand);
+  AddCommand(file, Shown("Выход"), kExitCommand);
+  QMenu* edit = menuBar()->addMenu(Shown("Правка"));
+  const std::pair<const char*, int> editItems[] = {
+      {TrNoop("Отменить"), kUndoCommand},
+      {TrNoop("Повторить"), kRedoCommand},
+      {TrNoop("Вырезать"), kCutCommand},
+      {TrNoop("Копировать"), kCopyCommand},
+      {TrNoop("Вставить"), kPasteCommand},
+      {TrNoop("Очистить"), kClearCommand},
+      {TrNoop("Вставить строку"), kInsertRowCommand},
+      {TrNoop("Удалить строки"), kDeleteRowsCommand},
+      {TrNoop("Цвет выделенных строк…"), kColourSelectionCommand},
+      {TrNoop("Перейти к строке…"), kGoToRowCommand}};
+  for (const auto& [text, id] : editItems) AddCommand(edit, Shown(text), id);
+  // The language of the menus and messages, chosen for the next start.
+  edit->addSeparator()->setData(kLanguageMenu);
+  QMenu* language = edit->addMenu(Shown("Язык"));
+  language->menuAction()->setData(kLanguageMenu);
+  FillLanguageMenu(language, this);
+  QMenu* search = menuBar()->addMenu(Shown("Поиск"));
+  AddCommand(search, Shown("Найти"), kFindCommand);
+  AddCommand(search, Shown("Найти далее"), kFindNextCommand);
+  AddCommand(search, Shown("Найти и заменить"), kFindReplaceCommand);
+  AddCommand(search, Shown("Фильтр"), kFilterCommand);
   // The new items show their keys; the old ones keep their bare texts and
   // get theirs from window-wide shortcuts.
   const std::pair<int, QList<QKeySequence>> shown[] = {
@@ -215,8 +223,8 @@ void MainWindow::BuildMenu() {
   addAction(quickSave);
   connect(quickSave, &QAction::triggered, this, [this] { editor_->Dispatch(kQuickSaveCommand); });
   actions_[kQuickSaveCommand] = quickSave;
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
-  AddCommand(help, QStringLiteral("О программе"), kAboutCommand);
+  QMenu* help = menuBar()->addMenu(Shown("Справка"));
+  AddCommand(help, Shown("О программе"), kAboutCommand);
   // F10 opens the first menu, as on the platforms the game runs on.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(menuKey, &QShortcut::activated, this,
@@ -232,7 +240,7 @@ void MainWindow::AddShortcut(const QKeySequence& keys, int commandId) {
 void MainWindow::FillRecentMenu() {
   recentMenu_->clear();
   const QStringList files = settings::RecentFiles();
-  if (files.isEmpty()) recentMenu_->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+  if (files.isEmpty()) recentMenu_->addAction(Shown("(нет)"))->setEnabled(false);
   for (const QString& path : files) {
     // Shown with the system's own separators (backslashes on Windows).
     QAction* item = recentMenu_->addAction(QDir::toNativeSeparators(path));
@@ -245,9 +253,8 @@ void MainWindow::FillRecentMenu() {
 void MainWindow::OpenRecent(const QString& path) {
   if (!QFileInfo::exists(path)) {
     settings::RemoveRecentFile(path);
-    ShowMessage(
-        QStringLiteral("Файла «%1» больше нет; он убран из последних файлов.").arg(path).toStdString(),
-        MessageKind::Information);
+    ShowMessage(Tr("Файла «{0}» больше нет; он убран из последних файлов.", path.toStdString()),
+                MessageKind::Information);
     return;
   }
   editor_->OpenFile(path.toStdString());
@@ -263,7 +270,7 @@ void MainWindow::SetCommandEnabled(int commandId, bool enabled) {
 void MainWindow::ShowMessage(const std::string& utf8, MessageKind kind) {
   const QString text = QString::fromStdString(utf8);
   if (kind == MessageKind::ReadError)
-    QMessageBox::critical(view_, QStringLiteral("Ошибка"), text);
+    QMessageBox::critical(view_, Shown("Ошибка"), text);
   else if (kind == MessageKind::Error)
     QMessageBox::warning(this, QString::fromUtf8(kProgramTitle), text);
   else
@@ -272,10 +279,10 @@ void MainWindow::ShowMessage(const std::string& utf8, MessageKind kind) {
 
 SaveChangesAnswer MainWindow::AskToSaveChanges() {
   QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle),
-                  QStringLiteral("Таблица изменена. Сохранить изменения?"), QMessageBox::NoButton, this);
-  QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-  box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+                  Shown("Таблица изменена. Сохранить изменения?"), QMessageBox::NoButton, this);
+  QPushButton* save = box.addButton(Shown("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(Shown("Не сохранять"), QMessageBox::DestructiveRole);
+  box.addButton(Shown("Отмена"), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.exec();
   if (box.clickedButton() == save) return SaveChangesAnswer::Save;
@@ -284,10 +291,8 @@ SaveChangesAnswer MainWindow::AskToSaveChanges() {
 }
 
 bool MainWindow::ConfirmReplace(const std::string& path) {
-  return QMessageBox::question(
-             this, QString::fromUtf8(kProgramTitle),
-             QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QString::fromStdString(path))) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(this, QString::fromUtf8(kProgramTitle),
+                               Shown("Файл «{0}» уже существует. Заменить его?", path)) == QMessageBox::Yes;
 }
 
 void MainWindow::CommitPendingEdit() { delegate_->CommitOpenEditor(); }
@@ -308,9 +313,9 @@ std::optional<std::string> MainWindow::ChooseKind(const std::string& fileName,
 }
 
 bool MainWindow::ConfirmSaveDespite(const std::string& notice) {
-  return QMessageBox::question(this, QString::fromUtf8(kProgramTitle),
-                               QString::fromStdString(notice) +
-                                   QStringLiteral("\n\nСохранить таблицу так, как она прочитана?")) ==
+  return QMessageBox::question(
+             this, QString::fromUtf8(kProgramTitle),
+             QString::fromStdString(notice) + Shown("\n\nСохранить таблицу так, как она прочитана?")) ==
          QMessageBox::Yes;
 }
 

@@ -25,6 +25,7 @@
 #include "grid_model.h"
 #include "main_window.h"
 #include "settings.h"
+#include "shown_text.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -123,8 +124,8 @@ std::optional<std::string> MainWindow::ChooseNewKind(const std::vector<std::stri
   QStringList names;
   for (const std::string& name : kindNames) names << QString::fromStdString(name);
   bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, QStringLiteral("Создать"),
-                                               QStringLiteral("Какая таблица нужна?"), names, 0, false, &ok);
+  const QString chosen =
+      QInputDialog::getItem(this, Shown("Создать"), Shown("Какая таблица нужна?"), names, 0, false, &ok);
   if (!ok || chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
 }
@@ -171,7 +172,7 @@ void MainWindow::SortByHeader(int column) {
 void MainWindow::TableLaidOut() {
   sortColumn_ = -1;
   view_->horizontalHeader()->setSortIndicatorShown(false);
-  filter_->sort(-1);
+  if (filter_->sortColumn() != -1) filter_->sort(-1);  // a sort to undo costs a pass over the rows
   filter_->SetFilterText(filterBar_->box()->text());
   const FileKind* kind = editor_ ? editor_->CurrentKind() : nullptr;
   model_->SetEditable(editor_ && editor_->IsEditable(), kind && kind->canAddRow);
@@ -249,28 +250,25 @@ void MainWindow::UpdateStatus() {
     return;
   }
   const int records = std::max(grid_.RowCount() - 1, 0);
-  QString text = QStringLiteral("Строк: %1").arg(records);
-  if (filter_->IsFiltering())
-    text += QStringLiteral("   показано: %1").arg(std::max(filter_->rowCount() - 1, 0));
+  QString text = Shown("Строк: {0}", records);
+  if (filter_->IsFiltering()) text += Shown("   показано: {0}", std::max(filter_->rowCount() - 1, 0));
   const CellPos current = CurrentCell();
   if (current.row >= 0) {
-    const QString title = QString::fromStdString(grid_.Column(current.column).title);
-    text +=
-        QStringLiteral("   строка %1, столбец %2")
-            .arg(current.row + 1)
-            .arg(title.isEmpty() ? QString::number(current.column + 1) : QStringLiteral("«%1»").arg(title));
+    const QString title = QString::fromStdString(Tr(grid_.Column(current.column).title));
+    text += Shown("   строка {0}, столбец {1}", current.row + 1,
+                  title.isEmpty() ? QString::number(current.column + 1) : Shown("«{0}»", title));
   }
   const std::string problem =
       current.row >= 0 ? editor_->CellProblem(current.column, current.row) : std::string();
-  if (!problem.empty()) text += QStringLiteral("   не сохранится: %1").arg(QString::fromStdString(problem));
+  if (!problem.empty()) text += Shown("   не сохранится: {0}", problem);
   // Counted by ranges: a whole table selected holds a million indexes.
   qsizetype selected = 0;
   for (const QItemSelectionRange& range : view_->selectionModel()->selection())
     selected += static_cast<qsizetype>(range.width()) * range.height();
-  if (selected > 1) text += QStringLiteral("   выделено ячеек: %1").arg(selected);
+  if (selected > 1) text += Shown("   выделено ячеек: {0}", selected);
   if (sortColumn_ >= 0)
-    text += sortOrder_ == Qt::AscendingOrder ? QStringLiteral("   сортировка по возрастанию")
-                                             : QStringLiteral("   сортировка по убыванию");
+    text += sortOrder_ == Qt::AscendingOrder ? Shown("   сортировка по возрастанию")
+                                             : Shown("   сортировка по убыванию");
   statusText_->setText(text);
 }
 

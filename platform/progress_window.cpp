@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QProgressBar>
 
+#include "shown_text.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -16,8 +17,8 @@ ProgressWindow::ProgressWindow(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow),
       bar_(new QProgressBar(this)),
-      label_(new QLabel(QStringLiteral("Работаю..."), this)) {
-  setWindowTitle(QStringLiteral("Работаю..."));
+      label_(new QLabel(Shown("Работаю..."), this)) {
+  setWindowTitle(Shown("Работаю..."));
   setFixedSize(348, 52);
   bar_->setGeometry(12, 23, 320, 16);
   bar_->setTextVisible(false);

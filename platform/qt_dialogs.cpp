@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "settings.h"
+#include "shown_text.h"
 
 namespace orvanel {
 namespace {
@@ -16,7 +17,7 @@ QString QtFilter(const FileFilter& filter) {
   QStringList patterns;
   for (const QString& p : QString::fromStdString(filter.patterns).split(';', Qt::SkipEmptyParts))
     patterns << p.trimmed();
-  return QString::fromStdString(filter.description) + " (" + patterns.join(' ') + ")";
+  return QString::fromStdString(Tr(filter.description)) + " (" + patterns.join(' ') + ")";
 }
 
 // The entries one after the other, as Qt lists them.
@@ -45,8 +46,8 @@ void RememberFolderOf(const QString& path) { settings::SetLastFolder(QFileInfo(p
 }  // namespace
 
 std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const FileFilters& filters) {
-  const QString path = QFileDialog::getOpenFileName(Owner(owner), QString::fromUtf8(kOpenDialogTitle),
-                                                    StartFolder(), QtFilters(filters));
+  const QString path =
+      QFileDialog::getOpenFileName(Owner(owner), Shown(kOpenDialogTitle), StartFolder(), QtFilters(filters));
   if (path.isEmpty()) return std::nullopt;
   RememberFolderOf(path);
   return path.toStdString();
@@ -59,10 +60,9 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const Fi
   const QString start = folder.isEmpty() ? suggested : QDir(folder).filePath(suggested);
   QString path;
   if (filters.entries.size() == 1) {
-    path = QFileDialog::getSaveFileName(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start,
-                                        QtFilters(filters));
+    path = QFileDialog::getSaveFileName(Owner(owner), Shown(kSaveDialogTitle), start, QtFilters(filters));
   } else {
-    QFileDialog dialog(Owner(owner), QString::fromUtf8(kSaveDialogTitle), start, QtFilters(filters));
+    QFileDialog dialog(Owner(owner), Shown(kSaveDialogTitle), start, QtFilters(filters));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without an extension takes the chosen filter's, before
     // the dialog asks about replacing an existing file.
@@ -80,7 +80,7 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const Fi
 std::optional<std::uint32_t> QtDialogs::ChooseColour(std::uint32_t initial) {
   const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
                      static_cast<int>((initial >> 16) & 0xFF));
-  const QColor chosen = QColorDialog::getColor(start, mainWindow_, QStringLiteral("Цвет"));
+  const QColor chosen = QColorDialog::getColor(start, mainWindow_, Shown("Цвет"));
   if (!chosen.isValid()) return std::nullopt;
   return static_cast<std::uint32_t>(chosen.red()) | static_cast<std::uint32_t>(chosen.green()) << 8 |
          static_cast<std::uint32_t>(chosen.blue()) << 16;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shown_text.h"
 #include "tables/cell_table.h"
 #include "ui_font.h"
 
@@ -11,8 +12,8 @@ namespace orvanel {
 SearchWindow::SearchWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       searchBox_(new QLineEdit(this)),
-      findButton_(new QPushButton(QStringLiteral("Найти"), this)) {
-  setWindowTitle(QStringLiteral("Поиск"));
+      findButton_(new QPushButton(Shown("Найти"), this)) {
+  setWindowTitle(Shown("Поиск"));
   setFixedSize(317, 88);
   searchBox_->setGeometry(13, 10, 284, 21);
   searchBox_->setMaxLength(kMaxTypedCellChars);

@@ -59,6 +59,15 @@ void RemoveRecentFile(const QString& path) {
   Store().setValue(kRecentKey, files);
 }
 
+QString Language() { return Store().value(QStringLiteral("ui/language")).toString(); }
+
+void SetLanguage(const QString& code) {
+  if (code.isEmpty())
+    Store().remove(QStringLiteral("ui/language"));
+  else
+    Store().setValue(QStringLiteral("ui/language"), code);
+}
+
 void ForgetAll() { Store().clear(); }
 
 }  // namespace orvanel::settings

@@ -1,7 +1,7 @@
 #pragma once
 // What the editor remembers between runs (QSettings in the user's
 // configuration): column widths per table kind, the window's size and the
-// folder of the last chosen file.
+// folder of the last chosen file, the recent files and the language.
 
 #include <QSize>
 #include <QString>
@@ -21,6 +21,10 @@ QStringList RecentFiles();
 // Puts path first among the recent files.
 void AddRecentFile(const QString& path);
 void RemoveRecentFile(const QString& path);
+// The language chosen in the "Язык" menu: "ru", "en", or empty for the
+// system's.
+QString Language();
+void SetLanguage(const QString& code);
 // Forgets all of it.
 void ForgetAll();
 

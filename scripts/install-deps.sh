@@ -9,13 +9,14 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
   libexpat1-dev  # streaming XML reader for the parts of .xlsx workbooks
   libgettextpo-dev  # reads and writes the PO files translators work in
   nlohmann-json3-dev  # JSON Lines of the command-line tool
+  gettext  # msgfmt compiles the English catalogue of the shown texts (po/en.po)
 )
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The CI's sanitizer build, fuzz targets (libFuzzer) and format check.
   packages+=(clang libclang-rt-dev clang-format clang-tidy git)
-  # msginit, msgfilter and msgmerge for the translation round trip.
-  packages+=(gettext)
+  # msginit, msgfilter and msgmerge for the translation round trip (gettext
+  # itself is a build dependency).
   # The package and its checks: the .deb (cpack, dpkg-shlibdeps), lintian,
   # the desktop entry, AppStream metadata, MIME type, man pages, completion.
   packages+=(dpkg-dev fakeroot lintian desktop-file-utils appstream shared-mime-info man-db groff-base zsh

@@ -22,6 +22,37 @@ CellArena::Page CellArena::NewPage() {
   return Page(static_cast<char*>(::operator new[](kPageSize, std::align_val_t{kPageSize})));
 }
 
+CellArena::NextPage& CellArena::NextPage::operator=(NextPage&& other) noexcept {
+  Wait();
+  page = std::move(other.page);
+  ready = std::move(other.ready);
+  return *this;
+}
+
+void CellArena::NextPage::Wait() noexcept {
+  if (ready.valid()) ready.wait();
+}
+
+CellArena::Page CellArena::TakeNewPage() {
+  if (pages_.empty()) return NewPage();
+  // A table that needs a second page is a large one: its pages fill fast,
+  // each as one huge page, and the next is made ready while this one fills.
+  const bool prepared = next_.page != nullptr;
+  Page page = prepared ? std::move(next_.page) : NewPage();
+  if (!prepared) PreferHugePages(page.get(), kPageSize);
+  next_.Wait();
+  try {
+    Page following = NewPage();
+    PreferHugePages(following.get(), kPageSize);
+    char* memory = following.get();
+    next_.ready = std::async(std::launch::async, [memory] { PrepareForWriting(memory, kPageSize); });
+    next_.page = std::move(following);
+  } catch (const std::exception&) {
+    // No thread or no memory to spare: the next page comes when it is needed.
+  }
+  return page;
+}
+
 CellArena::Ref CellArena::Store(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("cell text too long");
@@ -45,9 +76,7 @@ CellArena::Ref CellArena::Store(std::string_view text) {
   if (pages_.empty() || kPageSize - used_ < text.size()) {
     if (pages_.size() == kMaxPages) throw std::length_error("table too large");
     // A new page never moves the old ones, so text may still point into them.
-    pages_.push_back(NewPage());
-    // A table that needs a second page is a large one: its pages fill fast.
-    if (pages_.size() > 1) PreferHugePages(pages_.back().get(), kPageSize);
+    pages_.push_back(TakeNewPage());
     if (pages_.size() > 1) garbage_ += kPageSize - used_;
     used_ = 0;
   }

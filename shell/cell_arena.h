@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,8 +63,22 @@ class CellArena {
   };
   using Page = std::unique_ptr<char[], FreePage>;
   static Page NewPage();
+  // The page after the last one, given its memory on another thread while
+  // the last one fills: a large table fills page after page.
+  struct NextPage {
+    NextPage() = default;
+    NextPage(NextPage&&) noexcept = default;
+    NextPage& operator=(NextPage&& other) noexcept;
+    ~NextPage() { Wait(); }
+    void Wait() noexcept;
+
+    Page page;
+    std::future<void> ready;  // after page: destroyed, and so waited for, first
+  };
+  Page TakeNewPage();
 
   std::vector<Page> pages_;
+  NextPage next_;
   std::size_t used_ = 0;  // bytes used in the last page
   std::vector<std::string> longTexts_;
   std::vector<std::uint32_t> freeLongTexts_;

@@ -8,20 +8,20 @@
 
 #include "Editor.h"
 #include "tables/memory_hint.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-const char kNotFound[] = "Не найдено";
+constexpr const char* kNotFound = TrNoop("Не найдено");
 
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
-  return "Вставка не выполнена: в буфере обмена " + std::to_string(rows) + " строк × " +
-         std::to_string(columns) +
-         " столбцов, и от текущей ячейки до края таблицы не поместились бы строк: " +
-         std::to_string(droppedRows) + ", столбцов: " + std::to_string(droppedColumns) +
-         ". Выберите ячейку выше или левее.";
+  return Tr(
+      "Вставка не выполнена: в буфере обмена {0} строк × {1} столбцов, и от текущей ячейки до края таблицы "
+      "не поместились бы строк: {2}, столбцов: {3}. Выберите ячейку выше или левее.",
+      rows, columns, droppedRows, droppedColumns);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void Editor::Paste() {
 
 void Editor::GoToRow() {
   if (!currentKind_) return;
-  const auto answer = window_.AskText("Номер строки, или «=» и значение первого столбца:");
+  const auto answer = window_.AskText(Tr("Номер строки, или «=» и значение первого столбца:"));
   if (!answer || answer->empty()) return;
   int row = -1;
   if ((*answer)[0] == '=') {
@@ -130,29 +130,29 @@ void Editor::GoToRow() {
     const int number = std::stoi(*answer);
     if (number >= 1 && number <= grid_.RowCount()) row = number - 1;
   }
-  if (row < 0) throw UserError("Строка «" + *answer + "» не найдена.");
+  if (row < 0) throw UserError(Tr("Строка «{0}» не найдена.", *answer));
   window_.RevealCell(std::max(window_.CurrentCell().column, 0), row);
 }
 
 std::string Editor::FindCellCommand(const FindRequest& request) {
   window_.CommitPendingEdit();
   const auto text = Utf8ToCp1251(request.text);
-  if (!currentKind_ || !text || text->empty()) return kNotFound;
+  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
   const TextMatcher matcher(*text, request.matchCase);
   const auto found =
       FindCell(grid_, window_.ShownRows().value_or(AllRows(grid_)), SearchColumns(grid_, request.allColumns),
                matcher, window_.CurrentCell(), request.up);
-  if (!found) return kNotFound;
+  if (!found) return Tr(kNotFound);
   window_.FocusCell(found->cell.column, found->cell.row);
   if (!found->wrapped) return {};
-  return request.up ? "Поиск продолжен с конца таблицы" : "Поиск продолжен с начала таблицы";
+  return request.up ? Tr("Поиск продолжен с конца таблицы") : Tr("Поиск продолжен с начала таблицы");
 }
 
 std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
   const auto text = Utf8ToCp1251(request.text);
   const auto with = Utf8ToCp1251(replacement);
-  if (!with) return "В замене есть символ, которого нет в кодировке cp1251";
+  if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
   const CellPos cell = window_.CurrentCell();
   const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
   const bool searched = std::find(columns.begin(), columns.end(), cell.column) != columns.end();
@@ -169,8 +169,8 @@ std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::str
   window_.CommitPendingEdit();
   const auto text = Utf8ToCp1251(request.text);
   const auto with = Utf8ToCp1251(replacement);
-  if (!with) return "В замене есть символ, которого нет в кодировке cp1251";
-  if (!currentKind_ || !text || text->empty()) return kNotFound;
+  if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
+  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
   int count = 0;
   EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
                               SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
@@ -179,7 +179,7 @@ std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::str
   // freed by now; a large replace gives them back rather than keep them.
   constexpr int kLargeReplace = 100000;
   if (count >= kLargeReplace) ReturnFreedMemory();
-  return count == 0 ? kNotFound : "Заменено: " + std::to_string(count);
+  return count == 0 ? std::string(Tr(kNotFound)) : Tr("Заменено: {0}", count);
 }
 
 }  // namespace orvanel

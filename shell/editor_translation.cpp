@@ -5,6 +5,7 @@
 #include "Editor.h"
 #include "file_io.h"
 #include "table_io.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -46,7 +47,7 @@ void Editor::ImportTranslation() {
   const TranslationImport result = translations_->ImportTranslation(grid_, *currentKind_, *path);
   // One step to undo, however many texts the translation replaces.
   EditCells(result.changes);
-  window_.ShowMessage("Перевод «" + BaseName(*path) + "»: " + result.summary + ".", MessageKind::Information);
+  window_.ShowMessage(Tr("Перевод «{0}»: {1}.", BaseName(*path), result.summary), MessageKind::Information);
 }
 
 void Editor::CompareWithFile() {

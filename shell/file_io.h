@@ -25,6 +25,15 @@ constexpr std::uint64_t kMaxInputFileBytes = std::uint64_t{1} << 30;
 // device, a FIFO or a larger file is refused before anything is read.
 Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kMaxInputFileBytes);
 
+// The bytes of the same file for a reader that goes through them once:
+// mapped where the system allows it, so that no copy is made and the pages
+// read can be given back (LoadBuffer::Passed), else read whole. Refuses
+// what ReadWholeFile refuses.
+LoadBuffer LoadFile(const std::string& path, std::uint64_t maxBytes = kMaxInputFileBytes);
+// Throws UserError when the file at path was cut short while data, loaded
+// from it, was read: what the reader made of it is not the file.
+void RefuseLostBytes(const LoadBuffer& data, const std::string& path);
+
 // Writes bytes to path through WriteFileThrough.
 void WriteFileAtomically(const std::string& path, const Bytes& bytes);
 void WriteFileAtomically(const std::string& path, std::string_view bytes);

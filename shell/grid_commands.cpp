@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tables/cell_forms.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 #include "user_error.h"
 
@@ -82,8 +83,10 @@ std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, co
     for (std::size_t c = 0; c < width && c < columns.size(); ++c) {
       auto text = Utf8ToCp1251(c < pasted[r].size() ? pasted[r][c] : std::string());
       if (!text)
-        throw UserError("Вставка отменена: в строке " + std::to_string(r + 1) + " текста есть символ, " +
-                        "которого нет в кодировке cp1251; таблица не может его хранить.");
+        throw UserError(
+            Tr("Вставка отменена: в строке {0} текста есть символ, которого нет в кодировке cp1251; "
+               "таблица не может его хранить.",
+               r + 1));
       changes.push_back({columns[c], rows[r], {}, std::move(*text)});
     }
   }

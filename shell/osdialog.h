@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tables/ui_text.h"
+
 namespace orvanel {
 
 // One filter entry: a description and a ';'-separated list of patterns.
@@ -44,7 +46,7 @@ class Dialogs {
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
 };
 
-inline const char kOpenDialogTitle[] = "Открыть....";
-inline const char kSaveDialogTitle[] = "Сохранить....";
+inline constexpr const char* kOpenDialogTitle = TrNoop("Открыть....");
+inline constexpr const char* kSaveDialogTitle = TrNoop("Сохранить....");
 
 }  // namespace orvanel

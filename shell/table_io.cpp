@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "file_sink.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -39,7 +41,7 @@ std::string QuoteForMessage(const std::string& cp1251) {
   constexpr std::size_t kShown = 80;
   std::string shown = Cp1251ToUtf8(EscapeControls(cp1251.substr(0, kShown)));
   if (cp1251.size() > kShown) shown += "…";
-  return "«" + shown + "»";
+  return Tr("«{0}»", shown);
 }
 
 }  // namespace
@@ -54,8 +56,8 @@ std::string SaveTargetName(const std::string& path) {
 const FileKind& KindOfFile(const std::string& path, const std::string& kindName) {
   const std::string name = kindName.empty() ? BaseName(path) : kindName;
   if (const FileKind* kind = FindFileKind(name)) return *kind;
-  throw UserError("«" + name + "» — неизвестный вид таблицы. Известные имена файлов: " + KnownFileNames() +
-                  ".");
+  throw UserError(
+      Tr("«{0}» — неизвестный вид таблицы. Известные имена файлов: {1}.", name, KnownFileNames()));
 }
 
 void PrepareGrid(Grid& grid, const FileKind& kind) {
@@ -66,44 +68,50 @@ void PrepareGrid(Grid& grid, const FileKind& kind) {
 }
 
 ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress) {
-  if (!kind.read) throw UserError("Таблицы «" + kind.fileName + "» пока не открываются.");
-  LoadBuffer data(ReadWholeFile(path));
+  if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
+  const LoadBuffer data = LoadFile(path);
   try {
     PrepareGrid(grid, kind);
-    return kind.read(data, grid, progress);
+    const ReadStats stats = kind.read(data, grid, progress);
+    RefuseLostBytes(data, path);
+    return stats;
   } catch (const std::bad_alloc&) {
     grid.ClearGrid();  // give back what the rows read so far hold
-    throw UserError("Не хватает памяти, чтобы прочитать таблицу «" + path + "».");
+    throw UserError(Tr("Не хватает памяти, чтобы прочитать таблицу «{0}».", path));
   }
 }
 
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {
-  if (!kind.write) throw UserError("Таблицу «" + kind.fileName + "» нельзя сохранить.");
-  Bytes bytes;
-  try {
-    bytes = kind.write(grid, progress);
-  } catch (const std::bad_alloc&) {
-    throw UserError("Не хватает памяти, чтобы сохранить таблицу «" + target + "».");
-  }
-  WriteFileAtomically(target, bytes);
+  if (!kind.write) throw UserError(Tr("Таблицу «{0}» нельзя сохранить.", kind.fileName));
+  // The file goes out block by block as it is encoded; a cell that does
+  // not fit stops the save, whose temporary file is then thrown away.
+  WriteFileThrough(target, [&](const std::string& temporaryPath) {
+    FileSink sink(temporaryPath);
+    try {
+      kind.write(grid, progress, sink);
+    } catch (const std::bad_alloc&) {
+      throw UserError(Tr("Не хватает памяти, чтобы сохранить таблицу «{0}».", target));
+    }
+    sink.Close();
+  });
 }
 
 std::string ColumnForMessage(const FileKind& kind, int column) {
   const bool titled = column < static_cast<int>(kind.columns.size()) &&
                       !kind.columns[static_cast<std::size_t>(column)].title.empty();
-  return titled ? "«" + kind.columns[static_cast<std::size_t>(column)].title + "»"
-                : std::to_string(column + 1) + " (без заголовка)";
+  return titled ? Tr("«{0}»", Tr(kind.columns[static_cast<std::size_t>(column)].title))
+                : Tr("{0} (без заголовка)", column + 1);
 }
 
 std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow) {
-  std::string where = "Строка " + std::to_string(error.row + firstRow);
+  std::string where = Tr("Строка {0}", error.row + firstRow);
   if (error.column >= 0)
     where = CellPlace(where, ColumnForMessage(kind, error.column)) + ": " + QuoteForMessage(error.text);
-  return where + " — " + error.problem + ".";
+  return Tr("{0} — {1}.", where, error.problem);
 }
 
 std::string DescribeCellError(const FileKind& kind, const CellError& error) {
-  return DescribeCell(kind, error) + " Файл не записан.";
+  return DescribeCell(kind, error) + " " + Tr("Файл не записан.");
 }
 
 std::string DescribeBadCells(const FileKind& kind, const BadCells& bad, const std::string& tail,
@@ -113,31 +121,36 @@ std::string DescribeBadCells(const FileKind& kind, const BadCells& bad, const st
   std::string text;
   for (const CellError& cell : bad.cells) text += DescribeCell(kind, cell, firstRow) + "\n";
   if (bad.more > 0 || !bad.complete)
-    text += (bad.complete ? "И ещё ячеек: " : "И ещё ячеек, не меньше: ") + std::to_string(bad.more) + ".\n";
+    text +=
+        (bad.complete ? Tr("И ещё ячеек: {0}.\n", bad.more) : Tr("И ещё ячеек, не меньше: {0}.\n", bad.more));
   return text + tail;
 }
 
 std::string DescribeShortRead(const ReadStats& stats) {
-  return "Заголовок файла обещает записей: " + std::to_string(stats.recordsPromised) +
-         ", а прочитано: " + std::to_string(stats.recordsRead) + ".";
+  return Tr("Заголовок файла обещает записей: {0}, а прочитано: {1}.", stats.recordsPromised,
+            stats.recordsRead);
 }
 
 std::string DescribeMisfit(const ReadStats& stats) {
   if (!stats.framed || stats.Fits()) return {};
   if (!stats.headerMatched)
-    return "Файл не начинается с заголовка таблицы: это не таблица или она ещё закодирована для "
-           "клиента игры (сначала раскодируйте её).";
+    return Tr(
+        "Файл не начинается с заголовка таблицы: это не таблица или она ещё закодирована для "
+        "клиента игры (сначала раскодируйте её).");
   if (stats.FewerThanPromised()) return DescribeShortRead(stats);
   if (stats.MoreThanPromised())
-    return "Заголовок файла обещает записей: " + std::to_string(stats.recordsPromised) +
-           ", а прочитано больше: " + std::to_string(stats.recordsRead) +
-           " — файл, похоже, другого вида или к нему дописаны байты.";
-  return "Записи кончаются не у завершающей метки файла: файл, похоже, другого вида или к нему "
-         "дописаны байты.";
+    return Tr(
+        "Заголовок файла обещает записей: {0}, а прочитано больше: {1} — файл, похоже, другого вида или к "
+        "нему "
+        "дописаны байты.",
+        stats.recordsPromised, stats.recordsRead);
+  return Tr(
+      "Записи кончаются не у завершающей метки файла: файл, похоже, другого вида или к нему "
+      "дописаны байты.");
 }
 
 std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
-  const LoadBuffer data(ReadWholeFile(path));
+  const LoadBuffer data = LoadFile(path);
   std::vector<KindFit> fits;
   for (const FileKind* kind : AllFileKinds()) {
     if (!kind->read) continue;
@@ -152,6 +165,7 @@ std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
     }
     fits.push_back(fit);
   }
+  RefuseLostBytes(data, path);
   const auto better = [](const KindFit& a, const KindFit& b) {
     if (a.stats.Fits() != b.stats.Fits()) return a.stats.Fits();
     if (!a.stats.Fits()) return false;
@@ -163,7 +177,7 @@ std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
 }
 
 std::string DescribeReplacedCharacters(std::size_t count) {
-  return "Символов, которых нет в кодировке cp1251, заменено на «?»: " + std::to_string(count) + ".";
+  return Tr("Символов, которых нет в кодировке cp1251, заменено на «?»: {0}.", count);
 }
 
 }  // namespace orvanel

@@ -25,10 +25,12 @@ const FileKind& KindOfFile(const std::string& path, const std::string& kindName 
 
 // Lays out kind's columns and one blank row in grid.
 void PrepareGrid(Grid& grid, const FileKind& kind);
-// Reads the file at path as kind into grid (which it lays out first).
+// Reads the file at path as kind into grid (which it lays out first). A
+// file cut short while it is read is refused.
 ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress);
-// Encodes grid as kind and writes it to target. A cell that does not fit
-// its field throws CellError before anything is written.
+// Encodes grid as kind and writes it to target, streaming the bytes into
+// the save's temporary file. A cell that does not fit its field throws
+// CellError and leaves target as it was.
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress);
 
 // A column as messages name it: «Title», or "4 (без заголовка)" for one

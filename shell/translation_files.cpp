@@ -1,11 +1,15 @@
 #include "translation_files.h"
 
+#include "tables/ui_text.h"
+
 namespace orvanel {
 
 FileFilters TranslationExportFilters() {
-  return {{"Шаблон перевода (*.pot)", "*.pot"}, {"Перевод PO (*.po)", "*.po"}};
+  return {{TrNoop("Шаблон перевода (*.pot)"), "*.pot"}, {TrNoop("Перевод PO (*.po)"), "*.po"}};
 }
 
-FileFilters TranslationImportFilters() { return {{"Перевод PO (*.po)", "*.po"}, {"Все файлы (*)", "*"}}; }
+FileFilters TranslationImportFilters() {
+  return {{TrNoop("Перевод PO (*.po)"), "*.po"}, {TrNoop("Все файлы (*)"), "*"}};
+}
 
 }  // namespace orvanel

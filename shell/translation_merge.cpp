@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "tables/table_records.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -86,19 +87,18 @@ MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const
 }
 
 std::string DescribeMerge(const MergeResult& result) {
-  return "записей " + std::to_string(result.records) + ": переводов перенесено " +
-         std::to_string(result.carried) + ", изменённых текстов " + std::to_string(result.changed) +
-         ", новых записей " + std::to_string(result.added) + ", удалённых " + std::to_string(result.removed);
+  return Tr("записей {0}: переводов перенесено {1}, изменённых текстов {2}, новых записей {3}, удалённых {4}",
+            result.records, result.carried, result.changed, result.added, result.removed);
 }
 
 const char* MergeNoteWord(MergeNote::Kind kind) {
   switch (kind) {
     case MergeNote::Kind::Changed:
-      return "изменено";
+      return Tr("изменено");
     case MergeNote::Kind::Added:
-      return "новое";
+      return Tr("новое");
     case MergeNote::Kind::Removed:
-      return "удалено";
+      return Tr("удалено");
   }
   return "";
 }

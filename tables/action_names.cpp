@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -30,13 +31,13 @@ void CheckGroupCells(const CellTable& grid, int first, int rows, int count) {
     for (int column = 0; column < kColumnCount; ++column) {
       if (cells.Text(column).empty()) continue;
       if (column == kValue && count == 0)
-        cells.Fail(column, "при количестве 0 список значений должен быть пуст");
+        cells.Fail(column, Tr("при количестве 0 список значений должен быть пуст"));
       if (!CellBelongs(column, index, rows))
         cells.Fail(
             column,
             column <= kCount
-                ? "строка продолжает список значений записи выше; это поле стоит на первой строке записи"
-                : "в записи из нескольких строк это поле стоит на её последней строке");
+                ? Tr("строка продолжает список значений записи выше; это поле стоит на первой строке записи")
+                : Tr("в записи из нескольких строк это поле стоит на её последней строке"));
     }
   }
 }
@@ -83,14 +84,14 @@ ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& pro
   return stats;
 }
 
-Bytes WriteActionNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteActionNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells first(grid, row);
     const std::uint8_t count = first.DecimalByte(kCount);
     const int rows = count > 1 ? count : 1;
     // The blank last row of the grid never belongs to a record.
     if (row + rows > grid.RowCount() - 1)
-      first.Fail(kCount, "значений в списке больше, чем строк до конца таблицы");
+      first.Fail(kCount, Tr("значений в списке больше, чем строк до конца таблицы"));
     CheckGroupCells(grid, row, rows, count);
 
     out.PutDword(first.HexDword(kId));
@@ -114,8 +115,17 @@ const FileKind& ActionNamesKind() {
     FileKind kind;
     kind.fileName = "actionname-e.dat";
     kind.columns = {
-        {"Id", 60},        {"№", 45},      {"", 70},          {"группа", 70}, {"кол.", 35},     {"", 70},
-        {"название", 145}, {"иконка", 90}, {"описание", 230}, {"", 70},       {"команда", 110},
+        {"Id", 60},
+        {"№", 45},
+        {"", 70},
+        {TrNoop("группа"), 70},
+        {TrNoop("кол."), 35},
+        {"", 70},
+        {TrNoop("название"), 145},
+        {TrNoop("иконка"), 90},
+        {TrNoop("описание"), 230},
+        {"", 70},
+        {TrNoop("команда"), 110},
     };
     kind.read = ReadActionNames;
     kind.write = WriteActionNames;

@@ -29,7 +29,7 @@ enum Column : int {
 }  // namespace action_column
 
 ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteActionNames(const CellTable& grid, Progress& progress);
+void WriteActionNames(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& ActionNamesKind();
 

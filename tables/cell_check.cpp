@@ -40,7 +40,8 @@ class RowsView final : public CellTable {
 std::optional<CellError> FirstRefusal(const FileKind& kind, const RowsView& view, int first) {
   NoProgress quiet;
   try {
-    kind.write(view, quiet);
+    DiscardingSink nowhere;
+    kind.write(view, quiet, nowhere);
   } catch (const CellError& error) {
     CellError inTable = error;
     inTable.row += first;

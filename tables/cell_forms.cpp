@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui_text.h"
+
 namespace orvanel {
 namespace {
 
@@ -101,35 +103,34 @@ void RowCells::Fail(int column, const std::string& problem) const {
 
 std::uint8_t RowCells::DecimalByte(int column) const {
   if (auto value = ParseDecimalByte(Text(column))) return *value;
-  Fail(column, "нужно целое число от 0 до 255");
+  Fail(column, Tr("нужно целое число от 0 до 255"));
 }
 
 std::uint32_t RowCells::DecimalDword(int column) const {
   if (auto value = ParseDecimalDword(Text(column))) return *value;
-  Fail(column, "нужно целое число от -2147483648 до 4294967295");
+  Fail(column, Tr("нужно целое число от -2147483648 до 4294967295"));
 }
 
 std::uint32_t RowCells::HexDword(int column) const {
   if (auto value = ParseHexDword(Text(column))) return *value;
-  Fail(column, "нужно ровно 8 шестнадцатеричных цифр");
+  Fail(column, Tr("нужно ровно 8 шестнадцатеричных цифр"));
 }
 
 Bytes RowCells::HexBytes(int column, std::size_t count) const {
   if (auto bytes = ParseHexBytes(Text(column), count)) return *bytes;
-  Fail(column, "нужно ровно " + std::to_string(2 * count) + " шестнадцатеричных цифр");
+  Fail(column, Tr("нужно ровно {0} шестнадцатеричных цифр", 2 * count));
 }
 
 std::uint32_t RowCells::HexNumber(int column, std::size_t minDigits, std::size_t maxDigits) const {
   if (auto value = ParseHexNumber(Text(column), minDigits, maxDigits)) return *value;
-  Fail(column, minDigits == maxDigits ? "нужно ровно " + std::to_string(minDigits) + " шестнадцатеричных цифр"
-                                      : "нужно от " + std::to_string(minDigits) + " до " +
-                                            std::to_string(maxDigits) + " шестнадцатеричных цифр");
+  Fail(column, minDigits == maxDigits
+                   ? Tr("нужно ровно {0} шестнадцатеричных цифр", minDigits)
+                   : Tr("нужно от {0} до {1} шестнадцатеричных цифр", minDigits, maxDigits));
 }
 
 std::string_view RowCells::LimitedText(int column, std::size_t maxChars) const {
   const std::string_view text = Text(column);
-  if (text.size() > maxChars)
-    Fail(column, "текст длиннее " + std::to_string(maxChars) + " символов не помещается в поле");
+  if (text.size() > maxChars) Fail(column, Tr("текст длиннее {0} символов не помещается в поле", maxChars));
   return text;
 }
 

@@ -48,35 +48,33 @@ std::uint32_t LoadBuffer::Dword(std::uint64_t pos) const {
 }
 
 std::uint64_t LoadBuffer::Find(std::uint8_t value, std::uint64_t from) const {
-  if (from >= bytes_.size()) return bytes_.size();
-  const void* found =
-      std::memchr(bytes_.data() + from, value, static_cast<std::size_t>(bytes_.size() - from));
-  return found ? static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(found) - bytes_.data())
-               : bytes_.size();
+  if (from >= size_) return size_;
+  const void* found = std::memchr(data_ + from, value, static_cast<std::size_t>(size_ - from));
+  return found ? static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(found) - data_) : size_;
 }
 
 bool LoadBuffer::Matches(std::uint64_t pos, std::string_view text) const {
-  if (pos > bytes_.size() || bytes_.size() - pos < text.size()) return false;
-  return std::memcmp(bytes_.data() + pos, text.data(), text.size()) == 0;
+  if (pos > size_ || size_ - pos < text.size()) return false;
+  return std::memcmp(data_ + pos, text.data(), text.size()) == 0;
 }
 
 std::uint64_t LoadBuffer::FindText(std::string_view text, std::uint64_t from, std::uint64_t before) const {
-  const std::uint64_t size = bytes_.size();
+  const std::uint64_t size = size_;
   if (from >= size || from >= before) return size;
   if (text.empty()) return from;
   // A match must begin before `before`, so it ends before before + size - 1.
   const std::uint64_t stop = before >= size ? size : std::min<std::uint64_t>(size, before + text.size() - 1);
-  const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto last = bytes_.begin() + static_cast<std::ptrdiff_t>(stop);
+  const std::uint8_t* first = data_ + from;
+  const std::uint8_t* last = data_ + stop;
   auto it = std::search(first, last, text.begin(), text.end(),
                         [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
-  return it == last ? size : static_cast<std::uint64_t>(it - bytes_.begin());
+  return it == last ? size : static_cast<std::uint64_t>(it - data_);
 }
 
 std::string_view LoadBuffer::View(std::uint64_t from, std::uint64_t to) const {
-  to = std::min<std::uint64_t>(to, bytes_.size());
+  to = std::min<std::uint64_t>(to, size_);
   if (from >= to) return {};
-  return {reinterpret_cast<const char*>(bytes_.data()) + from, static_cast<std::size_t>(to - from)};
+  return {reinterpret_cast<const char*>(data_) + from, static_cast<std::size_t>(to - from)};
 }
 
 std::uint64_t CheckHeader(const LoadBuffer& data) {
@@ -115,7 +113,7 @@ Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t&
   // cut by the end of the file keeps its first byte.
   const std::uint64_t bytesLeft = start < data.Size() ? data.Size() - start : 0;
   const auto byteCount = static_cast<std::size_t>(std::min(2 * units, bytesLeft));
-  if (byteCount > 0) replaced += AppendUtf16LeAsCp1251(field.text, data.bytes().data() + start, byteCount);
+  if (byteCount > 0) replaced += AppendUtf16LeAsCp1251(field.text, data.Data() + start, byteCount);
   return field;
 }
 
@@ -193,9 +191,17 @@ RecordsRead ReadRecords(const LoadBuffer& data, CellTable& grid, Progress& progr
   grid.ReserveRows(ExpectedRows(data));
   int row = 0;
   std::uint64_t records = 0;
+  // The bytes read are let go every megabyte, so that a load holds
+  // little of the file beside the rows made of it.
+  constexpr std::uint64_t kPassedStep = std::uint64_t{1} << 20;
+  std::uint64_t nextPassed = kPassedStep;
   while (more(offset)) {
     offset = decode(offset, row);
     ++records;
+    if (offset >= nextPassed) {
+      data.Passed(offset);
+      nextPassed = offset + kPassedStep;
+    }
     progress.StepProgress(static_cast<int>(std::min<std::uint64_t>(offset / 100, INT32_MAX)));
     ++row;
     grid.InsertRow(std::string(), row);
@@ -209,38 +215,14 @@ void NoteFrame(const LoadBuffer& data, RecordsRead records, ReadStats& stats, st
   stats.recordsRead = records.count;
   stats.recordsPromised = PromisedRecords(data, hiddenRecords);
   stats.headerMatched = CheckHeader(data) == kDatHeaderSize;
-  stats.endsAtTrailer = data.Size() >= trailer.size() && records.end == data.Size() - trailer.size() &&
-                        std::equal(trailer.begin(), trailer.end(),
-                                   data.bytes().end() - static_cast<std::ptrdiff_t>(trailer.size()));
+  stats.endsAtTrailer =
+      data.Size() >= trailer.size() && records.end == data.Size() - trailer.size() &&
+      std::equal(trailer.begin(), trailer.end(), data.Data() + (data.Size() - trailer.size()));
 }
 
 void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::function<void()>& scan) {
   ProgressScope scope(progress, 1, static_cast<int>(std::max<std::int64_t>(EndBound(data), 0) / 100));
   scan();
-}
-
-Bytes WriteRecords(const CellTable& grid, Progress& progress, const RecordEncoder& encode,
-                   WriteLayout layout) {
-  const int lastRow = grid.RowCount() - 2;
-  RecordBuffer file;
-  // Room for the largest file the cells can give (UTF-16 doubles a text;
-  // numbers and prefixes add a few bytes a cell), so the buffer is never
-  // copied while it grows; pages never written to cost no memory.
-  file.Reserve(2 * grid.TextBytes() + 64 * static_cast<std::size_t>(std::max(lastRow + 1, 0)) + 4096);
-  // The count is known at the end; it is written into its place then.
-  WriteHeader(file, 0, layout.headerWidth);
-  std::uint64_t records = 0;
-  {
-    ProgressScope scope(progress, 0, std::max(lastRow, 0));
-    for (int row = 0; row <= lastRow; ++row) {
-      row = encode(row, file);
-      ++records;
-      progress.StepProgress(row);
-    }
-  }
-  file.SetNumberAt(kDatHeaderSize, records + layout.countExtra, layout.headerWidth);
-  file.PutBytes(SafePackage());
-  return file.Take();
 }
 
 }  // namespace orvanel

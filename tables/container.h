@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,39 @@ const Bytes& SafePackage();
 constexpr std::size_t kDatHeaderSize = 28;
 
 // The whole loaded file. Any byte at or past its end reads as zero, so no
-// decoder can read outside the loaded bytes.
+// decoder can read outside the loaded bytes. The bytes are held in the
+// buffer itself, or by a Storage (a mapped file) that lets the pages a
+// reader has gone past go back to the system.
 class LoadBuffer {
  public:
+  // Bytes kept outside the buffer, at one address while the buffer lives.
+  class Storage {
+   public:
+    virtual ~Storage() = default;
+    virtual const std::uint8_t* Data() const = 0;
+    virtual std::uint64_t Size() const = 0;
+    // No byte before `before` is likely to be read again; a storage may
+    // give their memory back and bring them again when they are read.
+    virtual void Passed(std::uint64_t before) const = 0;
+    // Whether bytes could not be read any more while the buffer lived (the
+    // file was cut short meanwhile); they read as zeros.
+    virtual bool LostBytes() const = 0;
+  };
+
   LoadBuffer() = default;
-  explicit LoadBuffer(Bytes bytes) : bytes_(std::move(bytes)) {}
+  explicit LoadBuffer(Bytes bytes) : bytes_(std::move(bytes)), data_(bytes_.data()), size_(bytes_.size()) {}
+  explicit LoadBuffer(std::unique_ptr<const Storage> storage)
+      : storage_(std::move(storage)), data_(storage_->Data()), size_(storage_->Size()) {}
+  LoadBuffer(LoadBuffer&&) noexcept = default;
+  LoadBuffer& operator=(LoadBuffer&&) noexcept = default;
+  LoadBuffer(const LoadBuffer&) = delete;
+  LoadBuffer& operator=(const LoadBuffer&) = delete;
 
-  std::uint64_t Size() const { return bytes_.size(); }
-  const Bytes& bytes() const { return bytes_; }
+  std::uint64_t Size() const { return size_; }
+  // The first byte; Size() bytes follow.
+  const std::uint8_t* Data() const { return data_; }
 
-  std::uint8_t At(std::uint64_t pos) const { return pos < bytes_.size() ? bytes_[pos] : 0; }
+  std::uint8_t At(std::uint64_t pos) const { return pos < size_ ? data_[pos] : 0; }
   std::uint32_t Dword(std::uint64_t pos) const;
   std::int32_t SignedDword(std::uint64_t pos) const { return static_cast<std::int32_t>(Dword(pos)); }
   // The first position at or after from that holds value; Size() when none.
@@ -48,8 +72,18 @@ class LoadBuffer {
   // The same bytes as a view, valid while the buffer lives.
   std::string_view View(std::uint64_t from, std::uint64_t to) const;
 
+  // Tells the storage that the reader has gone past `before`.
+  void Passed(std::uint64_t before) const {
+    if (storage_) storage_->Passed(before);
+  }
+  // Whether the file was cut short while it was read (see Storage).
+  bool LostBytes() const { return storage_ && storage_->LostBytes(); }
+
  private:
   Bytes bytes_;
+  std::unique_ptr<const Storage> storage_;
+  const std::uint8_t* data_ = nullptr;
+  std::uint64_t size_ = 0;
 };
 
 // Offset just after the header: 28 when the first 22 bytes ("Orvanel2Ver")
@@ -124,6 +158,8 @@ class RecordBuffer {
   std::size_t Size() const { return bytes_.size(); }
   const Bytes& bytes() const { return bytes_; }
   Bytes Take() { return std::move(bytes_); }
+  // Empties the buffer and keeps its memory for the bytes that follow.
+  void Clear() { bytes_.clear(); }
 
  private:
   Bytes bytes_;
@@ -199,6 +235,36 @@ void WithReadProgress(const LoadBuffer& data, Progress& progress, const std::fun
 
 // ---- The common writing loop --------------------------------------------
 
+// Where a writer puts the file it encodes: its bytes in order, a block at a
+// time, and at the end a fix of bytes put before (the record count, known
+// only when the records are written). Each throws when the bytes cannot go
+// where the sink sends them.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Append(const std::uint8_t* data, std::size_t size) = 0;
+  virtual void Overwrite(std::uint64_t pos, const std::uint8_t* data, std::size_t size) = 0;
+};
+
+// A sink that keeps the whole file in memory.
+class BytesSink final : public ByteSink {
+ public:
+  void Append(const std::uint8_t* data, std::size_t size) override;
+  void Overwrite(std::uint64_t pos, const std::uint8_t* data, std::size_t size) override;
+  Bytes Take() { return std::move(bytes_); }
+
+ private:
+  Bytes bytes_;
+};
+
+// A sink that drops the bytes, for a writer run only to learn whether
+// every cell fits.
+class DiscardingSink final : public ByteSink {
+ public:
+  void Append(const std::uint8_t*, std::size_t) override {}
+  void Overwrite(std::uint64_t, const std::uint8_t*, std::size_t) override {}
+};
+
 // Encodes the record that starts at row into out and returns the last row
 // it used. Throws CellError for a cell that does not fit its field.
 using RecordEncoder = std::function<int(int row, RecordBuffer& out)>;
@@ -208,10 +274,12 @@ struct WriteLayout {
   std::uint64_t countExtra = 0;  // records the count includes beyond those written
 };
 
-// Encodes rows 0 to RowCount() - 2 (never the blank last row) and returns the
-// whole file: header, count, records, trailer. Nothing is returned when any
-// cell fails, so a failed save cannot leave a partial file behind.
-Bytes WriteRecords(const CellTable& grid, Progress& progress, const RecordEncoder& encode,
-                   WriteLayout layout = {});
+// Encodes rows 0 to RowCount() - 2 (never the blank last row) into sink:
+// header, count, records, trailer. The records go out in blocks of about a
+// megabyte through one buffer, so a save never holds the whole file. When
+// a cell fails, the CellError leaves with part of the file in sink; the
+// save that owns the sink throws that part away.
+void WriteRecords(const CellTable& grid, Progress& progress, ByteSink& sink, const RecordEncoder& encode,
+                  WriteLayout layout = {});
 
 }  // namespace orvanel

@@ -36,4 +36,10 @@ std::string KnownFileNames() {
   return names;
 }
 
+Bytes FileKind::WriteBytes(const CellTable& grid, Progress& progress) const {
+  BytesSink sink;
+  write(grid, progress, sink);
+  return sink.Take();
+}
+
 }  // namespace orvanel

@@ -19,9 +19,9 @@ struct ColumnSpec {
 // A reader takes the loaded bytes and a grid that already has the kind's
 // columns and one blank row; it fills rows and leaves one blank last row.
 using TableReader = ReadStats (*)(const LoadBuffer& data, CellTable& grid, Progress& progress);
-// A writer returns the whole file for rows 0 to RowCount() - 2; it throws
-// CellError for a cell that does not fit its field.
-using TableWriter = Bytes (*)(const CellTable& grid, Progress& progress);
+// A writer puts the whole file for rows 0 to RowCount() - 2 into out; it
+// throws CellError for a cell that does not fit its field.
+using TableWriter = void (*)(const CellTable& grid, Progress& progress, ByteSink& out);
 // How many rows, from 1 up, the record that begins at firstRow occupies.
 using RecordRowCount = int (*)(const CellTable& grid, int firstRow);
 
@@ -43,6 +43,8 @@ struct FileKind {
 
   int LastColumn() const { return static_cast<int>(columns.size()) - 1; }
   bool CanSave() const { return write != nullptr; }
+  // The whole file write gives for grid, in memory.
+  Bytes WriteBytes(const CellTable& grid, Progress& progress) const;
 };
 
 // The registry: every kind, each described once, in the order of

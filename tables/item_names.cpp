@@ -1,6 +1,7 @@
 #include "item_names.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -27,8 +28,8 @@ ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progr
   return stats;
 }
 
-Bytes WriteItemNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteItemNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     out.PutUtf16Text(cells.Text(kName));
@@ -44,7 +45,7 @@ const FileKind& ItemNamesKind() {
     FileKind kind;
     kind.fileName = "itemname-e.dat";
     kind.columns = {
-        {"Id", 50}, {"Название", 150}, {"add_name", 80}, {"Описание", 600}, {"popup", 60},
+        {"Id", 50}, {TrNoop("Название"), 150}, {"add_name", 80}, {TrNoop("Описание"), 600}, {"popup", 60},
     };
     kind.read = ReadItemNames;
     kind.write = WriteItemNames;

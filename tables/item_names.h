@@ -14,7 +14,7 @@ enum Column : int { kId = 0, kName = 1, kAddName = 2, kDescription = 3, kPopup =
 }  // namespace item_name_column
 
 ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteItemNames(const CellTable& grid, Progress& progress);
+void WriteItemNames(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& ItemNamesKind();
 

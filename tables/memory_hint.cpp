@@ -27,6 +27,16 @@ void PreferHugePages(void* data, std::size_t size) {
 #endif
 }
 
+void PrepareForWriting(void* data, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // A refusal (an older kernel) leaves the pages to come at the first writes.
+  (void)::madvise(data, size, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
   (void)::malloc_trim(0);

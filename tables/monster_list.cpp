@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ui_text.h"
+
 namespace orvanel {
 namespace {
 
@@ -131,9 +133,9 @@ const FileKind& MonsterListKind() {
     kind.fileName = "mlist.htm";
     kind.columns = {
         {"Id", 50},
-        {"Название", 150},
+        {TrNoop("Название"), 150},
         {"LV", 50},
-        {"аггр", 100},
+        {TrNoop("аггр"), 100},
     };
     kind.read = ReadMonsterList;
     kind.textColumns = {kName};

@@ -1,6 +1,7 @@
 #include "npc_names.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -25,8 +26,8 @@ ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progre
   return stats;
 }
 
-Bytes WriteNpcNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteNpcNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     out.PutLenString(cells.LenText(kName));
@@ -40,7 +41,7 @@ const FileKind& NpcNamesKind() {
   static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "npcname-e.dat";
-    kind.columns = {{"Id", 50}, {"Название", 250}, {"Цвет", 70}, {"Ник", 160}};
+    kind.columns = {{"Id", 50}, {TrNoop("Название"), 250}, {TrNoop("Цвет"), 70}, {TrNoop("Ник"), 160}};
     kind.canChooseColour = true;
     kind.colourColumn = kColour;
     kind.canSyncTitles = true;

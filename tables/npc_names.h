@@ -13,7 +13,7 @@ enum Column : int { kId = 0, kName = 1, kColour = 2, kTitle = 3 };
 }  // namespace npc_column
 
 ReadStats ReadNpcNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteNpcNames(const CellTable& grid, Progress& progress);
+void WriteNpcNames(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& NpcNamesKind();
 

@@ -1,6 +1,7 @@
 #include "obscene_words.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -24,8 +25,8 @@ ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& pr
   return stats;
 }
 
-Bytes WriteObsceneWords(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteObsceneWords(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     const std::string_view word = cells.LenText(kWord);
@@ -45,7 +46,7 @@ const FileKind& ObsceneWordsKind() {
     kind.fileName = "obscene-e.dat";
     kind.columns = {
         {"Id", 50},
-        {"Мат", 250},
+        {TrNoop("Мат"), 250},
     };
     kind.canAddRow = true;
     kind.read = ReadObsceneWords;

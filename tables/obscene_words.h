@@ -12,7 +12,7 @@ enum Column : int { kId = 0, kWord = 1 };
 }  // namespace obscene_word_column
 
 ReadStats ReadObsceneWords(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteObsceneWords(const CellTable& grid, Progress& progress);
+void WriteObsceneWords(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& ObsceneWordsKind();
 

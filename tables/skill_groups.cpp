@@ -1,6 +1,7 @@
 #include "skill_groups.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -44,8 +45,8 @@ ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& pro
   return stats;
 }
 
-Bytes WriteSkillGroups(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteSkillGroups(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     for (const NumberField& field : kNumbers)
       out.PutDword(field.hex ? cells.HexDword(field.column) : cells.DecimalDword(field.column));
@@ -60,9 +61,21 @@ const FileKind& SkillGroupsKind() {
     FileKind kind;
     kind.fileName = "skillgrp.dat";
     kind.columns = {
-        {"Id", 30}, {"Ур-нь", 30}, {"2", 60}, {"треб мана", 80}, {"радиус", 70},
-        {"5", 60},  {"6", 80},     {"7", 30}, {"дл", 0},         {"тип", 80},
-        {"дл", 0},  {"опис", 80},  {"дл", 0}, {"иконка", 80},    {"14", 60},
+        {"Id", 30},
+        {TrNoop("Ур-нь"), 30},
+        {"2", 60},
+        {TrNoop("треб мана"), 80},
+        {TrNoop("радиус"), 70},
+        {"5", 60},
+        {"6", 80},
+        {"7", 30},
+        {TrNoop("дл"), 0},
+        {TrNoop("тип"), 80},
+        {TrNoop("дл"), 0},
+        {TrNoop("опис"), 80},
+        {TrNoop("дл"), 0},
+        {TrNoop("иконка"), 80},
+        {"14", 60},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillGroups;

@@ -26,7 +26,7 @@ enum Column : int {
 }  // namespace skill_group_column
 
 ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteSkillGroups(const CellTable& grid, Progress& progress);
+void WriteSkillGroups(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& SkillGroupsKind();
 

@@ -1,6 +1,7 @@
 #include "skill_names.h"
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -25,8 +26,8 @@ ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& prog
   return stats;
 }
 
-Bytes WriteSkillNames(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteSkillNames(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutDword(cells.DecimalDword(kId));
     out.PutDword(cells.DecimalDword(kLevel));
@@ -42,9 +43,9 @@ const FileKind& SkillNamesKind() {
     kind.fileName = "skillname-e.dat";
     kind.columns = {
         {"Id", 40},
-        {"Ур-нь", 30},
-        {"Название", 130},
-        {"Описание", 750},
+        {TrNoop("Ур-нь"), 30},
+        {TrNoop("Название"), 130},
+        {TrNoop("Описание"), 750},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillNames;

@@ -13,7 +13,7 @@ enum Column : int { kId = 0, kLevel = 1, kName = 2, kDescription = 3 };
 }  // namespace skill_name_column
 
 ReadStats ReadSkillNames(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteSkillNames(const CellTable& grid, Progress& progress);
+void WriteSkillNames(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& SkillNamesKind();
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -54,9 +55,8 @@ Bytes TypeBytes(const RowCells& cells) {
     return bytes.Take();
   }
   if (auto bytes = ParseHexBytes(cells.Text(kType), 4)) return *bytes;
-  cells.Fail(kType,
-             "нужно имя типа (none, server, damage, popup, error, petition, useitems) "
-             "или ровно 8 шестнадцатеричных цифр");
+  cells.Fail(kType, Tr("нужно имя типа (none, server, damage, popup, error, petition, useitems) "
+                       "или ровно 8 шестнадцатеричных цифр"));
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& 
   return stats;
 }
 
-Bytes WriteSystemMessages(const CellTable& grid, Progress& progress) {
-  return WriteRecords(grid, progress, [&](int row, RecordBuffer& out) {
+void WriteSystemMessages(const CellTable& grid, Progress& progress, ByteSink& sink) {
+  WriteRecords(grid, progress, sink, [&](int row, RecordBuffer& out) {
     RowCells cells(grid, row);
     out.PutByte(cells.DecimalByte(kNumber));
     out.PutBytes(cells.HexBytes(kGroup, 3));
@@ -103,8 +103,8 @@ const FileKind& SystemMessagesKind() {
     FileKind kind;
     kind.fileName = "systemmsg-e.dat";
     kind.columns = {
-        {"№", 40},   {"Группа", 60}, {"цвет", 70},   {"текст", 560},
-        {"тип", 60}, {"", 60},       {"музыка", 70}, {"c3_attr", 70},
+        {"№", 40}, {TrNoop("Группа"), 60}, {TrNoop("цвет"), 70}, {TrNoop("текст"), 560}, {TrNoop("тип"), 60},
+        {"", 60},  {TrNoop("музыка"), 70}, {"c3_attr", 70},
     };
     kind.canChooseColour = true;
     kind.colourColumn = kColour;

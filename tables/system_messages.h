@@ -23,7 +23,7 @@ enum Column : int {
 }  // namespace system_message_column
 
 ReadStats ReadSystemMessages(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteSystemMessages(const CellTable& grid, Progress& progress);
+void WriteSystemMessages(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& SystemMessagesKind();
 

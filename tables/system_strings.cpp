@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cell_forms.h"
+#include "ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -74,10 +75,10 @@ ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& p
   return stats;
 }
 
-Bytes WriteSystemStrings(const CellTable& grid, Progress& progress) {
+void WriteSystemStrings(const CellTable& grid, Progress& progress, ByteSink& sink) {
   TextRowProgress textRows(grid, progress);
-  return WriteRecords(
-      grid, textRows,
+  WriteRecords(
+      grid, textRows, sink,
       [&](int row, RecordBuffer& out) {
         RowCells cells(grid, row);
         out.PutByte(cells.DecimalByte(kNumber));
@@ -105,8 +106,8 @@ const FileKind& SystemStringsKind() {
     kind.fileName = "sysstring-e.dat";
     kind.columns = {
         {"№", 40},
-        {"Группа", 60},
-        {"Текст", 350},
+        {TrNoop("Группа"), 60},
+        {TrNoop("Текст"), 350},
         {"", 0},
     };
     kind.read = ReadSystemStrings;

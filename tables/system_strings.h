@@ -14,7 +14,7 @@ enum Column : int { kNumber = 0, kGroup = 1, kText = 2, kEndByte = 3 };
 }  // namespace system_string_column
 
 ReadStats ReadSystemStrings(const LoadBuffer& data, CellTable& grid, Progress& progress);
-Bytes WriteSystemStrings(const CellTable& grid, Progress& progress);
+void WriteSystemStrings(const CellTable& grid, Progress& progress, ByteSink& sink);
 
 const FileKind& SystemStringsKind();
 

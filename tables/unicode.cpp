@@ -311,6 +311,22 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
       ++i;
       continue;
     }
+    // Two bytes of a letter below the marks (Cyrillic's among them) with no
+    // mark after it go straight through the table.
+    if (lead >= 0xC2 && lead < 0xE0 && i + 1 < utf8.size() && (byteAt(i + 1) & 0xC0) == 0x80 &&
+        (i + 2 == utf8.size() || !MayStartMark(byteAt(i + 2)))) {
+      const char32_t cp = static_cast<char32_t>((lead & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu));
+      if (InMarkFreeRange(cp)) {
+        const unsigned char byte = reverse[cp];
+        if (byte == 0) {
+          done = false;
+          break;
+        }
+        *to++ = static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    }
     const auto cp = NextUtf8(utf8, i);
     if (!cp || *cp == 0) {
       done = false;
@@ -353,7 +369,23 @@ std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, s
   char* to = out.data() + start;
   std::size_t replaced = 0;
   std::size_t i = 0;
-  for (char16_t unit = whole > 0 ? all.Whole(0) : 0; i < whole; ++i) {
+  // ASCII and the basic Cyrillic letters, the bulk of the game's texts,
+  // map by arithmetic; at the first other unit the step back leaves the
+  // unit before it (which a mark may follow) to the loops below.
+  for (; i < whole; ++i) {
+    const unsigned unit = all.Whole(i);
+    if (unit - 1 < 0x7F)
+      *to++ = static_cast<char>(unit);
+    else if (unit - 0x410 < 0x40)
+      *to++ = static_cast<char>(unit - 0x350);
+    else
+      break;
+  }
+  if (i > 0 && i < whole) {
+    --i;
+    --to;
+  }
+  for (char16_t unit = i < whole ? all.Whole(i) : 0; i < whole; ++i) {
     const char16_t next = i + 1 < whole ? all.Whole(i + 1) : 0;
     if (unit == 0 || !InMarkFreeRange(unit) || !InMarkFreeRange(next)) break;
     const unsigned char byte = reverse[unit];

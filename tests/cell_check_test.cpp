@@ -69,11 +69,9 @@ TEST(BadCellsTest, ALookThatCannotGoOnSaysItIsIncomplete) {
   };
   const Case cases[] = {
       {"a whole record",
-       [](const CellTable&, Progress&) -> Bytes { throw CellError(0, -1, "", "запись не помещается"); }},
-      {"a cell no text gets past",
-       [](const CellTable& grid, Progress&) -> Bytes {
-         throw CellError(0, 1, grid.GetCellText(1, 0), "нет");
-       }},
+       [](const CellTable&, Progress&, ByteSink&) { throw CellError(0, -1, "", "запись не помещается"); }},
+      {"a cell no text gets past", [](const CellTable& grid, Progress&,
+                                      ByteSink&) { throw CellError(0, 1, grid.GetCellText(1, 0), "нет"); }},
   };
   for (const Case& c : cases) {
     FileKind kind = Npcs();

@@ -204,5 +204,29 @@ TEST(JsonKeysTest, EveryColumnHasItsOwnName) {
   EXPECT_EQ(JsonKeys(*FindFileKind("actionname-e.dat"))[2], "столбец 3");
 }
 
+// Under English the members are named in English, as uniquely; lines of
+// either language import the same.
+TEST(JsonKeysTest, EnglishNamesAreTheirOwnAndEitherLanguageImports) {
+  for (const FileKind* kind : AllFileKinds()) {
+    const std::vector<std::string> keys = JsonKeys(*kind, UiLanguage::English);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), kind->columns.size()) << kind->fileName;
+  }
+  EXPECT_EQ(JsonKeys(*FindFileKind("skillgrp.dat"), UiLanguage::English)[8], "len (column 9)");
+  EXPECT_EQ(JsonKeys(*FindFileKind("npcname-e.dat"), UiLanguage::English),
+            (std::vector<std::string>{"Id", "Name", "Colour", "Nick"}));
+  const std::string expected = Text(WriteRows(NpcNamesKind(), {{"7", "x", "00000001", ""}}));
+  for (const std::string& line : {std::string("{\"Цвет\":\"00000001\",\"Id\":\"7\",\"Название\":\"x\"}"),
+                                  std::string("{\"Colour\":\"00000001\",\"Id\":\"7\",\"Name\":\"x\"}")}) {
+    const ToolRun run =
+        RunInProcess({"import", "-", "-", "--kind", "npcname-e.dat", "--format", "json"}, line + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected) << line;
+  }
+  const ToolRun english =
+      RunInProcess({"dump", "-", "--kind", "npcname-e.dat", "--format", "json", "--lang", "en"}, expected);
+  EXPECT_EQ(english.out, "{\"Id\":\"7\",\"Name\":\"x\",\"Colour\":\"00000001\",\"Nick\":\"\"}\n")
+      << english.err;
+}
+
 }  // namespace
 }  // namespace orvanel::test

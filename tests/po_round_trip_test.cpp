@@ -42,7 +42,7 @@ Bytes Imported(const FileKind& kind, const Rows& rows, const std::string& path,
   for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
   if (counts) *counts = result.counts;
   NoProgress progress;
-  return kind.write(grid, progress);
+  return kind.WriteBytes(grid, progress);
 }
 
 const FileKind& Items() { return *FindFileKind("itemname-e.dat"); }

@@ -67,7 +67,7 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   }
   ImportCsv(csv, kind, imported);
   EXPECT_EQ(RowsOf(imported), RowsOf(grid));
-  EXPECT_EQ(kind.write(imported, progress), file);
+  EXPECT_EQ(kind.WriteBytes(imported, progress), file);
 }
 
 // An export to each workbook format and an import back give the same table.
@@ -89,7 +89,7 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
     }
     ImportSheet(path, kind, imported);
     EXPECT_EQ(RowsOf(imported), RowsOf(grid)) << format.extension;
-    EXPECT_EQ(kind.write(imported, progress), file) << format.extension;
+    EXPECT_EQ(kind.WriteBytes(imported, progress), file) << format.extension;
   }
 }
 

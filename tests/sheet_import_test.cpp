@@ -9,6 +9,7 @@
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
+#include "fuzz/stored_zip.h"
 #include "shell/user_error.h"
 #include "tables/npc_names.h"
 #include "tables/unicode.h"
@@ -78,6 +79,10 @@ TEST(SheetImportTest, ReadsTheCsvFilesPeopleMake) {
       {"',' where two separators would do", "1,a;b;c,d;e,f\n", {{"1", "a;b;c", "d;e", "f"}}},
       {"a quoted separator does not count", "1;\"a;b\";00000000;t\n", {{"1", "a;b", "00000000", "t"}}},
       {"a header row is left out", "Id,Название,Цвет,Ник\n1,a,00000000,t\n2,b,000000FF,\n", two, 2},
+      {"so is one of the English titles", "Id,Name,Colour,Nick\n1,a,00000000,t\n2,b,000000FF,\n", two, 2},
+      {"but not one of titles mixed",
+       "Id,Name,Цвет,Ник\n1,a,00000000,t\n",
+       {{"Id", "Name", "\xD6\xE2\xE5\xF2", "\xCD\xE8\xEA"}, {"1", "a", "00000000", "t"}}},
       {"a cp1251 header with ';'",
        "Id;\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5;\xD6\xE2\xE5\xF2;\xCD\xE8\xEA\r\n1;" + kOrcCp1251 +
            ";00000000;\r\n",
@@ -169,6 +174,50 @@ TEST(SheetImportTest, ASheetOfNoTableRowIsRefusedInEveryFormat) {
   for (const std::string& bytes : {std::string(), std::string(100000, '\n'), std::string(",,,\n,,,\n")})
     EXPECT_NE(ImportCsvText(bytes).refusal.find("в листе нет ни одной строки таблицы"), std::string::npos)
         << bytes.size() << " bytes";
+}
+
+// An .xlsx sheet is read into the table row by row as it is met; one whose
+// rows come out of order is read again whole, the import starting over, so
+// that every row takes its place and a header met late is still one.
+TEST(SheetImportTest, RowsOfAnXlsxSheetOutOfOrderTakeTheirPlaces) {
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string inline1 = "t=\"inlineStr\"><is><t>";
+  const std::string sheet = "<worksheet xmlns=\"" + main +
+                            "\"><sheetData>"
+                            "<row r=\"3\"><c r=\"A3\"><v>2</v></c><c r=\"B3\" " +
+                            inline1 +
+                            "Эльф</t></is></c></row>"
+                            "<row r=\"1\"><c " +
+                            inline1 + "Id</t></is></c><c " + inline1 + "Название</t></is></c><c " + inline1 +
+                            "Цвет</t></is></c><c " + inline1 +
+                            "Ник</t></is></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" " +
+                            inline1 +
+                            "Орк</t></is></c>"
+                            "<c r=\"C2\" " +
+                            inline1 +
+                            "00000000</t></is></c></row>"
+                            "<row r=\"3\"><c r=\"C3\" " +
+                            inline1 +
+                            "000000FF</t></is></c></row>"
+                            "</sheetData></worksheet>";
+  const Bytes package = fuzz::StoredZip({
+      {"xl/workbook.xml",
+       "<workbook xmlns=\"" + main +
+           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+           "relationships\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+       "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+       "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml", sheet},
+  });
+  TempFolder folder;
+  folder.Write("rows.xlsx", package);
+  Grid grid;
+  EXPECT_EQ(ImportSheet(folder.File("rows.xlsx"), NpcNamesKind(), grid), 2);
+  EXPECT_EQ(RowsOf(grid),
+            (Rows{{"1", kOrcCp1251, "00000000", ""}, {"2", "\xDD\xEB\xFC\xF4", "000000FF", ""}}));
 }
 
 // Rows of empty cells between others are rows of the table. No kind takes

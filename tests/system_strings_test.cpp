@@ -108,7 +108,7 @@ TEST(SystemStringsWrite, StepsProgressOnlyForRowsWithText) {
   Grid grid;
   FillGrid(grid, Kind(), {{"1", "000000", "a", "00"}, {"2", "000000", "", ""}, {"3", "000000", "b", "00"}});
   RecordingProgress progress;
-  Kind().write(grid, progress);
+  Kind().WriteBytes(grid, progress);
   EXPECT_EQ(progress.steps, (std::vector<int>{0, 2}));
 }
 

@@ -99,7 +99,7 @@ inline Bytes WriteRows(const FileKind& kind, const Rows& rows) {
   Grid grid;
   FillGrid(grid, kind, rows);
   NoProgress progress;
-  return kind.write(grid, progress);
+  return kind.WriteBytes(grid, progress);
 }
 
 // The CellError with which writing rows as kind is refused; none when the

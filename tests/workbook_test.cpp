@@ -613,6 +613,47 @@ TEST(XlsxReadTest, DocumentTypesAreRefusedSoNoEntityExpands) {
   EXPECT_NE(error.find("xl/sharedStrings.xml"), std::string::npos) << error;
 }
 
+// Rows and cells in any order take their places, read as rows are met (the
+// reading starting over once a row comes out of order) or gathered whole.
+TEST(XlsxReadTest, RowsAndCellsOutOfOrderTakeTheirPlaces) {
+  const std::string sheetData =
+      "<row r=\"3\"><c r=\"C3\"><v>3</v></c><c r=\"A3\"><v>1</v></c></row>"
+      "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><v>2</v></c><c r=\"A3\" t=\"inlineStr\"><is><t>снова</t></is></c></row>"
+      "<row r=\"5\"><c r=\"A5\"><v>5</v></c><c r=\"A4\"><v>4</v></c></row>";
+  const SheetRows expected = {{"", "plain"}, {}, {"снова", "2", "3"}, {"4"}, {"5"}};
+  TempFolder folder;
+  WriteZip(folder.File("order.xlsx"), HandWrittenWorkbook(sheetData));
+  EXPECT_EQ(ReadWorkbook(folder.File("order.xlsx"), FormatOf(".xlsx")), expected);
+  EXPECT_EQ(ReadXlsxBytes(folder.Read("order.xlsx")), expected);
+}
+
+// A sheet in UTF-16 or in a code page the declaration names is read as its
+// UTF-8 form is.
+TEST(XlsxReadTest, PartsInOtherEncodingsReadAsTheirUtf8) {
+  const std::string sheetData =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>caf\xC3\xA9 &amp;</t></is></c><c r=\"B1\" t=\"s\">"
+      "<v>1</v></c></row>";
+  ZipMembers utf16 = HandWrittenWorkbook(sheetData);
+  std::string& sheet = utf16.back().second;
+  std::string units = "\xFF\xFE";
+  for (const char16_t unit : Utf8ToUtf16(sheet.substr(sheet.find('<', 1)))) {
+    units += static_cast<char>(unit & 0xFF);
+    units += static_cast<char>(unit >> 8);
+  }
+  sheet = units;
+  ZipMembers latin1 = HandWrittenWorkbook(sheetData);
+  std::string& latin = latin1.back().second;
+  latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+  latin.replace(latin.find("caf\xC3\xA9"), 5, "caf\xE9");
+  const SheetRows expected = {{"caf\xC3\xA9 &", "Жирный текст"}};
+  TempFolder folder;
+  for (const auto* members : {&utf16, &latin1}) {
+    WriteZip(folder.File("encoded.xlsx"), *members);
+    EXPECT_EQ(ReadWorkbook(folder.File("encoded.xlsx"), FormatOf(".xlsx")), expected);
+  }
+}
+
 TEST(XlsxReadTest, EscapesOfOtherProgramsAreDecoded) {
   TempFolder folder;
   WriteZip(folder.File("escapes.xlsx"),

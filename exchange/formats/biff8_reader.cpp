@@ -14,6 +14,7 @@
 #include "code_page.h"
 #include "sheet_builder.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 #include "xls_workbook.h"
 
@@ -23,7 +24,7 @@ namespace {
 using namespace biff8;
 
 [[noreturn]] void Corrupt(const std::string& what) {
-  throw UserError("книга .xls повреждена (" + what + ").");
+  throw UserError(Tr("книга .xls повреждена ({0}).", what));
 }
 
 unsigned U16At(const std::uint8_t* at) { return unsigned{at[0]} | unsigned{at[1]} << 8; }
@@ -54,12 +55,12 @@ class Records {
   // The next record; empty at the end of the stream.
   std::optional<RecordView> Next() {
     if (next_ >= stream_.size()) return std::nullopt;
-    if (stream_.size() - next_ < 4) Corrupt("запись обрезана");
+    if (stream_.size() - next_ < 4) Corrupt(Tr("запись обрезана"));
     RecordView record;
     record.offset = next_;
     record.type = U16At(&stream_[next_]);
     record.size = U16At(&stream_[next_ + 2]);
-    if (stream_.size() - next_ - 4 < record.size) Corrupt("запись длиннее потока");
+    if (stream_.size() - next_ - 4 < record.size) Corrupt(Tr("запись длиннее потока"));
     record.data = stream_.data() + next_ + 4;
     next_ += 4 + record.size;
     return record;
@@ -92,7 +93,7 @@ class ContinuedData {
 
   unsigned U8() {
     SkipEmptyParts();
-    if (part_ >= parts_.size()) Corrupt("данные записи кончились раньше времени");
+    if (part_ >= parts_.size()) Corrupt(Tr("данные записи кончились раньше времени"));
     return parts_[part_].data[pos_++];
   }
   unsigned U16() {
@@ -106,7 +107,7 @@ class ContinuedData {
   void Skip(std::uint64_t count) {
     while (count > 0) {
       SkipEmptyParts();
-      if (part_ >= parts_.size()) Corrupt("данные записи кончились раньше времени");
+      if (part_ >= parts_.size()) Corrupt(Tr("данные записи кончились раньше времени"));
       const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, LeftInPart()));
       pos_ += step;
       count -= step;
@@ -129,14 +130,14 @@ class ContinuedData {
     units.reserve(std::min(count, Left()));
     while (units.size() < count) {
       if (LeftInPart() == 0) {
-        if (++part_ >= parts_.size()) Corrupt("строка длиннее записи");
+        if (++part_ >= parts_.size()) Corrupt(Tr("строка длиннее записи"));
         pos_ = 0;
-        if (LeftInPart() == 0) Corrupt("пустая запись CONTINUE внутри строки");
+        if (LeftInPart() == 0) Corrupt(Tr("пустая запись CONTINUE внутри строки"));
         wide = (parts_[part_].data[pos_++] & 0x01) != 0;
       }
       const std::size_t unitSize = wide ? 2 : 1;
       const std::size_t take = std::min(count - units.size(), LeftInPart() / unitSize);
-      if (take == 0) Corrupt("знак строки разорван между записями");
+      if (take == 0) Corrupt(Tr("знак строки разорван между записями"));
       const std::uint8_t* at = parts_[part_].data + pos_;
       for (std::size_t i = 0; i < take; ++i) units += static_cast<char16_t>(wide ? U16At(at + 2 * i) : at[i]);
       pos_ += take * unitSize;
@@ -232,17 +233,17 @@ enum class Biff { V5, V8 };
 // sheet in records of their own.
 [[noreturn]] void RefuseOldFormat() {
   throw UserError(
-      "лист в старом формате Excel 2.x–4.0 не читается; откройте его в программе электронных таблиц и "
-      "сохраните как .xlsx.");
+      Tr("лист в старом формате Excel 2.x–4.0 не читается; откройте его в программе электронных таблиц и "
+         "сохраните как .xlsx."));
 }
 
 Biff ExpectBof(const std::optional<RecordView>& record) {
   if (record && (record->type == kBof2 || record->type == kBof3 || record->type == kBof4)) RefuseOldFormat();
-  if (!record || record->type != kBof || record->size < 4) Corrupt("нет записи BOF");
+  if (!record || record->type != kBof || record->size < 4) Corrupt(Tr("нет записи BOF"));
   const unsigned version = U16At(record->data);
   if (version == kBiff8Version) return Biff::V8;
   if (version == kBiff5Version) return Biff::V5;
-  Corrupt("неизвестная версия записи BOF");
+  Corrupt(Tr("неизвестная версия записи BOF"));
 }
 
 struct Globals {
@@ -273,12 +274,12 @@ Globals ReadGlobals(const Bytes& stream) {
       case kEof:
         return globals;
       case kFilePass:
-        throw UserError("книга защищена паролем.");
+        throw UserError(Tr("книга защищена паролем."));
       case kCodePage:
         if (record->size >= 2) globals.codePage = U16At(record->data);
         break;
       case kBoundSheet:
-        if (record->size < 6) Corrupt("запись BOUNDSHEET короче 6 байт");
+        if (record->size < 6) Corrupt(Tr("запись BOUNDSHEET короче 6 байт"));
         if (!globals.firstSheet && record->data[5] == 0) {
           globals.firstSheet = U32At(record->data);
           globals.firstSheetName = BoundSheetName(*record, globals.biff, globals.codePage);
@@ -295,7 +296,7 @@ Globals ReadGlobals(const Bytes& stream) {
         break;
     }
   }
-  Corrupt("нет конца общей части книги");
+  Corrupt(Tr("нет конца общей части книги"));
 }
 
 // Reads the texts of cells as the workbook's version stores them.
@@ -330,7 +331,8 @@ class SheetReader {
     Records records(stream_, offset);
     const auto bof = records.Next();
     ExpectBof(bof);
-    if (bof->size < 4 || U16At(bof->data + 2) != kWorksheetKind) Corrupt("первый лист — не лист с ячейками");
+    if (bof->size < 4 || U16At(bof->data + 2) != kWorksheetKind)
+      Corrupt(Tr("первый лист — не лист с ячейками"));
     int depth = 1;  // a chart inside the sheet is a substream of its own
     while (const auto record = records.Next()) {
       if (record->type == kBof) ++depth;
@@ -342,7 +344,7 @@ class SheetReader {
 
  private:
   static void NeedSize(const RecordView& record, std::size_t size) {
-    if (record.size < size) Corrupt("запись ячейки короче " + std::to_string(size) + " байт");
+    if (record.size < size) Corrupt(Tr("запись ячейки короче {0} байт", size));
   }
 
   void Put(const RecordView& record, std::string text) {
@@ -363,7 +365,7 @@ class SheetReader {
       case kLabelSst: {
         NeedSize(record, 10);
         const std::uint32_t index = U32At(record.data + 6);
-        if (index >= strings_.size()) Corrupt("нет общей строки номер " + std::to_string(index));
+        if (index >= strings_.size()) Corrupt(Tr("нет общей строки номер {0}", index));
         return Put(record, strings_[index]);
       }
       case kLabel:
@@ -380,7 +382,7 @@ class SheetReader {
         return Put(record, NumberText(RkNumber(U32At(record.data + 6))));
       case kMulRk: {
         NeedSize(record, 6);
-        if ((record.size - 6) % 6 != 0) Corrupt("запись MULRK неверной длины");
+        if ((record.size - 6) % 6 != 0) Corrupt(Tr("запись MULRK неверной длины"));
         const unsigned row = U16At(record.data);
         const unsigned first = U16At(record.data + 2);
         for (std::size_t i = 0; i < (record.size - 6) / 6; ++i)
@@ -444,8 +446,8 @@ std::string ReadBiff8FirstSheetName(const Bytes& stream) { return ReadGlobals(st
 
 SheetRows ReadBiff8Stream(const Bytes& stream, const SheetShape& shape) {
   const Globals globals = ReadGlobals(stream);
-  if (!globals.firstSheet) throw UserError("в книге нет листов.");
-  if (*globals.firstSheet >= stream.size()) Corrupt("лист за концом потока");
+  if (!globals.firstSheet) throw UserError(Tr("в книге нет листов."));
+  if (*globals.firstSheet >= stream.size()) Corrupt(Tr("лист за концом потока"));
   return SheetReader(stream, globals, shape).Read(*globals.firstSheet);
 }
 

@@ -10,6 +10,7 @@
 #include "biff8_records.h"
 #include "column_widths.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 #include "xls_workbook.h"
 
@@ -155,12 +156,12 @@ struct CellString {
 Bytes WorkbookStream(const SheetSource& source) {
   // Refused before any cell is converted.
   if (source.RowCount() > kXlsMaxRows)
-    throw UserError("в книге .xls не больше " + std::to_string(kXlsMaxRows) + " строк, а в таблице их " +
-                    std::to_string(source.RowCount()) + "; сохраните таблицу как .xlsx.");
+    throw UserError(Tr("в книге .xls не больше {0} строк, а в таблице их {1}; сохраните таблицу как .xlsx.",
+                       kXlsMaxRows, source.RowCount()));
   if (source.ColumnCount() > kXlsMaxColumns)
-    throw UserError("в книге .xls не больше " + std::to_string(kXlsMaxColumns) +
-                    " столбцов, а в таблице их " + std::to_string(source.ColumnCount()) +
-                    "; сохраните таблицу как .xlsx.");
+    throw UserError(
+        Tr("в книге .xls не больше {0} столбцов, а в таблице их {1}; сохраните таблицу как .xlsx.",
+           kXlsMaxColumns, source.ColumnCount()));
   SstWriter sst;
   std::unordered_map<std::string, std::uint32_t> stringIndex;
   std::uint32_t stringCount = 0;
@@ -178,8 +179,8 @@ Bytes WorkbookStream(const SheetSource& source) {
       if (!added) continue;
       const std::u16string units = Utf8ToUtf16(text);
       if (units.size() > kXlsMaxTextUnits)
-        throw UserError(CellPlace(r, c) + ": текст длиннее " + std::to_string(kXlsMaxTextUnits) +
-                        " знаков не помещается в ячейку .xls.");
+        throw UserError(Tr("{0}: текст длиннее {1} знаков не помещается в ячейку .xls.", CellPlace(r, c),
+                           kXlsMaxTextUnits));
       sst.Add(units);
       ++stringCount;
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tables/ui_text.h"
+
 namespace orvanel {
 
 std::string NumberText(double value) {
@@ -16,11 +18,10 @@ std::string NumberText(double value) {
 }
 
 std::string FormulaWithoutValueMessage(const std::string& sheet, std::size_t row, std::size_t column) {
-  return "лист «" + sheet + "», строка " + std::to_string(row + 1) + ", столбец " +
-         std::to_string(column + 1) +
-         ": формула без сохранённого значения. Откройте книгу в программе электронных таблиц и сохраните её "
-         "— "
-         "тогда в файле будут и значения формул.";
+  return Tr(
+      "лист «{0}», строка {1}, столбец {2}: формула без сохранённого значения. Откройте книгу в программе "
+      "электронных таблиц и сохраните её — тогда в файле будут и значения формул.",
+      sheet, row + 1, column + 1);
 }
 
 }  // namespace orvanel

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -17,7 +18,7 @@ namespace {
 constexpr unsigned kCp1251 = 1251;
 
 [[noreturn]] void Unsupported(unsigned codePage) {
-  throw UserError("кодовая страница " + std::to_string(codePage) + " текстов книги не поддерживается.");
+  throw UserError(Tr("кодовая страница {0} текстов книги не поддерживается.", codePage));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "sheet.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
@@ -132,13 +133,13 @@ std::size_t LineBreaks(std::string_view text) {
 }
 
 std::string OpenQuoteMessage(std::size_t line, std::size_t record) {
-  return "CSV: кавычка, открытая в строке " + CsvLinePlace(line, record) + ", не закрыта.";
+  return Tr("CSV: кавычка, открытая в строке {0}, не закрыта.", CsvLinePlace(line, record));
 }
 
 // The text as UTF-8 from UTF-16 of the given byte order, the two-byte mark
 // already taken off.
 std::string Utf16CsvAsUtf8(std::string_view bytes, bool bigEndian) {
-  if (bytes.size() % 2 != 0) throw UserError("CSV: файл помечен как UTF-16, но обрезан посреди знака.");
+  if (bytes.size() % 2 != 0) throw UserError(Tr("CSV: файл помечен как UTF-16, но обрезан посреди знака."));
   std::u16string units(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) {
     const auto first = static_cast<unsigned char>(bytes[2 * i]);
@@ -186,7 +187,7 @@ std::string CsvLine(const CsvRow& fields) {
 
 std::string CsvLinePlace(std::size_t line, std::size_t sheetRow) {
   std::string place = std::to_string(line);
-  if (line != sheetRow) place += " файла (строка листа " + std::to_string(sheetRow) + ")";
+  if (line != sheetRow) place += Tr(" файла (строка листа {0})", sheetRow);
   return place;
 }
 
@@ -203,8 +204,8 @@ std::string_view CsvTextAsUtf8(std::string_view bytes, std::string& storage) {
     const std::size_t good = Utf8Prefix(text);
     if (good < text.size()) {
       const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(good), '\n');
-      throw UserError("CSV: файл помечен как UTF-8, но в строке " + std::to_string(line) +
-                      " есть байты не в кодировке UTF-8.");
+      throw UserError(
+          Tr("CSV: файл помечен как UTF-8, но в строке {0} есть байты не в кодировке UTF-8.", line));
     }
     return text;
   }
@@ -324,9 +325,8 @@ class CsvParser {
       if (!kept && !cell.empty()) lastFilled = fields;
     }
     if (lastFilled > 0 && !how_.dropFurther)
-      throw UserError("Строка " + CsvLinePlace(recordLine, records_) + ": полей " +
-                      std::to_string(lastFilled) + ", а столбцов в таблице " +
-                      std::to_string(how_.maxFields) + ".");
+      throw UserError(Tr("Строка {0}: полей {1}, а столбцов в таблице {2}.",
+                         CsvLinePlace(recordLine, records_), lastFilled, how_.maxFields));
     row_.resize(std::min(fields, how_.maxFields));
   }
 

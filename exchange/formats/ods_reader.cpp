@@ -16,6 +16,7 @@
 #include "ods_workbook.h"
 #include "sheet_builder.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "xlsx_escapes.h"
 #include "xlsx_zip_reader.h"
 #include "xml_stream.h"
@@ -34,7 +35,7 @@ constexpr std::string_view kCalcExtNs =
 // the sheet read so far.
 constexpr std::size_t kFreeRepeatedBytes = std::size_t{64} << 20;
 
-[[noreturn]] void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
+[[noreturn]] void Corrupt(const std::string& what) { throw UserError(Tr("файл повреждён: {0}.", what)); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -46,7 +47,7 @@ std::size_t RepeatOf(const XmlTag& tag, std::string_view name, std::size_t limit
   const auto result = std::from_chars(storage.data(), storage.data() + storage.size(), count);
   if (result.ec == std::errc::result_out_of_range) return limit;
   if (result.ec != std::errc() || result.ptr != storage.data() + storage.size() || count == 0)
-    Corrupt("неверное число повторов «" + storage + "»");
+    Corrupt(Tr("неверное число повторов «{0}»", storage));
   return count < limit ? static_cast<std::size_t>(count) : limit;
 }
 
@@ -181,8 +182,7 @@ class ContentHandler final : public XmlHandler {
     // empty text: spreadsheet programs write "" so. It is an empty cell.
     std::string text = CellText();
     if (!text.empty()) {
-      if (column_ + cellRepeat_ > kOdsMaxColumns)
-        Corrupt("в строке больше " + std::to_string(kOdsMaxColumns) + " ячеек");
+      if (column_ + cellRepeat_ > kOdsMaxColumns) Corrupt(Tr("в строке больше {0} ячеек", kOdsMaxColumns));
       // Copies right of the table's columns are refused or dropped with the
       // first of them.
       const std::size_t kept =
@@ -244,8 +244,8 @@ class ContentHandler final : public XmlHandler {
   void Spend(std::size_t bytes) {
     const std::size_t budget = std::max(kFreeRepeatedBytes, bytesRead_);
     if (bytes > budget - std::min(budget, repeatedBytes_))
-      throw UserError("повторённые ячейки листа заняли бы больше " + std::to_string(budget >> 20) +
-                      " МБ памяти; такая книга не читается.");
+      throw UserError(Tr("повторённые ячейки листа заняли бы больше {0} МБ памяти; такая книга не читается.",
+                         budget >> 20));
     repeatedBytes_ += bytes;
   }
 
@@ -300,7 +300,7 @@ bool ParsePart(ZipReader& zip, const std::string& part, XmlHandler& handler, Cou
       xml.Feed(data, size, done);
     });
   } catch (const XmlError& error) {
-    Corrupt("часть «" + part + "» — " + error.what());
+    Corrupt(Tr("часть «{0}» — {1}", part, error.what()));
   }
 }
 
@@ -308,7 +308,7 @@ bool ParsePart(ZipReader& zip, const std::string& part, XmlHandler& handler, Cou
 void ExpectNotEncrypted(ZipReader& zip) {
   ManifestHandler manifest;
   ParsePart(zip, "META-INF/manifest.xml", manifest, [](std::size_t) {});
-  if (manifest.encrypted) throw UserError("книга защищена паролем.");
+  if (manifest.encrypted) throw UserError(Tr("книга защищена паролем."));
 }
 
 }  // namespace
@@ -318,7 +318,7 @@ std::string ReadOdsFirstSheetName(const Bytes& file) {
   ExpectNotEncrypted(zip);
   FirstTableHandler table;
   if (!ParsePart(zip, "content.xml", table, [](std::size_t) {}))
-    throw UserError("не книга .ods или повреждён.");
+    throw UserError(Tr("не книга .ods или повреждён."));
   return table.name;
 }
 
@@ -331,7 +331,7 @@ SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape, std::uint64_t
   ContentHandler content(shape);
   std::size_t read = 0;
   if (!parse("content.xml", content, [&](std::size_t size) { content.SetBytesRead(read += size); }))
-    throw UserError("не книга .ods или повреждён.");
+    throw UserError(Tr("не книга .ods или повреждён."));
   return content.Take();
 }
 

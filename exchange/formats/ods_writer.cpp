@@ -16,6 +16,7 @@
 #include "ods_workbook.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "xlsx_escapes.h"
 
 namespace orvanel {
@@ -49,7 +50,7 @@ constexpr char kContentStart[] =
 // (a full disk, a file-size limit), which the save then names.
 [[noreturn]] void WriteFailed(const std::string& path) {
   if (errno != 0) throw std::system_error(LastError());
-  throw UserError("Не удалось записать файл «" + path + "»: ошибка записи (возможно, на диске нет места).");
+  throw UserError(Tr("Не удалось записать файл «{0}»: ошибка записи (возможно, на диске нет места).", path));
 }
 
 // Appends text with the characters XML gives a meaning escaped.
@@ -230,12 +231,10 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
 void WriteOds(const std::string& path, const SheetSource& source) {
   // Refused before anything is written or converted.
   if (source.RowCount() > kOdsMaxRows)
-    throw UserError("Файл «" + path + "» не записан: в книге .ods не больше " + std::to_string(kOdsMaxRows) +
-                    " строк.");
+    throw UserError(Tr("Файл «{0}» не записан: в книге .ods не больше {1} строк.", path, kOdsMaxRows));
   if (source.ColumnCount() > kOdsMaxColumns)
-    throw UserError("Файл «" + path + "» не записан: в книге .ods не больше " +
-                    std::to_string(kOdsMaxColumns) + " столбцов, а в таблице их " +
-                    std::to_string(source.ColumnCount()) + ".");
+    throw UserError(Tr("Файл «{0}» не записан: в книге .ods не больше {1} столбцов, а в таблице их {2}.",
+                       path, kOdsMaxColumns, source.ColumnCount()));
   WriteFileThrough(path, [&](const std::string& temporaryPath) {
     OdsPackage package(path, temporaryPath);
     // The type first and stored as it is, so that it can be seen at a fixed offset.

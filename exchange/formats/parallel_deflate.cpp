@@ -14,6 +14,10 @@ namespace {
 // start, small enough that all cores get work on a sheet of a few MB.
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 constexpr std::size_t kWindowBytes = std::size_t{32} << 10;
+// Each block in flight holds about 1.3 MB (its input, its output and the
+// compressor's state); beyond six threads a sheet gains little time and
+// the memory grows with the cores.
+constexpr unsigned kMostThreads = 6;
 
 struct StreamEnd {
   void operator()(z_stream* stream) const { deflateEnd(stream); }
@@ -24,7 +28,7 @@ struct StreamEnd {
 ParallelDeflater::ParallelDeflater(int level, Sink sink)
     : level_(level),
       sink_(std::move(sink)),
-      inFlight_(std::max(2u, std::thread::hardware_concurrency()) + 2),
+      inFlight_(std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads) + 2),
       crc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))) {
   pending_.reserve(kBlockBytes);
 }

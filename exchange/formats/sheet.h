@@ -16,6 +16,11 @@ using SheetRows = std::vector<std::vector<std::string>>;  // UTF-8 cell texts, r
 // line of the file where it starts for a format of lines (CSV), 0 for others.
 using SheetRowSink = std::function<void(const std::vector<std::string>& cells, std::size_t line)>;
 
+// Told by a reader that hands rows on as it meets them that the rows handed
+// so far are void and come again from the first: the sheet turned out to
+// need gathering whole (its rows out of order).
+using SheetRestart = std::function<void()>;
+
 // The width a column gets when nothing says otherwise: what a spreadsheet
 // program gives a column by default.
 constexpr int kDefaultColumnPixels = 64;

@@ -15,11 +15,13 @@ namespace {
 
 // The readers that gather a whole sheet before they can give its rows.
 template <SheetRows (*gather)(const Bytes&, const SheetShape&)>
-void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row) {
+void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row, const SheetRestart&) {
   for (const auto& cells : gather(file, shape)) row(cells, 0);
 }
 
-SheetRows ReadXlsx(const Bytes& file, const SheetShape& shape) { return ReadXlsxBytes(file, shape); }
+void ReadCsv(const Bytes& file, const SheetShape& shape, const SheetRowSink& row, const SheetRestart&) {
+  ReadCsvBytes(file, shape, row);
+}
 SheetRows ReadOds(const Bytes& file, const SheetShape& shape) { return ReadOdsBytes(file, shape); }
 
 bool EndsWithNoCase(const std::string& text, const char* end) {
@@ -35,9 +37,9 @@ bool EndsWithNoCase(const std::string& text, const char* end) {
 const std::vector<WorkbookFormat>& WorkbookFormats() {
   static const std::vector<WorkbookFormat> formats = {
       {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls, ReadXlsFirstSheetName},
-      {".xlsx", "*.xlsx", HandRows<ReadXlsx>, WriteXlsx, ReadXlsxFirstSheetName},
+      {".xlsx", "*.xlsx", ReadXlsxRows, WriteXlsx, ReadXlsxFirstSheetName},
       {".ods", "*.ods", HandRows<ReadOds>, WriteOds, ReadOdsFirstSheetName},
-      {".csv", "*.csv", ReadCsvBytes, WriteCsv, nullptr},
+      {".csv", "*.csv", ReadCsv, WriteCsv, nullptr},
   };
   return formats;
 }
@@ -72,9 +74,9 @@ void WriteWorkbook(const std::string& path, const WorkbookFormat& format, const 
 }
 
 void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, const SheetShape& shape,
-                      const SheetRowSink& row) {
+                      const SheetRowSink& row, const SheetRestart& restart) {
   // The callers name the sheet in their messages, so the reasons stand alone.
-  format.read(ReadWholeFile(path), shape, row);
+  format.read(ReadWholeFile(path), shape, row, restart);
 }
 
 std::string FirstSheetName(const std::string& path, const WorkbookFormat& format) {
@@ -83,8 +85,10 @@ std::string FirstSheetName(const std::string& path, const WorkbookFormat& format
 
 SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape) {
   SheetRows rows;
-  ReadWorkbookRows(path, format, shape,
-                   [&rows](const std::vector<std::string>& cells, std::size_t) { rows.push_back(cells); });
+  ReadWorkbookRows(
+      path, format, shape,
+      [&rows](const std::vector<std::string>& cells, std::size_t) { rows.push_back(cells); },
+      [&rows] { rows.clear(); });
   return rows;
 }
 

@@ -19,8 +19,10 @@ struct WorkbookFormat {
   // the cells as texts: an empty cell is an empty text, a whole number its
   // decimal digits, a date its serial number. Trailing empty cells of a row
   // may be left out. Throws UserError naming no file when the bytes cannot
-  // be read or do not fit shape.
-  void (*read)(const Bytes& file, const SheetShape& shape, const SheetRowSink& row);
+  // be read or do not fit shape. A reader may tell restart that the rows
+  // come again from the first.
+  void (*read)(const Bytes& file, const SheetShape& shape, const SheetRowSink& row,
+               const SheetRestart& restart);
   // Writes the source as the only sheet of a new workbook at path, every
   // cell as a text, replacing the file whole or not at all. Throws UserError.
   void (*write)(const std::string& path, const SheetSource& source);
@@ -56,8 +58,9 @@ std::string FirstSheetName(const std::string& path, const WorkbookFormat& format
 // gives them. Throws UserError when the file cannot be read or does not fit
 // shape.
 SheetRows ReadWorkbook(const std::string& path, const WorkbookFormat& format, const SheetShape& shape = {});
-// The same rows handed to row one by one, as the reader gives them.
+// The same rows handed to row one by one, as the reader gives them; restart
+// is told when the rows handed so far are void and come again from the first.
 void ReadWorkbookRows(const std::string& path, const WorkbookFormat& format, const SheetShape& shape,
-                      const SheetRowSink& row);
+                      const SheetRowSink& row, const SheetRestart& restart);
 
 }  // namespace orvanel

@@ -14,12 +14,13 @@
 #include "compound_file.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-[[noreturn]] void NotXls() { throw UserError("не книга .xls или повреждён."); }
+[[noreturn]] void NotXls() { throw UserError(Tr("не книга .xls или повреждён.")); }
 
 std::vector<std::string> NamesOf(const CompoundFile& document) {
   std::vector<std::string> names;
@@ -38,7 +39,7 @@ Bytes WorkbookStream(const Bytes& file) {
     try {
       return document.Read(document.RootStreams()[*index]);
     } catch (const DamagedCompoundFile&) {
-      throw UserError("книга .xls повреждена (поток Workbook обрезан).");
+      throw UserError(Tr("книга .xls повреждена (поток Workbook обрезан)."));
     }
   } catch (const DamagedCompoundFile&) {
     NotXls();
@@ -76,7 +77,7 @@ void WriteXls(const std::string& path, const SheetSource& source) {
   try {
     bytes = Biff8Workbook(source);
   } catch (const UserError& error) {
-    throw UserError("Файл «" + path + "» не записан: " + error.what());
+    throw UserError(Tr("Файл «{0}» не записан: {1}", path, error.what()));
   }
   WriteFileAtomically(path, bytes);
 }

@@ -2,9 +2,9 @@
 // relationships, the shared strings and the cells, each part parsed as it is
 // inflated.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,11 +12,14 @@
 #include "cell_text.h"
 #include "date_serial.h"
 #include "sheet_builder.h"
+#include "sheet_row_pipe.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "xls_workbook.h"
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
 #include "xlsx_zip_reader.h"
+#include "xml_scanner.h"
 #include "xml_stream.h"
 
 namespace orvanel {
@@ -50,7 +53,7 @@ std::string ResolvePart(const std::string& folder, const std::string& target) {
   return part;
 }
 
-[[noreturn]] void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
+[[noreturn]] void Corrupt(const std::string& what) { throw UserError(Tr("файл повреждён: {0}.", what)); }
 
 struct Relationship {
   std::string id, type, target;
@@ -90,15 +93,71 @@ class FirstSheetHandler final : public XmlHandler {
   bool found_ = false;
 };
 
-// A shared or inline string: plain <t>, or rich text whose <r> runs each
-// hold a <t>. Phonetic runs (<rPh>) are not part of the text.
-bool InStringText(const XmlStream& xml, std::string_view item) {
-  return xml.Inside({item, "t"}) || xml.Inside({item, "r", "t"});
+// The elements of the sheet and the shared strings that the readers look
+// for, by local name; every other is kOther.
+enum class Element : std::uint8_t { kOther, kSheetData, kRow, kC, kV, kF, kIs, kT, kR, kSst, kSi };
+
+Element ElementOf(std::string_view local) {
+  switch (local.size()) {
+    case 1:
+      switch (local[0]) {
+        case 'c':
+          return Element::kC;
+        case 'v':
+          return Element::kV;
+        case 'f':
+          return Element::kF;
+        case 't':
+          return Element::kT;
+        case 'r':
+          return Element::kR;
+        default:
+          return Element::kOther;
+      }
+    case 2:
+      return local == "is" ? Element::kIs : local == "si" ? Element::kSi : Element::kOther;
+    case 3:
+      return local == "row" ? Element::kRow : local == "sst" ? Element::kSst : Element::kOther;
+    case 9:
+      return local == "sheetData" ? Element::kSheetData : Element::kOther;
+    default:
+      return Element::kOther;
+  }
+}
+
+// The open elements, innermost last.
+class ElementPath {
+ public:
+  void Push(std::string_view local) { open_.push_back(ElementOf(local)); }
+  void Pop() { open_.pop_back(); }
+  // True when the open elements end with tail.
+  bool EndsWith(std::initializer_list<Element> tail) const {
+    return open_.size() >= tail.size() && std::equal(tail.begin(), tail.end(), open_.end() - tail.size());
+  }
+
+ private:
+  std::vector<Element> open_;
+};
+
+const XmlScanAttribute* FindAttribute(const std::vector<XmlScanAttribute>& attributes,
+                                      std::string_view local) {
+  for (const auto& attribute : attributes)
+    if (attribute.local == local) return &attribute;
+  return nullptr;
+}
+
+// text with its "_xHHHH_" escapes replaced; decoded holds it when it had any.
+std::string_view Unescaped(const std::string& text, std::string& decoded) {
+  if (!std::memchr(text.data(), '_', text.size())) return text;
+  decoded = DecodeEscapes(text);
+  return decoded;
 }
 
 // The shared strings, decoded, end to end in one buffer: a table of many
-// short strings costs little more than their characters.
-class SharedStrings final : public XmlHandler {
+// short strings costs little more than their characters. Each is a plain
+// <t>, or rich text whose <r> runs each hold a <t>; phonetic runs (<rPh>)
+// are not part of the text.
+class SharedStrings final : public XmlScanHandler {
  public:
   std::size_t size() const { return ends_.size(); }
   std::size_t TextBytes() const { return text_.size(); }
@@ -107,71 +166,78 @@ class SharedStrings final : public XmlHandler {
     return std::string_view(text_).substr(begin, ends_[index] - begin);
   }
 
-  void Text(const XmlStream& xml, std::string_view text) override {
-    if (InStringText(xml, "si")) item_ += text;
+  void Start(std::string_view local, const std::vector<XmlScanAttribute>&) override { path_.Push(local); }
+  void Text(std::string_view text) override {
+    if (path_.EndsWith({Element::kSi, Element::kT}) ||
+        path_.EndsWith({Element::kSi, Element::kR, Element::kT}))
+      item_ += text;
   }
-  void End(const XmlStream& xml, std::string_view name) override {
-    if (name != "si" || !xml.Inside({"sst", "si"})) return;
-    text_ += DecodeEscapes(item_);
-    ends_.push_back(text_.size());
-    item_.clear();
+  void End(std::string_view) override {
+    if (path_.EndsWith({Element::kSst, Element::kSi})) {
+      text_ += Unescaped(item_, decoded_);
+      ends_.push_back(text_.size());
+      item_.clear();
+    }
+    path_.Pop();
   }
 
  private:
+  ElementPath path_;
   std::string text_;
   std::vector<std::size_t> ends_;
-  std::string item_;
+  std::string item_, decoded_;
 };
 
-// The cells of a sheet part, put into rows as they are met.
-class CellsHandler final : public XmlHandler {
+// The cells of a sheet part, put as they are met.
+class CellsHandler final : public XmlScanHandler {
  public:
   // dayZero: the day that the workbook's date system counts as 0.
-  CellsHandler(const SheetShape& shape, const SharedStrings& strings, std::string sheetName,
-               std::int64_t dayZero)
-      : strings_(strings),
-        sheetName_(std::move(sheetName)),
-        dayZero_(dayZero),
-        cells_(shape, kXlsxMaxRows, 0) {}
+  CellsHandler(SheetCells& cells, const SharedStrings& strings, std::string sheetName, std::int64_t dayZero)
+      : strings_(strings), sheetName_(std::move(sheetName)), dayZero_(dayZero), cells_(cells) {}
 
-  // The sheet's bytes read so far, which bound the memory its cells may take.
-  void SetBytesRead(std::size_t bytes) { cells_.SetSheetBytes(bytes); }
-  SheetRows Take() { return cells_.Take(); }
-
-  void Start(const XmlStream& xml, const XmlTag& tag) override {
-    if (xml.Inside({"sheetData", "row"})) {
-      row_ = tag.Attribute("r", attribute_) ? Index(attribute_, kXlsxMaxRows) : (firstRow_ ? 0 : row_ + 1);
-      if (row_ >= kXlsxMaxRows) Corrupt("в листе больше " + std::to_string(kXlsxMaxRows) + " строк");
+  void Start(std::string_view local, const std::vector<XmlScanAttribute>& attributes) override {
+    path_.Push(local);
+    if (path_.EndsWith({Element::kSheetData, Element::kRow})) {
+      const XmlScanAttribute* r = FindAttribute(attributes, "r");
+      row_ = r ? Index(r->value, kXlsxMaxRows) : (firstRow_ ? 0 : row_ + 1);
+      if (row_ >= kXlsxMaxRows) Corrupt(Tr("в листе больше {0} строк", kXlsxMaxRows));
       firstRow_ = false;
       firstCell_ = true;
       column_ = 0;
-    } else if (xml.Inside({"sheetData", "row", "c"})) {
-      if (tag.Attribute("r", attribute_)) {
-        PlaceOf(attribute_, row_, column_);
+    } else if (path_.EndsWith({Element::kSheetData, Element::kRow, Element::kC})) {
+      if (const XmlScanAttribute* r = FindAttribute(attributes, "r")) {
+        PlaceOf(r->value, row_, column_);
       } else if (!firstCell_ && ++column_ >= kXlsxMaxColumns) {
-        Corrupt("в строке больше " + std::to_string(kXlsxMaxColumns) + " ячеек");
+        Corrupt(Tr("в строке больше {0} ячеек", kXlsxMaxColumns));
       }
       firstCell_ = false;
-      if (!tag.Attribute("t", type_)) type_.clear();
+      const XmlScanAttribute* t = FindAttribute(attributes, "t");
+      if (t)
+        type_.assign(t->value);
+      else
+        type_.clear();
       value_.clear();
       inlineText_.clear();
       formula_ = false;
-    } else if (xml.Inside({"sheetData", "row", "c", "f"})) {
+    } else if (path_.EndsWith({Element::kSheetData, Element::kRow, Element::kC, Element::kF})) {
       formula_ = true;
     }
   }
 
-  void Text(const XmlStream& xml, std::string_view text) override {
-    if (xml.Inside({"row", "c", "v"}))
+  void Text(std::string_view text) override {
+    if (path_.EndsWith({Element::kRow, Element::kC, Element::kV}))
       value_ += text;
-    else if (xml.Inside({"c", "is", "t"}) || xml.Inside({"c", "is", "r", "t"}))
+    else if (path_.EndsWith({Element::kC, Element::kIs, Element::kT}) ||
+             path_.EndsWith({Element::kC, Element::kIs, Element::kR, Element::kT}))
       inlineText_ += text;
   }
 
-  void End(const XmlStream& xml, std::string_view name) override {
-    if (name != "c" || !xml.Inside({"sheetData", "row", "c"})) return;
-    RefuseFormulaWithoutValue();
-    cells_.Put(row_, column_, CellText());
+  void End(std::string_view) override {
+    if (path_.EndsWith({Element::kSheetData, Element::kRow, Element::kC})) {
+      RefuseFormulaWithoutValue();
+      cells_.PutText(row_, column_, CellText());
+    }
+    path_.Pop();
   }
 
  private:
@@ -181,19 +247,22 @@ class CellsHandler final : public XmlHandler {
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || number == 0 ||
         number > limit)
-      Corrupt("неверный адрес ячейки «" + std::string(digits) + "»");
+      Corrupt(Tr("неверный адрес ячейки «{0}»", digits));
     return number - 1;
   }
 
   // Sets column (and row, when given) from an address such as "B12".
   static void PlaceOf(std::string_view address, std::size_t& row, std::size_t& column) {
     std::size_t letters = 0, number = 0;
-    for (; letters < address.size() && std::isalpha(static_cast<unsigned char>(address[letters]));
-         ++letters) {
-      number = number * 26 + static_cast<std::size_t>(std::toupper(address[letters]) - 'A' + 1);
-      if (number > kXlsxMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+    for (; letters < address.size(); ++letters) {
+      // ASCII letters in either case, whatever the locale says of other bytes.
+      const char letter = address[letters];
+      const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+      if (upper < 'A' || upper > 'Z') break;
+      number = number * 26 + static_cast<std::size_t>(upper - 'A' + 1);
+      if (number > kXlsxMaxColumns) Corrupt(Tr("неверный адрес ячейки «{0}»", address));
     }
-    if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+    if (letters == 0) Corrupt(Tr("неверный адрес ячейки «{0}»", address));
     column = number - 1;
     if (letters < address.size()) row = Index(address.substr(letters), kXlsxMaxRows);
   }
@@ -206,94 +275,151 @@ class CellsHandler final : public XmlHandler {
     throw UserError(FormulaWithoutValueMessage(sheetName_, row_, column_));
   }
 
-  std::string CellText() const {
-    if (type_ == "inlineStr") return DecodeEscapes(inlineText_);
+  std::string_view CellText() {
+    if (type_ == "inlineStr") return Unescaped(inlineText_, decoded_);
     if (type_ == "s") {
       if (value_.empty()) return value_;  // <v/>: written for a cell left empty
       std::size_t index = 0;
       const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), index);
       if (result.ec != std::errc() || index >= strings_.size())
-        Corrupt("нет общей строки номер «" + value_ + "»");
-      return std::string(strings_[index]);
+        Corrupt(Tr("нет общей строки номер «{0}»", value_));
+      return strings_[index];
     }
-    if (type_ == "str") return DecodeEscapes(value_);
+    if (type_ == "str") return Unescaped(value_, decoded_);
     if (type_ == "d") {
       // An ISO date gives its serial number, as a date stored as a number does.
       const auto serial = IsoDateSerial(value_, dayZero_);
-      return serial ? NumberText(*serial) : value_;
+      if (!serial) return value_;
+      decoded_ = NumberText(*serial);
+      return decoded_;
     }
     if (!type_.empty() && type_ != "n") return value_;  // b (0 or 1), e (error)
     double number = 0;
     const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), number);
     if (result.ec != std::errc() || result.ptr != value_.data() + value_.size()) return value_;
-    return NumberText(number);
+    decoded_ = NumberText(number);
+    return decoded_;
   }
 
   const SharedStrings& strings_;
   std::string sheetName_;
   std::int64_t dayZero_;
-  SheetBuilder cells_;
+  SheetCells& cells_;
+  ElementPath path_;
   std::size_t row_ = 0, column_ = 0;
   bool firstRow_ = true, firstCell_ = true, formula_ = false;
-  std::string attribute_, type_, value_, inlineText_;
+  std::string type_, value_, inlineText_, decoded_;
+};
+
+// Where the first sheet's cells and the shared strings they take are.
+struct FirstSheet {
+  std::string name, sheetPart, stringsPart;
+  bool date1904 = false;
 };
 
 class XlsxReader {
  public:
-  XlsxReader(const Bytes& bytes, const SheetShape& shape, std::uint64_t inflateLimit)
-      : shape_(shape), zip_(bytes, inflateLimit) {}
+  XlsxReader(const Bytes& bytes, std::uint64_t inflateLimit) : zip_(bytes, inflateLimit) {}
 
   std::string FirstSheetName() {
     const std::string workbookPart = FindWorkbookPart();
     FirstSheetHandler firstSheet;
-    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
+    if (!Parse(workbookPart, firstSheet)) Corrupt(Tr("нет части «{0}»", workbookPart));
     return firstSheet.name;
   }
 
-  SheetRows ReadFirstSheet() {
+  FirstSheet Locate() {
     const std::string workbookPart = FindWorkbookPart();
     FirstSheetHandler firstSheet;
-    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
-    if (firstSheet.id.empty()) throw UserError("в книге нет листов.");
+    if (!Parse(workbookPart, firstSheet)) Corrupt(Tr("нет части «{0}»", workbookPart));
+    if (firstSheet.id.empty()) throw UserError(Tr("в книге нет листов."));
 
     const std::string folder = FolderOf(workbookPart);
     const std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
     RelationshipsHandler rels;
-    if (!Parse(relsPart, rels)) Corrupt("нет части «" + relsPart + "»");
-    std::string sheetPart, stringsPart = folder + "sharedStrings.xml";
+    if (!Parse(relsPart, rels)) Corrupt(Tr("нет части «{0}»", relsPart));
+    FirstSheet sheet{firstSheet.name, "", folder + "sharedStrings.xml", firstSheet.date1904};
     for (const auto& rel : rels.relationships) {
-      if (rel.id == firstSheet.id) sheetPart = ResolvePart(folder, rel.target);
-      if (NameEndsWith(rel.type, "/sharedStrings")) stringsPart = ResolvePart(folder, rel.target);
+      if (rel.id == firstSheet.id) sheet.sheetPart = ResolvePart(folder, rel.target);
+      if (NameEndsWith(rel.type, "/sharedStrings")) sheet.stringsPart = ResolvePart(folder, rel.target);
     }
-    if (sheetPart.empty()) Corrupt("лист «" + firstSheet.id + "» не найден");
+    if (sheet.sheetPart.empty()) Corrupt(Tr("лист «{0}» не найден", firstSheet.id));
+    return sheet;
+  }
 
-    SharedStrings strings;
-    Parse(stringsPart, strings);
-    CellsHandler cells(shape_, strings, firstSheet.name, firstSheet.date1904 ? kDayZero1904 : kDayZero1900);
+  void ReadStrings(const FirstSheet& sheet, SharedStrings& strings) {
+    Scan(sheet.stringsPart, strings, [](std::size_t) {});
+  }
+
+  // Puts the sheet's cells into cells.
+  void ReadCells(const FirstSheet& sheet, const SharedStrings& strings, SheetCells& cells) {
+    CellsHandler handler(cells, strings, sheet.name, sheet.date1904 ? kDayZero1904 : kDayZero1900);
     // The shared strings count with the sheet's own bytes: a cell may take
     // any of them.
-    std::size_t read = strings.TextBytes();
-    if (!Parse(sheetPart, cells, [&](std::size_t size) { cells.SetBytesRead(read += size); }))
-      Corrupt("нет части «" + sheetPart + "»");
-    return cells.Take();
+    const std::size_t shared = strings.TextBytes();
+    if (!Scan(sheet.sheetPart, handler, [&](std::size_t read) { cells.SetSheetBytes(shared + read); }))
+      Corrupt(Tr("нет части «{0}»", sheet.sheetPart));
   }
 
  private:
-  // Streams a part through handler, telling counted of the size of each
-  // piece before it is parsed; false when the package has no such part. A
-  // malformed part names itself.
+  // Streams a part through handler, telling counted of the part's bytes
+  // inflated so far before each piece is parsed; false when the package has
+  // no such part. A malformed part names itself.
   template <typename Count = void (*)(std::size_t)>
   bool Parse(
       const std::string& part, XmlHandler& handler, Count counted = [](std::size_t) {}) {
     XmlStream xml(handler);
     try {
+      std::size_t read = 0;
       return zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-        counted(size);
+        counted(read += size);
         xml.Feed(data, size, done);
       });
     } catch (const XmlError& error) {
-      Corrupt("часть «" + part + "» — " + error.what());
+      Corrupt(Tr("часть «{0}» — {1}", part, error.what()));
     }
+  }
+
+  // The same through the scanner, or through libexpat for a part in another
+  // encoding.
+  template <typename Count>
+  bool Scan(const std::string& part, XmlScanHandler& handler, Count counted) {
+    try {
+      try {
+        XmlScanner scanner(handler);
+        std::size_t read = 0;
+        return zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
+          counted(read += size);
+          scanner.Feed(data, size, done);
+        });
+      } catch (const XmlScanUnsupported&) {
+        bool found = false;
+        ScanThroughExpat(handler, [&](const auto& feed) {
+          std::size_t read = 0;
+          found = zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
+            counted(read += size);
+            feed(data, size, done);
+          });
+        });
+        return found;
+      }
+    } catch (const XmlError& error) {
+      Corrupt(Tr("часть «{0}» — {1}", part, ExpatVerdict(part, error)));
+    }
+  }
+
+  // What libexpat says of a part that the scanner refused, so that a
+  // message names the line and the sign as it always has; the scanner's
+  // own words where libexpat finds no fault.
+  std::string ExpatVerdict(const std::string& part, const XmlError& scanned) {
+    XmlHandler quiet;
+    XmlStream xml(quiet);
+    try {
+      zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) { xml.Feed(data, size, done); });
+    } catch (const XmlError& error) {
+      return error.what();
+    }
+    return scanned.what();
   }
 
   // The part named by the package's officeDocument relationship.
@@ -305,31 +431,67 @@ class XlsxReader {
     return "xl/workbook.xml";
   }
 
-  SheetShape shape_;
   ZipReader zip_;
 };
+
+// A package encrypted with a password is kept inside a compound document:
+// refused, saying why.
+void RefuseCompoundDocument(const Bytes& file) {
+  if (!IsCompoundDocument(file)) return;
+  std::vector<std::string> streams;
+  try {
+    streams = CompoundStreamNames(file);
+  } catch (const UserError&) {
+    // Not even a compound document: no workbook of any kind.
+  }
+  if (std::find(streams.begin(), streams.end(), "EncryptionInfo") != streams.end())
+    throw UserError(Tr("книга защищена паролем."));
+  throw UserError(Tr("не книга .xlsx или повреждён."));
+}
 
 }  // namespace
 
 std::string ReadXlsxFirstSheetName(const Bytes& file) {
-  if (IsCompoundDocument(file)) ReadXlsxBytes(file);  // refused there, saying why
-  return XlsxReader(file, {}, kXlsxPartLimit).FirstSheetName();
+  RefuseCompoundDocument(file);
+  return XlsxReader(file, kXlsxPartLimit).FirstSheetName();
 }
 
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
-  // A package encrypted with a password is kept inside a compound document.
-  if (IsCompoundDocument(file)) {
-    std::vector<std::string> streams;
-    try {
-      streams = CompoundStreamNames(file);
-    } catch (const UserError&) {
-      // Not even a compound document: no workbook of any kind.
-    }
-    if (std::find(streams.begin(), streams.end(), "EncryptionInfo") != streams.end())
-      throw UserError("книга защищена паролем.");
-    throw UserError("не книга .xlsx или повреждён.");
+  RefuseCompoundDocument(file);
+  XlsxReader reader(file, inflateLimit);
+  const FirstSheet sheet = reader.Locate();
+  SharedStrings strings;
+  reader.ReadStrings(sheet, strings);
+  SheetBuilder cells(shape, kXlsxMaxRows, 0);
+  reader.ReadCells(sheet, strings, cells);
+  return cells.Take();
+}
+
+void ReadXlsxRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row,
+                  const SheetRestart& restart) {
+  RefuseCompoundDocument(file);
+  XlsxReader reader(file, kXlsxPartLimit);
+  const FirstSheet sheet = reader.Locate();
+  SharedStrings strings;
+  reader.ReadStrings(sheet, strings);
+  try {
+    // The sheet is scanned on a thread of its own while row takes the rows
+    // it gives.
+    PipeSheetRows(
+        [&](const SheetRowSink& piped) {
+          SheetRowStream cells(shape, kXlsxMaxRows, 0, piped);
+          reader.ReadCells(sheet, strings, cells);
+          cells.Finish();
+        },
+        row);
+  } catch (const SheetRowsOutOfOrder&) {
+    // A row that comes after the rows below it: the sheet is gathered whole
+    // and handed again from its first row.
+    restart();
+    SheetBuilder cells(shape, kXlsxMaxRows, 0);
+    reader.ReadCells(sheet, strings, cells);
+    for (const auto& cellsOfRow : cells.Take()) row(cellsOfRow, 0);
   }
-  return XlsxReader(file, shape, inflateLimit).ReadFirstSheet();
 }
 
 }  // namespace orvanel

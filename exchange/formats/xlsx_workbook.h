@@ -1,6 +1,8 @@
 #pragma once
 // .xlsx workbooks: written as a stream through our own zip writer, read
-// with minizip and libexpat as a stream, the parts never inflated whole. The reader takes a file's
+// with minizip as a stream, the parts never inflated whole: the sheet and
+// its shared strings through our own XML scanner, the others through
+// libexpat. The reader takes a file's
 // bytes and throws UserError naming no file; ReadWorkbook adds it.
 
 #include <cstddef>
@@ -25,5 +27,9 @@ void WriteXlsx(const std::string& path, const SheetSource& source);
 std::string ReadXlsxFirstSheetName(const Bytes& file);
 SheetRows ReadXlsxBytes(const Bytes& file, const SheetShape& shape = {},
                         std::uint64_t inflateLimit = kXlsxPartLimit);
+// The same rows handed to row as they are read, only the row being read
+// held; restart is told when they must come again from the first.
+void ReadXlsxRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row,
+                  const SheetRestart& restart);
 
 }  // namespace orvanel

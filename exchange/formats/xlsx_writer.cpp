@@ -11,6 +11,7 @@
 #include "column_widths.h"
 #include "shell/file_io.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "tables/unicode.h"
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
@@ -317,14 +318,16 @@ class SheetWriter {
       units = Utf16Length(text);
     }
     if (units > kXlsxMaxTextUnits)
-      throw UserError("Файл «" + path_ + "» не записан: " + CellPlace(r, c) + " — текст длиннее " +
-                      std::to_string(kXlsxMaxTextUnits) + " знаков не помещается в ячейку .xlsx.");
+      throw UserError(
+          Tr("Файл «{0}» не записан: {1} — текст длиннее {2} знаков не помещается в ячейку .xlsx.", path_,
+             CellPlace(r, c), kXlsxMaxTextUnits));
     if (!MayNeedEscapes(text)) return text;
     EncodeEscapes(text, escaped_);
     if ((cp1251_ ? escaped_.size() : Utf16Length(escaped_)) > kXlsxMaxTextUnits)
-      throw UserError("Файл «" + path_ + "» не записан: " + CellPlace(r, c) +
-                      " — с заменой управляющих знаков текст длиннее " + std::to_string(kXlsxMaxTextUnits) +
-                      " знаков и не помещается в ячейку .xlsx.");
+      throw UserError(
+          Tr("Файл «{0}» не записан: {1} — с заменой управляющих знаков текст длиннее {2} знаков и "
+             "не помещается в ячейку .xlsx.",
+             path_, CellPlace(r, c), kXlsxMaxTextUnits));
     return escaped_;
   }
 
@@ -359,16 +362,14 @@ void WritePackage(const std::string& path, const SheetSource& source, std::ostre
 void WriteXlsx(const std::string& path, const SheetSource& source) {
   // Refused before anything is written or converted.
   if (source.RowCount() > kXlsxMaxRows)
-    throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " +
-                    std::to_string(kXlsxMaxRows) + " строк.");
+    throw UserError(Tr("Файл «{0}» не записан: в книге .xlsx не больше {1} строк.", path, kXlsxMaxRows));
   if (source.ColumnCount() > kXlsxMaxColumns)
-    throw UserError("Файл «" + path + "» не записан: в книге .xlsx не больше " +
-                    std::to_string(kXlsxMaxColumns) + " столбцов, а в таблице их " +
-                    std::to_string(source.ColumnCount()) + ".");
+    throw UserError(Tr("Файл «{0}» не записан: в книге .xlsx не больше {1} столбцов, а в таблице их {2}.",
+                       path, kXlsxMaxColumns, source.ColumnCount()));
   try {
     WriteFileStreamed(path, [&](std::ostream& out) { WritePackage(path, source, out); });
   } catch (const std::bad_alloc&) {
-    throw UserError("Не удалось записать файл «" + path + "»: не хватает памяти.");
+    throw UserError(Tr("Не удалось записать файл «{0}»: не хватает памяти.", path));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
@@ -73,7 +74,7 @@ ZipReader::ZipReader(const Bytes& bytes, std::uint64_t inflateLimit, const std::
     : archive_(std::make_unique<Archive>(bytes)), limit_(inflateLimit) {
   zlib_filefunc64_def functions = archive_->memory.Functions();
   archive_->file = unzOpen2_64("", &functions);
-  if (!archive_->file) throw UserError("не книга " + format + " или повреждён.");
+  if (!archive_->file) throw UserError(Tr("не книга {0} или повреждён.", format));
   RefuseDuplicateNames();
 }
 
@@ -88,8 +89,9 @@ void ZipReader::RefuseDuplicateNames() {
   const auto twice = std::adjacent_find(names.begin(), names.end(),
                                         [](const auto& a, const auto& b) { return a.first == b.first; });
   if (twice != names.end())
-    throw UserError("в книге две части с именем «" + twice->second +
-                    "», и неясно, какая из них верна; такая книга не читается.");
+    throw UserError(
+        Tr("в книге две части с именем «{0}», и неясно, какая из них верна; такая книга не читается.",
+           twice->second));
 }
 
 ZipReader::~ZipReader() = default;
@@ -130,12 +132,12 @@ std::vector<std::string> ZipReader::Names() {
 }
 
 void ZipReader::Fail(const std::string& part) {
-  throw UserError("файл повреждён: не читается часть «" + part + "».");
+  throw UserError(Tr("файл повреждён: не читается часть «{0}».", part));
 }
 
 void ZipReader::TooLarge(const std::string& part) const {
-  throw UserError("часть «" + part + "» распаковывается в больше чем " + std::to_string(limit_ >> 20) +
-                  " МБ; такая книга не читается.");
+  throw UserError(
+      Tr("часть «{0}» распаковывается в больше чем {1} МБ; такая книга не читается.", part, limit_ >> 20));
 }
 
 bool NameEndsWith(const std::string& name, const std::string& end) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "tables/ui_text.h"
+
 namespace orvanel {
 namespace {
 
@@ -43,6 +45,14 @@ bool XmlTag::AttributeOf(std::string_view uri, std::string_view local, std::stri
   return false;
 }
 
+void XmlTag::EachAttribute(const std::function<void(std::string_view, bool, std::string_view)>& each) const {
+  for (const char** at = attributes_; at[0]; at += 2) {
+    bool named = false;
+    const std::string_view local = LocalName(at[0], &named);
+    each(local, named, at[1]);
+  }
+}
+
 XmlStream::XmlStream(XmlHandler& handler)
     : handler_(handler), parser_(XML_ParserCreateNS(nullptr, kSeparator)) {
   if (!parser_) throw std::bad_alloc();
@@ -72,7 +82,7 @@ void XmlStream::OnStart(void* self, const char* name, const char** attributes) {
     // No workbook part nests deeper than a few levels; a deeper one would
     // make the parser and the open names grow with every level.
     if (stream.depth_ >= kMaxXmlDepth)
-      throw XmlError("элементы вложены глубже " + std::to_string(kMaxXmlDepth) + " уровней");
+      throw XmlError(Tr("элементы вложены глубже {0} уровней", kMaxXmlDepth));
     const std::string_view local = LocalName(name);
     if (stream.depth_ < stream.open_.size())
       stream.open_[stream.depth_].assign(local);
@@ -113,9 +123,9 @@ void XmlStream::Feed(const char* data, std::size_t size, bool last) {
       continue;
     }
     if (failure_) std::rethrow_exception(failure_);
-    if (doctype_) throw XmlError("не XML книги: объявлен тип документа");
-    throw XmlError("не XML (ошибка в строке " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
-                   ", знак " + std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) + ")");
+    if (doctype_) throw XmlError(Tr("не XML книги: объявлен тип документа"));
+    throw XmlError(Tr("не XML (ошибка в строке {0}, знак {1})", XML_GetCurrentLineNumber(parser_),
+                      XML_GetCurrentColumnNumber(parser_) + 1));
   } while (size > 0);
 }
 

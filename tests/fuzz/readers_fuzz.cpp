@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!kind.write) return 0;
   orvanel::Bytes written;
   try {
-    written = kind.write(grid, progress);
+    written = kind.WriteBytes(grid, progress);
   } catch (const orvanel::CellError&) {
     return 0;  // a damaged file can give cells the writer refuses; that is no fault
   }
@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvanel::Grid again;
   orvanel::PrepareGrid(again, kind);
   kind.read(orvanel::LoadBuffer(written), again, progress);
-  if (kind.write(again, progress) != written) __builtin_trap();
+  if (kind.WriteBytes(again, progress) != written) __builtin_trap();
   return 0;
 }

@@ -14,7 +14,13 @@ function(run expected_status expected_text)
   endif()
 endfunction()
 set(ENV{QT_QPA_PLATFORM} "none-such")  # a window would fail to start
+# Russian whatever the locale of the machine; English where it asks for it.
+set(ENV{LC_ALL} "C.UTF-8")
+unset(ENV{LANGUAGE})
 run(0 "orvanel-dat-editor ${VERSION}" --version)
 run(0 "usage: orvanel-dat-editor [FILE]" --help)
 run(0 "itemname-e.dat" --help)
 run(2 "неизвестный ключ --frobnicate" --frobnicate)
+set(ENV{LC_ALL} "en_US.UTF-8")
+run(2 "unknown option --frobnicate" --frobnicate)
+run(0 "Opens the table FILE" --help)
