@@ -172,7 +172,7 @@ void MainWindow::SortByHeader(int column) {
 void MainWindow::TableLaidOut() {
   sortColumn_ = -1;
   view_->horizontalHeader()->setSortIndicatorShown(false);
-  filter_->sort(-1);
+  if (filter_->sortColumn() != -1) filter_->sort(-1);  // a sort to undo costs a pass over the rows
   filter_->SetFilterText(filterBar_->box()->text());
   const FileKind* kind = editor_ ? editor_->CurrentKind() : nullptr;
   model_->SetEditable(editor_ && editor_->IsEditable(), kind && kind->canAddRow);
@@ -256,7 +256,7 @@ void MainWindow::UpdateStatus() {
   if (current.row >= 0) {
     const QString title = QString::fromStdString(Tr(grid_.Column(current.column).title));
     text += Shown("   строка {0}, столбец {1}", current.row + 1,
-                  title.isEmpty() ? QString::number(current.column + 1) : QStringLiteral("«%1»").arg(title));
+                  title.isEmpty() ? QString::number(current.column + 1) : Shown("«{0}»", title));
   }
   const std::string problem =
       current.row >= 0 ? editor_->CellProblem(current.column, current.row) : std::string();

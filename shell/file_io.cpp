@@ -9,6 +9,7 @@
 
 #include "mapped_file.h"
 #include "tables/memory_hint.h"
+#include "tables/ui_text.h"
 #include "user_error.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -30,13 +31,13 @@ fs::path ToPath(const std::string& utf8) {
   return fs::u8path(utf8);
 }
 
-std::string Quoted(const std::string& path) { return "«" + path + "»"; }
+std::string Quoted(const std::string& path) { return Tr("«{0}»", path); }
 
 // The longest name of one file or folder, in bytes, on the usual file systems.
 constexpr std::size_t kMaxNameBytes = 255;
 
 std::string WithReason(const std::string& message, std::error_code error) {
-  return message + ": " + DescribeFileError(error) + ".";
+  return Tr("{0}: {1}.", message, DescribeFileError(error));
 }
 
 // Refuses to follow link where the system's protection of shared folders
@@ -52,8 +53,10 @@ void RefusePlantedLink(const fs::path& link, const std::string& path) {
     throw std::system_error(LastError());
   const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
   if (shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid)
-    throw UserError("Не удалось сохранить файл " + Quoted(path) + ": ссылку " + Quoted(link.u8string()) +
-                    " в общей папке создал другой пользователь, через неё файл не сохраняется.");
+    throw UserError(
+        Tr("Не удалось сохранить файл {0}: ссылку {1} в общей папке создал другой пользователь, через "
+           "неё файл не сохраняется.",
+           Quoted(path), Quoted(link.u8string())));
 #else
   (void)link;
   (void)path;
@@ -286,21 +289,21 @@ std::string BaseName(const std::string& path) {
 }
 
 std::string DescribeFileError(std::error_code error) {
-  if (error == std::errc::no_space_on_device) return "на диске нет места";
-  if (error == std::errc::file_too_large) return "файл больше, чем разрешено";
+  if (error == std::errc::no_space_on_device) return Tr("на диске нет места");
+  if (error == std::errc::file_too_large) return Tr("файл больше, чем разрешено");
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-    return "нет доступа";
-  if (error == std::errc::read_only_file_system) return "файловая система доступна только для чтения";
-  if (error == std::errc::no_such_file_or_directory) return "такого файла или папки нет";
-  if (error == std::errc::is_a_directory) return "это папка, а не файл";
-  if (error == std::errc::not_a_directory) return "часть пути не является папкой";
-  if (error == std::errc::broken_pipe) return "получатель закрыл канал";
-  if (error == std::errc::bad_file_descriptor) return "файл или поток закрыт";
-  if (error == std::errc::too_many_symbolic_link_levels) return "слишком длинная цепочка ссылок";
-  if (error == std::errc::not_enough_memory) return "не хватает памяти";
-  if (error == std::errc::io_error) return "ошибка ввода-вывода";
-  if (error == std::errc::filename_too_long) return "слишком длинное имя файла";
-  return "системная ошибка " + std::to_string(error.value());
+    return Tr("нет доступа");
+  if (error == std::errc::read_only_file_system) return Tr("файловая система доступна только для чтения");
+  if (error == std::errc::no_such_file_or_directory) return Tr("такого файла или папки нет");
+  if (error == std::errc::is_a_directory) return Tr("это папка, а не файл");
+  if (error == std::errc::not_a_directory) return Tr("часть пути не является папкой");
+  if (error == std::errc::broken_pipe) return Tr("получатель закрыл канал");
+  if (error == std::errc::bad_file_descriptor) return Tr("файл или поток закрыт");
+  if (error == std::errc::too_many_symbolic_link_levels) return Tr("слишком длинная цепочка ссылок");
+  if (error == std::errc::not_enough_memory) return Tr("не хватает памяти");
+  if (error == std::errc::io_error) return Tr("ошибка ввода-вывода");
+  if (error == std::errc::filename_too_long) return Tr("слишком длинное имя файла");
+  return Tr("системная ошибка {0}", error.value());
 }
 
 namespace {
@@ -314,17 +317,17 @@ std::uint64_t SizeOfReadableFile(const std::string& path, std::uint64_t maxBytes
   // for a writer, and a device may never end.
   const fs::file_status status = fs::status(file, ec);
   if (!fs::exists(status))
-    throw UserError(WithReason("Не удалось открыть файл " + Quoted(path),
+    throw UserError(WithReason(Tr("Не удалось открыть файл {0}", Quoted(path)),
                                ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
-  if (fs::is_directory(status)) throw UserError(Quoted(path) + " — это папка, а не файл.");
+  if (fs::is_directory(status)) throw UserError(Tr("{0} — это папка, а не файл.", Quoted(path)));
   if (!fs::is_regular_file(status))
-    throw UserError(Quoted(path) +
-                    " — не обычный файл (устройство, канал или сокет); читаются только обычные файлы.");
+    throw UserError(Tr("{0} — не обычный файл (устройство, канал или сокет); читаются только обычные файлы.",
+                       Quoted(path)));
   const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) throw UserError(WithReason("Не удалось узнать размер файла " + Quoted(path), ec));
+  if (ec) throw UserError(WithReason(Tr("Не удалось узнать размер файла {0}", Quoted(path)), ec));
   if (size > maxBytes)
-    throw UserError("Файл " + Quoted(path) + " слишком велик (" + std::to_string(size) +
-                    " байт): таблица не бывает больше " + std::to_string(maxBytes >> 20) + " МиБ.");
+    throw UserError(Tr("Файл {0} слишком велик ({1} байт): таблица не бывает больше {2} МиБ.", Quoted(path),
+                       size, maxBytes >> 20));
   return size;
 }
 
@@ -340,15 +343,15 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
     PreferHugePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
-    throw UserError("Не хватает памяти, чтобы прочитать файл " + Quoted(path) + ".");
+    throw UserError(Tr("Не хватает памяти, чтобы прочитать файл {0}.", Quoted(path)));
   }
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in)
-    throw UserError(WithReason("Не удалось открыть файл " + Quoted(path) + " для чтения", LastError()));
+    throw UserError(WithReason(Tr("Не удалось открыть файл {0} для чтения", Quoted(path)), LastError()));
   // One read of the whole file; a file that shrank meanwhile gives what it holds.
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) throw UserError(WithReason("Не удалось прочитать файл " + Quoted(path), LastError()));
+  if (in.bad()) throw UserError(WithReason(Tr("Не удалось прочитать файл {0}", Quoted(path)), LastError()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
@@ -361,9 +364,10 @@ LoadBuffer LoadFile(const std::string& path, std::uint64_t maxBytes) {
 
 void RefuseLostBytes(const LoadBuffer& data, const std::string& path) {
   if (data.LostBytes())
-    throw UserError("Файл " + Quoted(path) +
-                    " не удалось дочитать: пока он читался, его укоротила другая программа или диск не "
-                    "отдал его байты. Откройте его ещё раз.");
+    throw UserError(
+        Tr("Файл {0} не удалось дочитать: пока он читался, его укоротила другая программа или "
+           "диск не отдал его байты. Откройте его ещё раз.",
+           Quoted(path)));
 }
 
 fs::path SaveFolderPattern(const fs::path& target) {
@@ -406,7 +410,7 @@ void RefuseReadOnly(const fs::path& target, const std::string& path) {
 #else
   if ((fs::status(target).permissions() & fs::perms::owner_write) != fs::perms::none) return;
 #endif
-  throw UserError("Не удалось сохранить файл " + Quoted(path) + ": файл только для чтения.");
+  throw UserError(Tr("Не удалось сохранить файл {0}: файл только для чтения.", Quoted(path)));
 }
 
 // Why a save's private folder could not be made; a folder the user may not
@@ -415,10 +419,10 @@ UserError FolderFailure(const std::string& path, const fs::path& folder, std::er
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
     std::error_code ignored;
     const fs::path shown = folder.empty() ? fs::current_path(ignored) : folder;
-    return UserError("Не удалось сохранить файл " + Quoted(path) + ": нет доступа к папке " +
-                     Quoted(shown.u8string()) + ".");
+    return UserError(Tr("Не удалось сохранить файл {0}: нет доступа к папке {1}.", Quoted(path),
+                        Quoted(shown.u8string())));
   }
-  return UserError(WithReason("Не удалось сохранить файл " + Quoted(path), error));
+  return UserError(WithReason(Tr("Не удалось сохранить файл {0}", Quoted(path)), error));
 }
 
 }  // namespace
@@ -430,18 +434,18 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
     target = FollowLinks(ToPath(path), path);
   } catch (const std::system_error& e) {
     throw UserError(
-        WithReason("Не удалось найти файл, на который указывает ссылка " + Quoted(path), e.code()));
+        WithReason(Tr("Не удалось найти файл, на который указывает ссылка {0}", Quoted(path)), e.code()));
   }
   const fs::path folder = target.parent_path();
   std::error_code ec;
   if (!folder.empty() && !fs::is_directory(folder, ec))
-    throw UserError("Папка " + Quoted(folder.u8string()) + " не существует.");
+    throw UserError(Tr("Папка {0} не существует.", Quoted(folder.u8string())));
   const fs::file_status status = fs::status(target, ec);
   const bool replacing = fs::exists(status);
-  if (fs::is_directory(status)) throw UserError(Quoted(path) + " — это папка, а не файл.");
+  if (fs::is_directory(status)) throw UserError(Tr("{0} — это папка, а не файл.", Quoted(path)));
   if (replacing && !fs::is_regular_file(status))
-    throw UserError(Quoted(path) +
-                    " — не обычный файл (устройство или канал); сохранить можно только в обычный файл.");
+    throw UserError(Tr("{0} — не обычный файл (устройство или канал); сохранить можно только в обычный файл.",
+                       Quoted(path)));
   if (replacing) RefuseReadOnly(target, path);
 
   RemoveAbandonedSaves(target);
@@ -463,9 +467,9 @@ void WriteFileThrough(const std::string& path, const std::function<void(const st
     steps.flushFile(temporary);
     steps.rename(temporary, target);
   } catch (const std::system_error& e) {
-    throw UserError(WithReason("Не удалось сохранить файл " + Quoted(path), e.code()));
+    throw UserError(WithReason(Tr("Не удалось сохранить файл {0}", Quoted(path)), e.code()));
   } catch (const std::bad_alloc&) {
-    throw UserError("Не хватает памяти, чтобы сохранить файл " + Quoted(path) + ".");
+    throw UserError(Tr("Не хватает памяти, чтобы сохранить файл {0}.", Quoted(path)));
   }
   saveFolder.reset();
   // The new bytes are in place; a folder that cannot be flushed leaves the

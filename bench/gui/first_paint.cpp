@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: first_paint FILE\n");
     return 2;
   }
+  orvanel::PreloadedTable preloaded(args.at(1).toStdString());
   QTranslator qtTexts;
   if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   QuitAfterPaint quit;
   window.view()->viewport()->installEventFilter(&quit);
   window.show();
-  window.editor().OpenFile(args.at(1).toStdString());
+  window.editor().OpenPreloaded(preloaded);
   quit.opened = true;
   // A grid that is never painted is a failure, not a hang.
   QTimer::singleShot(120000, qApp, [] { QCoreApplication::exit(1); });

@@ -12,7 +12,9 @@
 #include "cell_text.h"
 #include "date_serial.h"
 #include "sheet_builder.h"
+#include "sheet_row_pipe.h"
 #include "shell/user_error.h"
+#include "tables/ui_text.h"
 #include "xls_workbook.h"
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
@@ -51,7 +53,7 @@ std::string ResolvePart(const std::string& folder, const std::string& target) {
   return part;
 }
 
-[[noreturn]] void Corrupt(const std::string& what) { throw UserError("файл повреждён: " + what + "."); }
+[[noreturn]] void Corrupt(const std::string& what) { throw UserError(Tr("файл повреждён: {0}.", what)); }
 
 struct Relationship {
   std::string id, type, target;
@@ -198,7 +200,7 @@ class CellsHandler final : public XmlScanHandler {
     if (path_.EndsWith({Element::kSheetData, Element::kRow})) {
       const XmlScanAttribute* r = FindAttribute(attributes, "r");
       row_ = r ? Index(r->value, kXlsxMaxRows) : (firstRow_ ? 0 : row_ + 1);
-      if (row_ >= kXlsxMaxRows) Corrupt("в листе больше " + std::to_string(kXlsxMaxRows) + " строк");
+      if (row_ >= kXlsxMaxRows) Corrupt(Tr("в листе больше {0} строк", kXlsxMaxRows));
       firstRow_ = false;
       firstCell_ = true;
       column_ = 0;
@@ -206,7 +208,7 @@ class CellsHandler final : public XmlScanHandler {
       if (const XmlScanAttribute* r = FindAttribute(attributes, "r")) {
         PlaceOf(r->value, row_, column_);
       } else if (!firstCell_ && ++column_ >= kXlsxMaxColumns) {
-        Corrupt("в строке больше " + std::to_string(kXlsxMaxColumns) + " ячеек");
+        Corrupt(Tr("в строке больше {0} ячеек", kXlsxMaxColumns));
       }
       firstCell_ = false;
       const XmlScanAttribute* t = FindAttribute(attributes, "t");
@@ -245,7 +247,7 @@ class CellsHandler final : public XmlScanHandler {
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || number == 0 ||
         number > limit)
-      Corrupt("неверный адрес ячейки «" + std::string(digits) + "»");
+      Corrupt(Tr("неверный адрес ячейки «{0}»", digits));
     return number - 1;
   }
 
@@ -258,9 +260,9 @@ class CellsHandler final : public XmlScanHandler {
       const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
       if (upper < 'A' || upper > 'Z') break;
       number = number * 26 + static_cast<std::size_t>(upper - 'A' + 1);
-      if (number > kXlsxMaxColumns) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+      if (number > kXlsxMaxColumns) Corrupt(Tr("неверный адрес ячейки «{0}»", address));
     }
-    if (letters == 0) Corrupt("неверный адрес ячейки «" + std::string(address) + "»");
+    if (letters == 0) Corrupt(Tr("неверный адрес ячейки «{0}»", address));
     column = number - 1;
     if (letters < address.size()) row = Index(address.substr(letters), kXlsxMaxRows);
   }
@@ -280,7 +282,7 @@ class CellsHandler final : public XmlScanHandler {
       std::size_t index = 0;
       const auto result = std::from_chars(value_.data(), value_.data() + value_.size(), index);
       if (result.ec != std::errc() || index >= strings_.size())
-        Corrupt("нет общей строки номер «" + value_ + "»");
+        Corrupt(Tr("нет общей строки номер «{0}»", value_));
       return strings_[index];
     }
     if (type_ == "str") return Unescaped(value_, decoded_);
@@ -322,26 +324,26 @@ class XlsxReader {
   std::string FirstSheetName() {
     const std::string workbookPart = FindWorkbookPart();
     FirstSheetHandler firstSheet;
-    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
+    if (!Parse(workbookPart, firstSheet)) Corrupt(Tr("нет части «{0}»", workbookPart));
     return firstSheet.name;
   }
 
   FirstSheet Locate() {
     const std::string workbookPart = FindWorkbookPart();
     FirstSheetHandler firstSheet;
-    if (!Parse(workbookPart, firstSheet)) Corrupt("нет части «" + workbookPart + "»");
-    if (firstSheet.id.empty()) throw UserError("в книге нет листов.");
+    if (!Parse(workbookPart, firstSheet)) Corrupt(Tr("нет части «{0}»", workbookPart));
+    if (firstSheet.id.empty()) throw UserError(Tr("в книге нет листов."));
 
     const std::string folder = FolderOf(workbookPart);
     const std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
     RelationshipsHandler rels;
-    if (!Parse(relsPart, rels)) Corrupt("нет части «" + relsPart + "»");
+    if (!Parse(relsPart, rels)) Corrupt(Tr("нет части «{0}»", relsPart));
     FirstSheet sheet{firstSheet.name, "", folder + "sharedStrings.xml", firstSheet.date1904};
     for (const auto& rel : rels.relationships) {
       if (rel.id == firstSheet.id) sheet.sheetPart = ResolvePart(folder, rel.target);
       if (NameEndsWith(rel.type, "/sharedStrings")) sheet.stringsPart = ResolvePart(folder, rel.target);
     }
-    if (sheet.sheetPart.empty()) Corrupt("лист «" + firstSheet.id + "» не найден");
+    if (sheet.sheetPart.empty()) Corrupt(Tr("лист «{0}» не найден", firstSheet.id));
     return sheet;
   }
 
@@ -356,7 +358,7 @@ class XlsxReader {
     // any of them.
     const std::size_t shared = strings.TextBytes();
     if (!Scan(sheet.sheetPart, handler, [&](std::size_t read) { cells.SetSheetBytes(shared + read); }))
-      Corrupt("нет части «" + sheet.sheetPart + "»");
+      Corrupt(Tr("нет части «{0}»", sheet.sheetPart));
   }
 
  private:
@@ -374,7 +376,7 @@ class XlsxReader {
         xml.Feed(data, size, done);
       });
     } catch (const XmlError& error) {
-      Corrupt("часть «" + part + "» — " + error.what());
+      Corrupt(Tr("часть «{0}» — {1}", part, error.what()));
     }
   }
 
@@ -402,7 +404,7 @@ class XlsxReader {
         return found;
       }
     } catch (const XmlError& error) {
-      Corrupt("часть «" + part + "» — " + ExpatVerdict(part, error));
+      Corrupt(Tr("часть «{0}» — {1}", part, ExpatVerdict(part, error)));
     }
   }
 
@@ -443,8 +445,8 @@ void RefuseCompoundDocument(const Bytes& file) {
     // Not even a compound document: no workbook of any kind.
   }
   if (std::find(streams.begin(), streams.end(), "EncryptionInfo") != streams.end())
-    throw UserError("книга защищена паролем.");
-  throw UserError("не книга .xlsx или повреждён.");
+    throw UserError(Tr("книга защищена паролем."));
+  throw UserError(Tr("не книга .xlsx или повреждён."));
 }
 
 }  // namespace
@@ -473,9 +475,15 @@ void ReadXlsxRows(const Bytes& file, const SheetShape& shape, const SheetRowSink
   SharedStrings strings;
   reader.ReadStrings(sheet, strings);
   try {
-    SheetRowStream cells(shape, kXlsxMaxRows, 0, row);
-    reader.ReadCells(sheet, strings, cells);
-    cells.Finish();
+    // The sheet is scanned on a thread of its own while row takes the rows
+    // it gives.
+    PipeSheetRows(
+        [&](const SheetRowSink& piped) {
+          SheetRowStream cells(shape, kXlsxMaxRows, 0, piped);
+          reader.ReadCells(sheet, strings, cells);
+          cells.Finish();
+        },
+        row);
   } catch (const SheetRowsOutOfOrder&) {
     // A row that comes after the rows below it: the sheet is gathered whole
     // and handed again from its first row.
