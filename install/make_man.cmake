@@ -15,7 +15,8 @@ function(roff_text text out)
 endfunction()
 
 function(run_tool out)
-  execute_process(COMMAND "${TOOL}" ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  # The page is Russian whatever the locale of the build.
+  execute_process(COMMAND "${TOOL}" --lang ru ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${TOOL} ${ARGN} failed: ${status}")
   endif()

@@ -47,10 +47,15 @@ void FillLanguageMenu(QMenu* menu, QWidget* parent) {
     QObject::connect(item, &QAction::triggered, parent, [code = code, parent] {
       if (settings::Language() == code) return;
       settings::SetLanguage(code);
-      // Said in the language chosen, which the user reads.
-      const ScopedUiLanguage chosen(StartLanguage());
-      QMessageBox::information(parent, Shown("Язык"),
-                               Shown("Редактор заговорит на выбранном языке при следующем запуске."));
+      // Said in the language chosen, which the user reads; the words are
+      // taken before the box is up, for the window repaints meanwhile.
+      QString title, message;
+      {
+        const ScopedUiLanguage chosen(StartLanguage());
+        title = Shown("Язык");
+        message = Shown("Редактор заговорит на выбранном языке при следующем запуске.");
+      }
+      QMessageBox::information(parent, title, message);
     });
   }
 }
