@@ -9,10 +9,10 @@
 #   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
-#   5. the Windows build: the tool and the core tests cross-built with
+#   7. the Windows build: the tool and the core tests cross-built with
 #      mingw-w64 and run under Wine (scripts/test-windows.sh); skipped with
 #      one line saying why when a Debian source package cannot be fetched
-# ./test.sh quick runs stage 3 alone.
+# ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -30,10 +30,10 @@ fi
 stage "build with warnings as errors, tests"
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
-[ "${1:-}" = quick ] && exit 0
 
 stage "clang-tidy on the changed sources"
 scripts/check-tidy.sh
+[ "${1:-}" = quick ] && exit 0
 
 stage "the .deb package and its files"
 scripts/check-package.sh build
