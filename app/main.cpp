@@ -91,6 +91,13 @@ int main(int argc, char** argv) {
   const Arguments args = ReadArguments(argc, argv);
   if (args.exitStatus) return *args.exitStatus;
 
+  // A file named on the command line is taken relative to where the editor
+  // started. It loads while Qt starts and the window is being built.
+  const QString file =
+      args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
+  std::optional<orvanel::PreloadedTable> preloaded;
+  if (!file.isEmpty()) preloaded.emplace(file.toStdString());
+
   QApplication app(argc, argv);
   // Qt's own dialogs and buttons speak the editor's language: Russian from
   // Qt's translations, English as Qt is written.
@@ -99,14 +106,11 @@ int main(int argc, char** argv) {
       qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  // A file named on the command line is taken relative to where the editor started.
-  const QString file =
-      args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
 
   orvanel::QtDialogs dialogs;
   orvanel::Program program(dialogs);
   dialogs.SetOwners(&program.window, program.window.view());
   program.window.show();
-  if (!file.isEmpty()) program.editor.OpenFile(file.toStdString());
+  if (preloaded) program.editor.OpenPreloaded(*preloaded);
   return QApplication::exec();
 }

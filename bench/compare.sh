@@ -103,6 +103,13 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf (r >= 10 ? "%.0f ×
 mb() { awk -v k="$1" 'BEGIN { printf "%.0f MB", k * 1024 / 1e6 }'; }
 met() { awk -v a="$1" -v b="$2" -v g="$3" 'BEGIN { print (a / b <= g ? "yes" : "**no**") }'; }
 slope() { awk -v a="$1" -v b="$2" -v n="$3" -v m="$4" 'BEGIN { printf "%.2f", log(b / a) / log(m / n) }'; }
+# fitted_slope ROWS TIME ROWS TIME ...: the least-squares slope of log time
+# over log rows.
+fitted_slope() {
+  echo "$@" | awk '{
+    for (i = 1; i < NF; i += 2) { x = log($i); y = log($(i + 1)); n++; sx += x; sy += y; sxx += x * x; sxy += x * y }
+    printf "%.2f", (n * sxy - sx * sy) / (n * sxx - sx * sx) }'
+}
 
 rows=()
 # row NAME OURS ANCHOR ANCHOR_VALUE RATIO GOAL MET SLOPE
@@ -127,13 +134,17 @@ row "\`dump\` $records items" "$(secs "${t[1]}")" "\`cp\` of the file" "$(secs "
   "$(ratio "${t[1]}" "${t[0]}")" "≤ 4 ×" "$(met "${t[1]}" "${t[0]}" 4)" "$dump_slope"
 
 echo "Timing diff against GNU diff of the dumps at every size ..." >&2
-diff_first=""
+# diff's slope is fitted over all four sizes (least squares of log time
+# over log rows), each a median of five runs: one slow run at the smallest
+# size, where a run takes some 30 ms, moves a slope of two points by more
+# than its goal allows.
+diff_points=""
 differs=-i
 for n in "${sizes[@]}"; do
-  medians 3 "diff rows$n.txt edited$n.txt" "$tool diff rows$n/$table edited$n/$table"
-  [ -z "$diff_first" ] && diff_first=${t[1]}
+  medians 5 "diff rows$n.txt edited$n.txt" "$tool diff rows$n/$table edited$n/$table"
+  diff_points+="$n ${t[1]} "
   diff_slope=–
-  [ "$n" = "$huge" ] && diff_slope="$(slope "$diff_first" "${t[1]}" "$small" "$huge") (goal ≤ 1.02)"
+  [ "$n" = "$huge" ] && diff_slope="$(fitted_slope $diff_points) (goal ≤ 1.02, fitted over the four sizes)"
   row "\`diff\` $n items, every 100th changed" "$(secs "${t[1]}")" "GNU diff of the dumps" "$(secs "${t[0]}")" \
     "$(ratio "${t[1]}" "${t[0]}")" "≤ 2 ×" "$(met "${t[1]}" "${t[0]}" 2)" "$diff_slope"
 done

@@ -19,7 +19,6 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this
   label->setBuddy(box_);
   box_->setFont(UiFont());
   box_->setMaxLength(kMaxTypedCellChars);
-  box_->setClearButtonEnabled(true);
   box_->installEventFilter(this);
   layout->addWidget(label);
   layout->addWidget(box_, 1);
@@ -28,6 +27,9 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent), box_(new QLineEdit(this
 }
 
 void FilterBar::Activate() {
+  // The clear button's icon is looked up in the icon themes: at the first
+  // use of the bar, not at every start of the editor.
+  box_->setClearButtonEnabled(true);
   show();
   box_->setFocus(Qt::ShortcutFocusReason);
   box_->selectAll();

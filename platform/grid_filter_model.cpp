@@ -15,10 +15,14 @@ GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
 
 void GridFilterModel::SetFilterText(const QString& text) {
   const auto cp1251 = QStringToCp1251(text);
+  const bool wasFiltering = filtering_;
   filtering_ = !text.isEmpty();
   matcher_.reset();
   if (cp1251) matcher_.emplace(*cp1251, false);
   columns_ = VisibleColumns(grid_);
+  // Without a filter before and after, every row stays shown: the mapping
+  // stands (rebuilding it costs milliseconds on every table opened).
+  if (!wasFiltering && !filtering_) return;
   // The mapping is rebuilt at once: telling the view row by row which rows
   // went and came takes seconds on a large table whose rows alternate.
   invalidate();

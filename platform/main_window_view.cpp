@@ -172,7 +172,7 @@ void MainWindow::SortByHeader(int column) {
 void MainWindow::TableLaidOut() {
   sortColumn_ = -1;
   view_->horizontalHeader()->setSortIndicatorShown(false);
-  filter_->sort(-1);
+  if (filter_->sortColumn() != -1) filter_->sort(-1);  // a sort to undo costs a pass over the rows
   filter_->SetFilterText(filterBar_->box()->text());
   const FileKind* kind = editor_ ? editor_->CurrentKind() : nullptr;
   model_->SetEditable(editor_ && editor_->IsEditable(), kind && kind->canAddRow);

@@ -12,6 +12,7 @@
 #include "table_io.h"
 #include "tables/cell_check.h"
 #include "tables/colour_cell.h"
+#include "tables/memory_hint.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
 
@@ -222,6 +223,10 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
   }
   if (edit.cells.empty()) return;
   CheckCells(edit.cells);
+  // A large edit's texts are kept deflated: a replace over a whole table
+  // would otherwise keep nearly all its text twice.
+  constexpr std::size_t kCompressedFrom = std::size_t{1} << 20;
+  if (edit.cells.TextBytes() >= kCompressedFrom) edit.cells.Compress();
   history_.Push(std::move(edit));
   UpdateTitle();
 }
@@ -241,28 +246,25 @@ void Editor::CheckCells(const CellEdits& cells) {
   std::size_t judgements = 0;
   int judgedRow = -1;
   std::optional<CellError> refused;
-  int first = cells[0].row;
-  int last = first;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const int column = cells[i].column;
-    const int row = cells[i].row;
+  cells.ForEach([&](int column, int row) {
     if (row != judgedRow && judgements >= kRowsJudged) {
-      if (problems_.erase({column, row}) == 0) continue;
-    } else {
-      if (row != judgedRow) {
-        refused = CheckRow(*currentKind_, grid_, row);
-        judgedRow = row;
-        ++judgements;
-      }
-      if (refused && refused->column == column)
-        problems_[{column, row}] = refused->problem;
-      else
-        problems_.erase({column, row});
+      // The rest only lose the marks they had; with none left, nothing can.
+      if (problems_.empty()) return false;
+      problems_.erase({column, row});
+      return true;
     }
-    first = std::min(first, row);
-    last = std::max(last, row);
-  }
-  window_.CellMarksChanged(first, last);
+    if (row != judgedRow) {
+      refused = CheckRow(*currentKind_, grid_, row);
+      judgedRow = row;
+      ++judgements;
+    }
+    if (refused && refused->column == column)
+      problems_[{column, row}] = refused->problem;
+    else
+      problems_.erase({column, row});
+    return true;
+  });
+  window_.CellMarksChanged(cells.LowestRow(), cells.HighestRow());
 }
 
 void Editor::ForgetMarks() {
@@ -289,7 +291,8 @@ void Editor::Apply(GridEdit& edit, bool forward) {
         edit.cells.SwapWith(grid_, !forward);
       }
       CheckCells(edit.cells);
-      window_.FocusCell(edit.cells.front().column, edit.cells.front().row);
+      window_.FocusCell(edit.cells.First().column, edit.cells.First().row);
+      if (edit.cells.compressed()) ReturnFreedMemory();
       break;
     }
     case GridEdit::Kind::InsertRow:
@@ -339,11 +342,27 @@ void Editor::OpenFile(const std::string& path) {
   window_.FocusGrid();
 }
 
+void Editor::OpenPreloaded(PreloadedTable& preloaded) {
+  const std::unique_ptr<LoadedTable> loaded = preloaded.Take(window_.progress());
+  if (!loaded) return OpenFile(preloaded.Path());
+  const std::string& path = preloaded.Path();
+  Guarded(
+      [&] {
+        window_.CommitPendingEdit();
+        if (ResolveUnsavedChanges()) ShowOpened(path, *loaded->kind, loaded->grid, loaded->stats);
+      },
+      "«" + path + "»");
+  window_.FocusGrid();
+}
+
 void Editor::OpenPath(const std::string& path) {
   const FileKind& kind = KindToOpen(path);  // an unknown name changes nothing
   Grid loaded;
-  ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  ShowOpened(path, kind, loaded, stats);
+}
 
+void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats) {
   currentFileName_ = BaseName(path);
   currentPath_ = path;
   currentKind_ = &kind;

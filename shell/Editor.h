@@ -14,6 +14,7 @@
 #include "edit_history.h"
 #include "grid_commands.h"
 #include "osdialog.h"
+#include "preloaded_table.h"
 #include "table_compare.h"
 #include "tables/file_kind.h"
 #include "text_match.h"
@@ -230,6 +231,9 @@ class Editor {
   void Dispatch(int commandId);
   // Opens the table at path as the Open command does after its dialog.
   void OpenFile(const std::string& path);
+  // Opens the table preloaded has loaded, as OpenFile its path would; when
+  // it loaded nothing, opens the path.
+  void OpenPreloaded(PreloadedTable& preloaded);
   // Whether the program may end now, after asking about unsaved changes.
   bool MayClose();
 
@@ -272,6 +276,8 @@ class Editor {
   void Guarded(const std::function<void()>& work, const std::string& subject = {});
   void Open();
   void OpenPath(const std::string& path);
+  // Shows a table just loaded from path.
+  void ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats);
   bool Save();
   bool QuickSave();
   // Asks once whether a table whose file did not fit its kind is to be saved.

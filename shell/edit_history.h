@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,28 +27,44 @@ struct CellChange {
 // after the edit) that the Grid does not hold now: undo and redo swap them
 // with the Grid's. The texts lie back to back in one buffer, so that a
 // replace over a million cells costs a few allocations and 24 bytes per
-// cell beside one text, not two strings.
+// cell beside one text, not two strings. A large edit can be compressed:
+// its cells then lie in deflated blocks of a few thousand, which a swap
+// inflates and deflates again one at a time, so that an undo or redo of a
+// replace over a whole table never holds all its texts uncompressed.
 class CellEdits {
  public:
-  struct Cell {
+  struct Place {
     int column;
     int row;
-    std::string_view text;
   };
+
+  static constexpr std::size_t kCellsPerBlock = 16384;
+  static constexpr std::size_t kTextPerBlock = std::size_t{1} << 20;
 
   // Makes room for cells cells holding textBytes bytes of text together.
   void Reserve(std::size_t cells, std::size_t textBytes);
-  // Adds a cell with its text other than the Grid's.
+  // Adds a cell with its text other than the Grid's; not once compressed.
   void Add(int column, int row, std::string_view text);
   // Puts each cell's text into grid and keeps grid's in its place: in the
   // order the cells were added to redo, backwards to undo, so that a cell
   // changed twice in one edit comes back right.
   void SwapWith(Grid& grid, bool backwards);
+  // Deflates the cells in blocks of at most cellsPerBlock cells (or about
+  // kTextPerBlock bytes of text); they stay so through every swap.
+  void Compress(std::size_t cellsPerBlock = kCellsPerBlock);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  Cell operator[](std::size_t index) const;
-  Cell front() const { return (*this)[0]; }
+  std::size_t size() const { return cells_; }
+  bool empty() const { return cells_ == 0; }
+  bool compressed() const { return !blocks_.empty(); }
+  // The bytes of the texts kept, as they were before any compression.
+  std::size_t TextBytes() const { return textBytes_; }
+  // The place of the first cell added, and the lowest and highest rows.
+  Place First() const { return first_; }
+  int LowestRow() const { return lowestRow_; }
+  int HighestRow() const { return highestRow_; }
+  // Calls visit(column, row) for the cells in the order they were added
+  // until it returns false.
+  void ForEach(const std::function<bool(int column, int row)>& visit) const;
 
  private:
   struct Entry {
@@ -56,8 +73,28 @@ class CellEdits {
     int column;
     int row;
   };
+  // Cells deflated together: their places and sizes, then their texts.
+  struct Block {
+    std::string deflated;
+    std::size_t cells = 0;
+    std::size_t rawBytes = 0;
+  };
+
+  // Swaps the cells held uncompressed.
+  void SwapLoose(Grid& grid, bool backwards);
+  static Block Deflate(const std::vector<Entry>& entries, std::size_t begin, std::size_t end,
+                       const std::string& texts);
+  // Inflates block into entries and texts (their previous contents dropped).
+  static void Inflate(const Block& block, std::vector<Entry>& entries, std::string& texts);
+
   std::vector<Entry> entries_;
   std::string texts_;
+  std::vector<Block> blocks_;
+  std::size_t cells_ = 0;
+  std::size_t textBytes_ = 0;
+  Place first_{0, 0};
+  int lowestRow_ = 0;
+  int highestRow_ = 0;
 };
 
 // One step of the history: cells changed together, blank rows inserted

@@ -365,7 +365,8 @@ LoadBuffer LoadFile(const std::string& path, std::uint64_t maxBytes) {
 void RefuseLostBytes(const LoadBuffer& data, const std::string& path) {
   if (data.LostBytes())
     throw UserError(
-        Tr("Файл {0} укоротился, пока читался (его меняет другая программа). Откройте его ещё раз.",
+        Tr("Файл {0} не удалось дочитать: пока он читался, его укоротила другая программа или "
+           "диск не отдал его байты. Откройте его ещё раз.",
            Quoted(path)));
 }
 

@@ -30,7 +30,8 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes = kMaxInputF
 // read can be given back (LoadBuffer::Passed), else read whole. Refuses
 // what ReadWholeFile refuses.
 LoadBuffer LoadFile(const std::string& path, std::uint64_t maxBytes = kMaxInputFileBytes);
-// Throws UserError when the file at path was cut short while data, loaded
+// Throws UserError when the file at path could not be read to its end
+// (cut short, or bytes the disk would not give) while data, loaded
 // from it, was read: what the reader made of it is not the file.
 void RefuseLostBytes(const LoadBuffer& data, const std::string& path);
 

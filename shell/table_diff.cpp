@@ -87,11 +87,42 @@ RowMatches MatchByPosition(const CellTable& before, const CellTable& after) {
   return matches;
 }
 
+// Texts in the order of their lengths, and those of one length in byte
+// order: decimal numbers without leading zeros come in numeric order.
+bool ComesBefore(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// True when the texts of column rise from row to row, so that none of
+// them stands twice.
+bool RisesStrictly(const CellTable& table, int column) {
+  for (int row = 1; row < Records(table); ++row)
+    if (!ComesBefore(table.CellRef(column, row - 1), table.CellRef(column, row))) return false;
+  return true;
+}
+
+// Rows matched by the text of column in tables where it rises in both: one
+// walk down both tables, as a merge, touching each row once.
+RowMatches MatchRisingKeys(const CellTable& before, const CellTable& after, int column) {
+  RowMatches matches(static_cast<std::size_t>(Records(after)), kUnmatched);
+  int match = 0;
+  for (int row = 0; row < Records(after); ++row) {
+    const std::string_view key = after.CellRef(column, row);
+    while (match < Records(before) && ComesBefore(before.CellRef(column, match), key)) ++match;
+    if (match < Records(before) && before.CellRef(column, match) == key)
+      matches[static_cast<std::size_t>(row)] = match;
+  }
+  return matches;
+}
+
 // Rows matched by the text of column, or nothing when that text is not
-// unique within each table. A row whose text is the one at the same
-// position in before is matched there without a lookup: tables compared are
-// mostly in the same order.
+// unique within each table. Tables whose keys rise (as ids mostly do) are
+// merged; others go through an index of before's keys, where a row whose
+// text is the one at the same position in before is matched without a
+// lookup: tables compared are mostly in the same order.
 std::optional<RowMatches> MatchByKey(const CellTable& before, const CellTable& after, int column) {
+  if (RisesStrictly(before, column) && RisesStrictly(after, column))
+    return MatchRisingKeys(before, after, column);
   const auto beforeKeys = KeyIndex::Build(before, column);
   if (!beforeKeys || !KeyIndex::Build(after, column)) return std::nullopt;
   RowMatches matches(static_cast<std::size_t>(Records(after)), kUnmatched);

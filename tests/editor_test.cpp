@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "editor_fakes.h"
 #include "shell/table_io.h"
@@ -313,6 +314,68 @@ TEST_F(EditorTest, AnEditOfManyCellsUndoesAndRedoesAsOne) {
   editor.Undo();
   editor.Redo();
   EXPECT_EQ(RowsOf(grid), edited) << "the history keeps both texts through many swaps";
+}
+
+TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
+  struct Case {
+    const char* what;
+    std::string name;
+    Bytes bytes;    // none: no file, or a folder by the name
+    bool preloads;  // else the open loads the path itself
+  };
+  const Case cases[] = {
+      {"a table", "npcname-e.dat", kNpcFile, true},
+      {"a table that does not fit its kind: opened with a notice", "npcname-e.dat", Bytes{1, 2, 3}, true},
+      {"no file", "missing/npcname-e.dat", {}, false},
+      {"a folder by a table's name", "folder/npcname-e.dat", {}, false},
+      {"a name that gives no kind: the kind is asked", "odd-name.dat", kNpcFile, false},
+  };
+  std::filesystem::create_directories(folder.File("folder/npcname-e.dat"));
+  for (const Case& c : cases) {
+    const std::string path = c.bytes.empty() ? folder.File(c.name) : folder.Write(c.name, c.bytes);
+    struct Opened {
+      Grid grid;
+      FakeWindow window;
+      FakeDialogs dialogs;
+      Editor editor{grid, window, dialogs};
+    } byPath, preloaded;
+    byPath.window.kindAnswer = preloaded.window.kindAnswer = "npcname-e.dat";
+    byPath.editor.Start();
+    preloaded.editor.Start();
+    byPath.editor.OpenFile(path);
+    NoProgress quiet;
+    EXPECT_EQ(PreloadedTable(path).Take(quiet) != nullptr, c.preloads) << c.what;
+    PreloadedTable table(path);
+    preloaded.editor.OpenPreloaded(table);
+    EXPECT_EQ(preloaded.window.title, byPath.window.title) << c.what;
+    EXPECT_EQ(preloaded.window.messages, byPath.window.messages) << c.what;
+    EXPECT_EQ(preloaded.window.offeredKinds, byPath.window.offeredKinds) << c.what;
+    EXPECT_EQ(RowsOf(preloaded.grid), RowsOf(byPath.grid)) << c.what;
+    EXPECT_EQ(preloaded.editor.CurrentFileName(), byPath.editor.CurrentFileName()) << c.what;
+  }
+  EXPECT_EQ(RowsOf(grid), Rows{}) << "the fixture's editor was not touched";
+}
+
+TEST_F(EditorTest, AReplaceOverALargeTableUndoesAndRedoesWhole) {
+  // Over a megabyte of replaced text: the history keeps it deflated.
+  Rows rows;
+  for (int r = 0; r < 12000; ++r)
+    rows.push_back({std::to_string(r), "word " + std::to_string(r) + std::string(90, 'e')});
+  OpenAs("obscene-e.dat", WriteRows(*FindFileKind("obscene-e.dat"), rows));
+  Rows replaced = rows;
+  for (auto& row : replaced) row[1] = "word " + row[0] + std::string(180, 'e');
+  FindRequest request;
+  request.text = "e";
+  EXPECT_EQ(editor.ReplaceAllCommand(request, "ee"), "Заменено: 1080000");
+  EXPECT_EQ(RowsOf(grid), replaced);
+  for (int round = 0; round < 2; ++round) {
+    editor.Undo();
+    EXPECT_EQ(RowsOf(grid), rows) << "undo " << round;
+    EXPECT_FALSE(editor.IsModified());
+    editor.Redo();
+    EXPECT_EQ(RowsOf(grid), replaced) << "redo " << round;
+    EXPECT_TRUE(editor.IsModified());
+  }
 }
 
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {

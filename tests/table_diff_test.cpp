@@ -60,6 +60,22 @@ TEST(TableDiffTest, MatchesRowsByColumnZeroWhenItIsUniqueElseByPosition) {
       {"everything new", {}, {Npc("1", "a"), Npc("2", "b")}, {"+0", "+1"}},
       {"everything gone", {Npc("1", "a"), Npc("2", "b")}, {}, {"-0", "-1"}},
       {"empty ids are keys too", {Npc("", "a")}, {Npc("", "b"), Npc("1", "a")}, {"~0:1", "+1"}},
+      {"ids rising in both tables (9 before 10), rows added and removed between them",
+       {Npc("1", "a"), Npc("2", "b"), Npc("3", "c"), Npc("9", "i"), Npc("10", "j")},
+       {Npc("1", "a"), Npc("3", "c2"), Npc("4", "d"), Npc("10", "j"), Npc("11", "k")},
+       {"~1:1", "+2", "+4", "-1", "-3"}},
+      {"ids rising in one table only",
+       {Npc("9", "i"), Npc("10", "j"), Npc("11", "k")},
+       {Npc("10", "j"), Npc("9", "i2"), Npc("12", "l")},
+       {"~1:1", "+2", "-2"}},
+      {"ids in byte order but not rising by length",
+       {Npc("10", "j"), Npc("9", "i")},
+       {Npc("10", "j2"), Npc("11", "k"), Npc("9", "i")},
+       {"~0:1", "+1"}},
+      {"rising ids with one twice in the second table: by position",
+       {Npc("1", "a"), Npc("2", "b")},
+       {Npc("1", "a"), Npc("2", "b"), Npc("2", "c")},
+       {"+2"}},
   };
   for (const Case& c : cases) {
     Grid before, after;
@@ -83,6 +99,33 @@ TEST(TableDiffTest, MatchesManyRowsInAnotherOrderByKey) {
   FillGrid(afterGrid, Kind(), after);
   EXPECT_EQ(Describe(DiffTables(beforeGrid, afterGrid, 4)),
             (std::vector<std::string>{"~" + std::to_string(kRows - 1 - 4000) + ":1", "-10"}));
+}
+
+TEST(TableDiffTest, MatchesManyRowsOfRisingIdsInOneWalk) {
+  // Every seventh row of the first table gone from the second, rows with
+  // new ids between the others, one changed.
+  constexpr int kRows = 5000;
+  Rows before, after;
+  std::vector<std::string> expected, removed;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string id = std::to_string(2 * i);
+    before.push_back(Npc(id, "n" + id));
+    if (i % 7 == 3) {
+      removed.push_back("-" + std::to_string(i));
+      continue;
+    }
+    if (i == 1234) expected.push_back("~" + std::to_string(after.size()) + ":1");
+    after.push_back(Npc(id, i == 1234 ? "changed" : "n" + id));
+    if (i % 500 == 0) {
+      expected.push_back("+" + std::to_string(after.size()));
+      after.push_back(Npc(std::to_string(2 * i + 1), "new"));
+    }
+  }
+  expected.insert(expected.end(), removed.begin(), removed.end());
+  Grid beforeGrid, afterGrid;
+  FillGrid(beforeGrid, Kind(), before);
+  FillGrid(afterGrid, Kind(), after);
+  EXPECT_EQ(Describe(DiffTables(beforeGrid, afterGrid, 4)), expected);
 }
 
 ToolRun Diff(const std::vector<std::string>& args) {

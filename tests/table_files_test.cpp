@@ -49,6 +49,9 @@ TEST(LoadFileTest, GivesTheFilesBytesAndBringsBackThePagesPassed) {
     data.Passed(size / 2);
     data.Passed(size);
     EXPECT_EQ(Whole(data), bytes) << size << " bytes";
+    // A second reader from the start gives them back again.
+    data.Passed(size / 4);
+    EXPECT_EQ(Whole(data), bytes) << size << " bytes, read again";
     EXPECT_EQ(data.At(size), 0) << "past the end";
     EXPECT_FALSE(data.LostBytes());
   }
@@ -84,7 +87,7 @@ TEST(LoadFileTest, AFileCutShortWhileItIsReadIsRefused) {
   EXPECT_EQ(data.At(100), bytes[100]);
   EXPECT_TRUE(data.LostBytes());
   const std::string message = UserErrorOf([&] { RefuseLostBytes(data, path); });
-  EXPECT_NE(message.find("укоротился, пока читался"), std::string::npos) << message;
+  EXPECT_NE(message.find("не удалось дочитать"), std::string::npos) << message;
   EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << message;
 }
 
