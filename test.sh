@@ -9,10 +9,12 @@
 #   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
-#   5. the Windows build: the tool and the core tests cross-built with
-#      mingw-w64 and run under Wine (scripts/test-windows.sh); skipped with
-#      one line saying why when a Debian source package cannot be fetched
-# ./test.sh quick runs stage 3 alone.
+#   7. the Windows build: the tool, the core tests and, where its Qt is
+#      cached or the machine has the cores to build it, the editor and its
+#      GUI tests cross-built with mingw-w64 and run under Wine
+#      (scripts/test-windows.sh); skipped with one line saying why when a
+#      Debian source package cannot be fetched
+# ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -30,10 +32,10 @@ fi
 stage "build with warnings as errors, tests"
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
-[ "${1:-}" = quick ] && exit 0
 
 stage "clang-tidy on the changed sources"
 scripts/check-tidy.sh
+[ "${1:-}" = quick ] && exit 0
 
 stage "the .deb package and its files"
 scripts/check-package.sh build
@@ -47,6 +49,6 @@ cmake --build build-asan --parallel "$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
-stage "Windows build under Wine: the tool and the core tests"
+stage "Windows build under Wine: the tool, the editor and their tests"
 scripts/test-windows.sh
 stage "all checks passed"

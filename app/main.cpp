@@ -91,13 +91,14 @@ int main(int argc, char** argv) {
   const Arguments args = ReadArguments(argc, argv);
   if (args.exitStatus) return *args.exitStatus;
 
-  QApplication app(argc, argv);
   // A file named on the command line is taken relative to where the editor
-  // started. It loads while the window is being built.
+  // started. It loads while Qt starts and the window is being built.
   const QString file =
       args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
   std::optional<orvanel::PreloadedTable> preloaded;
   if (!file.isEmpty()) preloaded.emplace(file.toStdString());
+
+  QApplication app(argc, argv);
   // Qt's own dialogs and buttons speak the editor's language: Russian from
   // Qt's translations, English as Qt is written.
   QTranslator qtTexts;

@@ -17,14 +17,26 @@ if(ORVANEL_WINDOWS_PREFIX)
 else()
   set(ORVANEL_WINDOWS_PREFIX "$ENV{ORVANEL_WINDOWS_PREFIX}")
 endif()
-set(CMAKE_FIND_ROOT_PATH ${ORVANEL_WINDOWS_PREFIX} /usr/${triplet})
+# ORVANEL_WINDOWS_QT names the folder of the cross-built Qt and the
+# editor's other libraries, when the editor is built; Qt's tools are the
+# machine's own.
+if(ORVANEL_WINDOWS_QT)
+  set(ENV{ORVANEL_WINDOWS_QT} "${ORVANEL_WINDOWS_QT}")
+else()
+  set(ORVANEL_WINDOWS_QT "$ENV{ORVANEL_WINDOWS_QT}")
+endif()
+set(CMAKE_FIND_ROOT_PATH ${ORVANEL_WINDOWS_PREFIX} ${ORVANEL_WINDOWS_QT} /usr/${triplet})
+if(ORVANEL_WINDOWS_QT)
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The libraries are static: pkg-config adds what they need in turn.
-set(ENV{PKG_CONFIG_LIBDIR} "${ORVANEL_WINDOWS_PREFIX}/lib/pkgconfig:/usr/${triplet}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_LIBDIR} "${ORVANEL_WINDOWS_PREFIX}/lib/pkgconfig:${ORVANEL_WINDOWS_QT}/lib/pkgconfig:/usr/${triplet}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(PKG_CONFIG_ARGN --static)
 # One .exe that needs only the system's DLLs.

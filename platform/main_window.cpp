@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -241,7 +242,8 @@ void MainWindow::FillRecentMenu() {
   const QStringList files = settings::RecentFiles();
   if (files.isEmpty()) recentMenu_->addAction(Shown("(нет)"))->setEnabled(false);
   for (const QString& path : files) {
-    QAction* item = recentMenu_->addAction(path);
+    // Shown with the system's own separators (backslashes on Windows).
+    QAction* item = recentMenu_->addAction(QDir::toNativeSeparators(path));
     // A file that is gone is shown greyed until it is back.
     item->setEnabled(QFileInfo::exists(path));
     connect(item, &QAction::triggered, this, [this, path] { OpenRecent(path); });

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs on Debian: mingw-w64 for the compiler,
 # the libraries from Debian's source packages, wine64 to run what was built.
-# Usage: scripts/build-windows.sh [--cli-only] [--tests] OUT
-#   --cli-only  only orvanel-dat.exe and its installer (no Qt, no editor);
-#               the editor is not built for Windows yet, so for now this is
-#               what every run builds
+# Usage: scripts/build-windows.sh [--cli-only | --editor-if-cached] [--tests] OUT
+#   --cli-only  only orvanel-dat.exe and its installer (no Qt, no editor)
+#   --editor-if-cached
+#               the editor too where its cross-built Qt is in the cache or
+#               the machine has the cores to build it in a few minutes;
+#               else the tool alone, and one line that says so
 #   --tests     also the test programs, in build-windows/ of the clone
+# OUT gets orvanel-dat.exe, orvanel-dat-editor.exe with the Qt DLLs and
+# plugins it needs beside it, and OrvanelDatEditor.msi, which installs both.
 # The sources and the built libraries are kept in a cache folder outside the
 # clone ($ORVANEL_WINDOWS_CACHE, else ~/.cache/orvanel-windows), one folder
 # for each set of versions, which later runs reuse. Source packages are
@@ -17,16 +21,17 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-cli_only=0 tests=0 out=
+cli_only=0 editor_if_cached=0 tests=0 out=
 for argument in "$@"; do
   case $argument in
     --cli-only) cli_only=1 ;;
+    --editor-if-cached) editor_if_cached=1 ;;
     --tests) tests=1 ;;
     -*) echo "build-windows: unknown option $argument" >&2; exit 2 ;;
     *) out=$argument ;;
   esac
 done
-[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only] [--tests] OUT" >&2; exit 2; }
+[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only | --editor-if-cached] [--tests] OUT" >&2; exit 2; }
 out=$(realpath -m "$out")
 jobs=${ORVANEL_JOBS:-$(nproc)}
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
@@ -43,6 +48,9 @@ as_root=()
 install_tools() {
   local packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools wine64 dpkg-dev cmake ninja-build
     pkg-config xz-utils wixl)
+  [ "$cli_only" = 1 ] || packages+=("${gui_host_packages[@]}")
+  # The installed editor is started on a virtual display.
+  [ "$cli_only$tests" = 01 ] && packages+=(xvfb x11-utils)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -203,15 +211,19 @@ build_libraries() {
 
 # ---- the project ----
 build_project() {
-  local build=$root/build-windows
+  local build=$root/build-windows gui=(-DORVANEL_BUILD_GUI=OFF)
+  [ "$cli_only" = 1 ] || gui=(-DORVANEL_BUILD_GUI=ON -DORVANEL_WINDOWS_QT="$gui_prefix")
   rm -f "$build/CMakeCache.txt"  # the libraries' paths may name an older prefix
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
-    -DORVANEL_BUILD_GUI=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" "${gui[@]}" \
     -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
   nice cmake --build "$build" --parallel "$jobs"
   mkdir -p "$out"
+  # What an earlier run deployed for the editor goes, so that the installer
+  # holds this build's files alone.
+  rm -rf "$out/orvanel-dat-editor.exe" "$out"/*.dll "$out/plugins" "$out/translations" "$out/qt.conf"
   cp "$build/orvanel-dat.exe" "$out/"
+  [ "$cli_only" = 1 ] || deploy_editor "$build/orvanel-dat-editor.exe" "$out"
 }
 
 # The installer of what was built.
@@ -219,15 +231,33 @@ build_installer() {
   local version
   version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
   # wixl takes the files' sources relative to the folder it runs in.
+  # The editor and every file deployed beside it, as a fragment of its own;
+  # an empty one when the tool is built alone.
+  editor_fragment "$out" >"$out.editor.wxs"
   (cd "$out" && wixl -a x64 -D Version="$version" -D ProgramsDir=. -o OrvanelDatEditor.msi \
-    "$root/install/windows/orvanel.wxs")
+    "$root/install/windows/orvanel.wxs" "$out.editor.wxs")
+  rm -f "$out.editor.wxs"
 }
 
-[ "$cli_only" = 1 ] ||
-  echo "build-windows: the editor is not built for Windows yet (no cross-built Qt); building the tool alone"
+# shellcheck source=scripts/build-windows-qt.sh
+. "$root/scripts/build-windows-qt.sh"
+# shellcheck source=scripts/deploy-windows-editor.sh
+. "$root/scripts/deploy-windows-editor.sh"
+
 install_tools
 private_apt
+if [ "$editor_if_cached" = 1 ]; then
+  # A Qt source that cannot be fetched leaves the tool to be built alone.
+  if ! gui_prefix_for_sources; then
+    cli_only=1
+  elif ! gui_libraries_built && [ "$(nproc)" -lt 8 ]; then
+    echo "build-windows: the editor is not built: its Qt is not in the cache and $(nproc) cores would take too long" \
+      "to build it (scripts/build-windows.sh OUT does)"
+    cli_only=1
+  fi
+fi
 build_libraries
+[ "$cli_only" = 1 ] || build_gui_libraries
 build_project
 build_installer
-echo "build-windows: $out/orvanel-dat.exe, $out/OrvanelDatEditor.msi"
+echo "build-windows: built into $out"

@@ -26,16 +26,31 @@ base=${1:-$(changed_base)}
 mapfile -t files < <({ git diff --name-only --diff-filter=d "$base" -- '*.cpp'
                        git ls-files --others --exclude-standard -- '*.cpp'; } |
                      grep -v '^tests/fuzz/' | sort -u)
+# One clang-tidy per source, as many at once as the build runs jobs: a
+# branch that touches many files is checked in minutes, not tens of them.
+# Each finding goes to a file of its own and is printed in the files' order.
+TIDY_REPORT=$(mktemp -d)
+trap 'rm -rf "$TIDY_REPORT"' EXIT
+export TIDY=$tidy TIDY_REPORT
+check_one() {
+  local file=$1 output report
+  report="$TIDY_REPORT/${file//\//_}"
+  [ -f "$file" ] || return 0
+  if ! grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json; then
+    echo "tidy: $file is in no compile command of build/ (reconfigure: scripts/build.sh)" >"$report"
+  elif ! output=$("$TIDY" -p build --quiet "$file" 2>/dev/null); then
+    { echo "$output" | grep -E 'error:|warning:' -A3 || echo "$output"; } >"$report"
+  fi
+}
+export -f check_one
+if [ ${#files[@]} -gt 0 ]; then
+  printf '%s\0' "${files[@]}" |
+    xargs -0 -n1 -P "${ORVANEL_JOBS:-$(nproc)}" bash -c 'check_one "$1"' _
+fi
 status=0
 for file in "${files[@]}"; do
-  [ -f "$file" ] || continue
-  if ! grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json; then
-    echo "tidy: $file is in no compile command of build/ (reconfigure: scripts/build.sh)" >&2
-    status=1
-    continue
-  fi
-  if ! output=$("$tidy" -p build --quiet "$file" 2>/dev/null); then
-    echo "$output" | grep -E 'error:|warning:' -A3 || echo "$output"
+  if [ -f "$TIDY_REPORT/${file//\//_}" ]; then
+    cat "$TIDY_REPORT/${file//\//_}"
     status=1
   fi
 done

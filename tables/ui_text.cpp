@@ -38,9 +38,9 @@ const char* Tr(const char* russian) { return TrIn(CurrentUiLanguage(), russian);
 
 std::string Tr(const std::string& russian) { return Tr(russian.c_str()); }
 
-std::string FormatText(std::string_view pattern, const std::vector<std::string>& args) {
+std::string FormatText(std::string_view pattern, const std::string* args, std::size_t count) {
   std::string text;
-  text.reserve(pattern.size());
+  text.reserve(pattern.size() + 16);
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
     if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
@@ -56,7 +56,7 @@ std::string FormatText(std::string_view pattern, const std::vector<std::string>&
       numbered = digit >= '0' && digit <= '9' && close - i <= 4;
       if (numbered) index = index * 10 + static_cast<std::size_t>(digit - '0');
     }
-    if (numbered && index < args.size()) {
+    if (numbered && index < count) {
       text += args[index];
       i = close;
     } else {

@@ -4,6 +4,7 @@
 // catalogue compiled from po/en.po. A text with parts that vary names them
 // {0}, {1}, ... so that a translation may put them in another order.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,8 +48,12 @@ std::string TrIn(UiLanguage language, const std::string& russian);
 // Both languages, the programs' own first.
 constexpr UiLanguage kUiLanguages[] = {UiLanguage::Russian, UiLanguage::English};
 
-// pattern with each {N} replaced by args[N]; "{{" and "}}" stand for braces.
-std::string FormatText(std::string_view pattern, const std::vector<std::string>& args);
+// pattern with each {N} replaced by args[N] (N below count); "{{" and "}}"
+// stand for braces.
+std::string FormatText(std::string_view pattern, const std::string* args, std::size_t count);
+inline std::string FormatText(std::string_view pattern, const std::vector<std::string>& args) {
+  return FormatText(pattern, args.data(), args.size());
+}
 
 namespace ui_text_detail {
 inline std::string Argument(std::string text) { return text; }
@@ -63,7 +68,9 @@ std::string Argument(Number number) {
 // Tr(pattern) with its {0}, {1}, ... filled by args (texts or numbers).
 template <typename First, typename... Rest>
 std::string Tr(const char* pattern, const First& first, const Rest&... rest) {
-  return FormatText(Tr(pattern), {ui_text_detail::Argument(first), ui_text_detail::Argument(rest)...});
+  // An array, not a vector: progress texts are made for every row of a table.
+  const std::string args[] = {ui_text_detail::Argument(first), ui_text_detail::Argument(rest)...};
+  return FormatText(Tr(pattern), args, 1 + sizeof...(Rest));
 }
 
 // Every text of the English catalogue with its translation, in the

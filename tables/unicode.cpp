@@ -292,6 +292,18 @@ namespace {
 // Cyrillic letters. A false "can" only costs a closer look.
 bool MayStartMark(unsigned char lead) { return lead >= 0xCC && (lead < 0xCE || lead > 0xD1); }
 
+// Two bytes at utf8[i] of a letter below the marks (Cyrillic's among them)
+// with no mark after it: its cp1251 byte, 0 when cp1251 lacks it; -1 for
+// anything else, which the full conversion judges.
+int PlainTwoByteLetter(ReverseTableRef reverse, std::string_view utf8, std::size_t i) {
+  const auto byteAt = [&utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  const unsigned char lead = byteAt(i);
+  if (lead < 0xC2 || lead >= 0xE0 || i + 1 >= utf8.size() || (byteAt(i + 1) & 0xC0) != 0x80) return -1;
+  if (i + 2 < utf8.size() && MayStartMark(byteAt(i + 2))) return -1;
+  const auto cp = static_cast<char32_t>((lead & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu));
+  return InMarkFreeRange(cp) ? reverse[cp] : -1;
+}
+
 }  // namespace
 
 bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
@@ -311,21 +323,14 @@ bool AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
       ++i;
       continue;
     }
-    // Two bytes of a letter below the marks (Cyrillic's among them) with no
-    // mark after it go straight through the table.
-    if (lead >= 0xC2 && lead < 0xE0 && i + 1 < utf8.size() && (byteAt(i + 1) & 0xC0) == 0x80 &&
-        (i + 2 == utf8.size() || !MayStartMark(byteAt(i + 2)))) {
-      const char32_t cp = static_cast<char32_t>((lead & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu));
-      if (InMarkFreeRange(cp)) {
-        const unsigned char byte = reverse[cp];
-        if (byte == 0) {
-          done = false;
-          break;
-        }
-        *to++ = static_cast<char>(byte);
-        i += 2;
-        continue;
+    if (const int letter = PlainTwoByteLetter(reverse, utf8, i); letter >= 0) {
+      if (letter == 0) {
+        done = false;
+        break;
       }
+      *to++ = static_cast<char>(letter);
+      i += 2;
+      continue;
     }
     const auto cp = NextUtf8(utf8, i);
     if (!cp || *cp == 0) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 #ifdef _WIN32
 #include <process.h>
@@ -141,7 +142,12 @@ class TempFolder {
     }
     throw std::runtime_error("no fresh temporary folder in " + base.string());
   }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
+  ~TempFolder() {
+    // A destructor must not throw: a path Windows cannot remove (one longer
+    // than its 260 characters) is left in the system's temporary folder.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string Write(const std::string& name, const Bytes& bytes) const {
     std::ofstream out(File(name), std::ios::binary);

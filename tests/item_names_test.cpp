@@ -39,10 +39,7 @@ TEST(ItemNamesRead, DecodesEveryField) {
            {{"-1", "", "", "", "00000000"}, {"-2147483648", "", "", "", "FFFFFFFF"}}},
           {"names through UTF-16, Cyrillic included",
            DatFile(Item(1, B({4, 0, 0, 0, 0x10, 0x04, 'b', 0}), U16(u"add"), B({3, 'x', 'y', 0}), 0), 1),
-           {{"1",
-             "\xC0"
-             "b",
-             "add", "xy", "00000000"}}},
+           {{"1", std::string("\xC0") + "b", "add", "xy", "00000000"}}},
           {"characters cp1251 lacks become '?' and are counted",
            DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1),
            {{"1", "?x?", "?", "", "00000000"}},

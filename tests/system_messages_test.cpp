@@ -15,7 +15,7 @@ const FileKind& Kind() { return SystemMessagesKind(); }
 using namespace system_message_column;
 
 // A record with empty texts, type "none" and the given first eight bytes.
-Bytes PlainRecord(Bytes head) { return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})}); }
+Bytes PlainRecord(const Bytes& head) { return Cat({head, B({0}), Dword(0), Dword(0), B({0}), B({0})}); }
 
 // A one-record file's record and its row.
 const Bytes kOneRecord = PlainRecord(B({7, 0, 0, 0, 0, 0, 0, 0}));

@@ -174,6 +174,8 @@ TEST(Cp1251Test, AgreesWithIconvWhereAvailable) {
   for (int b = 0x80; b < 256; ++b)
     if (b != 0x98) all.push_back(static_cast<char>(b));
   iconv_t converter = iconv_open("UTF-8", "CP1251");
+  // iconv_open reports failure as the pointer (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1251 converter";
   std::string expected(all.size() * 4, '\0');
   char* in = all.data();

@@ -196,7 +196,8 @@ TEST(XmlScannerTest, OtherEncodingsAreReadThroughLibexpat) {
       {latin1, "<a v=[\xC3\xA9 &]>\xC3\xA9<]]>\n</a>"},
       {utf16, "<a v=[1]>x</a>"},
   };
-  for (const auto& [document, expected] : cases) {
+  for (const auto& [documentText, expected] : cases) {
+    const std::string& document = documentText;  // a lambda cannot take a structured binding
     Recorder direct;
     XmlScanner scanner(direct);
     EXPECT_THROW(scanner.Feed(document.data(), document.size(), true), XmlScanUnsupported);

@@ -6,9 +6,9 @@
 // Usage: first_paint FILE (set QT_QPA_PLATFORM=offscreen without a display).
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 #include <QTranslator>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "platform/language_menu.h"
 #include "platform/qt_dialogs.h"
 
 namespace {
@@ -42,15 +43,17 @@ class QuitAfterPaint final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  const QStringList args = QApplication::arguments();
-  if (args.size() != 2) {
+  orvanel::SetUiLanguage(orvanel::StartLanguage());
+  if (argc != 2) {
     std::fprintf(stderr, "usage: first_paint FILE\n");
     return 2;
   }
-  orvanel::PreloadedTable preloaded(args.at(1).toStdString());
+  orvanel::PreloadedTable preloaded(
+      QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toStdString());
+  QApplication app(argc, argv);
   QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (orvanel::CurrentUiLanguage() == orvanel::UiLanguage::Russian &&
+      qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
   orvanel::QtDialogs dialogs;

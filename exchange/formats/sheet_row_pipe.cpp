@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvanel {
@@ -43,7 +44,7 @@ class Pipe {
   }
   void Finish(std::exception_ptr failure) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    failure_ = failure;
+    failure_ = std::move(failure);
     finished_ = true;
     given_.notify_one();
   }
@@ -77,50 +78,56 @@ class Pipe {
   bool finished_ = false, stopped_ = false;
 };
 
+// On the reading thread: produce's rows into the pipe, then the end or
+// produce's failure after the rows it gave before it.
+void ReadInto(Pipe& pipe, const std::function<void(const SheetRowSink&)>& produce) {
+  std::exception_ptr failure;
+  RowBatch batch;
+  try {
+    produce([&](const std::vector<std::string>& cells, std::size_t) {
+      batch.Add(cells);
+      if (!batch.Full()) return;
+      pipe.Push(std::move(batch));
+      batch = RowBatch();
+    });
+  } catch (const Stopped&) {
+    pipe.Finish(nullptr);
+    return;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    if (!batch.rowEnds.empty()) pipe.Push(std::move(batch));
+  } catch (...) {
+    // Stopped, or no memory left for the queue: the first failure stands.
+    if (!failure) failure = std::current_exception();
+  }
+  pipe.Finish(failure);
+}
+
+// On the calling thread: the batch's rows to row, cells reusing their storage.
+void HandOn(const RowBatch& batch, std::vector<std::string>& cells, const SheetRowSink& row) {
+  std::size_t cell = 0;
+  for (const std::size_t rowEnd : batch.rowEnds) {
+    cells.resize(rowEnd - cell);
+    for (auto& text : cells) {
+      const std::size_t begin = cell == 0 ? 0 : batch.cellEnds[cell - 1];
+      text.assign(batch.text, begin, batch.cellEnds[cell] - begin);
+      ++cell;
+    }
+    row(cells, 0);
+  }
+}
+
 }  // namespace
 
 void PipeSheetRows(const std::function<void(const SheetRowSink&)>& produce, const SheetRowSink& row) {
   Pipe pipe;
-  std::thread reader([&] {
-    std::exception_ptr failure;
-    RowBatch batch;
-    try {
-      produce([&](const std::vector<std::string>& cells, std::size_t) {
-        batch.Add(cells);
-        if (!batch.Full()) return;
-        pipe.Push(std::move(batch));
-        batch = RowBatch();
-      });
-    } catch (const Stopped&) {
-      pipe.Finish(nullptr);
-      return;
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // The rows given before a failure are taken before it is thrown.
-    try {
-      if (!batch.rowEnds.empty()) pipe.Push(std::move(batch));
-    } catch (...) {
-      // Stopped, or no memory left for the queue: the first failure stands.
-      if (!failure) failure = std::current_exception();
-    }
-    pipe.Finish(failure);
-  });
+  std::thread reader([&] { ReadInto(pipe, produce); });
   try {
     RowBatch batch;
     std::vector<std::string> cells;
-    while (pipe.Pop(batch)) {
-      std::size_t cell = 0;
-      for (const std::size_t rowEnd : batch.rowEnds) {
-        cells.resize(rowEnd - cell);
-        for (auto& text : cells) {
-          const std::size_t begin = cell == 0 ? 0 : batch.cellEnds[cell - 1];
-          text.assign(batch.text, begin, batch.cellEnds[cell] - begin);
-          ++cell;
-        }
-        row(cells, 0);
-      }
-    }
+    while (pipe.Pop(batch)) HandOn(batch, cells, row);
   } catch (...) {
     pipe.Stop();
     reader.join();

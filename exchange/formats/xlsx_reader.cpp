@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -130,9 +129,14 @@ class ElementPath {
  public:
   void Push(std::string_view local) { open_.push_back(ElementOf(local)); }
   void Pop() { open_.pop_back(); }
-  // True when the open elements end with tail.
+  // True when the open elements end with tail; the innermost is compared
+  // first, which most often differs.
   bool EndsWith(std::initializer_list<Element> tail) const {
-    return open_.size() >= tail.size() && std::equal(tail.begin(), tail.end(), open_.end() - tail.size());
+    if (open_.size() < tail.size()) return false;
+    auto open = open_.end();
+    for (auto wanted = tail.end(); wanted != tail.begin();)
+      if (*--wanted != *--open) return false;
+    return true;
   }
 
  private:
@@ -148,7 +152,7 @@ const XmlScanAttribute* FindAttribute(const std::vector<XmlScanAttribute>& attri
 
 // text with its "_xHHHH_" escapes replaced; decoded holds it when it had any.
 std::string_view Unescaped(const std::string& text, std::string& decoded) {
-  if (!std::memchr(text.data(), '_', text.size())) return text;
+  if (text.find('_') == std::string::npos) return text;
   decoded = DecodeEscapes(text);
   return decoded;
 }

@@ -200,15 +200,60 @@ const char* XmlScanner::Scan(const char* p, const char* end, bool last) {
   return p;
 }
 
+namespace {
+
+// Whether the bytes begin as UTF-16 does, with its mark or without.
+bool LooksLikeUtf16(const char* p, const char* end) {
+  if (end - p < 2) return false;
+  const auto first = static_cast<Byte>(p[0]), second = static_cast<Byte>(p[1]);
+  return (first == 0xFE && second == 0xFF) || (first == 0xFF && second == 0xFE) ||
+         (first == 0 && second == '<') || (first == '<' && second == 0);
+}
+
+// Takes name="value" or name='value', after white space, from the front of
+// body; false when body does not begin so.
+bool TakePseudoAttribute(std::string_view& body, std::string_view name, std::string_view& value) {
+  const auto blank = body.find_first_not_of(" \t\r\n");
+  if (blank == 0 || blank == std::string_view::npos || body.substr(blank, name.size()) != name) return false;
+  std::string_view after = body.substr(blank + name.size());
+  after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r\n")));
+  if (after.empty() || after[0] != '=') return false;
+  after.remove_prefix(1);
+  after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r\n")));
+  if (after.empty() || (after[0] != '"' && after[0] != '\'')) return false;
+  const auto quote = after.find(after[0], 1);
+  if (quote == std::string_view::npos) return false;
+  value = after.substr(1, quote - 1);
+  body = after.substr(quote + 1);
+  return true;
+}
+
+bool IsUtf8Name(std::string_view encoding) {
+  std::string lower(encoding);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  return lower == "utf-8";
+}
+
+// Whether the body of an XML declaration, between "<?xml" and "?>", is one
+// the scanner reads: version 1.0, then UTF-8 if an encoding is named, then
+// yes or no if standalone is given.
+bool IsPlainDeclaration(std::string_view body) {
+  std::string_view version, encoding, standalone;
+  if (!TakePseudoAttribute(body, "version", version) || version != "1.0") return false;
+  if (TakePseudoAttribute(body, "encoding", encoding) && !IsUtf8Name(encoding)) return false;
+  if (TakePseudoAttribute(body, "standalone", standalone) && standalone != "yes" && standalone != "no")
+    return false;
+  return body.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
 const char* XmlScanner::Declaration(const char* p, const char* end, bool last) {
   if (trusted_) return p;
   if (end - p < 6 && !last) return nullptr;
-  const auto byteAt = [&](std::ptrdiff_t i) { return i < end - p ? static_cast<Byte>(p[i]) : 0x100u; };
-  // UTF-16, with its mark or without.
-  if ((byteAt(0) == 0xFE && byteAt(1) == 0xFF) || (byteAt(0) == 0xFF && byteAt(1) == 0xFE) ||
-      (byteAt(0) == 0 && byteAt(1) == '<') || (byteAt(0) == '<' && byteAt(1) == 0))
-    throw XmlScanUnsupported();
-  if (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
+  if (LooksLikeUtf16(p, end)) throw XmlScanUnsupported();
+  if (StartsWith(p, end, "\xEF\xBB\xBF")) {
     p += 3;
     if (end - p < 6 && !last) return nullptr;
   }
@@ -220,100 +265,116 @@ const char* XmlScanner::Declaration(const char* p, const char* end, bool last) {
     if (!last && rest.size() < kLongest) return nullptr;
     throw XmlScanUnsupported();
   }
-  // version, then encoding and standalone if given, each as name="value"
-  // or name='value'; anything else is left to libexpat.
-  std::string_view body = rest.substr(5, close - 5);
-  const auto pseudo = [&body](std::string_view name, std::string_view& value) {
-    const auto blank = body.find_first_not_of(" \t\r\n");
-    if (blank == 0 || blank == std::string_view::npos || body.substr(blank, name.size()) != name)
-      return false;
-    std::string_view after = body.substr(blank + name.size());
-    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r\n")));
-    if (after.empty() || after[0] != '=') return false;
-    after.remove_prefix(1);
-    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r\n")));
-    if (after.empty() || (after[0] != '"' && after[0] != '\'')) return false;
-    const auto quote = after.find(after[0], 1);
-    if (quote == std::string_view::npos) return false;
-    value = after.substr(1, quote - 1);
-    body = after.substr(quote + 1);
-    return true;
-  };
-  std::string_view version, encoding, standalone;
-  if (!pseudo("version", version) || version != "1.0") throw XmlScanUnsupported();
-  if (pseudo("encoding", encoding)) {
-    std::string lower(encoding);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    if (lower != "utf-8") throw XmlScanUnsupported();
-  }
-  if (pseudo("standalone", standalone) && standalone != "yes" && standalone != "no")
-    throw XmlScanUnsupported();
-  if (body.find_first_not_of(" \t\r\n") != std::string_view::npos) throw XmlScanUnsupported();
+  // Anything but the plainest declaration is left to libexpat.
+  if (!IsPlainDeclaration(rest.substr(5, close - 5))) throw XmlScanUnsupported();
   return p + close + 2;
 }
 
-const char* XmlScanner::Content(const char* p, const char* end, bool last) {
-  if (nameStarts_.empty()) {
-    // Outside the root element: white space alone.
-    while (p < end && Is(*p, kSpace)) ++p;
-    if (p < end && *p != '<') Fail(p);
-    return p;
+const char* XmlScanner::OutsideRoot(const char* p, const char* end) const {
+  while (p < end && Is(*p, kSpace)) ++p;
+  if (p < end && *p != '<') Fail(p);
+  return p;
+}
+
+int XmlScanner::TextCharLength(const char* p, const char* end, bool last) const {
+  if (*p == ']') {
+    if (StartsWith(p, end, "]]>")) Fail(p);
+    return CutPrefixOf(p, end, "]]>") && !last ? 0 : 1;
   }
-  const char* run = p;
-  const auto flush = [&] {
-    if (p > run) handler_.Text(std::string_view(run, static_cast<std::size_t>(p - run)));
-  };
+  const auto lead = static_cast<Byte>(*p);
+  if (lead >= 0xC2 && lead < 0xE0 && p + 1 < end && (static_cast<Byte>(p[1]) & 0xC0) == 0x80)
+    return 2;  // U+0080 to U+07FF: Cyrillic and every other letter of cp1251
+  char32_t cp = 0;
+  const int length = CharAt(p, end, cp);
+  if (length < 0 || (length == 0 && last)) Fail(p);
+  return length;
+}
+
+const char* XmlScanner::TextRunEnd(const char* p, const char* end, bool last) const {
   while (p < end) {
     const char c = *p;
     if (Is(c, kTextByte)) {
       ++p;
       continue;
     }
-    if (c == '<') break;
-    const Byte lead = static_cast<Byte>(c);
-    if (lead >= 0xC2 && lead < 0xE0 && p + 1 < end && (static_cast<Byte>(p[1]) & 0xC0) == 0x80) {
-      p += 2;  // two bytes, U+0080 to U+07FF: Cyrillic and every other letter of cp1251
-      continue;
-    }
-    if (lead >= 0x80) {
-      char32_t cp = 0;
-      const int length = CharAt(p, end, cp);
-      if (length > 0) {
-        p += length;
-        continue;
-      }
-      if (length == 0 && !last) break;
-      Fail(p);
-    }
-    if (c == ']') {
-      if (StartsWith(p, end, "]]>")) Fail(p);
-      if (CutPrefixOf(p, end, "]]>") && !last) break;
-      ++p;
-      continue;
-    }
-    flush();
-    if (c == '&') {
-      text_.clear();
-      const char* after = Reference(p, end, text_);
-      if (!after) {
-        if (last) Fail(p);
-        return p;
-      }
-      handler_.Text(text_);
-      p = after;
-    } else if (c == '\r') {
-      // A line end of CR LF or of CR alone reads as LF.
-      if (p + 1 == end && !last) return p;
-      handler_.Text("\n");
-      p += p + 1 < end && p[1] == '\n' ? 2 : 1;
-    } else {
-      Fail(p);
-    }
-    run = p;
+    if (c == '<' || c == '&' || c == '\r') break;
+    const int length = TextCharLength(p, end, last);
+    if (length == 0) break;
+    p += length;
   }
-  flush();
   return p;
+}
+
+const char* XmlScanner::ReferenceText(const char* p, const char* end, bool last) {
+  text_.clear();
+  const char* after = Reference(p, end, text_);
+  if (!after) {
+    if (last) Fail(p);
+    return nullptr;
+  }
+  handler_.Text(text_);
+  return after;
+}
+
+const char* XmlScanner::LineEnd(const char* p, const char* end, bool last) {
+  // A line end of CR LF or of CR alone reads as LF.
+  if (p + 1 == end && !last) return nullptr;
+  handler_.Text("\n");
+  return p + (p + 1 < end && p[1] == '\n' ? 2 : 1);
+}
+
+const char* XmlScanner::Content(const char* p, const char* end, bool last) {
+  if (nameStarts_.empty()) return OutsideRoot(p, end);
+  while (p < end && *p != '<') {
+    const char* run = TextRunEnd(p, end, last);
+    if (run > p) handler_.Text(std::string_view(p, static_cast<std::size_t>(run - p)));
+    p = run;
+    if (p == end || *p == '<') break;
+    // A reference, a line end, or a character that end cuts off.
+    const char* after = *p == '&'    ? ReferenceText(p, end, last)
+                        : *p == '\r' ? LineEnd(p, end, last)
+                                     : nullptr;
+    if (!after) break;
+    p = after;
+  }
+  return p;
+}
+
+namespace {
+
+// A digit's value, or -1.
+int DigitValue(char digit, bool hex) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (hex && digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  if (hex && digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;
+}
+
+// The character of a predefined entity, or 0.
+char PredefinedEntity(std::string_view name) {
+  if (name == "lt") return '<';
+  if (name == "gt") return '>';
+  if (name == "amp") return '&';
+  if (name == "quot") return '"';
+  if (name == "apos") return '\'';
+  return 0;
+}
+
+}  // namespace
+
+char32_t XmlScanner::CharacterReference(std::string_view digits, const char* at) const {
+  const bool hex = !digits.empty() && digits[0] == 'x';
+  if (hex) digits.remove_prefix(1);
+  if (digits.empty()) Fail(at);
+  char32_t cp = 0;
+  for (const char digit : digits) {
+    const int value = DigitValue(digit, hex);
+    if (value < 0) Fail(at);
+    cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(value);
+    if (cp > 0x10FFFF) Fail(at);
+  }
+  if (!IsXmlChar(cp)) Fail(at);
+  return cp;
 }
 
 const char* XmlScanner::Reference(const char* p, const char* end, std::string& out) {
@@ -325,37 +386,11 @@ const char* XmlScanner::Reference(const char* p, const char* end, std::string& o
   if (q == end) return nullptr;
   const std::string_view name(p + 1, static_cast<std::size_t>(q - p - 1));
   if (!name.empty() && name[0] == '#') {
-    const bool hex = name.size() > 1 && name[1] == 'x';
-    const std::string_view digits = name.substr(hex ? 2 : 1);
-    if (digits.empty()) Fail(p);
-    char32_t cp = 0;
-    for (const char d : digits) {
-      unsigned value = 0;
-      if (d >= '0' && d <= '9')
-        value = static_cast<unsigned>(d - '0');
-      else if (hex && d >= 'a' && d <= 'f')
-        value = static_cast<unsigned>(d - 'a' + 10);
-      else if (hex && d >= 'A' && d <= 'F')
-        value = static_cast<unsigned>(d - 'A' + 10);
-      else
-        Fail(p);
-      cp = cp * (hex ? 16 : 10) + value;
-      if (cp > 0x10FFFF) Fail(p);
-    }
-    if (!IsXmlChar(cp)) Fail(p);
-    AppendUtf8(out, cp);
-  } else if (name == "lt") {
-    out += '<';
-  } else if (name == "gt") {
-    out += '>';
-  } else if (name == "amp") {
-    out += '&';
-  } else if (name == "quot") {
-    out += '"';
-  } else if (name == "apos") {
-    out += '\'';
+    AppendUtf8(out, CharacterReference(name.substr(1), p));
+  } else if (const char c = PredefinedEntity(name)) {
+    out += c;
   } else {
-    Fail(p);
+    Fail(p);  // no entity is declared
   }
   return q + 1;
 }
@@ -414,52 +449,60 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
   const char* q = NameEnd(p + 1, end, fail);
   if (!q) return nullptr;
   const std::string_view name(p + 1, static_cast<std::size_t>(q - p - 1));
+  bool empty = false, namespaced = false;
+  q = Attributes(p, q, end, empty, namespaced);
+  if (!q) return nullptr;
+  Open(p, name, empty, namespaced);
+  return q;
+}
+
+const char* XmlScanner::Attributes(const char* tag, const char* q, const char* end, bool& empty,
+                                   bool& namespaced) {
   pending_.clear();
   values_.clear();
-  bool empty = false;
-  bool namespaced = false;  // an attribute has a prefix or declares the default namespace
   for (;;) {
     const char* spaced = SkipSpace(q, end);
     if (spaced == end) return nullptr;
     const bool blank = spaced > q;
     q = spaced;
-    if (*q == '>') {
-      ++q;
-      break;
-    }
+    if (*q == '>') return q + 1;
     if (*q == '/') {
       if (q + 1 == end) return nullptr;
       if (q[1] != '>') Fail(q);
-      q += 2;
       empty = true;
-      break;
+      return q + 2;
     }
-    if (!blank) Fail(q);
+    if (!blank) Fail(q);  // attributes are parted by white space
     PendingAttribute attribute{};
-    const char* nameEnd = NameEnd(q, end, fail);
-    if (!nameEnd) return nullptr;
-    attribute.name = std::string_view(q, static_cast<std::size_t>(nameEnd - q));
-    attribute.colon = ColonOf(attribute.name);
-    namespaced = namespaced || attribute.colon < attribute.name.size() || attribute.name == "xmlns";
-    q = SkipSpace(nameEnd, end);
-    if (q == end) return nullptr;
-    if (*q != '=') Fail(q);
-    q = SkipSpace(q + 1, end);
-    if (q == end) return nullptr;
-    if (*q != '"' && *q != '\'') Fail(q);
-    q = AttributeValue(p, q, end, attribute);
+    q = Attribute(tag, q, end, attribute);
     if (!q) return nullptr;
+    namespaced = namespaced || attribute.colon < attribute.name.size() || attribute.name == "xmlns";
     pending_.push_back(attribute);
   }
+}
+
+const char* XmlScanner::Attribute(const char* tag, const char* q, const char* end,
+                                  PendingAttribute& attribute) {
+  const auto fail = [this](const char* at) { Fail(at); };
+  const char* nameEnd = NameEnd(q, end, fail);
+  if (!nameEnd) return nullptr;
+  attribute.name = std::string_view(q, static_cast<std::size_t>(nameEnd - q));
+  attribute.colon = ColonOf(attribute.name);
+  q = SkipSpace(nameEnd, end);
+  if (q == end) return nullptr;
+  if (*q != '=') Fail(q);
+  q = SkipSpace(q + 1, end);
+  if (q == end) return nullptr;
+  if (*q != '"' && *q != '\'') Fail(q);
+  return AttributeValue(tag, q, end, attribute);
+}
+
+void XmlScanner::Open(const char* p, std::string_view name, bool empty, bool namespaced) {
   if (nameStarts_.size() >= kMaxXmlDepth) Fail(p);
-  if (nameStarts_.empty() && rootSeen_) Fail(p);
+  if (nameStarts_.empty() && rootSeen_) Fail(p);  // a second root
   rootSeen_ = true;
   const std::size_t colon = ColonOf(name);
-  if (!trusted_) {
-    if (colon < name.size() && !IsQualifiedName(name)) Fail(p);
-    if (namespaced) Bind(pending_, p);
-    if (colon < name.size() && !UriOf(name.substr(0, colon))) Fail(p);
-  }
+  if (!trusted_) CheckNames(p, name, colon, namespaced);
   attributes_.clear();
   for (const auto& attribute : pending_) {
     if (!trusted_ && namespaced && (attribute.name == "xmlns" || PrefixOf(attribute.name) == "xmlns"))
@@ -471,18 +514,53 @@ const char* XmlScanner::StartTag(const char* p, const char* end) {
                                       : std::string_view(p + attribute.begin, attribute.size);
     attributes_.push_back(scanned);
   }
-  if (!trusted_ && (namespaced || pending_.size() > 1)) CheckAttributes(name, namespaced);
   nameStarts_.push_back(names_.size());
   names_.append(name);
   const std::string_view local = colon < name.size() ? name.substr(colon + 1) : name;
   handler_.Start(local, attributes_);
   if (empty) {
     handler_.End(local);
-    names_.resize(nameStarts_.back());
-    nameStarts_.pop_back();
-    while (!bindings_.empty() && bindings_.back().depth > nameStarts_.size()) bindings_.pop_back();
+    Close();
+  }
+}
+
+void XmlScanner::Close() {
+  names_.resize(nameStarts_.back());
+  nameStarts_.pop_back();
+  while (!bindings_.empty() && bindings_.back().depth > nameStarts_.size()) bindings_.pop_back();
+}
+
+void XmlScanner::CheckNames(const char* p, std::string_view name, std::size_t colon, bool namespaced) {
+  if (colon < name.size() && !IsQualifiedName(name)) Fail(p);
+  if (namespaced) Bind(pending_, p);
+  if (colon < name.size() && !UriOf(name.substr(0, colon))) Fail(p);  // an unbound prefix
+  if (namespaced || pending_.size() > 1) CheckAttributes(name, namespaced);
+}
+
+const char* XmlScanner::ValueRunEnd(const char* q, const char* end, char quote) const {
+  while (q < end) {
+    const char c = *q;
+    if (Is(c, kValueByte) || ((c == '"' || c == '\'') && c != quote)) {
+      ++q;
+      continue;
+    }
+    if (c == quote || c == '&' || c == '\t' || c == '\n' || c == '\r') break;
+    if (c == '<') Fail(q);
+    char32_t cp = 0;
+    const int length = CharAt(q, end, cp);
+    if (length < 0) Fail(q);
+    if (length == 0) break;
+    q += length;
   }
   return q;
+}
+
+void XmlScanner::Decode(PendingAttribute& attribute, const char* segment, const char* upTo) {
+  if (!attribute.decoded) {
+    attribute.decoded = true;
+    attribute.begin = values_.size();
+  }
+  values_.append(segment, static_cast<std::size_t>(upTo - segment));
 }
 
 const char* XmlScanner::AttributeValue(const char* tag, const char* p, const char* end,
@@ -493,54 +571,31 @@ const char* XmlScanner::AttributeValue(const char* tag, const char* p, const cha
   const char* segment = q;
   attribute.decoded = false;
   attribute.begin = static_cast<std::size_t>(q - tag);
-  const auto decode = [&](const char* upTo) {
-    if (!attribute.decoded) {
-      attribute.decoded = true;
-      attribute.begin = values_.size();
-    }
-    values_.append(segment, static_cast<std::size_t>(upTo - segment));
-  };
   while (q < end) {
+    q = ValueRunEnd(q, end, quote);
+    if (q == end) return nullptr;
     const char c = *q;
     if (c == quote) {
-      if (attribute.decoded) {
-        decode(q);
-        attribute.size = values_.size() - attribute.begin;
-      } else {
-        attribute.size = static_cast<std::size_t>(q - segment);
-      }
+      if (attribute.decoded) Decode(attribute, segment, q);
+      attribute.size =
+          attribute.decoded ? values_.size() - attribute.begin : static_cast<std::size_t>(q - segment);
       return q + 1;
     }
-    if (Is(c, kValueByte) || c == '"' || c == '\'') {
-      ++q;
-      continue;
-    }
-    if (static_cast<Byte>(c) >= 0x80) {
-      char32_t cp = 0;
-      const int length = CharAt(q, end, cp);
-      if (length == 0) return nullptr;
-      if (length < 0) Fail(q);
-      q += length;
-      continue;
-    }
-    if (c == '<') Fail(q);
-    if (c == '&') {
-      decode(q);
-      const char* after = Reference(q, end, values_);
-      if (!after) return nullptr;
-      q = segment = after;
-    } else if (c == '\t' || c == '\n' || c == '\r') {
-      // White space of a value reads as spaces, a CR LF as one.
-      decode(q);
-      values_ += ' ';
-      if (c == '\r' && q + 1 == end) return nullptr;
-      q += c == '\r' && q[1] == '\n' ? 2 : 1;
-      segment = q;
-    } else {
-      Fail(q);
-    }
+    if (c != '&' && c != '\t' && c != '\n' && c != '\r') return nullptr;  // a character cut off by end
+    Decode(attribute, segment, q);
+    q = c == '&' ? Reference(q, end, values_) : ValueSpace(q, end);
+    if (!q) return nullptr;
+    segment = q;
   }
   return nullptr;
+}
+
+const char* XmlScanner::ValueSpace(const char* q, const char* end) {
+  // White space of a value reads as spaces, a CR LF as one.
+  values_ += ' ';
+  if (*q != '\r') return q + 1;
+  if (q + 1 == end) return nullptr;
+  return q + (q[1] == '\n' ? 2 : 1);
 }
 
 void XmlScanner::Bind(const std::vector<PendingAttribute>& pending, const char* base) {
@@ -567,30 +622,31 @@ const std::string* XmlScanner::UriOf(std::string_view prefix) const {
   return nullptr;
 }
 
+const std::string* XmlScanner::AttributeUri(std::string_view element, std::string_view name) const {
+  if (!IsQualifiedName(name)) Fail(element.data());
+  const std::string_view prefix = PrefixOf(name);
+  if (prefix.empty() || prefix == "xmlns") return nullptr;
+  const std::string* uri = UriOf(prefix);
+  if (!uri) Fail(element.data());
+  return uri;
+}
+
+bool XmlScanner::SameExpandedName(std::string_view other, std::string_view name,
+                                  const std::string& uri) const {
+  const std::string_view prefix = PrefixOf(other);
+  if (prefix.empty() || prefix == "xmlns" || LocalOf(other) != LocalOf(name)) return false;
+  const std::string* otherUri = UriOf(prefix);
+  return otherUri && *otherUri == uri;
+}
+
 void XmlScanner::CheckAttributes(std::string_view element, bool namespaced) {
-  if (!namespaced) {
-    for (std::size_t i = 1; i < pending_.size(); ++i)
-      for (std::size_t j = 0; j < i; ++j)
-        if (pending_[j].name == pending_[i].name) Fail(element.data());
-    return;
-  }
   // Names in two namespaces differ; two prefixes of one namespace do not.
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const std::string_view name = pending_[i].name;
-    if (!IsQualifiedName(name)) Fail(element.data());
-    const std::string_view prefix = PrefixOf(name);
-    const std::string* uri = nullptr;
-    if (!prefix.empty() && prefix != "xmlns") {
-      uri = UriOf(prefix);
-      if (!uri) Fail(element.data());
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      const std::string_view other = pending_[j].name;
-      if (other == name) Fail(element.data());
-      if (!uri || LocalOf(other) != LocalOf(name) || PrefixOf(other).empty() || PrefixOf(other) == "xmlns")
-        continue;
-      if (UriOf(PrefixOf(other)) && *UriOf(PrefixOf(other)) == *uri) Fail(element.data());
-    }
+    const std::string* uri = namespaced ? AttributeUri(element, name) : nullptr;
+    for (std::size_t j = 0; j < i; ++j)
+      if (pending_[j].name == name || (uri && SameExpandedName(pending_[j].name, name, *uri)))
+        Fail(element.data());  // an attribute given twice
   }
 }
 
@@ -604,9 +660,7 @@ const char* XmlScanner::EndTag(const char* p, const char* end) {
   if (*q != '>') Fail(q);
   if (nameStarts_.empty() || std::string_view(names_).substr(nameStarts_.back()) != name) Fail(p);
   handler_.End(LocalOf(name));
-  names_.resize(nameStarts_.back());
-  nameStarts_.pop_back();
-  while (!bindings_.empty() && bindings_.back().depth > nameStarts_.size()) bindings_.pop_back();
+  Close();
   return q + 1;
 }
 

@@ -75,15 +75,40 @@ class XmlScanner {
   const char* Declaration(const char* p, const char* end, bool last);
   const char* Markup(const char* p, const char* end);
   const char* StartTag(const char* p, const char* end);
+  // Reads a start tag's attributes into pending_: the end of the tag, and
+  // whether it ends with "/>" and names a namespace; null when end cuts it off.
+  const char* Attributes(const char* tag, const char* q, const char* end, bool& empty, bool& namespaced);
+  const char* Attribute(const char* tag, const char* q, const char* end, PendingAttribute& attribute);
+  // p is the tag's '<'.
+  void Open(const char* p, std::string_view name, bool empty, bool namespaced);
+  void Close();
+  void CheckNames(const char* p, std::string_view name, std::size_t colon, bool namespaced);
   const char* EndTag(const char* p, const char* end);
   const char* Comment(const char* p, const char* end);
   const char* Instruction(const char* p, const char* end);
   const char* CharacterData(const char* p, const char* end);
   const char* Content(const char* p, const char* end, bool last);
+  const char* OutsideRoot(const char* p, const char* end) const;
+  // The end of plain text from p: at '<', '&' or CR, at a character end
+  // cuts off while more is to come, or at end. Fails at what text cannot hold.
+  const char* TextRunEnd(const char* p, const char* end, bool last) const;
+  // The length of the character of text at p; 0 when end cuts it off.
+  int TextCharLength(const char* p, const char* end, bool last) const;
+  const char* ReferenceText(const char* p, const char* end, bool last);
+  const char* LineEnd(const char* p, const char* end, bool last);
   const char* Reference(const char* p, const char* end, std::string& out);
+  // The character of a reference's digits ("65", "x41"); fails at at.
+  char32_t CharacterReference(std::string_view digits, const char* at) const;
   const char* AttributeValue(const char* tag, const char* p, const char* end, PendingAttribute& attribute);
+  // The end of plain value bytes from q, as TextRunEnd: at the quote, '&' or white space.
+  const char* ValueRunEnd(const char* q, const char* end, char quote) const;
+  void Decode(PendingAttribute& attribute, const char* segment, const char* upTo);
+  const char* ValueSpace(const char* q, const char* end);
   void Bind(const std::vector<PendingAttribute>& pending, const char* base);
   const std::string* UriOf(std::string_view prefix) const;
+  // The namespace of an attribute's prefix; null for none or "xmlns".
+  const std::string* AttributeUri(std::string_view element, std::string_view name) const;
+  bool SameExpandedName(std::string_view other, std::string_view name, const std::string& uri) const;
   void CheckAttributes(std::string_view element, bool namespaced);
   [[noreturn]] void Fail(const char* at) const;
 
