@@ -9,11 +9,10 @@
 #   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
-#   7. the Windows build: the tool, the core tests and, where its Qt is
-#      cached or the machine has the cores to build it, the editor and its
-#      GUI tests cross-built with mingw-w64 and run under Wine
-#      (scripts/test-windows.sh); skipped with one line saying why when a
-#      Debian source package cannot be fetched
+#   7. the Windows build: the tool, the editor and their tests cross-built
+#      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
+#      with one line saying why when a Debian source package cannot be
+#      fetched
 # ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs on Debian: mingw-w64 for the compiler,
 # the libraries from Debian's source packages, wine64 to run what was built.
-# Usage: scripts/build-windows.sh [--cli-only | --editor-if-cached] [--tests] OUT
+# Usage: scripts/build-windows.sh [--cli-only] [--tests] OUT
 #   --cli-only  only orvanel-dat.exe and its installer (no Qt, no editor)
-#   --editor-if-cached
-#               the editor too where its cross-built Qt is in the cache or
-#               the machine has the cores to build it in a few minutes;
-#               else the tool alone, and one line that says so
 #   --tests     also the test programs, in build-windows/ of the clone
 # OUT gets orvanel-dat.exe, orvanel-dat-editor.exe with the Qt DLLs and
 # plugins it needs beside it, and OrvanelDatEditor.msi, which installs both.
@@ -21,17 +17,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-cli_only=0 editor_if_cached=0 tests=0 out=
+cli_only=0 tests=0 out=
 for argument in "$@"; do
   case $argument in
     --cli-only) cli_only=1 ;;
-    --editor-if-cached) editor_if_cached=1 ;;
     --tests) tests=1 ;;
     -*) echo "build-windows: unknown option $argument" >&2; exit 2 ;;
     *) out=$argument ;;
   esac
 done
-[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only | --editor-if-cached] [--tests] OUT" >&2; exit 2; }
+[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only] [--tests] OUT" >&2; exit 2; }
 out=$(realpath -m "$out")
 jobs=${ORVANEL_JOBS:-$(nproc)}
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
@@ -246,16 +241,6 @@ build_installer() {
 
 install_tools
 private_apt
-if [ "$editor_if_cached" = 1 ]; then
-  # A Qt source that cannot be fetched leaves the tool to be built alone.
-  if ! gui_prefix_for_sources; then
-    cli_only=1
-  elif ! gui_libraries_built && [ "$(nproc)" -lt 8 ]; then
-    echo "build-windows: the editor is not built: its Qt is not in the cache and $(nproc) cores would take too long" \
-      "to build it (scripts/build-windows.sh OUT does)"
-    cli_only=1
-  fi
-fi
 build_libraries
 [ "$cli_only" = 1 ] || build_gui_libraries
 build_project

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build, tested under Wine: cross-builds the tool, the editor
-# where its Qt is cached or quick to build, and the tests
-# (scripts/build-windows.sh --editor-if-cached --tests), runs the core tests
+# and the tests (scripts/build-windows.sh --tests), runs the core tests
 # and the GUI tests (offscreen) under wine, then has orvanel-dat.exe resave a
 # table of every kind in a folder named in Cyrillic, export it to each sheet
 # format and import that back, each result compared byte for byte with what
@@ -15,7 +14,7 @@ cd "$root"
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
 
 status=0
-scripts/build-windows.sh --editor-if-cached --tests build-windows/out || status=$?
+scripts/build-windows.sh --tests build-windows/out || status=$?
 if [ "$status" = 3 ]; then
   echo "test-windows: the Windows checks are skipped (see the line above)"
   exit 0
@@ -28,15 +27,12 @@ windows_path() { printf 'Z:%s' "$1"; }  # Wine's drive Z: is the Linux root
 
 echo "test-windows: core tests under Wine"
 (cd build-windows/tests && wine core_tests.exe --gtest_brief=1)
-editor=build-windows/out/orvanel-dat-editor.exe
-if [ -e "$editor" ]; then
-  echo "test-windows: GUI tests under Wine, offscreen"
-  # The tests use the cross-built Qt where it was installed, and the
-  # compiler's runtime DLLs beside the editor.
-  qt=$(sed -n 's/^ORVANEL_WINDOWS_QT:[A-Z]*=//p' build-windows/CMakeCache.txt)
-  (cd build-windows/tests && WINEPATH="Z:$qt/bin;$(windows_path "$root/build-windows/out")" \
-    QT_PLUGIN_PATH="Z:$qt/plugins" QT_QPA_PLATFORM=offscreen wine gui_tests.exe --gtest_brief=1)
-fi
+echo "test-windows: GUI tests under Wine, offscreen"
+# The tests use the cross-built Qt where it was installed, and the
+# compiler's runtime DLLs beside the editor.
+qt=$(sed -n 's/^ORVANEL_WINDOWS_QT:[A-Z]*=//p' build-windows/CMakeCache.txt)
+(cd build-windows/tests && WINEPATH="Z:$qt/bin;$(windows_path "$root/build-windows/out")" \
+  QT_PLUGIN_PATH="Z:$qt/plugins" QT_QPA_PLATFORM=offscreen wine gui_tests.exe --gtest_brief=1)
 
 echo "test-windows: orvanel-dat.exe in a folder named in Cyrillic"
 [ -x build/bench/make_tables ] || cmake --build build --target make_tables >/dev/null
@@ -85,26 +81,24 @@ wine msiexec /i "$(windows_path "$root/build-windows/out/OrvanelDatEditor.msi")"
 [ -e "$installed" ] || { echo "test-windows: the installer put no orvanel-dat.exe into Program Files"; exit 1; }
 cmp -s "$installed" "$tool" || { echo "test-windows: the installed orvanel-dat.exe is not the one built"; exit 1; }
 wine "$installed" --version
-if [ -e "$editor" ]; then
-  installed_editor="$WINEPREFIX/drive_c/Program Files/Orvanel Dat Editor/orvanel-dat-editor.exe"
-  # Wine puts the entry into the user's Start menu though the installer is
-  # for every user; Windows into that of all users.
-  links=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Orvanel Dat Editor.lnk')
-  [ -n "$links" ] || { echo "test-windows: the installer made no Start-menu entry for the editor"; exit 1; }
-  # Started as a user would, with the Windows platform plugin on a virtual
-  # display: its main window must come up. Wine's processes left from the
-  # installer, which had no display, go first.
-  wineserver -k 2>/dev/null || true
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    wine "$1" >/dev/null 2>&1 &
-    for _ in $(seq 120); do
-      xwininfo -root -tree | grep -q "\"Orvanel Dat Editor v" && { wineserver -k; exit 0; }
-      sleep 0.5
-    done
-    wineserver -k; exit 1' - "$installed_editor" ||
-    { echo "test-windows: the installed editor showed no window within a minute"; exit 1; }
-  echo "test-windows: the installed editor starts and shows its window"
-fi
+installed_editor="$WINEPREFIX/drive_c/Program Files/Orvanel Dat Editor/orvanel-dat-editor.exe"
+# Wine puts the entry into the user's Start menu though the installer is
+# for every user; Windows into that of all users.
+links=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Orvanel Dat Editor.lnk')
+[ -n "$links" ] || { echo "test-windows: the installer made no Start-menu entry for the editor"; exit 1; }
+# Started as a user would, with the Windows platform plugin on a virtual
+# display: its main window must come up. Wine's processes left from the
+# installer, which had no display, go first.
+wineserver -k 2>/dev/null || true
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  wine "$1" >/dev/null 2>&1 &
+  for _ in $(seq 120); do
+    xwininfo -root -tree | grep -q "\"Orvanel Dat Editor v" && { wineserver -k; exit 0; }
+    sleep 0.5
+  done
+  wineserver -k; exit 1' - "$installed_editor" ||
+  { echo "test-windows: the installed editor showed no window within a minute"; exit 1; }
+echo "test-windows: the installed editor starts and shows its window"
 wine msiexec /x "$(windows_path "$root/build-windows/out/OrvanelDatEditor.msi")" /qn
 [ ! -e "$installed" ] || { echo "test-windows: uninstalling left orvanel-dat.exe behind"; exit 1; }
-[ ! -e "${installed_editor:-/nonexistent}" ] || { echo "test-windows: uninstalling left the editor behind"; exit 1; }
+[ ! -e "$installed_editor" ] || { echo "test-windows: uninstalling left the editor behind"; exit 1; }
