@@ -1,6 +1,7 @@
 #include "preloaded_table.h"
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "file_io.h"
@@ -27,12 +28,16 @@ void PreloadedTable::Steps::ShowOn(Progress& progress) {
 PreloadedTable::PreloadedTable(std::string path) : path_(std::move(path)) {
   const FileKind* kind = FindFileKind(BaseName(path_));
   if (!kind || !kind->read) return;
-  load_ = std::async(std::launch::async, [this, kind] {
-    auto loaded = std::make_unique<LoadedTable>();
-    loaded->kind = kind;
-    loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_);
-    return loaded;
-  });
+  try {
+    load_ = std::async(std::launch::async, [this, kind] {
+      auto loaded = std::make_unique<LoadedTable>();
+      loaded->kind = kind;
+      loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_);
+      return loaded;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the editor opens the path itself.
+  }
 }
 
 PreloadedTable::~PreloadedTable() {

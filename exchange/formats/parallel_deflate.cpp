@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 constexpr std::size_t kWindowBytes = std::size_t{32} << 10;
 // Each block in flight holds about 1.3 MB (its input, its output and the
-// compressor's state); beyond six threads a sheet gains little time and
+// compressor's state); beyond four threads a sheet gains little time and
 // the memory grows with the cores.
-constexpr unsigned kMostThreads = 6;
+constexpr unsigned kMostThreads = 4;
 
 struct StreamEnd {
   void operator()(z_stream* stream) const { deflateEnd(stream); }
