@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   // The locale's language unless --lang says otherwise (RunCli reads it).
-  orvanel::SetUiLanguage(orvanel::LanguageOfLocale(orvanel::LocaleVariablesOfProcess()));
+  orvanel::SetUiLanguage(orvanel::LanguageOfProcess());
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool progressOnTerminal = isatty(fileno(stderr)) != 0;

@@ -3,6 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace orvanel {
 namespace {
 
@@ -36,6 +40,20 @@ UiLanguage FirstSpoken(std::string_view list) {
   return UiLanguage::Russian;
 }
 
+bool NoneSet(const LocaleVariables& variables) {
+  return variables.language.empty() && variables.lcAll.empty() && variables.lcMessages.empty() &&
+         variables.lang.empty();
+}
+
+UiLanguage DisplayLanguage() {
+#ifdef _WIN32
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH ? UiLanguage::English
+                                                                   : UiLanguage::Russian;
+#else
+  return UiLanguage::Russian;
+#endif
+}
+
 }  // namespace
 
 LocaleVariables LocaleVariablesOfProcess() {
@@ -51,6 +69,11 @@ UiLanguage LanguageOfLocale(const LocaleVariables& variables) {
   // As with gettext, a LANGUAGE list is all that counts once it is set.
   if (!variables.language.empty()) return FirstSpoken(variables.language);
   return Spoken(messages).value_or(UiLanguage::Russian);
+}
+
+UiLanguage LanguageOfProcess() {
+  const LocaleVariables variables = LocaleVariablesOfProcess();
+  return NoneSet(variables) ? DisplayLanguage() : LanguageOfLocale(variables);
 }
 
 std::optional<UiLanguage> ParseUiLanguage(std::string_view name) {

@@ -28,6 +28,11 @@ LocaleVariables LocaleVariablesOfProcess();
 // without it the locale's language does.
 UiLanguage LanguageOfLocale(const LocaleVariables& variables);
 
+// The language of this process's locale variables; where none is set, the
+// user's display language on Windows (where they seldom are), Russian
+// elsewhere.
+UiLanguage LanguageOfProcess();
+
 // "ru" or "en" (any letter case); nothing for any other name.
 std::optional<UiLanguage> ParseUiLanguage(std::string_view name);
 // "ru" or "en".

@@ -96,6 +96,7 @@ TEST(CellEditsTest, PlacesAndSizesSurviveCompression) {
   CellEdits edits = Edit(grid, kChanges);
   const std::size_t keptBefore = edits.TextBytes();
   std::vector<std::pair<int, int>> added;
+  added.reserve(kChanges.size());
   for (const Change& change : kChanges) added.emplace_back(change.column, change.row);
   for (const bool compress : {false, true}) {
     if (compress) edits.Compress(2);

@@ -10,39 +10,10 @@
 #include <vector>
 
 #include "exchange/formats/xml_stream.h"
+#include "xml_recorder.h"
 
 namespace orvanel {
 namespace {
-
-// What a reader was told, as one text: texts between two tags run together,
-// since either reader may cut them anywhere.
-class Recorder final : public XmlHandler, public XmlScanHandler {
- public:
-  std::string log;
-
-  void Start(std::string_view local, const std::vector<XmlScanAttribute>& attributes) override {
-    log += "<" + std::string(local);
-    for (const auto& attribute : attributes)
-      log += std::string(attribute.inNamespace ? " ns:" : " ") + std::string(attribute.local) + "=[" +
-             std::string(attribute.value) + "]";
-    log += ">";
-  }
-  void End(std::string_view local) override { log += "</" + std::string(local) + ">"; }
-  void Text(std::string_view text) override { log += text; }
-
-  void Start(const XmlStream&, const XmlTag& tag) override {
-    std::vector<std::string> values;
-    std::vector<XmlScanAttribute> attributes;
-    tag.EachAttribute([&](std::string_view local, bool inNamespace, std::string_view value) {
-      values.emplace_back(value);
-      attributes.push_back({local, {}, inNamespace});
-    });
-    for (std::size_t i = 0; i < attributes.size(); ++i) attributes[i].value = values[i];
-    Start(tag.Name(), attributes);
-  }
-  void End(const XmlStream&, std::string_view name) override { End(name); }
-  void Text(const XmlStream&, std::string_view text) override { Text(text); }
-};
 
 struct Outcome {
   bool taken;
@@ -50,7 +21,7 @@ struct Outcome {
 };
 
 Outcome ByExpat(std::string_view document) {
-  Recorder recorder;
+  XmlRecorder recorder;
   XmlStream xml(static_cast<XmlHandler&>(recorder));
   try {
     xml.Feed(document.data(), document.size(), true);
@@ -62,7 +33,7 @@ Outcome ByExpat(std::string_view document) {
 
 // The document fed in pieces of the given size (0: whole).
 Outcome ByScanner(std::string_view document, std::size_t piece) {
-  Recorder recorder;
+  XmlRecorder recorder;
   XmlScanner scanner(recorder);
   try {
     if (piece == 0) {
@@ -198,11 +169,11 @@ TEST(XmlScannerTest, OtherEncodingsAreReadThroughLibexpat) {
   };
   for (const auto& [documentText, expected] : cases) {
     const std::string& document = documentText;  // a lambda cannot take a structured binding
-    Recorder direct;
+    XmlRecorder direct;
     XmlScanner scanner(direct);
     EXPECT_THROW(scanner.Feed(document.data(), document.size(), true), XmlScanUnsupported);
     EXPECT_TRUE(direct.log.empty()) << "told of something before it gave up";
-    Recorder recorder;
+    XmlRecorder recorder;
     ScanThroughExpat(recorder, [&](const auto& feed) { feed(document.data(), document.size(), true); });
     EXPECT_EQ(recorder.log, expected);
   }

@@ -13,52 +13,17 @@
 
 #include "exchange/formats/xml_scanner.h"
 #include "exchange/formats/xml_stream.h"
+#include "tests/xml_recorder.h"
 
 namespace {
 
 using orvanel::XmlError;
+using orvanel::XmlRecorder;
 using orvanel::XmlScanAttribute;
 using orvanel::XmlScanner;
 using orvanel::XmlScanUnsupported;
 using orvanel::XmlStream;
 using orvanel::XmlTag;
-
-class Recorder final : public orvanel::XmlHandler, public orvanel::XmlScanHandler {
- public:
-  std::string log;
-
-  void Start(std::string_view local, const std::vector<XmlScanAttribute>& attributes) override {
-    log += '<';
-    log += local;
-    for (const auto& attribute : attributes) {
-      log += attribute.inNamespace ? " ns:" : " ";
-      log += attribute.local;
-      log += "=[";
-      log += attribute.value;
-      log += ']';
-    }
-    log += '>';
-  }
-  void End(std::string_view local) override {
-    log += "</";
-    log += local;
-    log += '>';
-  }
-  void Text(std::string_view text) override { log += text; }
-
-  void Start(const XmlStream&, const XmlTag& tag) override {
-    std::vector<std::string> values;
-    std::vector<XmlScanAttribute> attributes;
-    tag.EachAttribute([&](std::string_view local, bool inNamespace, std::string_view value) {
-      values.emplace_back(value);
-      attributes.push_back({local, {}, inNamespace});
-    });
-    for (std::size_t i = 0; i < attributes.size(); ++i) attributes[i].value = values[i];
-    Start(tag.Name(), attributes);
-  }
-  void End(const XmlStream&, std::string_view name) override { End(name); }
-  void Text(const XmlStream&, std::string_view text) override { Text(text); }
-};
 
 }  // namespace
 
@@ -67,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t piece = data[0] % 16;  // 0: the document whole
   const std::string_view document(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  Recorder expat;
+  XmlRecorder expat;
   bool expatTook = true;
   {
     XmlStream xml(static_cast<orvanel::XmlHandler&>(expat));
@@ -78,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  Recorder scanned;
+  XmlRecorder scanned;
   bool scannerTook = true;
   XmlScanner scanner(scanned);
   try {
