@@ -31,17 +31,6 @@ void WriteNew(const std::string& temporary) {
 // The permission bits of a file (a link is followed).
 fs::perms Mode(const std::string& path) { return fs::status(path).permissions() & fs::perms::mask; }
 
-// The message of the UserError that call throws; empty when it throws none.
-template <typename Call>
-std::string UserErrorOf(Call call) {
-  try {
-    call();
-  } catch (const UserError& e) {
-    return e.what();
-  }
-  return {};
-}
-
 class FileIoTest : public ::testing::Test {
  protected:
   // The names in the folder, the temporary files of saves included.

@@ -28,16 +28,6 @@ Bytes Pattern(std::size_t size) {
 
 Bytes Whole(const LoadBuffer& data) { return Bytes(data.Data(), data.Data() + data.Size()); }
 
-template <typename Call>
-std::string UserErrorOf(Call call) {
-  try {
-    call();
-  } catch (const UserError& e) {
-    return e.what();
-  }
-  return {};
-}
-
 TEST(LoadFileTest, GivesTheFilesBytesAndBringsBackThePagesPassed) {
   TempFolder folder;
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{3} << 20}) {

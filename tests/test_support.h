@@ -15,6 +15,7 @@
 
 #include "shell/L_view.h"
 #include "shell/table_io.h"
+#include "shell/user_error.h"
 #include "tables/cell_forms.h"
 #include "tables/container.h"
 #include "tables/file_kind.h"
@@ -22,6 +23,17 @@
 namespace orvanel::test {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The message of the UserError that call throws; empty when it throws none.
+template <typename Call>
+std::string UserErrorOf(Call call) {
+  try {
+    call();
+  } catch (const UserError& e) {
+    return e.what();
+  }
+  return {};
+}
 
 inline Bytes B(std::initializer_list<int> values) {
   Bytes bytes;
