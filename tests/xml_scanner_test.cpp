@@ -137,6 +137,8 @@ TEST(XmlScannerTest, TakesAndRefusesWhatLibexpatDoes) {
       {"a comment that ends in --->", "<a><!-- a ---></a>", false},
       {"an XML declaration inside", "<a><?xml version='1.0'?></a>", false},
       {"an XML declaration after white space", " <?xml version='1.0'?><a/>", false},
+      {"an instruction's target followed by ? but no >", "<?x?l data?><a/>", false},
+      {"an instruction's target followed by ? but no > inside", "<a><?p?q?></a>", false},
       {"an unclosed character data section", "<a><![CDATA[x</a>", false},
       {"character data outside the root", "<![CDATA[x]]><a/>", false},
       {"an unknown declaration", "<a><!ELEMENT a ANY></a>", false},

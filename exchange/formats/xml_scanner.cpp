@@ -702,7 +702,13 @@ const char* XmlScanner::Instruction(const char* p, const char* end) {
       (target[2] | 0x20) == 'l')
     Fail(p);
   if (!trusted_ && ColonOf(target) < target.size()) Fail(p);
-  if (!Is(*q, kSpace) && *q != '?') Fail(q);
+  // The target ends the instruction at once ("?>") or is followed by space.
+  if (*q == '?') {
+    if (q + 1 == end) return nullptr;
+    if (q[1] != '>') Fail(q);
+    return q + 2;
+  }
+  if (!Is(*q, kSpace)) Fail(q);
   const char* close = FindChecked(q, end, "?>", fail);
   return close ? close + 2 : nullptr;
 }
