@@ -12,7 +12,7 @@
 #   7. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
 #      with one line saying why when a Debian source package cannot be
-#      fetched
+#      fetched, and left out when ORVANEL_SKIP_WINDOWS=1
 # ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -48,6 +48,10 @@ cmake --build build-asan --parallel "$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+if [ "${ORVANEL_SKIP_WINDOWS:-}" = 1 ]; then
+  stage "all checks passed but the Windows stage, skipped as asked (ORVANEL_SKIP_WINDOWS=1)"
+  exit 0
+fi
 stage "Windows build under Wine: the tool, the editor and their tests"
 scripts/test-windows.sh
 stage "all checks passed"
