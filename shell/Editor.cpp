@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "file_names.h"
 #include "grid_commands.h"
+#include "kind_ranking.h"
 #include "search.h"
 #include "table_io.h"
+#include "table_messages.h"
 #include "tables/cell_check.h"
 #include "tables/colour_cell.h"
 #include "tables/memory_hint.h"
