@@ -196,6 +196,20 @@ std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource&
   return columnStyle;
 }
 
+// Appends a cell of text, refusing a character the format cannot hold.
+void AppendTextCell(std::string& out, const std::string& path, std::size_t row, std::size_t column,
+                    std::string_view text) {
+  const std::size_t forbidden = ForbiddenCharacter(text);
+  if (forbidden != std::string_view::npos)
+    throw UserError(
+        Tr("Файл «{0}» не записан: {1} — управляющий знак {2} не помещается в книгу .ods; "
+           "сохраните таблицу как .xlsx.",
+           path, CellPlace(row, column), CodePointName(text[forbidden])));
+  out += "<table:table-cell office:value-type=\"string\">";
+  AppendParagraphs(out, text);
+  out += "</table:table-cell>";
+}
+
 // Writes the column styles and columns, then the rows.
 void WriteContent(const std::string& path, OdsPackage& package, const SheetSource& source) {
   const std::size_t columns = source.ColumnCount();
@@ -229,15 +243,7 @@ void WriteContent(const std::string& path, OdsPackage& package, const SheetSourc
                    : "<table:table-cell table:number-columns-repeated=\"" + std::to_string(empty) + "\"/>";
         empty = 0;
       }
-      const std::size_t forbidden = ForbiddenCharacter(cells[c]);
-      if (forbidden != std::string_view::npos)
-        throw UserError(
-            Tr("Файл «{0}» не записан: {1} — управляющий знак {2} не помещается в книгу .ods; "
-               "сохраните таблицу как .xlsx.",
-               path, CellPlace(r, c), CodePointName(cells[c][forbidden])));
-      out += "<table:table-cell office:value-type=\"string\">";
-      AppendParagraphs(out, cells[c]);
-      out += "</table:table-cell>";
+      AppendTextCell(out, path, r, c, cells[c]);
     }
     if (used == 0) out += "<table:table-cell/>";
     out += "</table:table-row>";
