@@ -7,7 +7,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "file_io.h"
+#include "file_errors.h"
 #include "tables/thread_start.h"
 
 #if defined(__unix__) || defined(__APPLE__)

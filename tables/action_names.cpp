@@ -124,7 +124,7 @@ const FileKind& ActionNamesKind() {
         {TrNoop("название"), 145},
         {TrNoop("иконка"), 90},
         {TrNoop("описание"), 230},
-        {"", 70},
+        {"", 70, true},  // the command's byte count, worked out again on writing
         {TrNoop("команда"), 110},
     };
     kind.read = ReadActionNames;

@@ -14,6 +14,9 @@ namespace orvanel {
 struct ColumnSpec {
   std::string title;  // UTF-8; may be empty
   int width = 0;      // pixels; 0 keeps a column that holds data but is not seen
+  // Shown but never written: the writer works the value out again, so the
+  // column takes no typing.
+  bool shownOnly = false;
 };
 
 // A reader takes the loaded bytes and a grid that already has the kind's
