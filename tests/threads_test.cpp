@@ -24,7 +24,7 @@
 #include "editor_fakes.h"
 #include "exchange/formats/workbook.h"
 #include "shell/edit_history.h"
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 #include "shell/table_io.h"
 #include "tables/item_names.h"
 #include "tables/ordered_jobs.h"
