@@ -5,7 +5,7 @@
 #include "failures.h"
 #include "json_lines.h"
 #include "sheet_format.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "tables/ui_text.h"
 #include "translation_files.h"
 

@@ -5,7 +5,7 @@
 #include "json_lines.h"
 #include "kind_names.h"
 #include "sheet_format.h"
-#include "shell/file_io.h"
+#include "shell/file_read.h"
 #include "tables/ui_text.h"
 #include "translation_files.h"
 

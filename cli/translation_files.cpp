@@ -7,7 +7,7 @@
 #include "exchange/po_file.h"
 #include "exchange/po_translation.h"
 #include "failures.h"
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {

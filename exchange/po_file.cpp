@@ -11,7 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
+#include "shell/file_read.h"
+#include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 

@@ -5,7 +5,7 @@
 #include "grid_import.h"
 #include "npc_titles.h"
 #include "progress_texts.h"
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {

@@ -106,6 +106,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void OpenRecent(const QString& path);
   void ShowContextMenu(const QPoint& at);
   void SortByHeader(int column);
+  // A note on why the cell of the view takes no typing.
+  void SayWhyReadOnly(const QModelIndex& viewCell);
   QModelIndex ViewIndex(int column, int row) const;
   void RememberColumnWidth(int column, int width);
   void ShowFirstCell();

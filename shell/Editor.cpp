@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "file_names.h"
 #include "grid_commands.h"
+#include "kind_ranking.h"
 #include "search.h"
 #include "table_io.h"
+#include "table_messages.h"
 #include "tables/cell_check.h"
 #include "tables/colour_cell.h"
 #include "tables/memory_hint.h"
@@ -198,9 +201,14 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
 
 void Editor::EditCells(const std::vector<CellChange>& changes) {
   if (!IsEditable()) return;  // a read-only table takes no edits
-  auto takesEffect = [this](const CellChange& change) {
+  // A column that is shown only is never written, so an edit there would
+  // look saved and be lost: pastes, clears and replaces leave it alone.
+  const std::vector<ColumnSpec>& columns = currentKind_->columns;
+  auto takesEffect = [&](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
-           change.column < grid_.ColumnCount() && grid_.CellRef(change.column, change.row) != change.after;
+           static_cast<std::size_t>(change.column) < columns.size() && change.column < grid_.ColumnCount() &&
+           !columns[static_cast<std::size_t>(change.column)].ShownOnly() &&
+           grid_.CellRef(change.column, change.row) != change.after;
   };
   // The history's room is made once, for exactly the cells that change.
   std::size_t cells = 0;

@@ -3,7 +3,7 @@
 // another of its kind.
 
 #include "Editor.h"
-#include "file_io.h"
+#include "file_names.h"
 #include "table_io.h"
 #include "tables/ui_text.h"
 

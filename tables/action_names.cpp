@@ -124,7 +124,7 @@ const FileKind& ActionNamesKind() {
         {TrNoop("название"), 145, "name", CellForm::LenText},
         {TrNoop("иконка"), 90, "icon", CellForm::LenText},
         {TrNoop("описание"), 230, "description", CellForm::CompactText},
-        {"", 70, "command_bytes", CellForm::Shown},
+        {"", 70, "command_bytes", CellForm::Shown},  // the command's byte count, worked out again on writing
         {TrNoop("команда"), 110, "command", CellForm::Utf16Text},
     };
     kind.read = ReadActionNames;

@@ -33,6 +33,10 @@ struct ColumnSpec {
   // the same in every language of the user interface.
   std::string id;
   CellForm form = CellForm::Text;
+
+  // Shown but never written: the writer works the value out again, so the
+  // column takes no typing.
+  bool ShownOnly() const { return form == CellForm::Shown; }
 };
 
 // The most characters a text of form holds; 0 for no limit of its own.

@@ -1,5 +1,3 @@
-#include "shell/file_io.h"
-
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +9,9 @@
 #include <system_error>
 
 #include "editor_fakes.h"
+#include "shell/file_read.h"
+#include "shell/file_save.h"
+#include "shell/file_save_folder.h"
 #include "shell/user_error.h"
 #include "test_support.h"
 

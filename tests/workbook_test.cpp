@@ -23,7 +23,6 @@
 #include "exchange/formats/xls_workbook.h"
 #include "exchange/formats/xlsx_workbook.h"
 #include "memory_limit.h"
-#include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_format_of.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "csv.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "tables/unicode.h"
 
 namespace orvanel {

@@ -14,7 +14,8 @@
 
 #include "column_widths.h"
 #include "ods_workbook.h"
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
+#include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 #include "xlsx_escapes.h"

@@ -6,7 +6,7 @@
 
 #include "csv_sheet.h"
 #include "ods_workbook.h"
-#include "shell/file_io.h"
+#include "shell/file_read.h"
 #include "xls_workbook.h"
 #include "xlsx_workbook.h"
 
