@@ -31,7 +31,9 @@ decltype(auto) AboutPoFile(const std::string& path, Work&& work) {
 }  // namespace
 
 void PoTranslationFiles::ExportTranslation(const Grid& grid, const FileKind& kind, const std::string& path) {
-  AboutPoFile(path, [&] { WritePoFile(TranslationCatalog(kind, grid, PoExportOptions{IsTemplateName(path), {}}), path); });
+  AboutPoFile(path, [&] {
+    WritePoFile(TranslationCatalog(kind, grid, PoExportOptions{IsTemplateName(path), {}}), path);
+  });
 }
 
 TranslationImport PoTranslationFiles::ImportTranslation(const Grid& grid, const FileKind& kind,
