@@ -166,6 +166,39 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const
   return catalog;
 }
 
+namespace {
+
+// Takes one translated entry for the cell at (column, row) into result, or
+// notes in refused why it cannot be taken.
+void TakeTranslation(const FileKind& kind, const CellTable& table, const PoEntry& entry, TextCell cell,
+                     const PoImportOptions& options, PoImport& result, EntryFaults& refused) {
+  const std::vector<std::string> tokenProblems = TokenProblems(entry.original, entry.translation);
+  if (!tokenProblems.empty()) {
+    std::string line = EntryPlace(entry) + ": " + Joined(tokenProblems);
+    if (options.strict)
+      refused.Add(std::move(line));
+    else
+      result.tokenProblems.push_back(std::move(line));
+  }
+  const std::optional<std::string> translation = Utf8ToCp1251(entry.translation);
+  if (!translation || translation->find('\0') != std::string::npos) {
+    refused.Add(EntryPlace(entry) + ": " + ForeignCharacterProblem(entry));
+    return;
+  }
+  const std::size_t limit = MaxChars(Spec(kind, cell.column).form);
+  if (limit > 0 && translation->size() > limit) {
+    refused.Add(EntryPlace(entry) + ": " +
+                Tr("перевод длиннее поля: {0} знаков, а помещается {1}", translation->size(), limit));
+    return;
+  }
+  ++result.counts.applied;
+  const std::string_view text = table.CellRef(cell.column, cell.row);
+  if (*translation != text)
+    result.changes.push_back({cell.column, cell.row, std::string(text), *translation});
+}
+
+}  // namespace
+
 PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog,
                       const PoImportOptions& options) {
   const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
@@ -177,42 +210,16 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
   EntryFaults refused;
   for (const PoEntry& entry : catalog.entries) {
     const auto cell = cells.find(entry.context);
-    if (cell == cells.end()) {
+    if (cell == cells.end())
       ++result.counts.missing;
-      continue;
-    }
-    const int column = cell->second.column;
-    const std::string_view text = table.CellRef(column, cell->second.row);
-    if (Cp1251ToUtf8(text) != entry.original) {
+    else if (Cp1251ToUtf8(table.CellRef(cell->second.column, cell->second.row)) != entry.original)
       ++result.counts.outdated;
-    } else if (entry.translation.empty()) {
+    else if (entry.translation.empty())
       ++result.counts.untranslated;
-    } else if (entry.fuzzy) {
+    else if (entry.fuzzy)
       ++result.counts.fuzzy;
-    } else {
-      const std::vector<std::string> tokenProblems = TokenProblems(entry.original, entry.translation);
-      if (!tokenProblems.empty()) {
-        const std::string line = EntryPlace(entry) + ": " + Joined(tokenProblems);
-        if (options.strict)
-          refused.Add(line);
-        else
-          result.tokenProblems.push_back(line);
-      }
-      const std::optional<std::string> translation = Utf8ToCp1251(entry.translation);
-      if (!translation || translation->find('\0') != std::string::npos) {
-        refused.Add(EntryPlace(entry) + ": " + ForeignCharacterProblem(entry));
-        continue;
-      }
-      const std::size_t limit = MaxChars(Spec(kind, column).form);
-      if (limit > 0 && translation->size() > limit) {
-        refused.Add(EntryPlace(entry) + ": " +
-                    Tr("перевод длиннее поля: {0} знаков, а помещается {1}", translation->size(), limit));
-        continue;
-      }
-      ++result.counts.applied;
-      if (*translation != text)
-        result.changes.push_back({column, cell->second.row, std::string(text), *translation});
-    }
+    else
+      TakeTranslation(kind, table, entry, cell->second, options, result, refused);
   }
   refused.ThrowIfAny(Tr("таблица не записана"));
   return result;
