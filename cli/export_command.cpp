@@ -46,6 +46,7 @@ int RunExport(Session& session, const Arguments& arguments) {
     return RunTranslationExport(session, arguments);
   }
   if (arguments.Has("--translation")) throw UsageError(Tr("export: --translation — только для .po и .pot"));
+  if (arguments.Has("--language")) throw UsageError(Tr("export: --language — только для .po и .pot"));
   const FileKind& kind = session.KindOf(arguments, file, outWord);
   const SheetFormat format = OutputFormat(arguments, outWord);
   const InputFile input = session.OpenInput(file, kind.fileName);
@@ -66,7 +67,7 @@ Command ExportCommand() {
   Command command;
   command.name = "export";
   command.synopsis = "FILE OUT [--kind NAME] [--format " + SheetFormatNames() +
-                     "] [--separator ,|;] [--translation TRANSLATED]";
+                     "] [--separator ,|;] [--translation TRANSLATED] [--language LL]";
   command.summary =
       TrNoop("записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot");
   command.details = TrNoop(
@@ -76,9 +77,11 @@ Command ExportCommand() {
       "--separator ';' — CSV через точку с запятой, как его ждёт Excel с русскими настройками\n"
       "(по умолчанию — запятая); импорт узнаёт любой из них.\n"
       "Для перевода — .pot (шаблон) или .po: по записи на каждый непустой переводимый текст,\n"
-      "msgctxt — ключ записи и заголовок столбца. С --translation TRANSLATED msgstr берётся из\n"
-      "записи с тем же ключом в TRANSLATED, где её текст отличается.\n");
-  command.options = {"--kind", "--format", "--separator", "--translation"};
+      "msgctxt — ключ записи и имя столбца (1001|name); в комментариях — другие тексты записи,\n"
+      "предел длины поля (max-length:N) и метки, которые перевод должен сохранить. С --translation\n"
+      "TRANSLATED msgstr берётся из записи с тем же ключом в TRANSLATED, где её текст отличается.\n"
+      "--language LL пишет язык перевода в заголовок .po (переводы остаются пустыми).\n");
+  command.options = {"--kind", "--format", "--separator", "--translation", "--language"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunExport;
   return command;
