@@ -11,8 +11,8 @@
 #      tests/fuzz/ for a few seconds over its corpus
 #   7. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
-#      with one line saying why when a Debian source package cannot be
-#      fetched
+#      when a Debian source package cannot be fetched, or left out when
+#      ORVANEL_SKIP_WINDOWS=1, and then the last line says so and why
 # ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -48,6 +48,19 @@ cmake --build build-asan --parallel "$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
-stage "Windows build under Wine: the tool, the editor and their tests"
-scripts/test-windows.sh
-stage "all checks passed"
+# The last line says whether the Windows stage ran, and why not.
+windows_missed=
+if [ "${ORVANEL_SKIP_WINDOWS:-0}" = 1 ]; then
+  windows_missed="left out as ORVANEL_SKIP_WINDOWS=1 asks"
+else
+  stage "Windows build under Wine: the tool, the editor and their tests"
+  windows_note=$(mktemp)
+  trap 'rm -f "$windows_note"' EXIT
+  scripts/test-windows.sh --skipped-note "$windows_note"
+  [ ! -s "$windows_note" ] || windows_missed="skipped: $(cat "$windows_note")"
+fi
+if [ -n "$windows_missed" ]; then
+  stage "all checks passed but the Windows stage, $windows_missed"
+else
+  stage "all checks passed"
+fi
