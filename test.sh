@@ -19,6 +19,14 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 stage() { printf '\n=== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+# need TOOL...: stops the stage with one line when a tool is missing.
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null 2>&1 ||
+      { echo "test.sh: $tool not found (scripts/install-deps.sh test installs it)" >&2; exit 1; }
+  done
+}
 jobs=${ORVANEL_JOBS:-$(nproc)}
 
 if [ "${1:-}" != quick ]; then
@@ -29,6 +37,7 @@ if [ "${1:-}" != quick ]; then
 fi
 
 stage "build with warnings as errors, tests"
+need cmake ninja g++ msgfmt ctest
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
@@ -40,6 +49,7 @@ stage "the .deb package and its files"
 scripts/check-package.sh build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build, tests and fuzz targets"
+need clang++ llvm-symbolizer
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
   -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_FUZZ=ON -DORVANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$jobs"

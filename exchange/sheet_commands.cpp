@@ -5,7 +5,7 @@
 #include "grid_import.h"
 #include "npc_titles.h"
 #include "progress_texts.h"
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {
@@ -26,8 +26,9 @@ std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, c
 
 FileFilters WorkbookSheetCommands::Filters() const {
   FileFilters filters{};
+  // A workbook is read by its extension alone, so each is offered once.
   for (const WorkbookFormat& format : WorkbookFormats())
-    filters.entries.push_back({format.filter, format.filter});
+    if (NamedByExtension(format)) filters.entries.push_back({format.filter, format.filter});
   return filters;
 }
 

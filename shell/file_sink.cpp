@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "file_io.h"
+#include "file_errors.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #define ORVANEL_POSIX_FILES 1

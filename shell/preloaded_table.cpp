@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "file_io.h"
+#include "file_names.h"
 #include "table_io.h"
 
 namespace orvanel {

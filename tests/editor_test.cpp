@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "editor_fakes.h"
-#include "shell/table_io.h"
+#include "shell/file_names.h"
 #include "test_support.h"
 
 namespace orvanel::test {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor_fakes.h"
-#include "shell/file_io.h"
+#include "shell/file_read.h"
 #include "shell/table_io.h"
 #include "tables/action_names.h"
 #include "tables/item_names.h"
