@@ -220,7 +220,8 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "не указана команда"},
       {{"frobnicate"}, "неизвестная команда: frobnicate"},
-      {{"dump"}, "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
+      {{"dump"},
+       "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
       {{"dump", npc, "extra"},
        "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
       {{"dump", npc, "--kind"}, "после --kind нужно значение"},
