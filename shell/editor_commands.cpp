@@ -42,6 +42,7 @@ const std::vector<EditorCommand>& Editor::Commands() {
       {kImportTranslationCommand, [](Editor& e) { e.ImportTranslation(); }, kSavable | kNeedsTexts, false,
        kFile},
       {kQuickSaveCommand, [](Editor& e) { e.QuickSave(); }, kSavable},
+      {kReloadCommand, [](Editor& e) { e.ReloadFile(); }, kNeedsTable},
       {kEndCompareCommand, [](Editor& e) { e.EndComparison(); }, kNeedsComparison},
       {kNextDifferenceCommand, [](Editor& e) { e.window_.StepComparison(false); }, kNeedsComparison},
       {kPreviousDifferenceCommand, [](Editor& e) { e.window_.StepComparison(true); }, kNeedsComparison},
@@ -107,6 +108,7 @@ void Editor::Dispatch(int commandId) {
     window_.CommitPendingEdit();
     if (command) command->run(*this);
   });
+  CheckFileOnDisk();
   // The keys go on working on the grid, except where a command opened a
   // window to type in.
   if (!command || !command->keepsKeyboard) window_.FocusGrid();

@@ -32,6 +32,7 @@ PreloadedTable::PreloadedTable(std::string path) : path_(std::move(path)) {
     load_ = std::async(std::launch::async, [this, kind] {
       auto loaded = std::make_unique<LoadedTable>();
       loaded->kind = kind;
+      loaded->identity = IdentityOf(path_);
       loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_);
       return loaded;
     });

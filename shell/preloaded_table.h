@@ -6,9 +6,11 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "L_view.h"
+#include "file_identity.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
@@ -17,6 +19,7 @@ struct LoadedTable {
   const FileKind* kind = nullptr;
   Grid grid;
   ReadStats stats;
+  std::optional<FileIdentity> identity;  // the file's before it was read
 };
 
 class PreloadedTable {
