@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QHeaderView>
+#include <QPixmap>
 
 #include "../test_support.h"
+#include "window_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -80,6 +83,53 @@ TEST(CompareViewTest, StepsThroughTheDifferencesAndCountsThem) {
   view.Clear();
   EXPECT_FALSE(view.Comparing());
   EXPECT_FALSE(view.StepToDifference(false));
+}
+
+class CompareWindowTest : public WindowTest {
+ protected:
+  // Compares the open table with a file of otherRows.
+  void CompareWith(const std::string& name, const Rows& otherRows) {
+    dialogs.openAnswers.push_back(folder.Write("other.dat", WriteRows(*FindFileKind(name), otherRows)));
+    window.action(kCompareCommand)->trigger();
+    Activate(&window);  // from the progress window, as a window manager hands it back
+    ASSERT_TRUE(window.compareView()->Comparing()) << (boxes.texts.empty() ? "" : boxes.texts.back());
+  }
+};
+
+// The comparison looks like the table: the same widths (the user's too),
+// row height and font, colour swatches, and the grey of a column that is
+// shown only.
+TEST_F(CompareWindowTest, LooksLikeTheTable) {
+  const Rows npcs = {{"1", "Guard", "FF00FF00", ""}, {"2", "Smith", "FF0000FF", ""}};
+  OpenTable("npcname-e.dat", npcs);
+  window.view()->setColumnWidth(1, 222);
+  CompareWith("npcname-e.dat", {{"1", "Guard", "FF00FF00", ""}});
+  const CompareView* compare = window.compareView();
+  const QTableView* view = window.view();
+  for (int column = 0; column < view->model()->columnCount(); ++column) {
+    EXPECT_EQ(compare->isColumnHidden(column), view->isColumnHidden(column)) << column;
+    if (!view->isColumnHidden(column)) {
+      EXPECT_EQ(compare->columnWidth(column), view->columnWidth(column)) << column;
+    }
+  }
+  EXPECT_EQ(compare->columnWidth(1), 222);
+  EXPECT_EQ(compare->rowHeight(0), view->rowHeight(0));
+  EXPECT_EQ(compare->font(), view->font());
+  for (int row = 0; row < 2; ++row) {
+    const QVariant swatch = compare->model()->index(row, 2).data(Qt::DecorationRole);
+    ASSERT_TRUE(swatch.canConvert<QPixmap>()) << row;
+    EXPECT_EQ(swatch.value<QPixmap>().toImage().pixelColor(5, 5),
+              view->model()->index(row, 2).data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(5, 5))
+        << row;
+  }
+  EXPECT_EQ(compare->model()->index(1, 1).data(Qt::BackgroundRole), QVariant(AddedRowColour()));
+
+  const Rows actions = {{"0000000A", "1", "00000000", "00000000", "0", "", "go", "icon", "", "00000004", "go"}};
+  OpenTable("actionname-e.dat", actions);
+  CompareWith("actionname-e.dat", actions);
+  EXPECT_EQ(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole),
+            window.view()->model()->index(0, 9).data(Qt::ForegroundRole));
+  EXPECT_TRUE(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole).isValid());
 }
 
 }  // namespace
