@@ -3,7 +3,7 @@
 // the Grid to a workbook, Synchronise rebuilds NPC titles from one, Import
 // reads a whole table from one.
 
-#include "shell/Editor.h"
+#include "shell/spreadsheet_port.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {
