@@ -37,6 +37,8 @@ QVariant ColourSwatch(std::string_view cell) {
   return Swatch(static_cast<QRgb>(*rgb));
 }
 
-QVariant ShownOnlyForeground() { return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text); }
+QVariant ShownOnlyForeground() {
+  return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+}
 
 }  // namespace orvanel

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QColor>
 #include <QHeaderView>
 #include <QPixmap>
+#include <set>
 
 #include "../test_support.h"
+#include "platform/search_window.h"
 #include "window_fixture.h"
 
 namespace orvanel::test {
@@ -118,18 +121,89 @@ TEST_F(CompareWindowTest, LooksLikeTheTable) {
   for (int row = 0; row < 2; ++row) {
     const QVariant swatch = compare->model()->index(row, 2).data(Qt::DecorationRole);
     ASSERT_TRUE(swatch.canConvert<QPixmap>()) << row;
-    EXPECT_EQ(swatch.value<QPixmap>().toImage().pixelColor(5, 5),
-              view->model()->index(row, 2).data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(5, 5))
+    EXPECT_EQ(
+        swatch.value<QPixmap>().toImage().pixelColor(5, 5),
+        view->model()->index(row, 2).data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(5, 5))
         << row;
   }
   EXPECT_EQ(compare->model()->index(1, 1).data(Qt::BackgroundRole), QVariant(AddedRowColour()));
 
-  const Rows actions = {{"0000000A", "1", "00000000", "00000000", "0", "", "go", "icon", "", "00000004", "go"}};
+  const Rows actions = {
+      {"0000000A", "1", "00000000", "00000000", "0", "", "go", "icon", "", "00000004", "go"}};
   OpenTable("actionname-e.dat", actions);
   CompareWith("actionname-e.dat", actions);
   EXPECT_EQ(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole),
             window.view()->model()->index(0, 9).data(Qt::ForegroundRole));
   EXPECT_TRUE(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole).isValid());
+}
+
+// While a comparison is shown, no command changes or copies a cell of the
+// table it hides. Each command id is run first on the plain grid, to learn
+// whether it changes the table (or the clipboard), then in the comparison:
+// there every such command is greyed, and no command, run by its menu item
+// or dispatched directly, changes anything.
+TEST_F(CompareWindowTest, NoCommandChangesTheTableItHides) {
+  struct Table {
+    const char* name;
+    Rows rows;
+    const char* sheet;  // a sheet to import or read titles from
+  };
+  const Table tables[] = {
+      {"npcname-e.dat", {{"1", "Guard", "FF00FF00", ""}, {"2", "Smith", "FF0000FF", ""}}, "9;x;FF000000;\n"},
+      {"obscene-e.dat", {{"1", "one"}, {"2", "two"}}, "9;x\n"},
+  };
+  const QString clip = QStringLiteral("clip");
+  for (const Table& t : tables) {
+    const std::string sheet = folder.Write("sheet.csv", T(t.sheet));
+    // The table as opened, with one edit that Undo would take back.
+    boxes.answers = {"Не сохранять"};
+    OpenTable(t.name, t.rows);
+    boxes.answers.clear();
+    auto restore = [&] {
+      UndoAll();
+      window.editor().EditCell(1, 1, "edited");
+      SetCurrent(1, 0);
+      QApplication::clipboard()->setText(clip);
+    };
+    // Runs the command with every dialog answered; whether it changed the
+    // table or the clipboard.
+    auto run = [&](int id, bool dispatched) {
+      const Rows before = RowsOf(window.grid());
+      dialogs.openAnswers = {sheet};
+      dialogs.colourAnswers = {0x0000FFu};
+      if (dispatched || id == kFindButton)
+        window.editor().Dispatch(id);
+      else
+        window.action(id)->trigger();
+      QApplication::processEvents();
+      Activate(&window);
+      window.findReplaceWindow()->close();
+      window.searchWindow()->hide();
+      dialogs.openAnswers.clear();
+      return RowsOf(window.grid()) != before || QApplication::clipboard()->text() != clip;
+    };
+    // Exit ends the program and About opens a modal box of its own;
+    // neither reads a cell.
+    std::vector<int> ids;
+    for (const EditorCommand& command : Editor::Commands())
+      if (command.id != kExitCommand && command.id != kAboutCommand) ids.push_back(command.id);
+    std::set<int> changing;
+    for (int id : ids) {
+      restore();
+      if (run(id, false)) changing.insert(id);
+    }
+    EXPECT_TRUE(changing.count(kPasteCommand)) << "the walk sees a change";
+    restore();
+    for (int id : ids)
+      for (bool dispatched : {false, true}) {
+        if (!window.compareView()->Comparing()) CompareWith(t.name, t.rows);
+        if (changing.count(id) && id != kFindButton) {
+          EXPECT_FALSE(window.action(id)->isEnabled()) << t.name << ": command " << id;
+        }
+        EXPECT_FALSE(run(id, dispatched))
+            << t.name << ": command " << id << (dispatched ? " dispatched" : " from its menu item");
+      }
+  }
 }
 
 }  // namespace
