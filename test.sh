@@ -12,13 +12,21 @@
 #   7. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
 #      with one line saying why when a Debian source package cannot be
-#      fetched
+#      fetched, and left out when ORVANEL_SKIP_WINDOWS=1
 # ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 stage() { printf '\n=== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+# need TOOL...: stops the stage with one line when a tool is missing.
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null 2>&1 ||
+      { echo "test.sh: $tool not found (scripts/install-deps.sh test installs it)" >&2; exit 1; }
+  done
+}
 jobs=${ORVANEL_JOBS:-$(nproc)}
 
 if [ "${1:-}" != quick ]; then
@@ -29,6 +37,7 @@ if [ "${1:-}" != quick ]; then
 fi
 
 stage "build with warnings as errors, tests"
+need cmake ninja g++ msgfmt ctest
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
@@ -40,6 +49,7 @@ stage "the .deb package and its files"
 scripts/check-package.sh build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build, tests and fuzz targets"
+need clang++ llvm-symbolizer
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
   -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_FUZZ=ON -DORVANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$jobs"
@@ -48,6 +58,10 @@ cmake --build build-asan --parallel "$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+if [ "${ORVANEL_SKIP_WINDOWS:-}" = 1 ]; then
+  stage "all checks passed but the Windows stage, skipped as asked (ORVANEL_SKIP_WINDOWS=1)"
+  exit 0
+fi
 stage "Windows build under Wine: the tool, the editor and their tests"
 scripts/test-windows.sh
 stage "all checks passed"

@@ -26,8 +26,9 @@ std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, c
 
 FileFilters WorkbookSheetCommands::Filters() const {
   FileFilters filters{};
+  // A workbook is read by its extension alone, so each is offered once.
   for (const WorkbookFormat& format : WorkbookFormats())
-    filters.entries.push_back({format.filter, format.filter});
+    if (NamedByExtension(format)) filters.entries.push_back({format.filter, format.filter});
   return filters;
 }
 

@@ -98,7 +98,7 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
   auto takesEffect = [&](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
            static_cast<std::size_t>(change.column) < columns.size() && change.column < grid_.ColumnCount() &&
-           !columns[static_cast<std::size_t>(change.column)].shownOnly &&
+           !columns[static_cast<std::size_t>(change.column)].ShownOnly() &&
            grid_.CellRef(change.column, change.row) != change.after;
   };
   // The history's room is made once, for exactly the cells that change.

@@ -70,6 +70,15 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   EXPECT_EQ(kind.WriteBytes(imported, progress), file);
 }
 
+// Whether a cell holds a control character other than tab and line feed.
+bool HoldsOdsForbiddenCharacter(const Rows& rows) {
+  for (const auto& row : rows)
+    for (const auto& cell : row)
+      for (const char c : cell)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') return true;
+  return false;
+}
+
 // An export to each workbook format and an import back give the same table.
 TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   const RoundTripCase& c = GetParam();
@@ -81,6 +90,12 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   for (const WorkbookFormat& format : WorkbookFormats()) {
     TempFolder folder;
     const std::string path = folder.File(std::string("sheet") + format.extension);
+    if (format.extension == std::string(".ods") && HoldsOdsForbiddenCharacter(RowsOf(grid))) {
+      // .ods holds no control character but tab and line feed: the export
+      // is refused, pointing to .xlsx.
+      EXPECT_THROW(ExportGrid(grid, kind, path, format, progress), UserError);
+      continue;
+    }
     ExportGrid(grid, kind, path, format, progress);
     Grid imported;
     if (c.rows.empty()) {
