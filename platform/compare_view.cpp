@@ -53,7 +53,7 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ForegroundRole:
       if (removed) return RemovedTextColour();
-      if (kind_.columns[static_cast<std::size_t>(index.column())].shownOnly) return ShownOnlyForeground();
+      if (kind_.columns[static_cast<std::size_t>(index.column())].ShownOnly()) return ShownOnlyForeground();
       return {};
     case Qt::ToolTipRole:
       if (removed) return Shown("Только в другом файле");
