@@ -9,7 +9,10 @@
 #   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
-#   7. the Windows build: the tool, the editor and their tests cross-built
+#   7. clang with ThreadSanitizer into build-tsan/: the core test suites
+#      (every thread of our own runs in them; the Qt GUI tests are left out,
+#      Qt's libraries not being built with the sanitizer), about a minute
+#   8. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
 #      with one line saying why when a Debian source package cannot be
 #      fetched, and left out when ORVANEL_SKIP_WINDOWS=1
@@ -58,6 +61,11 @@ cmake --build build-asan --parallel "$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+stage "ThreadSanitizer build and the core test suites"
+CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DORVANEL_THREAD_SANITIZE=ON -DORVANEL_BUILD_GUI=OFF -DORVANEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan --parallel "$jobs"
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --parallel "$jobs")
 if [ "${ORVANEL_SKIP_WINDOWS:-}" = 1 ]; then
   stage "all checks passed but the Windows stage, skipped as asked (ORVANEL_SKIP_WINDOWS=1)"
   exit 0

@@ -453,9 +453,9 @@ void Editor::ExportToSpreadsheet() {
   if (!sheets_ || !currentKind_) return;
   // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
   const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
-  const auto path = dialogs_.ChooseSaveFile(DialogOwner::Grid, sheets_->Filters(),
-                                            currentFileName_.substr(0, kept) + ".xls");
-  if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
+  const auto chosen = dialogs_.ChooseSaveFileAndFilter(DialogOwner::Grid, sheets_->ExportFilters(),
+                                                       currentFileName_.substr(0, kept) + ".xls");
+  if (chosen) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *chosen, window_.progress());
 }
 
 void Editor::SyncNpcTitles() {
