@@ -137,70 +137,86 @@ TEST_F(CompareWindowTest, LooksLikeTheTable) {
   EXPECT_TRUE(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole).isValid());
 }
 
+// Runs every command id with its dialogs answered and tells which ones
+// changed the table or the clipboard.
+class CommandWalkTest : public CompareWindowTest {
+ protected:
+  const QString clip = QStringLiteral("clip");
+  std::string sheet;  // a sheet to import or read titles from
+
+  // Exit ends the program and About opens a modal box of its own; neither
+  // reads a cell.
+  static std::vector<int> WalkedIds() {
+    std::vector<int> ids;
+    for (const EditorCommand& command : Editor::Commands())
+      if (command.id != kExitCommand && command.id != kAboutCommand) ids.push_back(command.id);
+    return ids;
+  }
+  // The table as opened, with one edit that Undo would take back.
+  void Restore() {
+    UndoAll();
+    window.editor().EditCell(1, 1, "edited");
+    SetCurrent(1, 0);
+    QApplication::clipboard()->setText(clip);
+  }
+  // Runs the command by its menu item or by a dispatch of its id; whether
+  // it changed the table or the clipboard.
+  bool Changes(int id, bool dispatched) {
+    const Rows before = RowsOf(window.grid());
+    dialogs.openAnswers = {sheet};
+    dialogs.colourAnswers = {0x0000FFu};
+    if (dispatched || id == kFindButton)
+      window.editor().Dispatch(id);
+    else
+      window.action(id)->trigger();
+    QApplication::processEvents();
+    Activate(&window);
+    window.findReplaceWindow()->close();
+    window.searchWindow()->hide();
+    dialogs.openAnswers.clear();
+    return RowsOf(window.grid()) != before || QApplication::clipboard()->text() != clip;
+  }
+  // The commands that change the table on the plain grid.
+  std::set<int> ChangingCommands() {
+    std::set<int> changing;
+    for (int id : WalkedIds()) {
+      Restore();
+      if (Changes(id, false)) changing.insert(id);
+    }
+    Restore();
+    return changing;
+  }
+};
+
 // While a comparison is shown, no command changes or copies a cell of the
 // table it hides. Each command id is run first on the plain grid, to learn
 // whether it changes the table (or the clipboard), then in the comparison:
 // there every such command is greyed, and no command, run by its menu item
 // or dispatched directly, changes anything.
-TEST_F(CompareWindowTest, NoCommandChangesTheTableItHides) {
+TEST_F(CommandWalkTest, NoCommandChangesTheTableAComparisonHides) {
   struct Table {
     const char* name;
     Rows rows;
-    const char* sheet;  // a sheet to import or read titles from
+    const char* sheet;
   };
   const Table tables[] = {
       {"npcname-e.dat", {{"1", "Guard", "FF00FF00", ""}, {"2", "Smith", "FF0000FF", ""}}, "9;x;FF000000;\n"},
       {"obscene-e.dat", {{"1", "one"}, {"2", "two"}}, "9;x\n"},
   };
-  const QString clip = QStringLiteral("clip");
   for (const Table& t : tables) {
-    const std::string sheet = folder.Write("sheet.csv", T(t.sheet));
-    // The table as opened, with one edit that Undo would take back.
+    sheet = folder.Write("sheet.csv", T(t.sheet));
     boxes.answers = {"Не сохранять"};
     OpenTable(t.name, t.rows);
     boxes.answers.clear();
-    auto restore = [&] {
-      UndoAll();
-      window.editor().EditCell(1, 1, "edited");
-      SetCurrent(1, 0);
-      QApplication::clipboard()->setText(clip);
-    };
-    // Runs the command with every dialog answered; whether it changed the
-    // table or the clipboard.
-    auto run = [&](int id, bool dispatched) {
-      const Rows before = RowsOf(window.grid());
-      dialogs.openAnswers = {sheet};
-      dialogs.colourAnswers = {0x0000FFu};
-      if (dispatched || id == kFindButton)
-        window.editor().Dispatch(id);
-      else
-        window.action(id)->trigger();
-      QApplication::processEvents();
-      Activate(&window);
-      window.findReplaceWindow()->close();
-      window.searchWindow()->hide();
-      dialogs.openAnswers.clear();
-      return RowsOf(window.grid()) != before || QApplication::clipboard()->text() != clip;
-    };
-    // Exit ends the program and About opens a modal box of its own;
-    // neither reads a cell.
-    std::vector<int> ids;
-    for (const EditorCommand& command : Editor::Commands())
-      if (command.id != kExitCommand && command.id != kAboutCommand) ids.push_back(command.id);
-    std::set<int> changing;
-    for (int id : ids) {
-      restore();
-      if (run(id, false)) changing.insert(id);
-    }
+    const std::set<int> changing = ChangingCommands();
     EXPECT_TRUE(changing.count(kPasteCommand)) << "the walk sees a change";
-    restore();
-    for (int id : ids)
+    for (int id : WalkedIds())
       for (bool dispatched : {false, true}) {
         if (!window.compareView()->Comparing()) CompareWith(t.name, t.rows);
         if (changing.count(id) && id != kFindButton) {
           EXPECT_FALSE(window.action(id)->isEnabled()) << t.name << ": command " << id;
         }
-        EXPECT_FALSE(run(id, dispatched))
+        EXPECT_FALSE(Changes(id, dispatched))
             << t.name << ": command " << id << (dispatched ? " dispatched" : " from its menu item");
       }
   }
