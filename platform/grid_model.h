@@ -40,7 +40,7 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
     editable_ = editable;
     lastRowTakesText_ = lastRowTakesText;
   }
-  // The columns that are shown but never written (see ColumnSpec::shownOnly):
+  // The columns that are shown but never written (see ColumnSpec::ShownOnly):
   // they take no typing and show their text greyed.
   void SetShownOnlyColumns(std::vector<bool> shownOnly) { shownOnly_ = std::move(shownOnly); }
   // Why a cell takes no typing, for a note; empty when it takes it.

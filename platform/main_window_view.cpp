@@ -183,7 +183,7 @@ void MainWindow::TableLaidOut() {
   model_->SetEditable(editor_ && editor_->IsEditable(), kind && kind->canAddRow);
   std::vector<bool> shownOnly;
   if (kind)
-    for (const ColumnSpec& column : kind->columns) shownOnly.push_back(column.shownOnly);
+    for (const ColumnSpec& column : kind->columns) shownOnly.push_back(column.ShownOnly());
   model_->SetShownOnlyColumns(std::move(shownOnly));
   model_->SetColourColumn(kind ? kind->colourColumn : -1);
   ApplyColumnWidths();

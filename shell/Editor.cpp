@@ -98,7 +98,7 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
   auto takesEffect = [&](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
            static_cast<std::size_t>(change.column) < columns.size() && change.column < grid_.ColumnCount() &&
-           !columns[static_cast<std::size_t>(change.column)].shownOnly &&
+           !columns[static_cast<std::size_t>(change.column)].ShownOnly() &&
            grid_.CellRef(change.column, change.row) != change.after;
   };
   // The history's room is made once, for exactly the cells that change.
@@ -453,9 +453,9 @@ void Editor::ExportToSpreadsheet() {
   if (!sheets_ || !currentKind_) return;
   // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
   const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
-  const auto path = dialogs_.ChooseSaveFile(DialogOwner::Grid, sheets_->Filters(),
-                                            currentFileName_.substr(0, kept) + ".xls");
-  if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
+  const auto chosen = dialogs_.ChooseSaveFileAndFilter(DialogOwner::Grid, sheets_->ExportFilters(),
+                                                       currentFileName_.substr(0, kept) + ".xls");
+  if (chosen) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *chosen, window_.progress());
 }
 
 void Editor::SyncNpcTitles() {

@@ -112,7 +112,7 @@ void Grid::AddColumn(const std::string& title, int width, int index) {
   }
   if (observer_) observer_->GridAboutToReset();
   if (rowCount_ > 0) cells_ = std::move(widened);
-  columns_.insert(columns_.begin() + index, ColumnSpec{title, width});
+  columns_.insert(columns_.begin() + index, ColumnSpec{title, width, {}, CellForm::Text});
   if (observer_) observer_->GridReset();
 }
 

@@ -793,17 +793,34 @@ TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
   EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
 }
 
+TEST(OdsReadTest, RowsRepeatedDownTheSheetOrFarBelowAreRead) {
+  // A narrow sheet may fill every row of the format, however few bytes say so.
+  const std::string repeated =
+      Row(Cell("table:number-columns-repeated=\"3\" office:value-type=\"string\"", P("x")),
+          "table:number-rows-repeated=\"300000\"") +
+      Row(Cell(""), "table:number-rows-repeated=\"748575\"") +
+      Row(Cell("table:number-columns-repeated=\"2\"") + Cell("office:value-type=\"string\"", P("last"))) +
+      Row(Cell("table:number-columns-repeated=\"1024\""), "table:number-rows-repeated=\"1048576\"");
+  const SheetRows rows = ReadOdsMembers(HandWrittenOds(repeated), SheetShape{3, true});
+  ASSERT_EQ(rows.size(), 1048576u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"x", "x", "x"}));
+  EXPECT_EQ(rows[299999], rows[0]);
+  EXPECT_TRUE(rows[300000].empty());
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"", "", "last"}));
+}
+
 TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
   struct Case {
     const char* what;
     std::string rows;
     const char* says;
+    SheetShape shape{3, true};
   };
   const Case cases[] = {
-      {"a text row a million times",
-       Row(Cell("table:number-columns-repeated=\"3\" office:value-type=\"string\"", P("x")),
+      {"a wide text row a million times, read with no table's shape",
+       Row(Cell("table:number-columns-repeated=\"20\" office:value-type=\"string\"", P("x")),
            "table:number-rows-repeated=\"1048576\""),
-       "удалите пустые строки"},
+       "удалите пустые строки", SheetShape{}},
       {"a long text repeated down the sheet",
        Row(Cell("office:value-type=\"string\"", P("<text:s text:c=\"1000000\"/>x")),
            "table:number-rows-repeated=\"100000\""),
@@ -821,7 +838,7 @@ TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string error = ErrorOf([&] { ReadOdsMembers(HandWrittenOds(c.rows), SheetShape{3, true}); });
+    const std::string error = ErrorOf([&] { ReadOdsMembers(HandWrittenOds(c.rows), c.shape); });
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }
