@@ -12,42 +12,15 @@
 #endif
 
 namespace orvanel {
-
-std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
-#ifdef ORVANEL_POSIX_FILES
-  struct stat info {};
-  if (::stat(std::filesystem::u8path(path).c_str(), &info) != 0) return std::nullopt;
-  FileIdentity identity;
-  identity.device = static_cast<std::uint64_t>(info.st_dev);
-  identity.inode = static_cast<std::uint64_t>(info.st_ino);
-  identity.size = static_cast<std::uint64_t>(info.st_size);
-#ifdef __APPLE__
-  identity.changeSeconds = info.st_ctimespec.tv_sec;
-  identity.changeNanoseconds = info.st_ctimespec.tv_nsec;
-#else
-  identity.changeSeconds = info.st_ctim.tv_sec;
-  identity.changeNanoseconds = info.st_ctim.tv_nsec;
-#endif
-  return identity;
-#else
-  // No inode where std::filesystem is all there is: the size and the time
-  // of the last write stand for the identity.
-  std::error_code error;
-  const std::filesystem::path file = std::filesystem::u8path(path);
-  const auto size = std::filesystem::file_size(file, error);
-  if (error) return std::nullopt;
-  const auto written = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
-  FileIdentity identity;
-  identity.size = static_cast<std::uint64_t>(size);
-  identity.changeSeconds = ticks / 1000000000;
-  identity.changeNanoseconds = ticks % 1000000000;
-  return identity;
-#endif
-}
+namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef ORVANEL_POSIX_FILES
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+#endif
 
 #if defined(ORVANEL_POSIX_FILES) && defined(CLOCK_REALTIME_COARSE)
 // Whether a change now could get the same stamp as the last one: the stamp
@@ -58,7 +31,7 @@ namespace {
 bool StampStillCurrent(const FileIdentity& identity) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
-  return now.tv_sec == identity.changeSeconds && now.tv_nsec == identity.changeNanoseconds;
+  return Nanoseconds(now) == identity.changed;
 }
 #else
 bool StampStillCurrent(const FileIdentity&) { return false; }
@@ -66,16 +39,61 @@ bool StampStillCurrent(const FileIdentity&) { return false; }
 
 }  // namespace
 
-std::optional<FileIdentity> SettledIdentityOfFile(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+#ifdef ORVANEL_POSIX_FILES
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  FileIdentity identity;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.inode = static_cast<std::uint64_t>(status.st_ino);
+  identity.size = static_cast<std::uint64_t>(status.st_size);
+#ifdef __APPLE__
+  const timespec& modified = status.st_mtimespec;
+  const timespec& changed = status.st_ctimespec;
+#else
+  const timespec& modified = status.st_mtim;
+  const timespec& changed = status.st_ctim;
+#endif
+  identity.modified = Nanoseconds(modified);
+  identity.changed = Nanoseconds(changed);
+  return identity;
+#else
+  // Without an inode the size and the time of the last write tell states
+  // apart; a replaced file gets a new time.
+  std::error_code error;
+  const fs::path at = fs::u8path(path);
+  const auto size = fs::file_size(at, error);
+  if (error) return std::nullopt;
+  const auto written = fs::last_write_time(at, error);
+  if (error) return std::nullopt;
+  FileIdentity identity;
+  identity.size = static_cast<std::uint64_t>(size);
+  identity.modified =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+  identity.changed = identity.modified;
+  return identity;
+#endif
+}
+
+std::optional<FileIdentity> SettledIdentityOf(const std::string& path) {
   // A tick is a few milliseconds; a file changed again and again is not
   // waited for longer than a few ticks.
   constexpr int kTries = 25;
-  std::optional<FileIdentity> identity = IdentityOfFile(path);
+  std::optional<FileIdentity> identity = IdentityOf(path);
   for (int tries = 0; identity && StampStillCurrent(*identity) && tries < kTries; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    identity = IdentityOfFile(path);
+    identity = IdentityOf(path);
   }
   return identity;
+}
+
+bool SamePlace(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const fs::path first = fs::weakly_canonical(fs::u8path(a), error);
+  if (error) return a == b;
+  const fs::path second = fs::weakly_canonical(fs::u8path(b), error);
+  if (error) return a == b;
+  return first == second;
 }
 
 }  // namespace orvanel

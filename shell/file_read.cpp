@@ -41,7 +41,7 @@ FileIdentity IdentityOfReadableFile(const std::string& path, std::uint64_t maxBy
     throw UserError(Tr("{0} — не обычный файл (устройство, канал или сокет); читаются только обычные файлы.",
                        QuotedPath(path)));
   errno = 0;
-  const std::optional<FileIdentity> identity = SettledIdentityOfFile(path);
+  const std::optional<FileIdentity> identity = SettledIdentityOf(path);
   if (!identity)
     throw UserError(WithReason(Tr("Не удалось узнать размер файла {0}", QuotedPath(path)), LastError()));
   if (identity->size > maxBytes)
@@ -74,7 +74,7 @@ Bytes ReadVerified(const std::string& path, std::uint64_t maxBytes, FileIdentity
     throw UserError(WithReason(Tr("Не удалось прочитать файл {0}", QuotedPath(path)), LastError()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   in.close();
-  if (IdentityOfFile(path) != identity) throw ChangedWhileRead(path);
+  if (IdentityOf(path) != identity) throw ChangedWhileRead(path);
   return bytes;
 }
 
@@ -109,7 +109,7 @@ void RefuseLostBytes(const LoadBuffer& data, const std::string& path) {
 
 void RefuseChangedFile(const LoadBuffer& data, const std::string& path, const FileIdentity& before) {
   RefuseLostBytes(data, path);
-  if (IdentityOfFile(path) != before) throw ChangedWhileRead(path);
+  if (IdentityOf(path) != before) throw ChangedWhileRead(path);
 }
 
 }  // namespace orvanel

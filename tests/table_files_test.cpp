@@ -273,12 +273,12 @@ TEST(LoadTableTest, GivesTheIdentityOfTheFileRead) {
   FileIdentity read;
   Grid loaded;
   LoadTable(path, ItemNamesKind(), loaded, quiet, &read);
-  EXPECT_EQ(IdentityOfFile(path), read);
+  EXPECT_EQ(IdentityOf(path), read);
   EXPECT_EQ(read.size, std::filesystem::file_size(path));
   Bytes changed = folder.Read("itemname-e.dat");
   changed.back() ^= 1;
   WriteAt(path, changed, 0);
-  EXPECT_NE(IdentityOfFile(path), read);
+  EXPECT_NE(IdentityOf(path), read);
 }
 
 }  // namespace
