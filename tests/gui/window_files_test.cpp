@@ -126,6 +126,32 @@ TEST_F(WindowFilesTest, AQuestionWhoseYesLosesDataIsAnsweredNoByEnter) {
   EXPECT_EQ(folder.Read("backup.dat"), other);
 }
 
+// Enter in the question about unsaved edits saves them into the table's
+// own file, as Ctrl+S does, and goes on: no save dialog stands between.
+TEST_F(WindowFilesTest, EnterInTheUnsavedQuestionSavesIntoTheTablesFileAndGoesOn) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  window.editor().EditCell(1, 0, "mine");
+  const std::string other =
+      folder.Write("itemname-e.dat", WriteRows(Items(), {{"5", "a", "", "", "00000000"}}));
+  dialogs.openAnswers.push_back(other);
+  boxes.answers = {ModalWatcher::kEnter};
+  Press({Qt::Key_O, Qt::ControlModifier});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Таблица изменена. Сохранить изменения?"});
+  EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
+  EXPECT_EQ(SavedRows("obscene-e.dat", Words()), (Rows{{"1", "mine"}}));
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+
+  // The close box and Alt+F4 close the window the same way.
+  Activate(&window);
+  window.editor().EditCell(1, 0, "b");
+  boxes.answers = {ModalWatcher::kEnter};
+  window.close();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
+  EXPECT_EQ(SavedRows("itemname-e.dat", Items()), (Rows{{"5", "b", "", "", "00000000"}}));
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
   const Rows rows = {{"5", W("Меч"), "", W("Острый"), "00000000"}};
   boxes.answers = {"itemname-e.dat"};
