@@ -45,6 +45,7 @@ const std::vector<EditorCommand>& Editor::Commands() {
       {kImportTranslationCommand, [](Editor& e) { e.ImportTranslation(); }, kChanges | kNeedsTexts, false,
        kFile},
       {kQuickSaveCommand, [](Editor& e) { e.QuickSave(); }, kSavable},
+      {kReloadCommand, [](Editor& e) { e.ReloadFile(); }, kNeedsTable},
       {kEndCompareCommand, [](Editor& e) { e.EndComparison(); }, kNeedsComparison},
       {kNextDifferenceCommand, [](Editor& e) { e.window_.StepComparison(false); }, kNeedsComparison},
       {kPreviousDifferenceCommand, [](Editor& e) { e.window_.StepComparison(true); }, kNeedsComparison},
@@ -113,6 +114,7 @@ void Editor::Dispatch(int commandId) {
     // view handles itself, such as Delete, included).
     if (command && NeedsMet(command->needs)) command->run(*this);
   });
+  CheckFileOnDisk();
   // The keys go on working on the grid, except where a command opened a
   // window to type in.
   if (!command || !command->keepsKeyboard) window_.FocusGrid();

@@ -39,6 +39,8 @@ enum CommandId : int {
   kQuickSaveCommand = 124,
   // "Выбрать цвет" of the Edit menu: the colour of every selected row.
   kColourSelectionCommand = 125,
+  // Reads the table's file again, after another program changed it.
+  kReloadCommand = 126,
   // The translators' items of "Файл": PO out and in, and the comparison.
   kExportTranslationCommand = 131,
   kImportTranslationCommand = 132,
