@@ -146,13 +146,14 @@ void MainWindow::Attach(Editor& editor) {
   connect(model_, &GridModel::cellEdited, this,
           [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });
   findReplace_ = std::make_unique<FindReplaceWindow>(editor);
+  WireToolWindows();
   connect(searchWindow_.get(), &SearchWindow::findClicked, this, [this] { editor_->Dispatch(kFindButton); });
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);
   action->setData(commandId);
-  connect(action, &QAction::triggered, this, [this, commandId] { editor_->Dispatch(commandId); });
+  connect(action, &QAction::triggered, this, [this, commandId] { RunCommand(commandId); });
   actions_[commandId] = action;
   return action;
 }
@@ -227,7 +228,7 @@ void MainWindow::BuildMenu() {
   quickSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   quickSave->setShortcutContext(Qt::WindowShortcut);
   addAction(quickSave);
-  connect(quickSave, &QAction::triggered, this, [this] { editor_->Dispatch(kQuickSaveCommand); });
+  connect(quickSave, &QAction::triggered, this, [this] { RunCommand(kQuickSaveCommand); });
   actions_[kQuickSaveCommand] = quickSave;
   // «Перечитать» of the notice that another program changed the file.
   auto* reload = new QAction(Shown("Перечитать"), this);
@@ -312,13 +313,6 @@ std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text()
 void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 
 Progress& MainWindow::progress() { return *progressWindow_; }
-
-void MainWindow::FocusGrid() {
-  // The keys go on working on the grid, on the row found or changed; an
-  // in-place editor a command opened keeps them.
-  activateWindow();
-  if (!delegate_->IsEditing()) view_->setFocus(Qt::OtherFocusReason);
-}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress)

@@ -114,6 +114,11 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
  private:
   void BuildView();
   void BuildMenu();
+  // The tool windows share the main window's keys for saving, undoing and
+  // finding again, and give the keyboard back to the grid (main_window_tools.cpp).
+  void WireToolWindows();
+  // Runs a command of the menu or its keys, wherever they were pressed.
+  void RunCommand(int commandId);
   QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
   void AddShortcut(const QKeySequence& keys, int commandId);
   void FillRecentMenu();
@@ -156,6 +161,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   bool syncingSelection_ = false;
   bool outerSizeApplied_ = false;
   bool applyingWidths_ = false;
+  bool commandFromTool_ = false;  // the command running was started in "Найти и заменить"
 };
 
 }  // namespace orvanel

@@ -208,5 +208,34 @@ TEST_F(CliTranslationTest, MachineOutputNamesColumnsByIdInEveryLanguage) {
   EXPECT_EQ(RunInProcess({"dump", npcs, "--header", "--format", "json"}).status, 2);
 }
 
+TEST_F(CliTranslationTest, CheckListsWhatATranslatorShouldLookAtAndExitsOneWhenItFindsAny) {
+  std::filesystem::create_directories(folder.File("ru"));
+  std::filesystem::create_directories(folder.File("en"));
+  const std::string ru =
+      Table("ru/npcname-e.dat", Npcs(), {{"1", Cp("Страж"), "00000000", Cp("$s1 у ворот")}});
+  const std::string good = Table("en/npcname-e.dat", Npcs(), {{"1", "Guard", "00000000", "$s1 at the gate"}});
+  ToolRun run = RunInProcess({"check", ru, good});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+  Table("en/npcname-e.dat", Npcs(), {{"1", Cp("Страж"), "00000000", "at the gate"}});
+  run = RunInProcess({"check", ru, good});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "1,name,не переведено: как в оригинале,Страж\n1,title,нет «$s1»,at the gate\n");
+
+  // A PO file is checked by itself, its limits taken from the kind it names.
+  const std::string po = folder.Write(
+      "en.po",
+      T("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nX-Table-Kind: npcname-e.dat\\n\"\n\n"
+        "msgctxt \"1|name\"\nmsgid \"Страж\"\nmsgstr \"" +
+        std::string(255, 'x') +
+        "\"\n\n"
+        "#, fuzzy\nmsgctxt \"1|title\"\nmsgid \"$s1 у ворот\"\nmsgstr \"$s1 at the gate\"\n"));
+  run = RunInProcess({"check", po});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "6,1|name,\"длиннее поля: 255 знаков, а помещается 254\"," + std::string(255, 'x') +
+                         "\n11,1|title,неточный (fuzzy),$s1 at the gate\n");
+  EXPECT_EQ(RunInProcess({"check", ru}).status, 2) << "one table alone is a usage error";
+}
+
 }  // namespace
 }  // namespace orvanel::test
