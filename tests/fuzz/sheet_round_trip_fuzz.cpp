@@ -4,6 +4,7 @@
 // written must read back the same, or the writer must refuse it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const orvanel::UserError&) {
     return 0;  // a text too long for a cell
   }
-  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format]);
+  // A CSV reader tells the separator by the number of columns, which an
+  // import knows from the table's kind: the width of the rows written.
+  orvanel::SheetShape shape;
+  shape.columns = 1;
+  for (const auto& row : rows) shape.columns = std::max(shape.columns, row.size());
+  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format], shape);
   std::remove(path.c_str());
   if (Trimmed(read) != Trimmed(rows)) __builtin_trap();
   return 0;
