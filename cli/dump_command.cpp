@@ -1,6 +1,6 @@
 #include "cli.h"
 #include "command.h"
-#include "exchange/grid_export.h"
+#include "exchange/csv_dump_table.h"
 #include "failures.h"
 #include "json_lines.h"
 #include "tables/ui_text.h"
@@ -16,16 +16,28 @@ bool DumpsJson(const Arguments& arguments) {
   return format == "json";
 }
 
+// The CSV lines of input, written as the file is read, with no Grid of the
+// whole table: each cell is converted once, and memory stays at a few
+// thousand rows. A file refused at the end of its read (cut short, changed
+// meanwhile) has had its rows printed by then; the status and the line on
+// standard error say that it failed.
+void DumpCsvOf(Session& session, const InputFile& input, const FileKind& kind) {
+  CsvDumpTable table(kind, session.out);
+  session.ReadInto(input, kind, table);
+  table.Finish();
+}
+
 int RunDump(Session& session, const Arguments& arguments) {
   const bool json = DumpsJson(arguments);
   const FileKind& kind = session.KindOf(arguments, arguments.files[0]);
   const InputFile input = session.OpenInput(arguments.files[0], kind.fileName);
-  Grid grid;
-  session.Load(input, kind, grid);
-  if (json)
+  if (json) {
+    Grid grid;
+    session.Load(input, kind, grid);
     WriteJsonLines(grid, kind, session.out);
-  else
-    DumpCsv(grid, kind, session.out);
+  } else {
+    DumpCsvOf(session, input, kind);
+  }
   session.FinishOutput();
   return kExitDone;
 }
