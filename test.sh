@@ -14,8 +14,8 @@
 #      Qt's libraries not being built with the sanitizer), about a minute
 #   8. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
-#      with one line saying why when a Debian source package cannot be
-#      fetched, and left out when ORVANEL_SKIP_WINDOWS=1
+#      when a Debian source package cannot be fetched, or left out when
+#      ORVANEL_SKIP_WINDOWS=1, and then the last line says so and why
 # ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -66,10 +66,19 @@ CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C
   -DORVANEL_THREAD_SANITIZE=ON -DORVANEL_BUILD_GUI=OFF -DORVANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan --parallel "$jobs"
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --parallel "$jobs")
-if [ "${ORVANEL_SKIP_WINDOWS:-}" = 1 ]; then
-  stage "all checks passed but the Windows stage, skipped as asked (ORVANEL_SKIP_WINDOWS=1)"
-  exit 0
+# The last line says whether the Windows stage ran, and why not.
+windows_missed=
+if [ "${ORVANEL_SKIP_WINDOWS:-0}" = 1 ]; then
+  windows_missed="left out as ORVANEL_SKIP_WINDOWS=1 asks"
+else
+  stage "Windows build under Wine: the tool, the editor and their tests"
+  windows_note=$(mktemp)
+  trap 'rm -f "$windows_note"' EXIT
+  scripts/test-windows.sh --skipped-note "$windows_note"
+  [ ! -s "$windows_note" ] || windows_missed="skipped: $(cat "$windows_note")"
 fi
-stage "Windows build under Wine: the tool, the editor and their tests"
-scripts/test-windows.sh
-stage "all checks passed"
+if [ -n "$windows_missed" ]; then
+  stage "all checks passed but the Windows stage, $windows_missed"
+else
+  stage "all checks passed"
+fi

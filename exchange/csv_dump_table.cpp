@@ -37,8 +37,8 @@ class CsvDumpTable::Finished final : public CellTable {
   std::size_t rows_;
 };
 
-CsvDumpTable::CsvDumpTable(const FileKind& kind, std::ostream& out)
-    : out_(out), columns_(kind.columns.size()), cells_(columns_), used_(1) {}
+CsvDumpTable::CsvDumpTable(const FileKind& kind, std::ostream& out, std::string header)
+    : out_(out), header_(std::move(header)), columns_(kind.columns.size()), cells_(columns_), used_(1) {}
 
 std::size_t CsvDumpTable::Kept(int row) const {
   if (row >= 0 && static_cast<std::size_t>(row) < written_)
@@ -73,6 +73,10 @@ int CsvDumpTable::InsertRow(std::string_view text, int index) {
 }
 
 void CsvDumpTable::WriteOut(std::size_t rows) {
+  if (!header_.empty()) {
+    out_ << header_;
+    header_.clear();
+  }
   WriteCsvLines(out_, GridSheetSource(Finished(*this, rows), static_cast<int>(columns_) - 1));
   // The strings move, keeping their room for the rows to come.
   const auto begin = cells_.begin();
@@ -82,8 +86,6 @@ void CsvDumpTable::WriteOut(std::size_t rows) {
   written_ += rows;
 }
 
-void CsvDumpTable::Finish() {
-  if (used_ > 1) WriteOut(used_ - 1);
-}
+void CsvDumpTable::Finish() { WriteOut(used_ - 1); }
 
 }  // namespace orvanel

@@ -23,9 +23,10 @@ namespace orvanel {
 
 class CsvDumpTable final : public CellTable {
  public:
-  // Rows of kind's columns go to out as CSV lines; the table starts with
-  // one blank row, as a Grid laid out for kind does.
-  CsvDumpTable(const FileKind& kind, std::ostream& out);
+  // Rows of kind's columns go to out as CSV lines, after header (written
+  // with the first of them, or by Finish when there is none); the table
+  // starts with one blank row, as a Grid laid out for kind does.
+  CsvDumpTable(const FileKind& kind, std::ostream& out, std::string header = {});
 
   int RowCount() const override { return static_cast<int>(written_ + used_); }
   std::string_view CellRef(int column, int row) const override;
@@ -45,6 +46,7 @@ class CsvDumpTable final : public CellTable {
   void WriteOut(std::size_t rows);
 
   std::ostream& out_;
+  std::string header_;  // until it is written
   const std::size_t columns_;
   std::vector<std::string> cells_;  // rows of columns_ cells; the first used_ rows are the table's
   std::size_t used_ = 0;

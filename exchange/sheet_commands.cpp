@@ -1,5 +1,7 @@
 #include "sheet_commands.h"
 
+#include <cstring>
+
 #include "exchange/formats/workbook.h"
 #include "grid_export.h"
 #include "grid_import.h"
@@ -11,8 +13,13 @@
 namespace orvanel {
 
 void WorkbookSheetCommands::ExportToSpreadsheet(const Grid& grid, const FileKind& kind,
-                                                const std::string& path, Progress& progress) {
-  ExportGrid(grid, kind, path, FormatOfNameOrFirst(path), progress);
+                                                const SaveChoice& chosen, Progress& progress) {
+  const auto& formats = WorkbookFormats();
+  const WorkbookFormat& named = FormatOfNameOrFirst(chosen.path);
+  const WorkbookFormat* format = &named;
+  if (chosen.filter < formats.size() && std::strcmp(formats[chosen.filter].extension, named.extension) == 0)
+    format = &formats[chosen.filter];
+  ExportGrid(grid, kind, chosen.path, *format, progress);
 }
 
 std::vector<CellChange> WorkbookSheetCommands::SyncNpcTitles(const Grid& grid, const std::string& path,
@@ -29,6 +36,13 @@ FileFilters WorkbookSheetCommands::Filters() const {
   // A workbook is read by its extension alone, so each is offered once.
   for (const WorkbookFormat& format : WorkbookFormats())
     if (NamedByExtension(format)) filters.entries.push_back({format.filter, format.filter});
+  return filters;
+}
+
+FileFilters WorkbookSheetCommands::ExportFilters() const {
+  FileFilters filters{};
+  for (const WorkbookFormat& format : WorkbookFormats())
+    filters.entries.push_back({format.description ? format.description : format.filter, format.filter});
   return filters;
 }
 

@@ -27,8 +27,9 @@ class SheetCommands {
  public:
   virtual ~SheetCommands() = default;
   // Writes rows 0 to RowCount() - 2, columns 0 to the kind's last, as the
-  // first sheet of a new workbook at path.
-  virtual void ExportToSpreadsheet(const Grid& grid, const FileKind& kind, const std::string& path,
+  // first sheet of a new workbook at path, in the format of the chosen
+  // entry of ExportFilters() where the path has its extension.
+  virtual void ExportToSpreadsheet(const Grid& grid, const FileKind& kind, const SaveChoice& chosen,
                                    Progress& progress) = 0;
   // The new NPC titles (column 3) that the workbook at path gives; the
   // editor makes them as one undoable edit. Throws SheetReadError.
@@ -39,8 +40,11 @@ class SheetCommands {
   // the sheet row and column of a cell that the kind cannot take.
   virtual void ImportTable(const std::string& path, const FileKind& kind, Grid& table,
                            Progress& progress) = 0;
-  // The filters the spreadsheet dialogs offer, one for each format.
+  // The filters the dialogs that read a workbook offer, one for each format.
   virtual FileFilters Filters() const = 0;
+  // The filters the export dialog offers: also the formats that share an
+  // extension with another, such as CSV with ';'.
+  virtual FileFilters ExportFilters() const { return Filters(); }
 };
 
 }  // namespace orvanel

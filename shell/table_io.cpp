@@ -38,14 +38,18 @@ namespace {
 // Reads the file at path as kind into table, prepare laying it out once the
 // file is open (so that a file that cannot be opened leaves it as it was);
 // cleanup gives back what the rows read so far hold when memory runs out.
+// identity, when given, receives that of the file read.
 ReadStats ReadInto(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress,
-                   const std::function<void()>& prepare, const std::function<void()>& cleanup) {
+                   const std::function<void()>& prepare, const std::function<void()>& cleanup,
+                   FileIdentity* identity) {
   if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
-  const LoadBuffer data = LoadFile(path);
+  FileIdentity before;
+  const LoadBuffer data = LoadFile(path, before);
   try {
     prepare();
     const ReadStats stats = kind.read(data, table, progress);
-    RefuseLostBytes(data, path);
+    RefuseChangedFile(data, path, before);
+    if (identity) *identity = before;
     return stats;
   } catch (const std::bad_alloc&) {
     cleanup();
@@ -55,14 +59,15 @@ ReadStats ReadInto(const std::string& path, const FileKind& kind, CellTable& tab
 
 }  // namespace
 
-ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress) {
+ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress,
+                    FileIdentity* identity) {
   return ReadInto(
-      path, kind, grid, progress, [&] { PrepareGrid(grid, kind); }, [&] { grid.ClearGrid(); });
+      path, kind, grid, progress, [&] { PrepareGrid(grid, kind); }, [&] { grid.ClearGrid(); }, identity);
 }
 
 ReadStats ReadTable(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress) {
   return ReadInto(
-      path, kind, table, progress, [] {}, [] {});
+      path, kind, table, progress, [] {}, [] {}, nullptr);
 }
 
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {

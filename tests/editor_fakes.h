@@ -48,6 +48,18 @@ class FakeDialogs : public Dialogs {
     suggestedNames.push_back(suggested);
     return Next(saveAnswers);
   }
+  // The filter the user chooses in a save dialog, one answer per dialog;
+  // without one, the filter that the name's extension gives.
+  std::deque<std::size_t> filterAnswers;
+  std::optional<SaveChoice> ChooseSaveFileAndFilter(DialogOwner owner, const FileFilters& given,
+                                                    const std::string& suggested) override {
+    auto chosen = Dialogs::ChooseSaveFileAndFilter(owner, given, suggested);
+    if (!filterAnswers.empty()) {
+      if (chosen) chosen->filter = filterAnswers.front();
+      filterAnswers.pop_front();
+    }
+    return chosen;
+  }
 
  private:
   void Note(const FileFilters& given) {
@@ -123,6 +135,23 @@ class FakeWindow final : public MainWindowPort {
   bool ConfirmSaveDespite(const std::string& notice) override {
     misfitAsked.push_back(notice);
     return allowMisfitSave;
+  }
+  // The file watched for changes by others, the notices of such changes
+  // (the path each named) and the question before writing over one.
+  std::string watchedFile;
+  std::vector<std::string> changeNotices;
+  bool changeNoticeShown = false;
+  std::vector<std::string> overwriteAsked;
+  bool allowOverwrite = false;
+  void WatchFile(const std::string& path) override { watchedFile = path; }
+  void ShowFileChanged(const std::string& path) override {
+    changeNotices.push_back(path);
+    changeNoticeShown = true;
+  }
+  void HideFileChanged() override { changeNoticeShown = false; }
+  bool ConfirmOverwriteChange(const std::string& path) override {
+    overwriteAsked.push_back(path);
+    return allowOverwrite;
   }
 };
 
