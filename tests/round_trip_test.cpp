@@ -131,6 +131,12 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), static_cast<long>(c.rows.size()));
   const ToolRun import =
       RunInProcess({"import", "-", folder.File("back.bin"), "--kind", c.kindFile, "--format=json"}, dump.out);
+  if (c.rows.empty()) {
+    // As a sheet with no row: nothing to import is refused.
+    EXPECT_EQ(import.status, 1) << "an input with no row is refused";
+    EXPECT_FALSE(folder.Exists("back.bin.dat"));
+    return;
+  }
   ASSERT_EQ(import.status, 0) << import.err;
   EXPECT_EQ(folder.Read("back.bin.dat"), file);
 }
