@@ -121,11 +121,13 @@ void SayMisfit(std::ostream& err, const InputFile& input, const ReadStats& stats
 }  // namespace
 
 void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
-  SayMisfit(err, input, AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); }));
+  SayMisfit(err, input,
+            AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); }));
 }
 
 void Session::ReadInto(const InputFile& input, const FileKind& kind, CellTable& table) const {
-  SayMisfit(err, input, AboutFile(input.Shown(), [&] { return ReadTable(input.Path(), kind, table, progress); }));
+  SayMisfit(err, input,
+            AboutFile(input.Shown(), [&] { return ReadTable(input.Path(), kind, table, progress); }));
 }
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {

@@ -61,8 +61,8 @@ Bytes ManyActionNames() {
 Bytes ManyMonsters() {
   std::string page = "<html><body><table>\n";
   for (int i = 0; i < 12000; ++i)
-    page += "<tr><td><a href=\"monsters.php?id=" + std::to_string(i) + "&amp;lang=en\">M" + std::to_string(i) +
-            "</a></td><td align=center>" + std::to_string(i % 99) + "</td><td>" +
+    page += "<tr><td><a href=\"monsters.php?id=" + std::to_string(i) + "&amp;lang=en\">M" +
+            std::to_string(i) + "</a></td><td align=center>" + std::to_string(i % 99) + "</td><td>" +
             (i % 9 == 4 ? "Neutral" : "Passive") + "</td></tr>\n";
   return T(page + "</table></body></html>\n");
 }

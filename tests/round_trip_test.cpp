@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli_run.h"
-#include "editor_fakes.h"
 #include "csv_dump_fixture.h"
+#include "editor_fakes.h"
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"

@@ -44,7 +44,8 @@ bool CsvNeedsQuotes(std::string_view text, char separator) {
     std::size_t i = 0;
     for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
       std::memcpy(&word, text.data() + i, 8);
-      if (HoldsByte(word, ',') | HoldsByte(word, '"') | HoldsByte(word, '\r') | HoldsByte(word, '\n')) return true;
+      if (HoldsByte(word, ',') | HoldsByte(word, '"') | HoldsByte(word, '\r') | HoldsByte(word, '\n'))
+        return true;
     }
     for (const char c : text.substr(i)) quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');
     return quoted;
