@@ -52,12 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const orvanel::UserError&) {
     return 0;  // a text too long for a cell
   }
-  // A CSV reader tells the separator by the number of columns, which an
-  // import knows from the table's kind: the width of the rows written.
-  orvanel::SheetShape shape;
-  shape.columns = 1;
-  for (const auto& row : rows) shape.columns = std::max(shape.columns, row.size());
-  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format], shape);
+  // Read as the program reads a sheet, for a table of the columns written: a
+  // CSV's separator other than the comma is found only for a known width.
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.size());
+  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format], orvanel::SheetShape{width});
   std::remove(path.c_str());
   if (Trimmed(read) != Trimmed(rows)) __builtin_trap();
   return 0;
