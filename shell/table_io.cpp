@@ -37,15 +37,21 @@ ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, P
   if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
   FileIdentity before;
   const LoadBuffer data = LoadFile(path, before);
+  const ReadStats stats = ReadTable(data, kind, grid, progress, path);
+  RefuseChangedFile(data, path, before);
+  if (identity) *identity = before;
+  return stats;
+}
+
+ReadStats ReadTable(const LoadBuffer& data, const FileKind& kind, Grid& grid, Progress& progress,
+                    const std::string& shown) {
+  if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
   try {
     PrepareGrid(grid, kind);
-    const ReadStats stats = kind.read(data, grid, progress);
-    RefuseChangedFile(data, path, before);
-    if (identity) *identity = before;
-    return stats;
+    return kind.read(data, grid, progress);
   } catch (const std::bad_alloc&) {
     grid.ClearGrid();  // give back what the rows read so far hold
-    throw UserError(Tr("Не хватает памяти, чтобы прочитать таблицу «{0}».", path));
+    throw UserError(Tr("Не хватает памяти, чтобы прочитать таблицу «{0}».", shown));
   }
 }
 
