@@ -66,6 +66,9 @@ class HeldBytes final : public LoadBuffer::Storage {
   std::shared_ptr<const Bytes> bytes_;
 };
 
+// The bytes standard input gave, for a reader.
+LoadBuffer Held(const InputFile& input) { return LoadBuffer(std::make_unique<HeldBytes>(input.Held())); }
+
 // The table's bytes, encoded in memory.
 Bytes EncodeTable(const Grid& grid, const FileKind& kind, Progress& progress) {
   try {
@@ -161,14 +164,28 @@ void Session::ExpectInputFile(const std::string& file) const {
     throw FileFailure(file, Tr("это папка, а не файл."));
 }
 
-void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
-  const ReadStats stats = AboutFile(input.Shown(), [&] {
-    if (!input.Held()) return LoadTable(input.Path(), kind, grid, progress);
-    return ReadTable(LoadBuffer(std::make_unique<HeldBytes>(input.Held())), kind, grid, progress,
-                     input.Shown());
-  });
+namespace {
+
+// One line on err when what was read of input does not fit its kind.
+void SayMisfit(std::ostream& err, const InputFile& input, const ReadStats& stats) {
   const std::string misfit = DescribeMisfit(stats);
   if (!misfit.empty()) err << input.Shown() << ": " << misfit << "\n";
+}
+
+}  // namespace
+
+void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
+  SayMisfit(err, input, AboutFile(input.Shown(), [&] {
+              if (!input.Held()) return LoadTable(input.Path(), kind, grid, progress);
+              return LoadTableData(Held(input), input.Shown(), kind, grid, progress);
+            }));
+}
+
+void Session::ReadInto(const InputFile& input, const FileKind& kind, CellTable& table) const {
+  SayMisfit(err, input, AboutFile(input.Shown(), [&] {
+              if (!input.Held()) return ReadTable(input.Path(), kind, table, progress);
+              return ReadTableData(Held(input), input.Shown(), kind, table, progress);
+            }));
 }
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli_run.h"
+#include "csv_dump_fixture.h"
 #include "editor_fakes.h"
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
@@ -68,6 +69,16 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   ImportCsv(csv, kind, imported);
   EXPECT_EQ(RowsOf(imported), RowsOf(grid));
   EXPECT_EQ(kind.WriteBytes(imported, progress), file);
+}
+
+// A dump that streams through the file prints what the Grid's dump prints.
+TEST_P(RoundTrip, TheStreamedDumpIsTheGridsDump) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes file = WriteRows(kind, c.rows);
+  Grid grid;
+  ReadIntoGrid(kind, file, grid);
+  EXPECT_EQ(StreamedDump(kind, file), DumpCsv(grid, kind));
 }
 
 // Whether a cell holds a control character other than tab and line feed.
