@@ -299,11 +299,10 @@ void Editor::OpenPath(const std::string& path) {
 }
 
 void Editor::LoadAndShow(const std::string& path, const FileKind& kind) {
-  // Looked at before the read: a change made while it reads is then seen
-  // as a change afterwards.
-  const std::optional<FileIdentity> identity = IdentityOf(path);
+  // The identity of the file as it was read: a change made since is seen.
+  FileIdentity identity;
   Grid loaded;
-  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress(), &identity);
   ShowOpened(path, kind, loaded, stats, identity);
 }
 
