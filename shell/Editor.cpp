@@ -266,7 +266,7 @@ void Editor::Apply(GridEdit& edit, bool forward) {
 
 void Editor::Open() {
   if (!ResolveUnsavedChanges()) return;
-  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter());
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, {OpenFilter(), AllFilesFilter()});
   if (path) OpenPath(*path);
 }
 

@@ -119,7 +119,8 @@ void Editor::Paste() {
 
 void Editor::GoToRow() {
   if (!currentKind_) return;
-  const auto answer = window_.AskText(Tr("Номер строки, или «=» и значение первого столбца:"));
+  const auto answer =
+      window_.AskText(Tr("Перейти к строке"), Tr("Номер строки, или «=» и значение первого столбца:"));
   if (!answer || answer->empty()) return;
   int row = -1;
   if ((*answer)[0] == '=') {
