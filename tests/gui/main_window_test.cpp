@@ -308,15 +308,19 @@ TEST_F(MainWindowTest, SaveToItsFileIsInTheMenuAndTheStatusBarSaysWhetherItSaved
   EXPECT_EQ((*(save + 1))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
   EXPECT_FALSE((*(save + 1))->isEnabled());
 
+  // Wide enough for the whole path in the note.
+  window.resize(2000, 400);
+  window.show();
+  const auto Note = [this] { return window.statusBar()->currentMessage().toStdString(); };
   Open("npcname-e.dat", DatFile(Cat({Dword(5), B({0}), B({0}), Dword(0)}), 1));
   const std::string path = folder.File("npcname-e.dat");
   window.editor().EditCell(1, 0, "x");
   window.action(kQuickSaveCommand)->trigger();
-  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Сохранено: " + path);
+  EXPECT_EQ(Note(), "Сохранено: " + path);
   window.editor().EditCell(2, 0, "12");
   window.action(kQuickSaveCommand)->trigger();
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Не сохранено: " + path);
+  EXPECT_EQ(Note(), "Не сохранено: " + path);
 }
 
 // Counts in messages take the form their number asks for, and a refused
