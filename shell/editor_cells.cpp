@@ -19,9 +19,9 @@ constexpr const char* kNotFound = TrNoop("Не найдено");
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
   return Tr(
-      "Вставка не выполнена: в буфере обмена {0} строк × {1} столбцов, и от текущей ячейки до края таблицы "
+      "Вставка не выполнена: в буфере обмена {0} × {1}, и от текущей ячейки до края таблицы "
       "не поместились бы строк: {2}, столбцов: {3}. Выберите ячейку выше или левее.",
-      rows, columns, droppedRows, droppedColumns);
+      CountText(rows, kRowForms), CountText(columns, kColumnForms), droppedRows, droppedColumns);
 }
 
 }  // namespace
