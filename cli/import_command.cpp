@@ -45,8 +45,8 @@ const FileKind& KindOfSheet(const InputFile& sheet, const Bytes& bytes, const Sh
 int RunImport(Session& session, const Arguments& arguments) {
   const std::string& sheetWord = arguments.files[0];
   const std::string& outWord = arguments.files[1];
-  if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
-  if (arguments.Has("--into")) throw UsageError(Tr("import: --into — только для перевода (.po)"));
+  if (IsTranslationFile(sheetWord) || arguments.Has("--into"))
+    return RunTranslationImport(session, arguments);
   if (arguments.Has("--strict")) throw UsageError(Tr("import: --strict — только для перевода (.po)"));
   const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
   if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
@@ -66,8 +66,8 @@ int RunImport(Session& session, const Arguments& arguments) {
 Command ImportCommand() {
   Command command;
   command.name = "import";
-  command.synopsis =
-      "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL [--strict]";
+  command.synopsis = "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() +
+                     "] | IN.po|SHEET OUT --into ORIGINAL [--strict]";
   command.summary = TrNoop(
       "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в "
       "OUT");
@@ -84,7 +84,8 @@ Command ImportCommand() {
       "строкой на стандартный вывод ошибок, с перечнем переводов, чьи метки ($s1, %d, {0}, теги,\n"
       "\\n, пробелы по краям) не как в оригинале; с --strict такие переводы — отказ. Символ, которого\n"
       "нет в cp1251, и текст длиннее поля — отказ с номером строки PO-файла и ключом записи, все\n"
-      "такие записи сразу; ничего не записано.\n");
+      "такие записи сразу; ничего не записано.\n"
+      "SHEET OUT --into ORIGINAL: то же для двуязычного листа (export --bilingual).\n");
   command.options = {"--kind", "--format", "--into", "--strict"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunImport;

@@ -276,5 +276,40 @@ TEST_F(CliTranslationTest, CheckListsWhatATranslatorShouldLookAtAndExitsOneWhenI
   EXPECT_EQ(RunInProcess({"check", ru}).status, 2) << "one table alone is a usage error";
 }
 
+TEST_F(CliTranslationTest, ABilingualSheetGoesOutAndComesBackThroughEveryFormat) {
+  std::filesystem::create_directories(folder.File("ru"));
+  std::filesystem::create_directories(folder.File("en"));
+  const std::string ru =
+      Table("ru/npcname-e.dat", Npcs(),
+            {{"1", Cp("Страж"), "00000000", Cp("$s1 у ворот")}, {"2", Cp("Кузнец"), "00000000", ""}});
+  const std::string en =
+      Table("en/npcname-e.dat", Npcs(),
+            {{"1", "Guard", "00000000", "$s1 at the gate"}, {"2", "Smith", "00000000", ""}});
+  for (const char* extension : {".xlsx", ".xls", ".ods", ".csv"}) {
+    const std::string sheet = folder.File(std::string("bilingual") + extension);
+    ToolRun run = RunInProcess({"export", ru, sheet, "--bilingual", "--translation", en});
+    ASSERT_EQ(run.status, 0) << extension << ": " << run.err;
+    const std::string out = folder.File("out-npcname-e.dat");
+    run = RunInProcess({"import", sheet, out, "--into", ru, "--kind", "npcname-e.dat"});
+    ASSERT_EQ(run.status, 0) << extension << ": " << run.err;
+    EXPECT_EQ(folder.Read("out-npcname-e.dat"), folder.Read("en/npcname-e.dat")) << extension;
+  }
+  const std::string csv = folder.File("bilingual.csv");
+  ASSERT_EQ(RunInProcess({"export", ru, csv, "--bilingual"}).status, 0);
+  EXPECT_EQ(Text("bilingual.csv"),
+            "\xEF\xBB\xBFkey,column,original,translation,limit\n1,name,Страж,,254\n1,title,$s1 у ворот,,254\n"
+            "2,name,Кузнец,,254\n");
+  // A translation too long for its field is named by the sheet's row and key.
+  folder.Write("filled.csv", T("key,column,original,translation,limit\n1,name,Страж,Guard,254\n"
+                               "2,name,Кузнец," +
+                               std::string(255, 'x') + ",254\n"));
+  const ToolRun refused =
+      RunInProcess({"import", folder.File("filled.csv"), folder.File("x.dat"), "--into", ru});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("строка 3 (2|name): перевод длиннее поля: 255 знаков, а помещается 254"),
+            std::string::npos)
+      << refused.err;
+}
+
 }  // namespace
 }  // namespace orvanel::test
