@@ -149,6 +149,24 @@ std::string Editor::FindCellCommand(const FindRequest& request) {
   return request.up ? Tr("Поиск продолжен с конца таблицы") : Tr("Поиск продолжен с начала таблицы");
 }
 
+std::string Editor::FindAllCommand(const FindRequest& request) {
+  window_.CommitPendingEdit();
+  const auto text = Utf8ToCp1251(request.text);
+  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
+  const TextMatcher matcher(*text, request.matchCase);
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  const int blankRow = grid_.RowCount() - 1;
+  std::vector<CellPos> found;
+  for (int row : window_.ShownRows().value_or(AllRows(grid_))) {
+    if (row == blankRow) continue;
+    for (int column : columns)
+      if (matcher.Contains(grid_.CellRef(column, row))) found.push_back({column, row});
+  }
+  if (found.empty()) return Tr(kNotFound);
+  window_.SelectCells(found);
+  return Tr("Найдено ячеек: {0}", found.size());
+}
+
 std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
   const auto text = Utf8ToCp1251(request.text);
