@@ -120,6 +120,8 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   edit.row = grid_.RowCount();
   edit.count = count;
   for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
+  // The former blank last row and the rows added but the last are records.
+  for (int row = edit.row - 1; row < edit.row + count - 1; ++row) FillNewRecord(edit, row);
   for (const CellChange& change : makeChanges()) {
     edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
     grid_.SetCellText(change.column, change.row, change.after);
@@ -127,6 +129,17 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
+}
+
+void Editor::FillNewRecord(GridEdit& edit, int row) {
+  // A record saved as it was added must not be refused for empty numbers.
+  for (int column = 0; column < grid_.ColumnCount(); ++column) {
+    if (static_cast<std::size_t>(column) >= currentKind_->columns.size()) break;
+    const std::string text = NewRecordText(currentKind_->columns[static_cast<std::size_t>(column)].form);
+    if (text.empty() || !grid_.CellRef(column, row).empty()) continue;
+    edit.cells.Add(column, row, grid_.CellRef(column, row));
+    grid_.SetCellText(column, row, text);
+  }
 }
 
 void Editor::EditCells(const std::vector<CellChange>& changes) {
@@ -299,11 +312,10 @@ void Editor::OpenPath(const std::string& path) {
 }
 
 void Editor::LoadAndShow(const std::string& path, const FileKind& kind) {
-  // Looked at before the read: a change made while it reads is then seen
-  // as a change afterwards.
-  const std::optional<FileIdentity> identity = IdentityOf(path);
+  // The identity of the file as it was read: a change made since is seen.
+  FileIdentity identity;
   Grid loaded;
-  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress(), &identity);
   ShowOpened(path, kind, loaded, stats, identity);
 }
 
@@ -348,22 +360,26 @@ bool Editor::Save() {
 
 bool Editor::ConfirmMisfit() {
   if (unconfirmedMisfit_.empty()) return true;
-  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return false;
+  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return NotSaved(currentPath_);
   unconfirmedMisfit_.clear();
   return true;
+}
+
+bool Editor::NotSaved(const std::string& target) {
+  // The status bar says so, rather than keep the note of a save before.
+  window_.ShowNote(Tr("Не сохранено: {0}", target.empty() ? currentFileName_ : target));
+  return false;
 }
 
 bool Editor::QuickSave() {
   if (!IsEditable()) return false;
   // A table that has no file yet gets one through the dialog.
   if (currentPath_.empty()) return Save();
-  if (!ConfirmMisfit() || !SaveTo(currentPath_)) return false;
-  window_.ShowNote(Tr("Сохранено: {0}", currentPath_));
-  return true;
+  return ConfirmMisfit() && SaveTo(currentPath_);
 }
 
 bool Editor::SaveTo(const std::string& target) {
-  if (!MayWriteOver(target)) return false;
+  if (!MayWriteOver(target)) return NotSaved(target);
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
@@ -374,10 +390,10 @@ bool Editor::SaveTo(const std::string& target) {
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
     window_.ShowMessage(DescribeBadCells(*currentKind_, bad, Tr("Файл не записан.")), MessageKind::Error);
-    return false;
+    return NotSaved(target);
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
-    return false;
+    return NotSaved(target);
   }
   // The table now belongs to the file it was written to: the title names
   // it and the next save goes there.
@@ -386,6 +402,7 @@ bool Editor::SaveTo(const std::string& target) {
   history_.MarkClean();
   UpdateTitle();
   window_.TableSaved(target);
+  window_.ShowNote(Tr("Сохранено: {0}", target));
   return true;
 }
 
@@ -418,6 +435,8 @@ void Editor::AddRow() {
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = row;
+  FillNewRecord(edit, row - 1);
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
   // The record goes into the former blank last row.
@@ -440,8 +459,10 @@ void Editor::InsertRowAbove(int row) {
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = grid_.InsertRow(std::string(), row);
+  FillNewRecord(edit, edit.row);
+  ForgetMarks();  // the rows below moved
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
-  ForgetMarks();
   UpdateTitle();
   window_.StartEditing(0, row);
 }

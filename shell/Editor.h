@@ -91,6 +91,8 @@ class Editor {
   // Find and replace over the rows the view shows, in its order, and the
   // visible columns. Each returns the note for the window's status line.
   std::string FindCellCommand(const FindRequest& request);
+  // Selects every matching cell ("Найти все").
+  std::string FindAllCommand(const FindRequest& request);
   std::string ReplaceCommand(const FindRequest& request, const std::string& replacement);
   std::string ReplaceAllCommand(const FindRequest& request, const std::string& replacement);
 
@@ -117,6 +119,8 @@ class Editor {
   // Asks once whether a table whose file did not fit its kind is to be saved.
   bool ConfirmMisfit();
   bool SaveTo(const std::string& target);
+  // Says in the status bar that the table was not saved to target; false.
+  bool NotSaved(const std::string& target);
   void NewTable();
   void AddRow();
   void FindNext();
@@ -144,8 +148,12 @@ class Editor {
   // blank last row is never removed.
   void DeleteRows(const std::vector<int>& rows);
   void InsertRowAbove(int row);
-  // Adds count blank rows at the end, then makes the changes that
-  // makeChanges gives, as one undoable step.
+  // Puts the kind's new-record texts (see NewRecordText) into the empty
+  // cells of row, as part of edit.
+  void FillNewRecord(GridEdit& edit, int row);
+  // Adds count blank rows at the end, fills the new records (the former
+  // blank last row and the rows added but the last) with their defaults,
+  // then makes the changes that makeChanges gives, as one undoable step.
   void AppendRowsWith(int count, const std::function<std::vector<CellChange>()>& makeChanges);
   // Enables and greys the commands whose needs share a bit of which, each
   // as its needs are met.
