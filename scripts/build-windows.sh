@@ -145,24 +145,30 @@ fetch_source() {
   return 3
 }
 
-# ---- the libraries, cross-built into one prefix per set of versions ----
-cross_configure() {  # source build-dir [cmake options]
-  local source=$1 build=$2
-  shift 2
+# ---- CMake for Windows: the libraries, Qt and the project alike ----
+# Configures SOURCE into BUILD with the toolchain file, Release, for
+# libraries found in and installed into PREFIX; what CMake says goes into
+# BUILD/configure.log, shown when it fails.
+windows_configure() {  # prefix source build [cmake options]
+  local prefix=$1 source=$2 build=$3
+  shift 3
   mkdir -p "$build"
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { cat "$build.log"; return 1; }
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$build/configure.log" 2>&1 || { tail -60 "$build/configure.log"; return 1; }
 }
-cross_install() {  # build-dir
-  nice cmake --build "$1" --parallel "$jobs" >>"$1.log" 2>&1 && cmake --install "$1" >>"$1.log" 2>&1 ||
-    { tail -40 "$1.log"; return 1; }
+# Builds and installs what BUILD was configured for; the first errors of
+# BUILD/build.log are shown when it fails.
+windows_build_install() {  # build
+  nice cmake --build "$1" --parallel "$jobs" >"$1/build.log" 2>&1 && cmake --install "$1" >>"$1/build.log" 2>&1 ||
+    { grep -m5 -B2 -A8 'error' "$1/build.log" || tail -40 "$1/build.log"; return 1; }
 }
-cross_cmake() {  # source build-dir [cmake options]
-  cross_configure "$@"
-  cross_install "$2"
+windows_cmake() {  # prefix source build [cmake options]
+  windows_configure "$@"
+  windows_build_install "$3"
 }
 
+# ---- the libraries, cross-built into one prefix per set of versions ----
 build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is built
   local source=$1/contrib/minizip work=$prefix/work/minizip version
   version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$1/zlib.h")
@@ -215,24 +221,27 @@ build_libraries() {
   # The way they are built is part of the key: the toolchain file and the
   # functions that build them (not the rest of this script, whose changes
   # leave the libraries as they are).
-  key+=" $({ cat "$root/cmake/mingw-w64.cmake"; declare -f cross_configure cross_install cross_cmake build_minizip \
-    build_gettextpo build_libraries; } | sha1sum | cut -c1-8)"
+  key+=" $({ cat "$root/cmake/mingw-w64.cmake"; declare -f windows_configure windows_build_install windows_cmake \
+    build_minizip build_gettextpo build_libraries; } | sha1sum | cut -c1-8)"
   prefix=$cache/prefix-$(printf '%s' "$key" | sha1sum | cut -c1-12)
   [ -e "$prefix/.built" ] && return 0
   echo "build-windows: cross-building $key into $prefix"
   rm -rf "$prefix" && mkdir -p "$prefix"
   # Older sets of libraries are not needed again.
   find "$cache" -maxdepth 1 -name 'prefix-*' ! -path "$prefix" -exec rm -rf {} +
-  cross_configure "${sources[expat]}/expat" "$prefix/work/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
-    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
+  windows_configure "$prefix" "${sources[expat]}/expat" "$prefix/work/expat" -DBUILD_SHARED_LIBS=OFF \
+    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_SHARED_LIBS=OFF
   # Debian's patches test "XML_DTD == 1", as its own autotools build defines
   # it; the CMake build defines it empty.
   sed -i 's/^#define XML_DTD$/#define XML_DTD 1/; s/^#define XML_GE$/#define XML_GE 1/' "$prefix/work/expat/expat_config.h"
-  cross_install "$prefix/work/expat"
+  windows_build_install "$prefix/work/expat"
   build_minizip "${sources[zlib]}"
   build_gettextpo "${sources[gettext]}"
-  cross_cmake "${sources[nlohmann-json3]}" "$prefix/work/nlohmann-json" -DJSON_BuildTests=OFF -DJSON_Install=ON
-  [ "$tests" = 1 ] && cross_cmake "${sources[googletest]}" "$prefix/work/googletest" -Dgtest_disable_pthreads=OFF
+  windows_cmake "$prefix" "${sources[nlohmann-json3]}" "$prefix/work/nlohmann-json" -DBUILD_SHARED_LIBS=OFF \
+    -DJSON_BuildTests=OFF -DJSON_Install=ON
+  [ "$tests" = 1 ] && windows_cmake "$prefix" "${sources[googletest]}" "$prefix/work/googletest" \
+    -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
   rm -rf "$prefix/work"
   printf '%s\n' "$key" >"$prefix/.built"
 }
