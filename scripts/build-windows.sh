@@ -52,13 +52,14 @@ as_root=()
 # the package gives headers or libraries only). Every one is named: a
 # command that only a recommended package brings is never assumed.
 tools=(g++-mingw-w64-x86-64-posix:$triplet-g++-posix binutils-mingw-w64-x86-64:$triplet-objdump
+  binutils-mingw-w64-x86-64:$triplet-windres
   libz-mingw-w64-dev:- mingw-w64-tools:- dpkg-dev:dpkg-source cmake:cmake ninja-build:ninja pkg-config:pkg-config
-  make:make xz-utils:xz wixl:wixl python3:python3)
+  make:make xz-utils:xz wixl:wixl msitools:msibuild msitools:msiinfo python3:python3)
 # What runs the tests: wine, wineboot, wineserver and msiexec are in the
 # package wine, which wine64 only recommends; xvfb-run needs xauth, which
-# xvfb only recommends.
+# xvfb only recommends; script gives the programs a console.
 test_tools=(wine64:- wine:wine wine:wineboot wine:wineserver wine:msiexec xvfb:xvfb-run xauth:xauth
-  x11-utils:xwininfo)
+  x11-utils:xwininfo binutils:strings bsdutils:script)
 
 install_tools() {
   local wanted=("${tools[@]}") missing=() tool p
@@ -251,29 +252,54 @@ build_project() {
   local build=$root/build-windows gui=(-DORVANEL_BUILD_GUI=OFF)
   [ "$cli_only" = 1 ] || gui=(-DORVANEL_BUILD_GUI=ON -DORVANEL_WINDOWS_QT="$gui_prefix")
   rm -f "$build/CMakeCache.txt"  # the libraries' paths may name an older prefix
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" "${gui[@]}" \
-    -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
+  windows_configure "$prefix" "$root" "$build" "${gui[@]}" \
+    -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF
   nice cmake --build "$build" --parallel "$jobs"
   mkdir -p "$out"
   # What an earlier run deployed for the editor goes, so that the installer
   # holds this build's files alone.
   rm -rf "$out/orvanel-dat-editor.exe" "$out"/*.dll "$out/plugins" "$out/translations" "$out/qt.conf"
   cp "$build/orvanel-dat.exe" "$out/"
+  $triplet-strip --strip-unneeded "$out/orvanel-dat.exe"  # the debugging symbols of the libraries in it
   [ "$cli_only" = 1 ] || deploy_editor "$build/orvanel-dat-editor.exe" "$out"
 }
 
-# The installer of what was built.
+# The installer of what was built, with the project's version and publisher
+# as CMake has them.
 build_installer() {
-  local version
-  version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  local build=$root/build-windows version publisher icon msi=$out/OrvanelDatEditor.msi
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  publisher=$(sed -n 's/^ORVANEL_PUBLISHER:INTERNAL=//p' "$build/CMakeCache.txt")
   # wixl takes the files' sources relative to the folder it runs in.
+  icon=$(realpath --relative-to="$out" "$build/orvanel.ico")
   # The editor and every file deployed beside it, as a fragment of its own;
   # an empty one when the tool is built alone.
   editor_fragment "$out" >"$out.editor.wxs"
-  (cd "$out" && wixl -a x64 -D Version="$version" -D ProgramsDir=. -o OrvanelDatEditor.msi \
-    "$root/install/windows/orvanel.wxs" "$out.editor.wxs")
+  # wixl writes the texts in the code page of the language that
+  # WINDOWS_LANGUAGE names, 1251 for Russian.
+  (cd "$out" && WINDOWS_LANGUAGE=ru wixl -a x64 -D Version="$version" -D Publisher="$publisher" -D ProgramsDir=. \
+    -D Icon="$icon" -o "$msi" "$root/install/windows/orvanel.wxs" "$out.editor.wxs")
   rm -f "$out.editor.wxs"
+  installer_code_page_and_upgrade "$msi" "$version"
+}
+
+# wixl marks the database as of no code page, so that Windows would read its
+# Russian texts in the system's own (the shortcut's description was lost);
+# msibuild, reading them in 1251 too, marks the database 1251. And wixl's
+# MajorUpgrade replaces only older versions: its upgrade row is written
+# again with the version itself included (VersionMaxInclusive, 0x200, with
+# MigrateFeatures, 1), so that a rebuild of the same version replaces the
+# one installed instead of being installed beside it.
+installer_code_page_and_upgrade() {  # msi version
+  local tables code
+  tables=$(mktemp -d)
+  printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$tables/_ForceCodepage.idt"
+  code=$(msiinfo export "$1" Property | awk -F'\t' '$1 == "UpgradeCode" { print toupper($2) }' | tr -d '\r')
+  WINDOWS_LANGUAGE=ru msibuild "$1" -i "$tables/_ForceCodepage.idt" \
+    -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'" \
+    -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`)
+        VALUES ('$code', '$2', 513, 'WIX_UPGRADE_DETECTED')"
+  rm -rf "$tables"
 }
 
 # shellcheck source=scripts/build-windows-qt.sh
