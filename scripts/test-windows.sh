@@ -145,6 +145,23 @@ done
 [ "$failures" = 0 ] || exit 1
 echo "test-windows: resaved, exported and imported back alike on a long path"
 
+echo "test-windows: Russian in a console, whatever its code page"
+# In a pseudo-terminal Wine gives a program a console in the code page of
+# its locale (437 here, 866 in a Russian one), and shows on the terminal, as
+# UTF-8 again, what reaches the console; UTF-8 written to the console as
+# bytes would read as other letters.
+console_text() { { script -qc "$*" /dev/null || true; } | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r'; }
+console_text wine "$tool" --help | has -xF 'использование: orvanel-dat КОМАНДА ...' ||
+  fail "orvanel-dat.exe --help reads wrong in a console"
+console_text wine "$tool" resave Z:/nonexistent/npcname-e.dat "$(windows_path "$work/x.dat")" |
+  has -xF 'Z:/nonexistent/npcname-e.dat: нет такого файла.' || fail "an error of orvanel-dat.exe reads wrong in a console"
+# The console's own test: a text written in pieces reads back from the screen.
+(cd build-windows/tests && script -qec "wine core_tests.exe --gtest_filter='WindowsConsoleTest.*' \
+  --gtest_output=xml:$(windows_path "$work/console.xml")" /dev/null >/dev/null) || fail "the console test failed"
+has 'name="RussianWrittenInPiecesReadsBackFromTheConsole"[^>]*result="completed"' "$work/console.xml" ||
+  fail "the console test did not run in a console"
+[ "$failures" = 0 ] || exit 1
+
 echo "test-windows: what the installer holds"
 # A table of the installer; one with a column of files (Icon) writes them
 # into a folder of its name where it runs.
