@@ -12,42 +12,51 @@
 namespace orvanel {
 namespace {
 
-// Fills grid from the sheet; returns the sheet row of Grid row 0.
-int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind& kind, Grid& grid) {
+// Fills grid from the sheet's bytes; returns the sheet row of Grid row 0.
+// Every format, read from a file or from standard input, ends at the one
+// check that the sheet gave a row of the table.
+int ReadSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& format, const FileKind& kind,
+              Grid& grid) {
   return AboutFile(sheet.Shown(), [&] {
-    if (!format.Json()) return ImportSheet(sheet.Path(), kind, grid);
-    const Bytes bytes = ReadWholeFile(sheet.Path());
-    ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind, grid);
-    return 1;
+    int firstSheetRow = 1;
+    if (format.Json())
+      ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind,
+                      grid);
+    else
+      firstSheetRow = ImportSheet(bytes, *format.workbook, kind, grid);
+    RefuseNothingToImport(grid);
+    return firstSheetRow;
   });
 }
 
 // Where no name gives the kind, a workbook's first sheet named after one (as
 // export names it) does.
-const FileKind& KindOfSheet(const Session& session, const Arguments& arguments, const InputFile& sheet,
-                            const SheetFormat& format) {
-  if (!format.Json()) {
-    const std::string name =
-        AboutFile(sheet.Shown(), [&] { return FirstSheetName(sheet.Path(), *format.workbook); });
+const FileKind& KindOfSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& format) {
+  if (!format.Json() && format.workbook->firstSheetName) {
+    const std::string name = AboutFile(sheet.Shown(), [&] { return format.workbook->firstSheetName(bytes); });
     if (const FileKind* kind = name.empty() ? nullptr : KindNamedBy(name)) return *kind;
   }
-  return session.KindOf(arguments, arguments.files[0], arguments.files[1]);  // says what is missing
+  // No name gives the kind: --kind is missing, which is wrong usage.
+  throw UsageError(
+      Tr("import: вид таблицы не ясен ни по именам, ни по листу; задайте --kind NAME, одно из: {0}",
+         KnownFileNames()));
 }
 
 int RunImport(Session& session, const Arguments& arguments) {
   const std::string& sheetWord = arguments.files[0];
   const std::string& outWord = arguments.files[1];
-  if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
-  if (arguments.Has("--into")) throw UsageError(Tr("import: --into — только для перевода (.po)"));
+  if (IsTranslationFile(sheetWord) || arguments.Has("--into"))
+    return RunTranslationImport(session, arguments);
   if (arguments.Has("--strict")) throw UsageError(Tr("import: --strict — только для перевода (.po)"));
   const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
   if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
-  const InputFile sheet = session.OpenInput(sheetWord, "sheet" + format.extension);
-  const FileKind& kind = named ? *named : KindOfSheet(session, arguments, sheet, format);
+  const InputFile sheet = session.OpenInput(sheetWord);
+  const std::shared_ptr<const Bytes> bytes = AboutFile(sheet.Shown(), [&] { return sheet.Contents(); });
+  const FileKind& kind = named ? *named : KindOfSheet(sheet, *bytes, format);
   ExpectWritable(kind, outWord);
   Grid grid;
-  const int firstSheetRow = ReadSheet(sheet, format, kind, grid);
+  const int firstSheetRow = ReadSheet(sheet, *bytes, format, kind, grid);
   session.Save(grid, kind, session.OpenOutput(outWord, kind.fileName, true), {&sheet.Shown(), firstSheetRow});
   return kExitDone;
 }
@@ -57,8 +66,8 @@ int RunImport(Session& session, const Arguments& arguments) {
 Command ImportCommand() {
   Command command;
   command.name = "import";
-  command.synopsis =
-      "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL [--strict]";
+  command.synopsis = "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() +
+                     "] | IN.po|SHEET OUT --into ORIGINAL [--strict]";
   command.summary = TrNoop(
       "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в "
       "OUT");
@@ -75,7 +84,8 @@ Command ImportCommand() {
       "строкой на стандартный вывод ошибок, с перечнем переводов, чьи метки ($s1, %d, {0}, теги,\n"
       "\\n, пробелы по краям) не как в оригинале; с --strict такие переводы — отказ. Символ, которого\n"
       "нет в cp1251, и текст длиннее поля — отказ с номером строки PO-файла и ключом записи, все\n"
-      "такие записи сразу; ничего не записано.\n");
+      "такие записи сразу; ничего не записано.\n"
+      "SHEET OUT --into ORIGINAL: то же для двуязычного листа (export --bilingual).\n");
   command.options = {"--kind", "--format", "--into", "--strict"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunImport;

@@ -7,6 +7,7 @@
 #include "exchange/formats/csv_sheet.h"
 #include "exchange/formats/workbook.h"
 #include "sheet_messages.h"
+#include "shell/file_read.h"
 #include "shell/table_io.h"
 #include "shell/table_messages.h"
 #include "shell/user_error.h"
@@ -26,11 +27,18 @@ bool IsHeaderIn(UiLanguage language, const FileKind& kind, const std::vector<std
   return titled;
 }
 
-// A row of the kind's column titles, in either language.
+// A row of the kind's column ids, as dump --header writes it.
+bool IsIdHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  for (std::size_t c = 0; c < kind.columns.size(); ++c)
+    if (kind.columns[c].id != (c < cells.size() ? cells[c] : std::string())) return false;
+  return true;
+}
+
+// A row of the kind's column titles, in either language, or of its ids.
 bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
   for (const UiLanguage language : kUiLanguages)
     if (IsHeaderIn(language, kind, cells)) return true;
-  return false;
+  return IsIdHeader(kind, cells);
 }
 
 // Whether the first count cells are empty.
@@ -116,9 +124,12 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
 }
 
 int SheetImport::Finish() const {
-  if (grid_.RowCount() <= 1)
-    throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
+  RefuseNothingToImport(grid_);
   return FirstSheetRow();
+}
+
+void RefuseNothingToImport(const Grid& grid) {
+  if (grid.RowCount() <= 1) throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
 }
 
 std::string UnreadableFormatMessage() {
@@ -128,11 +139,15 @@ std::string UnreadableFormatMessage() {
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const WorkbookFormat* format = FormatOfName(path);
   if (!format) throw UserError(UnreadableFormatMessage());
+  return ImportSheet(ReadWholeFile(path), *format, kind, grid);
+}
+
+int ImportSheet(const Bytes& sheet, const WorkbookFormat& format, const FileKind& kind, Grid& grid) {
   // A cell right of the kind's columns is refused as the reader meets it.
   std::optional<SheetImport> import;
   import.emplace(kind, grid);
-  ReadWorkbookRows(
-      path, *format, KindShape(kind),
+  format.read(
+      sheet, KindShape(kind),
       [&import](const std::vector<std::string>& cells, std::size_t line) { import->Add(cells, line); },
       [&] { import.emplace(kind, grid); });
   return import->Finish();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/formats/sheet.h"
+#include "exchange/formats/workbook.h"
 #include "shell/L_view.h"
 #include "tables/file_kind.h"
 
@@ -32,9 +33,7 @@ class SheetImport {
   void Add(const std::vector<std::string>& cells, std::size_t fileLine);
   // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
   int FirstSheetRow() const { return header_ ? 2 : 1; }
-  // Ends the import: throws UserError when the sheet gave no row of the
-  // table (it was empty, held the header alone or only empty cells), for a
-  // table made of it would silently be an empty one. Returns FirstSheetRow.
+  // Ends the import through RefuseNothingToImport. Returns FirstSheetRow.
   int Finish() const;
 
  private:
@@ -55,6 +54,12 @@ class SheetImport {
   std::size_t line_ = 0;   // of the CSV file where the row being added starts; 0 for other sheets
 };
 
+// The one check every import passes, whatever reader made its rows and
+// wherever they came from (a file or standard input): a grid with no table
+// row (an empty sheet or input, a header alone, rows of nothing) is refused,
+// for a table made of it would silently be an empty one.
+void RefuseNothingToImport(const Grid& grid);
+
 // The refusal of a sheet whose name is of no workbook format.
 std::string UnreadableFormatMessage();
 
@@ -64,6 +69,9 @@ std::string UnreadableFormatMessage();
 // table; grid is left laid out but partly filled then.
 // Returns the sheet row of Grid row 0.
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
+// The same for the bytes of a sheet of format, read from wherever they were
+// (standard input).
+int ImportSheet(const Bytes& sheet, const WorkbookFormat& format, const FileKind& kind, Grid& grid);
 
 // Checks every cell of an imported grid as kind's writer would. Throws
 // UserError naming the sheet row and column of a cell that does not fit.

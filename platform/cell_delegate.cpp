@@ -1,5 +1,7 @@
 #include "cell_delegate.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
@@ -14,21 +16,41 @@
 namespace orvanel {
 namespace {
 
-// Refuses text that code page 1251 cannot hold, and says why next to the box.
+// Shows why the box refused a text, next to it: a key that seems to do
+// nothing would leave the user guessing.
+void SayWhyRefused(QLineEdit* box, const QString& why) {
+  QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
+}
+
+// Refuses text that code page 1251 cannot hold.
 class Cp1251Validator final : public QValidator {
  public:
   explicit Cp1251Validator(QLineEdit* box) : QValidator(box), box_(box) {}
 
   State validate(QString& input, int&) const override {
     if (QStringToCp1251(input)) return Acceptable;
-    QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
-                       Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."), box_);
+    SayWhyRefused(box_, Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."));
     return Invalid;
   }
 
  private:
   QLineEdit* box_;
 };
+
+// The characters a key puts into a box: the clipboard's for a paste, the
+// typed ones for a printable key, none for the others.
+qsizetype InsertedChars(const QKeyEvent& key) {
+  if (key.matches(QKeySequence::Paste)) return QApplication::clipboard()->text().size();
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return 0;
+  const QString typed = key.text();
+  return !typed.isEmpty() && typed.front().isPrint() ? typed.size() : 0;
+}
+
+// Whether inserting text would take box past its limit, which the box
+// would answer by dropping characters without a word.
+bool PastTheLimit(const QLineEdit& box, qsizetype inserted) {
+  return inserted > 0 && box.text().size() - box.selectedText().size() + inserted > box.maxLength();
+}
 
 }  // namespace
 
@@ -53,11 +75,18 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
-  // Which way Enter moves once the text is in: Shift+Enter goes up.
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Which way Enter moves once the text is in: Shift+Enter goes up.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
       object->setProperty(kEnterUpProperty, bool(key->modifiers() & Qt::ShiftModifier));
+    // Typing or pasting past the limit is refused whole, with a word (the
+    // view passes the editor's events through here).
+    auto* box = qobject_cast<QLineEdit*>(object);
+    if (box && PastTheLimit(*box, InsertedChars(*key))) {
+      SayWhyRefused(box, Shown("В ячейке не больше {0} знаков: этот текст не поместится.", box->maxLength()));
+      return true;
+    }
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
       up_(new QRadioButton(Shown("Вверх"), this)),
       down_(new QRadioButton(Shown("Вниз"), this)),
       findNext_(new QPushButton(Shown("Найти далее"), this)),
+      findAll_(new QPushButton(Shown("Найти все"), this)),
       replace_(new QPushButton(Shown("Заменить"), this)),
       replaceAll_(new QPushButton(Shown("Заменить все"), this)),
       status_(new QLabel(this)) {
@@ -40,7 +42,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
     options->addWidget(option);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(status_, 1);
-  for (QPushButton* button : {findNext_, replace_, replaceAll_}) buttons->addWidget(button);
+  for (QPushButton* button : {findNext_, findAll_, replace_, replaceAll_}) buttons->addWidget(button);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(options);
@@ -48,6 +50,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
   findNext_->setDefault(true);
 
   connect(findNext_, &QPushButton::clicked, this, [this] { Show(editor_.FindCellCommand(Request())); });
+  connect(findAll_, &QPushButton::clicked, this, [this] { Show(editor_.FindAllCommand(Request())); });
   connect(findBox_, &QLineEdit::returnPressed, this, [this] { Show(editor_.FindCellCommand(Request())); });
   connect(replace_, &QPushButton::clicked, this,
           [this] { Show(editor_.ReplaceCommand(Request(), replaceBox_->text().toStdString())); });
@@ -68,6 +71,23 @@ FindRequest FindReplaceWindow::Request() const {
           up_->isChecked()};
 }
 
-void FindReplaceWindow::Show(const std::string& note) { status_->setText(QString::fromStdString(note)); }
+void FindReplaceWindow::Show(const std::string& note) {
+  status_->setText(QString::fromStdString(note));
+  emit actedOnTable();
+}
+
+void FindReplaceWindow::keyPressEvent(QKeyEvent* event) {
+  // The boxes and buttons leave Escape to the window.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FindReplaceWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) emit closed();  // not when the window is minimised
+}
 
 }  // namespace orvanel

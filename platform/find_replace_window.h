@@ -2,7 +2,7 @@
 // The "Найти и заменить" window: a text, a replacement, letter case, every
 // column or the first five, up or down; it goes round the table with a note
 // and says "Не найдено" when nothing matches. "Заменить все" is one
-// undoable step.
+// undoable step; "Найти все" selects every match. Escape closes it.
 
 #include <QWidget>
 
@@ -30,13 +30,25 @@ class FindReplaceWindow final : public QWidget {
   QCheckBox* allColumns() const { return allColumns_; }
   QRadioButton* upward() const { return up_; }
   QPushButton* findNextButton() const { return findNext_; }
+  QPushButton* findAllButton() const { return findAll_; }
   QPushButton* replaceButton() const { return replace_; }
   QPushButton* replaceAllButton() const { return replaceAll_; }
   QLabel* status() const { return status_; }
 
+ signals:
+  // A search or a replace has worked on the table.
+  void actedOnTable();
+  // The window was closed (Escape, the close box).
+  void closed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   // What the boxes and options ask for.
   FindRequest Request() const;
+  // Shows the note of a command that worked on the table.
   void Show(const std::string& note);
 
   Editor& editor_;
@@ -47,6 +59,7 @@ class FindReplaceWindow final : public QWidget {
   QRadioButton* up_;
   QRadioButton* down_;
   QPushButton* findNext_;
+  QPushButton* findAll_;
   QPushButton* replace_;
   QPushButton* replaceAll_;
   QLabel* status_;

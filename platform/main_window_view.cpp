@@ -70,6 +70,29 @@ void MainWindow::RevealCell(int column, int row) {
   FocusCell(column, row);
 }
 
+void MainWindow::SelectCells(const std::vector<CellPos>& cells) {
+  // Neighbouring cells of a row go as one range: a selection of a range per
+  // cell would cost the view a pass over all of them on every paint.
+  QItemSelection selection;
+  QModelIndex first, last;
+  for (const CellPos& cell : cells) {
+    const QModelIndex index = ViewIndex(cell.column, cell.row);
+    if (!index.isValid()) continue;
+    if (last.isValid() && index.row() == last.row() && index.column() == last.column() + 1) {
+      last = index;
+      continue;
+    }
+    if (first.isValid()) selection.select(first, last);
+    first = last = index;
+  }
+  if (!first.isValid()) return;
+  selection.select(first, last);
+  const QModelIndex current = ViewIndex(cells.front().column, cells.front().row);
+  view_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  view_->scrollTo(current);
+}
+
 void MainWindow::StartEditing(int column, int row) {
   FocusCell(column, row);
   const QModelIndex cell = ViewIndex(column, row);
@@ -112,9 +135,9 @@ void MainWindow::ShowFindReplace() {
 
 void MainWindow::ShowFilter() { filterBar_->Activate(); }
 
-std::optional<std::string> MainWindow::AskText(const std::string& question) {
+std::optional<std::string> MainWindow::AskText(const std::string& title, const std::string& question) {
   bool ok = false;
-  const QString text = QInputDialog::getText(this, QString::fromUtf8(kProgramTitle),
+  const QString text = QInputDialog::getText(this, QString::fromStdString(title),
                                              QString::fromStdString(question), QLineEdit::Normal, {}, &ok);
   if (!ok) return std::nullopt;
   return text.trimmed().toStdString();
@@ -131,7 +154,11 @@ std::optional<std::string> MainWindow::ChooseNewKind(const std::vector<std::stri
 }
 
 void MainWindow::ShowNote(const std::string& utf8) {
-  statusBar()->showMessage(QString::fromStdString(utf8), kNoteMs);
+  // A long path loses its middle, not its file name.
+  constexpr int kGripAndMargins = 24;
+  const int room = std::max(statusBar()->width() - kGripAndMargins, 0);
+  statusBar()->showMessage(
+      statusBar()->fontMetrics().elidedText(QString::fromStdString(utf8), Qt::ElideMiddle, room), kNoteMs);
 }
 
 void MainWindow::SayWhyReadOnly(const QModelIndex& viewCell) {
@@ -165,7 +192,11 @@ void MainWindow::SortByHeader(int column) {
   }
   QHeaderView* header = view_->horizontalHeader();
   header->setSortIndicatorShown(sortColumn_ >= 0);
-  if (sortColumn_ >= 0) header->setSortIndicator(sortColumn_, sortOrder_);
+  // Qt draws a down arrow for ascending order; spreadsheets draw an up
+  // arrow (the smallest value at the top, under the point), as users expect.
+  if (sortColumn_ >= 0)
+    header->setSortIndicator(sortColumn_,
+                             sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
   filter_->sort(sortColumn_, sortOrder_);
   // The header's press selected the column; the user's cell comes back.
   const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);

@@ -54,6 +54,7 @@ void Editor::Start() {
 }
 
 void Editor::Guarded(const std::function<void()>& work, const std::string& subject) {
+  ++running_;
   try {
     work();
   } catch (const UserError& failure) {
@@ -61,6 +62,44 @@ void Editor::Guarded(const std::function<void()>& work, const std::string& subje
   } catch (const std::exception& failure) {
     window_.ShowMessage(DescribeUnexpectedFailure(failure, subject), MessageKind::Error);
   }
+  --running_;
+  if (running_ == 0 && checkPending_) CheckFileOnDisk();
+}
+
+void Editor::CheckFileOnDisk() {
+  // A command may be writing the file itself; its end looks again.
+  if (running_ > 0) {
+    checkPending_ = true;
+    return;
+  }
+  checkPending_ = false;
+  if (currentPath_.empty() || !fileIdentity_) return;
+  const std::optional<FileIdentity> now = IdentityOf(currentPath_);
+  // A file deleted has nothing to read again; one back as it was, nothing new.
+  if (!now || *now == *fileIdentity_) {
+    if (toldChange_) window_.HideFileChanged();
+    toldChange_.reset();
+    return;
+  }
+  if (toldChange_ == now) return;
+  toldChange_ = now;
+  window_.ShowFileChanged(currentPath_);
+}
+
+void Editor::KnowFile(const std::string& path, const std::optional<FileIdentity>& identity) {
+  currentPath_ = path;
+  fileIdentity_ = identity;
+  if (toldChange_) window_.HideFileChanged();
+  toldChange_.reset();
+  window_.WatchFile(path);
+}
+
+bool Editor::MayWriteOver(const std::string& target) {
+  if (!fileIdentity_ || currentPath_.empty() || !SamePlace(target, currentPath_)) return true;
+  // A file deleted meanwhile is written as it would have been anyway.
+  const std::optional<FileIdentity> now = IdentityOf(target);
+  if (!now || *now == *fileIdentity_) return true;
+  return window_.ConfirmOverwriteChange(target);
 }
 
 bool Editor::MayClose() { return ResolveUnsavedChanges(); }
@@ -81,6 +120,8 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   edit.row = grid_.RowCount();
   edit.count = count;
   for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
+  // The former blank last row and the rows added but the last are records.
+  for (int row = edit.row - 1; row < edit.row + count - 1; ++row) FillNewRecord(edit, row);
   for (const CellChange& change : makeChanges()) {
     edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
     grid_.SetCellText(change.column, change.row, change.after);
@@ -88,6 +129,17 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
+}
+
+void Editor::FillNewRecord(GridEdit& edit, int row) {
+  // A record saved as it was added must not be refused for empty numbers.
+  for (int column = 0; column < grid_.ColumnCount(); ++column) {
+    if (static_cast<std::size_t>(column) >= currentKind_->columns.size()) break;
+    const std::string text = NewRecordText(currentKind_->columns[static_cast<std::size_t>(column)].form);
+    if (text.empty() || !grid_.CellRef(column, row).empty()) continue;
+    edit.cells.Add(column, row, grid_.CellRef(column, row));
+    grid_.SetCellText(column, row, text);
+  }
 }
 
 void Editor::EditCells(const std::vector<CellChange>& changes) {
@@ -227,7 +279,7 @@ void Editor::Apply(GridEdit& edit, bool forward) {
 
 void Editor::Open() {
   if (!ResolveUnsavedChanges()) return;
-  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter());
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, {OpenFilter(), AllFilesFilter()});
   if (path) OpenPath(*path);
 }
 
@@ -248,22 +300,35 @@ void Editor::OpenPreloaded(PreloadedTable& preloaded) {
   Guarded(
       [&] {
         window_.CommitPendingEdit();
-        if (ResolveUnsavedChanges()) ShowOpened(path, *loaded->kind, loaded->grid, loaded->stats);
+        if (ResolveUnsavedChanges())
+          ShowOpened(path, *loaded->kind, loaded->grid, loaded->stats, loaded->identity);
       },
       "«" + path + "»");
   window_.FocusGrid();
 }
 
 void Editor::OpenPath(const std::string& path) {
-  const FileKind& kind = KindToOpen(path);  // an unknown name changes nothing
-  Grid loaded;
-  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
-  ShowOpened(path, kind, loaded, stats);
+  LoadAndShow(path, KindToOpen(path));  // an unknown name changes nothing
 }
 
-void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats) {
+void Editor::LoadAndShow(const std::string& path, const FileKind& kind) {
+  // The identity of the file as it was read: a change made since is seen.
+  FileIdentity identity;
+  Grid loaded;
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress(), &identity);
+  ShowOpened(path, kind, loaded, stats, identity);
+}
+
+void Editor::ReloadFile() {
+  if (currentPath_.empty() || !currentKind_ || !ResolveUnsavedChanges()) return;
+  const std::string path = currentPath_;  // a save in the question may have moved it
+  LoadAndShow(path, *currentKind_);
+}
+
+void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats,
+                        const std::optional<FileIdentity>& identity) {
   currentFileName_ = BaseName(path);
-  currentPath_ = path;
+  KnowFile(path, identity);
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
   history_.Clear();
@@ -295,21 +360,26 @@ bool Editor::Save() {
 
 bool Editor::ConfirmMisfit() {
   if (unconfirmedMisfit_.empty()) return true;
-  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return false;
+  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return NotSaved(currentPath_);
   unconfirmedMisfit_.clear();
   return true;
+}
+
+bool Editor::NotSaved(const std::string& target) {
+  // The status bar says so, rather than keep the note of a save before.
+  window_.ShowNote(Tr("Не сохранено: {0}", target.empty() ? currentFileName_ : target));
+  return false;
 }
 
 bool Editor::QuickSave() {
   if (!IsEditable()) return false;
   // A table that has no file yet gets one through the dialog.
   if (currentPath_.empty()) return Save();
-  if (!ConfirmMisfit() || !SaveTo(currentPath_)) return false;
-  window_.ShowNote(Tr("Сохранено: {0}", currentPath_));
-  return true;
+  return ConfirmMisfit() && SaveTo(currentPath_);
 }
 
 bool Editor::SaveTo(const std::string& target) {
+  if (!MayWriteOver(target)) return NotSaved(target);
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
@@ -320,18 +390,19 @@ bool Editor::SaveTo(const std::string& target) {
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
     window_.ShowMessage(DescribeBadCells(*currentKind_, bad, Tr("Файл не записан.")), MessageKind::Error);
-    return false;
+    return NotSaved(target);
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
-    return false;
+    return NotSaved(target);
   }
   // The table now belongs to the file it was written to: the title names
   // it and the next save goes there.
   currentFileName_ = BaseName(target);
-  currentPath_ = target;
+  KnowFile(target, IdentityOf(target));
   history_.MarkClean();
   UpdateTitle();
   window_.TableSaved(target);
+  window_.ShowNote(Tr("Сохранено: {0}", target));
   return true;
 }
 
@@ -347,7 +418,7 @@ void Editor::NewTable() {
   Grid fresh;
   PrepareGrid(fresh, *kind);
   currentFileName_ = kind->fileName;
-  currentPath_.clear();
+  KnowFile({}, std::nullopt);
   currentKind_ = kind;
   lastColumn_ = kind->LastColumn();
   history_.Clear();
@@ -364,6 +435,8 @@ void Editor::AddRow() {
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = row;
+  FillNewRecord(edit, row - 1);
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
   // The record goes into the former blank last row.
@@ -386,8 +459,10 @@ void Editor::InsertRowAbove(int row) {
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = grid_.InsertRow(std::string(), row);
+  FillNewRecord(edit, edit.row);
+  ForgetMarks();  // the rows below moved
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
-  ForgetMarks();
   UpdateTitle();
   window_.StartEditing(0, row);
 }
@@ -499,7 +574,9 @@ bool Editor::ResolveUnsavedChanges() {
   if (!IsModified() || !IsEditable()) return true;
   switch (window_.AskToSaveChanges()) {
     case SaveChangesAnswer::Save:
-      return Save();
+      // Into the table's own file, as Ctrl+S saves; a table never saved
+      // gets the dialog.
+      return QuickSave();
     case SaveChangesAnswer::Discard:
       return true;
     case SaveChangesAnswer::Cancel:

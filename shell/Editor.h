@@ -14,6 +14,7 @@
 #include "L_view.h"
 #include "edit_history.h"
 #include "editor_commands.h"
+#include "file_identity.h"
 #include "grid_commands.h"
 #include "main_window_port.h"
 #include "osdialog.h"
@@ -55,6 +56,10 @@ class Editor {
   void OpenPreloaded(PreloadedTable& preloaded);
   // Whether the program may end now, after asking about unsaved changes.
   bool MayClose();
+  // Looks whether another program changed the table's file since it was
+  // read or saved, and if so shows the notice that offers to read it again
+  // (once for each change). While a command runs, it looks once that ends.
+  void CheckFileOnDisk();
 
   // The base name of the file the table came from or was last saved to.
   const std::string& CurrentFileName() const { return currentFileName_; }
@@ -86,6 +91,8 @@ class Editor {
   // Find and replace over the rows the view shows, in its order, and the
   // visible columns. Each returns the note for the window's status line.
   std::string FindCellCommand(const FindRequest& request);
+  // Selects every matching cell ("Найти все").
+  std::string FindAllCommand(const FindRequest& request);
   std::string ReplaceCommand(const FindRequest& request, const std::string& replacement);
   std::string ReplaceAllCommand(const FindRequest& request, const std::string& replacement);
 
@@ -95,13 +102,25 @@ class Editor {
   void Guarded(const std::function<void()>& work, const std::string& subject = {});
   void Open();
   void OpenPath(const std::string& path);
-  // Shows a table just loaded from path.
-  void ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats);
+  // Shows a table just loaded from path, whose file had identity before
+  // the load.
+  void ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats,
+                  const std::optional<FileIdentity>& identity);
+  // Loads path as kind and shows it.
+  void LoadAndShow(const std::string& path, const FileKind& kind);
+  // Reads the table's file again, as the kind it was read as.
+  void ReloadFile();
+  // The table's file: what it is known as now, and the same file changed
+  // by another program (asked whether to write over it; false: not saved).
+  void KnowFile(const std::string& path, const std::optional<FileIdentity>& identity);
+  bool MayWriteOver(const std::string& target);
   bool Save();
   bool QuickSave();
   // Asks once whether a table whose file did not fit its kind is to be saved.
   bool ConfirmMisfit();
   bool SaveTo(const std::string& target);
+  // Says in the status bar that the table was not saved to target; false.
+  bool NotSaved(const std::string& target);
   void NewTable();
   void AddRow();
   void FindNext();
@@ -129,8 +148,12 @@ class Editor {
   // blank last row is never removed.
   void DeleteRows(const std::vector<int>& rows);
   void InsertRowAbove(int row);
-  // Adds count blank rows at the end, then makes the changes that
-  // makeChanges gives, as one undoable step.
+  // Puts the kind's new-record texts (see NewRecordText) into the empty
+  // cells of row, as part of edit.
+  void FillNewRecord(GridEdit& edit, int row);
+  // Adds count blank rows at the end, fills the new records (the former
+  // blank last row and the rows added but the last) with their defaults,
+  // then makes the changes that makeChanges gives, as one undoable step.
   void AppendRowsWith(int count, const std::function<std::vector<CellChange>()>& makeChanges);
   // Enables and greys the commands whose needs share a bit of which, each
   // as its needs are met.
@@ -162,6 +185,13 @@ class Editor {
   // The notice of the table's reading while its save is yet to be confirmed.
   std::string unconfirmedMisfit_;
   bool comparing_ = false;  // a comparison is shown in place of the grid
+  // The table's file as it was when the table was read from it or saved to
+  // it; nothing for a new table or a file that could not be looked at.
+  std::optional<FileIdentity> fileIdentity_;
+  // The change by another program last told of, so that it is told once.
+  std::optional<FileIdentity> toldChange_;
+  int running_ = 0;            // commands running (one within another's dialog)
+  bool checkPending_ = false;  // CheckFileOnDisk was called while one ran
   EditHistory history_;
   SheetCommands* sheets_ = nullptr;
   TranslationFiles* translations_ = nullptr;

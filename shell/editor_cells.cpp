@@ -19,9 +19,9 @@ constexpr const char* kNotFound = TrNoop("Не найдено");
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
   return Tr(
-      "Вставка не выполнена: в буфере обмена {0} строк × {1} столбцов, и от текущей ячейки до края таблицы "
+      "Вставка не выполнена: в буфере обмена {0} × {1}, и от текущей ячейки до края таблицы "
       "не поместились бы строк: {2}, столбцов: {3}. Выберите ячейку выше или левее.",
-      rows, columns, droppedRows, droppedColumns);
+      CountText(rows, kRowForms), CountText(columns, kColumnForms), droppedRows, droppedColumns);
 }
 
 }  // namespace
@@ -119,7 +119,8 @@ void Editor::Paste() {
 
 void Editor::GoToRow() {
   if (!currentKind_) return;
-  const auto answer = window_.AskText(Tr("Номер строки, или «=» и значение первого столбца:"));
+  const auto answer =
+      window_.AskText(Tr("Перейти к строке"), Tr("Номер строки, или «=» и значение первого столбца:"));
   if (!answer || answer->empty()) return;
   int row = -1;
   if ((*answer)[0] == '=') {
@@ -146,6 +147,24 @@ std::string Editor::FindCellCommand(const FindRequest& request) {
   window_.FocusCell(found->cell.column, found->cell.row);
   if (!found->wrapped) return {};
   return request.up ? Tr("Поиск продолжен с конца таблицы") : Tr("Поиск продолжен с начала таблицы");
+}
+
+std::string Editor::FindAllCommand(const FindRequest& request) {
+  window_.CommitPendingEdit();
+  const auto text = Utf8ToCp1251(request.text);
+  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
+  const TextMatcher matcher(*text, request.matchCase);
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  const int blankRow = grid_.RowCount() - 1;
+  std::vector<CellPos> found;
+  for (int row : window_.ShownRows().value_or(AllRows(grid_))) {
+    if (row == blankRow) continue;
+    for (int column : columns)
+      if (matcher.Contains(grid_.CellRef(column, row))) found.push_back({column, row});
+  }
+  if (found.empty()) return Tr(kNotFound);
+  window_.SelectCells(found);
+  return Tr("Найдено ячеек: {0}", found.size());
 }
 
 std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {

@@ -39,6 +39,11 @@ class MainWindowPort {
   virtual void FocusCell(int column, int row) = 0;
   // The same for a cell the user must see: a filter hiding it is cleared.
   virtual void RevealCell(int column, int row) { FocusCell(column, row); }
+  // Selects these cells alone (Grid columns and rows, in the view's order),
+  // the first of them current and scrolled into view.
+  virtual void SelectCells(const std::vector<CellPos>& cells) {
+    if (!cells.empty()) FocusCell(cells.front().column, cells.front().row);
+  }
   virtual void ShowSearchWindow() = 0;
   virtual void HideSearchWindow() = 0;
   // The search box's text, UTF-8.
@@ -67,6 +72,20 @@ class MainWindowPort {
     (void)notice;
     return false;
   }
+  // Whether to write over the table's file, which another program changed
+  // since the table was read from it or saved to it; no unless the user says so.
+  virtual bool ConfirmOverwriteChange(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  // The file the open table came from or was last saved to, to be watched
+  // for changes by other programs (empty: none); when it may have changed,
+  // the window calls Editor::CheckFileOnDisk.
+  virtual void WatchFile(const std::string& path) { (void)path; }
+  // The notice that another program changed the table's file at path, with
+  // the offer to read it again (kReloadCommand), until HideFileChanged.
+  virtual void ShowFileChanged(const std::string& path) { (void)path; }
+  virtual void HideFileChanged() {}
   // Told after a table was read from path or saved to it.
   virtual void TableOpened(const std::string& path) { (void)path; }
   virtual void TableSaved(const std::string& path) { (void)path; }
@@ -83,9 +102,10 @@ class MainWindowPort {
   virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
   virtual void ShowFindReplace() {}
   virtual void ShowFilter() {}
-  // A text the user types in answer to a question; nothing when cancelled.
-  virtual std::optional<std::string> AskText(const std::string& question) {
-    (void)question;
+  // A text the user types in answer to a question, in a box titled title;
+  // nothing when cancelled.
+  virtual std::optional<std::string> AskText(const std::string& title, const std::string& question) {
+    (void)title, (void)question;
     return std::nullopt;
   }
   // Which of kindNames a new table is to be; nothing when cancelled.

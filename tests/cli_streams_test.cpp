@@ -20,8 +20,8 @@ std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 const Bytes kNpcs = WriteRows(NpcNamesKind(), {{"1", "a", "00000000", "t"}, {"2", "b,\xE0", "FF00FF00", ""}});
 const char kNpcCsv[] = "1,a,00000000,t\n2,\"b,\xD0\xB0\",FF00FF00,\n";
 const char kNpcJson[] =
-    "{\"Id\":\"1\",\"Название\":\"a\",\"Цвет\":\"00000000\",\"Ник\":\"t\"}\n"
-    "{\"Id\":\"2\",\"Название\":\"b,\xD0\xB0\",\"Цвет\":\"FF00FF00\",\"Ник\":\"\"}\n";
+    "{\"id\":\"1\",\"name\":\"a\",\"colour\":\"00000000\",\"title\":\"t\"}\n"
+    "{\"id\":\"2\",\"name\":\"b,\xD0\xB0\",\"colour\":\"FF00FF00\",\"title\":\"\"}\n";
 
 // The names --format takes, as usage errors list them.
 const std::string kFormats = "xls|xlsx|ods|csv|json";
@@ -103,11 +103,13 @@ TEST_F(CliStreamsTest, TheFirstSheetNamedAfterAKindGivesTheKind) {
     EXPECT_EQ(piped.status, 0) << format << ": " << piped.err;
     EXPECT_EQ(piped.out, Text(kNpcs)) << format;
   }
-  // A sheet of another name gives no kind: the import says what is missing.
+  // A sheet of another name gives no kind: --kind is missing, wrong usage.
   const std::string other = folder.File("other.xlsx");
   WriteWorkbook(other, *FormatOfName(other), SheetRows{{"1", "a", "00000000", ""}});
   EXPECT_EQ(FirstSheetName(other, *FormatOfName(other)), "Sheet1");
-  ExpectOneLineNaming(RunInProcess({"import", other, folder.File("out2")}), other, "Sheet1");
+  const ToolRun unnamed = RunInProcess({"import", other, folder.File("out2")});
+  EXPECT_EQ(unnamed.status, 2) << unnamed.err;
+  EXPECT_NE(unnamed.err.find("задайте --kind NAME"), std::string::npos) << unnamed.err;
   EXPECT_FALSE(folder.Exists("out2.dat"));
   EXPECT_EQ(RunInProcess({"import", "-", "-", "--format", "csv"}, kNpcCsv).status, 2)
       << "a CSV has no sheet name";
@@ -153,6 +155,30 @@ TEST_F(CliStreamsTest, AFailureOnStandardInputNamesIt) {
     ExpectOneLineNaming(run, "стандартный ввод", args.back());
   }
   EXPECT_FALSE(folder.Exists("out.dat"));
+}
+
+// An input that gives no table row is refused, whatever its format and
+// whether it is a file or standard input (an empty pipe from a producer that
+// died): the table it would make is an empty one.
+TEST_F(CliStreamsTest, NothingToImportIsRefusedForEveryFormatAndWayIn) {
+  const std::string out = folder.File("out.dat");
+  const std::pair<const char*, std::string> inputs[] = {
+      {"csv", ""}, {"csv", "\n\n"}, {"json", ""}, {"json", "\n"}, {"json", " \t\r\n\n  \n"},
+  };
+  for (const auto& [format, input] : inputs) {
+    const std::string what = std::string(format) + " «" + input + "»";
+    const std::string sheet = folder.Write(std::string("empty.") + format, T(input));
+    for (const bool piped : {false, true}) {
+      const std::vector<std::string> args =
+          piped ? std::vector<std::string>{"import", "-", out, "--kind", "npcname-e.dat", "--format", format}
+                : std::vector<std::string>{"import", sheet, out, "--kind", "npcname-e.dat"};
+      const ToolRun run = RunInProcess(args, piped ? input : "");
+      ExpectOneLineNaming(run, piped ? "стандартный ввод" : sheet, what);
+      EXPECT_NE(run.err.find("в листе нет ни одной строки таблицы"), std::string::npos)
+          << what << ": " << run.err;
+      EXPECT_FALSE(folder.Exists("out.dat")) << what << (piped ? ", piped" : "");
+    }
+  }
 }
 
 TEST_F(CliStreamsTest, JsonLinesThatCannotBeTakenNameTheLine) {
@@ -224,7 +250,7 @@ TEST(JsonKeysTest, EnglishNamesAreTheirOwnAndEitherLanguageImports) {
   }
   const ToolRun english =
       RunInProcess({"dump", "-", "--kind", "npcname-e.dat", "--format", "json", "--lang", "en"}, expected);
-  EXPECT_EQ(english.out, "{\"Id\":\"7\",\"Name\":\"x\",\"Colour\":\"00000001\",\"Nick\":\"\"}\n")
+  EXPECT_EQ(english.out, "{\"id\":\"7\",\"name\":\"x\",\"colour\":\"00000001\",\"title\":\"\"}\n")
       << english.err;
 }
 

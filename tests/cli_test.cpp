@@ -220,9 +220,10 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "не указана команда"},
       {{"frobnicate"}, "неизвестная команда: frobnicate"},
-      {{"dump"}, "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json]"},
+      {{"dump"},
+       "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
       {{"dump", npc, "extra"},
-       "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json]"},
+       "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
       {{"dump", npc, "--kind"}, "после --kind нужно значение"},
       {{"dump", npc, "--kind="}, "после --kind нужно значение"},
       {{"dump", npc, "--kind", "a", "--kind", "b"}, "ключ --kind дан дважды"},
@@ -236,7 +237,7 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
       {{"sync-titles", npc, "sheet.csv", out, "--kind", "npcname-e.dat"},
        "sync-titles: ключ --kind здесь не нужен"},
       {{"help", "frobnicate"}, "неизвестная команда: frobnicate"},
-      {{"help", "dump", "diff"}, "help: имён файлов дано 2; нужно: orvanel-dat help [COMMAND]"},
+      {{"help", "dump", "diff"}, "help: имён файлов дано 2; нужно: orvanel-dat help [COMMAND | KIND]"},
       // An unknown --kind is wrong usage, told before the file is looked at.
       {{"dump", folder.File("missing.dat"), "--kind", "foo"},
        "--kind: «foo» — неизвестный вид таблицы; известные: " + KnownFileNames()},
@@ -368,7 +369,11 @@ TEST_F(CliTest, TheKindComesFromAnyNameThatGivesIt) {
   }
   EXPECT_FALSE(folder.Exists("c.dat"));
   EXPECT_FALSE(folder.Exists("itemname-e.dat"));
-  ExpectOneLineNaming(Cli({"import", sheet, folder.File("out.dat")}), sheet, "no name gives the kind");
+  // No name gives the kind: --kind is missing, which is wrong usage.
+  run = Cli({"import", sheet, folder.File("out.dat")});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err.rfind("orvanel-dat: import: вид таблицы не ясен", 0), 0u) << run.err;
+  EXPECT_FALSE(folder.Exists("out.dat"));
 }
 
 }  // namespace

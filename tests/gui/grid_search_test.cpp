@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <tuple>
 
 #include "platform/filter_bar.h"
 #include "platform/find_replace_window.h"
@@ -96,6 +98,40 @@ TEST_F(SearchTest, FindAndReplaceFindsWithOrWithoutLetterCase) {
   }
 }
 
+// "Найти все" selects every matching cell of the rows shown, and nothing
+// else; the first is current.
+TEST_F(SearchTest, FindAllSelectsEveryMatch) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool matchCase;
+    std::vector<CellPos> selected;  // view columns and rows
+    std::string status;
+  };
+  const Case cases[] = {
+      {"case ignored", QStringLiteral("гоблин"), false, {{2, 0}, {3, 1}}, "Найдено ячеек: 2"},
+      {"case counts", QStringLiteral("Гоблин"), true, {{2, 0}}, "Найдено ячеек: 1"},
+      {"nothing: the selection stays", QStringLiteral("Тролль"), false, {{0, 1}}, "Не найдено"},
+  };
+  FindReplaceWindow* find = window.findReplaceWindow();
+  for (const Case& c : cases) {
+    window.view()->selectionModel()->setCurrentIndex(window.view()->model()->index(1, 0),
+                                                     QItemSelectionModel::ClearAndSelect);
+    Press({Qt::Key_H, Qt::ControlModifier});
+    find->matchCase()->setChecked(c.matchCase);
+    find->findBox()->setText(c.text);
+    find->findAllButton()->click();
+    std::vector<CellPos> selected;
+    for (const QModelIndex& index : window.view()->selectionModel()->selectedIndexes())
+      selected.push_back({index.column(), index.row()});
+    std::sort(selected.begin(), selected.end(),
+              [](CellPos a, CellPos b) { return std::tie(a.row, a.column) < std::tie(b.row, b.column); });
+    EXPECT_EQ(selected, c.selected) << c.name;
+    EXPECT_EQ(Current(), c.selected.front()) << c.name;
+    EXPECT_EQ(find->status()->text().toStdString(), c.status) << c.name;
+  }
+}
+
 TEST_F(SearchTest, ReplaceAllIsOneUndoableStepAndSaysHowMany) {
   FindReplaceWindow* find = window.findReplaceWindow();
   Press({Qt::Key_H, Qt::ControlModifier});
@@ -118,6 +154,59 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoableStepAndSaysHowMany) {
   find->replaceButton()->click();
   EXPECT_EQ(Cell(2, 0), W("Тролль"));
   EXPECT_EQ(Cell(3, 1), W("гоблин-вождь ведёт гоблинов"));
+}
+
+// The scene of a replace made from the filter box: the main window's keys
+// work in the tool window, Escape closes it, and the grid has the keyboard
+// afterwards, so Ctrl+Z undoes the replace and not the filter box's text.
+TEST_F(SearchTest, TheKeysGoOnWorkingOnTheTableAroundFindAndReplace) {
+  Press({Qt::Key_L, Qt::ControlModifier});
+  ASSERT_TRUE(window.filterBar()->box()->hasFocus());
+  Type(QStringLiteral("о"));  // the filter box has a text to undo
+  Press({Qt::Key_H, Qt::ControlModifier});
+  FindReplaceWindow* find = window.findReplaceWindow();
+  ASSERT_TRUE(find->findBox()->hasFocus());
+  Type(QStringLiteral("ГОБЛИН"));
+  Press({Qt::Key_Tab});
+  Type(QStringLiteral("орк"));
+  QPushButton* replaceAll = find->replaceAllButton();
+  QTest::mouseClick(replaceAll, Qt::LeftButton);
+  QApplication::processEvents();
+  Rows replaced = MonsterRows();
+  replaced[0][2] = W("орк");
+  replaced[1][3] = W("орк-вождь ведёт орков");
+  ASSERT_EQ(RowsOf(window.grid()), replaced);
+  ASSERT_EQ(QApplication::focusWidget(), replaceAll);
+
+  struct Case {
+    const char* name;
+    Key key;
+    Rows rows;  // the table afterwards
+  };
+  const Case cases[] = {
+      {"Ctrl+Z undoes the replace", {Qt::Key_Z, Qt::ControlModifier}, MonsterRows()},
+      {"Ctrl+Y redoes it", {Qt::Key_Y, Qt::ControlModifier}, replaced},
+      {"Ctrl+S saves it", {Qt::Key_S, Qt::ControlModifier}, replaced},
+  };
+  for (const Case& c : cases) {
+    Press(c.key);
+    EXPECT_EQ(RowsOf(window.grid()), c.rows) << c.name;
+    EXPECT_TRUE(find->isVisible()) << c.name << ": the window stays";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(find)) << c.name;
+  }
+  EXPECT_EQ(SavedRows("skillname-e.dat", Skills()), replaced);
+  window.searchWindow()->searchBox()->setText(QStringLiteral("Щит"));
+  Press({Qt::Key_F3});
+  EXPECT_EQ(window.grid().FocusedRow(), 2) << "F3 finds the search window's text";
+
+  Press({Qt::Key_Escape});
+  EXPECT_FALSE(find->isVisible());
+  Activate(&window);
+  EXPECT_EQ(QApplication::focusWidget(), window.view());
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(RowsOf(window.grid()), MonsterRows());
+  EXPECT_EQ(window.filterBar()->box()->text().toStdString(), "о");
+  EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts.back());
 }
 
 TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
@@ -149,14 +238,22 @@ TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(SearchTest, AFilterTextNoCellCanHoldShowsOnlyTheBlankLastRow) {
+// A filter that lets no record through shows no row at all, the blank
+// last row included, and says so.
+TEST_F(SearchTest, AFilterThatMatchesNothingShowsNoRow) {
+  for (const QString& text : {QStringLiteral("日本"), QStringLiteral("Тролль")}) {
+    Press({Qt::Key_L, Qt::ControlModifier});
+    Type(text);
+    QAbstractItemModel* shown = window.view()->model();
+    EXPECT_EQ(shown->rowCount(), 0) << text.toStdString();
+    EXPECT_NE(window.statusText()->text().toStdString().find("показано: 0"), std::string::npos)
+        << window.statusText()->text().toStdString();
+    Press({Qt::Key_Escape});
+    EXPECT_EQ(shown->rowCount(), 4);
+  }
   Press({Qt::Key_L, Qt::ControlModifier});
-  Type(QStringLiteral("日本"));
-  QAbstractItemModel* shown = window.view()->model();
-  ASSERT_EQ(shown->rowCount(), 1);
-  EXPECT_EQ(shown->index(0, 0).data().toString().toStdString(), "");
-  Press({Qt::Key_Escape});
-  EXPECT_EQ(shown->rowCount(), 4);
+  Type(QStringLiteral("Щит"));
+  EXPECT_EQ(window.view()->model()->rowCount(), 2) << "a row that matches, and the blank last row";
 }
 
 }  // namespace
