@@ -31,13 +31,15 @@ int ReadSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& for
 
 // Where no name gives the kind, a workbook's first sheet named after one (as
 // export names it) does.
-const FileKind& KindOfSheet(const Session& session, const Arguments& arguments, const InputFile& sheet,
-                            const Bytes& bytes, const SheetFormat& format) {
+const FileKind& KindOfSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& format) {
   if (!format.Json() && format.workbook->firstSheetName) {
     const std::string name = AboutFile(sheet.Shown(), [&] { return format.workbook->firstSheetName(bytes); });
     if (const FileKind* kind = name.empty() ? nullptr : KindNamedBy(name)) return *kind;
   }
-  return session.KindOf(arguments, arguments.files[0], arguments.files[1]);  // says what is missing
+  // No name gives the kind: --kind is missing, which is wrong usage.
+  throw UsageError(
+      Tr("import: вид таблицы не ясен ни по именам, ни по листу; задайте --kind NAME, одно из: {0}",
+         KnownFileNames()));
 }
 
 int RunImport(Session& session, const Arguments& arguments) {
@@ -51,7 +53,7 @@ int RunImport(Session& session, const Arguments& arguments) {
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
   const InputFile sheet = session.OpenInput(sheetWord);
   const std::shared_ptr<const Bytes> bytes = AboutFile(sheet.Shown(), [&] { return sheet.Contents(); });
-  const FileKind& kind = named ? *named : KindOfSheet(session, arguments, sheet, *bytes, format);
+  const FileKind& kind = named ? *named : KindOfSheet(sheet, *bytes, format);
   ExpectWritable(kind, outWord);
   Grid grid;
   const int firstSheetRow = ReadSheet(sheet, *bytes, format, kind, grid);
