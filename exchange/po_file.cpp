@@ -163,6 +163,42 @@ void ExpectUtf8(const std::string& header) {
          charset));
 }
 
+// The position of the first byte of text that is no part of well-formed
+// UTF-8; text.size() when all is.
+std::size_t FirstBadUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || at + length > text.size()) return at;
+    // The second byte's range excludes overlong forms, surrogates and code
+    // points past U+10FFFF.
+    const auto second = static_cast<unsigned char>(text[at + 1 < text.size() ? at + 1 : at]);
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (length > 1 && (second < low || second > high)) return at;
+    for (std::size_t k = 2; k < length; ++k)
+      if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return at;
+    at += length;
+  }
+  return text.size();
+}
+
+// Refuses a file of UTF-8 that holds bytes of no UTF-8 character: the
+// library would keep them and write them back changed.
+void ExpectWellFormed(std::string_view text) {
+  const std::size_t bad = FirstBadUtf8(text);
+  if (bad == text.size()) return;
+  const auto line = static_cast<std::size_t>(
+                        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n')) +
+                    1;
+  throw UserError(Tr("не читается как PO-файл: строка {0} — не текст UTF-8.", line));
+}
+
 // Why writing at the end of path fails now, found by trying one more byte:
 // the library that cut the file short kept no reason.
 std::error_code WhyWritesFail(const std::string& path) {
@@ -239,8 +275,8 @@ void WritePoFileAt(const PoCatalog& catalog, const std::string& path) {
 
 PoCatalog ReadPoFile(const std::string& path) {
   const Bytes bytes = ReadWholeFile(path);
-  const std::vector<int> lines =
-      MsgstrLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::vector<int> lines = MsgstrLines(text);
 
   PoProblems problems;
   ProblemScope scope(problems);
@@ -279,6 +315,7 @@ PoCatalog ReadPoFile(const std::string& path) {
   if (index != lines.size())
     for (PoEntry& entry : catalog.entries) entry.line = 0;
   ExpectUtf8(catalog.header);
+  ExpectWellFormed(text);
   return catalog;
 }
 
