@@ -163,26 +163,36 @@ void ExpectUtf8(const std::string& header) {
          charset));
 }
 
+// The length of the UTF-8 character that starts with lead; 0 for a byte
+// that starts none.
+std::size_t CharacterLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return lead < 0xF5 ? 4 : 0;
+}
+
+// Whether the bytes of one character, as long as its lead says, are well
+// formed: the second byte's range excludes overlong forms, surrogates and
+// code points past U+10FFFF, and every further byte continues it.
+bool WellFormedCharacter(std::string_view character) {
+  if (character.size() == 1) return true;
+  const auto lead = static_cast<unsigned char>(character[0]);
+  const auto second = static_cast<unsigned char>(character[1]);
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (second < low || second > high) return false;
+  return std::all_of(character.begin() + 2, character.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
 // The position of the first byte of text that is no part of well-formed
 // UTF-8; text.size() when all is.
 std::size_t FirstBadUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xC2 ? 0
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF5 ? 4
-                                             : 0;
-    if (length == 0 || at + length > text.size()) return at;
-    // The second byte's range excludes overlong forms, surrogates and code
-    // points past U+10FFFF.
-    const auto second = static_cast<unsigned char>(text[at + 1 < text.size() ? at + 1 : at]);
-    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (length > 1 && (second < low || second > high)) return at;
-    for (std::size_t k = 2; k < length; ++k)
-      if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return at;
+    const std::size_t length = CharacterLength(static_cast<unsigned char>(text[at]));
+    if (length == 0 || at + length > text.size() || !WellFormedCharacter(text.substr(at, length))) return at;
     at += length;
   }
   return text.size();
