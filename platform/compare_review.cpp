@@ -15,15 +15,24 @@ Script CellScript(const CellTable& table, int column, int row) {
 }  // namespace
 
 bool ReadsAsTranslation(const FileKind& kind, const CellTable& original, const CellTable& translated) {
+  const std::vector<TableRecord> originalRecords = TableRecords(kind, original);
+  LetterCount letters;
+  for (const TableRecord& record : originalRecords)
+    for (int column : kind.textColumns) letters.Add(Cp1251ToUtf16(original.CellRef(column, record.lastRow)));
+  const Script language = letters.Major();
+  if (language == Script::None) return false;
+  // A text of the original's own alphabet written in the other one: a
+  // single odd text of the original changing back is no translation.
   const std::vector<TableRecord> translatedRecords = TableRecords(kind, translated);
   const auto translatedByKey = RecordsByKey(translatedRecords);
-  for (const TableRecord& record : TableRecords(kind, original)) {
+  for (const TableRecord& record : originalRecords) {
     const auto match = translatedByKey.find(record.key);
     if (match == translatedByKey.end()) continue;
     for (int column : kind.textColumns) {
-      const Script source = CellScript(original, column, record.lastRow);
       const Script translation = CellScript(translated, column, match->second->lastRow);
-      if (source != Script::None && translation != Script::None && source != translation) return true;
+      if (CellScript(original, column, record.lastRow) == language && translation != Script::None &&
+          translation != language)
+        return true;
     }
   }
   return false;

@@ -16,9 +16,10 @@
 namespace orvanel {
 
 // Whether translated reads as a translation of original rather than as
-// another version of it: a text of some record both hold is written in
-// another alphabet there. A partly done translation reads as one; a
-// version with a few texts changed in the same language does not.
+// another version of it: a text of some record both hold, written in the
+// alphabet of most of original's texts, is in the other alphabet there. A
+// partly done translation reads as one; a version with a few texts changed
+// in the same language does not.
 bool ReadsAsTranslation(const FileKind& kind, const CellTable& original, const CellTable& translated);
 
 class ComparisonReview {

@@ -11,16 +11,23 @@ bool IsLatinLetter(char16_t c) {
          (c >= 0x00C0 && c <= 0x017F && c != 0x00D7 && c != 0x00F7);
 }
 
-Script ScriptOf(std::u16string_view text) {
-  int latin = 0;
-  int cyrillic = 0;
+void LetterCount::Add(std::u16string_view text) {
   for (char16_t c : text) {
     if (IsCyrillicLetter(c)) ++cyrillic;
     if (IsLatinLetter(c)) ++latin;
   }
+}
+
+Script LetterCount::Major() const {
   if (latin > cyrillic) return Script::Latin;
   if (cyrillic > latin) return Script::Cyrillic;
   return Script::None;
+}
+
+Script ScriptOf(std::u16string_view text) {
+  LetterCount count;
+  count.Add(text);
+  return count.Major();
 }
 
 }  // namespace orvanel

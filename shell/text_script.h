@@ -9,12 +9,22 @@ namespace orvanel {
 
 enum class Script { None, Latin, Cyrillic };
 
-// The alphabet of most of the letters of text (UTF-16); None when it has
-// no letter of either, or as many of each.
-Script ScriptOf(std::u16string_view text);
-
 // Whether c is a letter of the Cyrillic or the Latin alphabet.
 bool IsCyrillicLetter(char16_t c);
 bool IsLatinLetter(char16_t c);
+
+// The letters of each alphabet in the texts added (UTF-16).
+struct LetterCount {
+  int latin = 0;
+  int cyrillic = 0;
+
+  void Add(std::u16string_view text);
+  // The alphabet of most of the letters; None when there is no letter of
+  // either, or as many of each.
+  Script Major() const;
+};
+
+// The alphabet of most of the letters of text.
+Script ScriptOf(std::u16string_view text);
 
 }  // namespace orvanel

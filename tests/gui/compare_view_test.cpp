@@ -119,6 +119,13 @@ TEST(CompareViewTest, ReadsAFileInAnotherAlphabetAsATranslation) {
       {"texts emptied", {{"1", "", "00000000", ""}, {"2", "", "00000000", ""}}, false},
       {"no record in common", {{"9", "Guard", "00000000", ""}}, false},
   };
+  // A Latin table whose one Cyrillic text became Latin again is a version.
+  EXPECT_FALSE(ReadsAsTranslation(
+      kind,
+      *TableOf(kind, {{"1", "Guard", "00000000", ""},
+                      {"2", W("Страж"), "00000000", ""},
+                      {"3", "Baker", "00000000", ""}}),
+      *TableOf(kind, {{"1", "Guard", "00000000", ""}, {"2", "Guard II", "00000000", ""}})));
   const auto open = TableOf(kind, original);
   for (const Case& c : cases)
     EXPECT_EQ(ReadsAsTranslation(kind, *open, *TableOf(kind, c.other)), c.translation) << c.what;
