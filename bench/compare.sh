@@ -220,7 +220,7 @@ row "peak memory, \`resave\` of 100 MB of zero bytes as \`sysstring-e.dat\`" "$(
 
 echo "Measuring the editor's bulk edits ..." >&2
 # bulk_edits prints: memory just opened (KiB), after replace all, undo and
-# redo (KiB), and the paste's time (ms). The paste's is the median of three
+# redo (KiB), the paste's time (ms) and the peak before the paste (KiB). The paste's is the median of three
 # runs that replace nothing.
 bulk_median() {
   for _ in 1 2 3; do "$bulk" "$@" 2>/dev/null; done | sort -n -k3 | sed -n 2p
@@ -228,15 +228,15 @@ bulk_median() {
 read -r opened after _ < <("$bulk" "rows$large/$table" 2>/dev/null)
 row "editor memory after replace all «е» → «ё», undo, redo, $large items" "$(mb "$after")" \
   "its memory just opened" "$(mb "$opened")" "$(ratio "$after" "$opened")" "≤ 1.5 ×" "$(met "$after" "$opened" 1.5)" "–"
-# The peak of the same run (the replace's transient copies included), against the file.
+# The peak until the paste (the replace's transient copies included), against the file.
 for n in "$large" "$huge"; do
-  bulk_kb=$(peak_kb "$bulk" "rows$n/$table")
+  read -r _ _ _ bulk_kb < <("$bulk" "rows$n/$table" 2>/dev/null)
   file_kb=$(size_kb "rows$n/$table")
   row "peak memory, editor: replace all «е» → «ё», undo, redo, $n items" "$(mb "$bulk_kb")" "the file" \
     "$(mb "$file_kb")" "$(ratio "$bulk_kb" "$file_kb")" "≤ 2 ×" "$(met "$bulk_kb" "$file_kb" 2)" "–"
 done
-read -r _ _ paste_small < <(bulk_median "rows$small/$table" --paste-only)
-read -r _ _ paste_huge < <(bulk_median "rows$huge/$table" --paste-only)
+read -r _ _ paste_small _ < <(bulk_median "rows$small/$table" --paste-only)
+read -r _ _ paste_huge _ < <(bulk_median "rows$huge/$table" --paste-only)
 # The same time within the spread of a shared machine: at most half again.
 row "editor: paste of 100 000 cells into $huge items" "$paste_huge ms" "the same paste into $small items" \
   "$paste_small ms" "$(ratio "$paste_huge" "$paste_small")" "≈ 1 × (≤ 1.5 ×)" \
