@@ -1,5 +1,8 @@
 #include "merge_report.h"
 
+#include <iterator>
+
+#include "bilingual_sheet.h"
 #include "exchange/formats/csv.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
@@ -8,13 +11,18 @@ namespace orvanel {
 
 std::string MergeReportCsv(const FileKind& kind, const MergeResult& result) {
   std::string csv = "\xEF\xBB\xBF";
-  AppendCsvLine(csv, {Tr("изменение"), Tr("ключ"), Tr("столбец"), Tr("старый оригинал"), Tr("новый оригинал"),
-                      Tr("старый перевод")});
-  for (const MergeNote& note : result.notes)
-    AppendCsvLine(csv, {MergeNoteWord(note.kind), Cp1251ToUtf8(note.key),
-                        Tr(kind.columns.at(static_cast<std::size_t>(note.column)).title),
-                        Cp1251ToUtf8(note.oldOriginal), Cp1251ToUtf8(note.newOriginal),
-                        Cp1251ToUtf8(note.oldTranslation)});
+  CsvRow titles(std::begin(kBilingualHeader), std::end(kBilingualHeader));
+  for (const char* title : {"change", "old_original", "old_translation"}) titles.emplace_back(title);
+  AppendCsvLine(csv, titles);
+  for (const MergeNote& note : result.notes) {
+    const ColumnSpec& column = kind.columns.at(static_cast<std::size_t>(note.column));
+    const std::size_t limit = MaxChars(column.form);
+    // A removed record has no new original; its old one names what is gone.
+    const std::string& original = note.kind == MergeNote::Kind::Removed ? note.oldOriginal : note.newOriginal;
+    AppendCsvLine(csv, {Cp1251ToUtf8(note.key), column.id, Cp1251ToUtf8(original), std::string(),
+                        limit > 0 ? std::to_string(limit) : std::string(), MergeNoteWord(note.kind),
+                        Cp1251ToUtf8(note.oldOriginal), Cp1251ToUtf8(note.oldTranslation)});
+  }
   return csv;
 }
 

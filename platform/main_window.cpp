@@ -23,6 +23,7 @@
 #include "grid_filter_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "guide_window.h"
 #include "kind_dialog.h"
 #include "language_menu.h"
 #include "progress_window.h"
@@ -54,7 +55,8 @@ MainWindow::MainWindow(Grid& grid)
       changeNotice_(new ChangeNotice),
       compareView_(new CompareView),
       delegate_(new CellDelegate(this)),
-      statusText_(new QLabel) {
+      statusText_(new QLabel),
+      typingCount_(new QLabel) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   move(244, 127);
@@ -67,6 +69,7 @@ MainWindow::MainWindow(Grid& grid)
   BuildView();
   statusText_->setFont(UiFont());
   statusBar()->addWidget(statusText_, 1);
+  WireTyping();
   searchWindow_ = std::make_unique<SearchWindow>();
   searchWindow_->move(frameGeometry().x() + 20, frameGeometry().y() + 20);
   progressWindow_ = std::make_unique<ProgressWindow>(this);
@@ -232,6 +235,7 @@ void MainWindow::BuildMenu() {
   actions_[kReloadCommand] = reload;
   changeNotice_->SetReloadAction(reload);
   QMenu* help = menuBar()->addMenu(Shown("Справка"));
+  AddCommand(help, Shown("Руководство"), kGuideCommand)->setShortcut(QKeySequence(Qt::Key_F1));
   AddCommand(help, Shown("О программе"), kAboutCommand);
   // F10 opens the first menu, as on the platforms the game runs on.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -308,6 +312,11 @@ std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text()
 
 void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 
+void MainWindow::ShowGuide() {
+  if (!guide_) guide_ = new GuideWindow(this);
+  guide_->Open();
+}
+
 Progress& MainWindow::progress() { return *progressWindow_; }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -333,6 +342,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   settings::SetWindowSize(size());
   searchWindow_->close();
   findReplace_->close();
+  if (guide_) guide_->close();
   progressWindow_->close();
   event->accept();
   QApplication::quit();

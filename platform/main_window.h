@@ -22,6 +22,7 @@ class CellDelegate;
 class ChangeNotice;
 class CompareView;
 class FilterBar;
+class GuideWindow;
 class GridFilterModel;
 class GridModel;
 class ProgressWindow;
@@ -56,6 +57,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   FindReplaceWindow* findReplaceWindow() const { return findReplace_.get(); }
   FilterBar* filterBar() const { return filterBar_; }
   QLabel* statusText() const { return statusText_; }
+  // While a cell is edited: its characters and its field's limit.
+  QLabel* typingCount() const { return typingCount_; }
   ChangeNotice* changeNotice() const { return changeNotice_; }
 
   // MainWindowPort
@@ -72,6 +75,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void HideSearchWindow() override;
   std::string SearchText() override;
   void ShowAboutBox() override;
+  void ShowGuide() override;
   void CloseWindow() override { close(); }
   Progress& progress() override;
   void StartEditing(int column, int row) override;
@@ -136,6 +140,9 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void PushSelectionToView();
   void PullSelectionFromView();
   void UpdateStatus();
+  // The count of the cell being typed in, in the status bar (main_window_typing.cpp).
+  void WireTyping();
+  void ShowTypingCount(int column, int characters);
   void TableLaidOut();
   // GridViewport
   int TopRow() const override;
@@ -151,10 +158,12 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   CompareView* compareView_;    // shown in place of the view while comparing
   CellDelegate* delegate_;
   QLabel* statusText_;
+  QLabel* typingCount_;
   QMenu* recentMenu_ = nullptr;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::unique_ptr<FindReplaceWindow> findReplace_;
+  GuideWindow* guide_ = nullptr;  // made on the first F1; a window of its own
   std::map<int, QAction*> actions_;
   QPersistentModelIndex cellBeforeHeaderClick_;  // in the Grid's model
   int sortColumn_ = -1;

@@ -66,6 +66,7 @@ const std::vector<EditorCommand>& Editor::Commands() {
       {kFindReplaceCommand, [](Editor& e) { e.ShowFindReplace(); }, kNeedsTable | kNeedsGridShown,
        kKeepsKeyboard},
       {kFilterCommand, [](Editor& e) { e.ShowFilter(); }, kNeedsTable | kNeedsGridShown, kKeepsKeyboard},
+      {kGuideCommand, [](Editor& e) { e.window_.ShowGuide(); }, kNeedsNothing, kKeepsKeyboard},
       {kAboutCommand, [](Editor& e) { e.window_.ShowAboutBox(); }, kNeedsNothing},
   };
   return commands;
@@ -114,7 +115,6 @@ void Editor::Dispatch(int commandId) {
     // view handles itself, such as Delete, included).
     if (command && NeedsMet(command->needs)) command->run(*this);
   });
-  CheckFileOnDisk();
   // The keys go on working on the grid, except where a command opened a
   // window to type in.
   if (!command || !command->keepsKeyboard) window_.FocusGrid();

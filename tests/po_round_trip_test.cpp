@@ -21,9 +21,7 @@ using test::Rows;
 
 std::string Cp(const std::string& utf8) { return *Utf8ToCp1251(utf8); }
 
-bool HaveGettextTools() {
-  return std::system("command -v msginit msgen msgfilter msgmerge >/dev/null 2>&1") == 0;
-}
+using test::HaveGettextTools;
 
 void RunTool(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
