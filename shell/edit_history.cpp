@@ -139,7 +139,8 @@ void CellEdits::SwapLoose(Grid& grid, bool backwards) {
 
 struct CellEdits::Packing {
   // Two blocks a thread in flight: a thread's next waits while it works.
-  Packing() : jobs(2 * (HelperThreads(kMostPackingThreads) + 1), HelperThreads(kMostPackingThreads)) {}
+  Packing()
+      : jobs(std::size_t{2} * (HelperThreads(kMostPackingThreads) + 1), HelperThreads(kMostPackingThreads)) {}
   static constexpr unsigned kMostPackingThreads = 7;
   OrderedJobs<Block> jobs;
 };
