@@ -54,12 +54,18 @@ bool PastTheLimit(const QLineEdit& box, qsizetype inserted) {
 
 }  // namespace
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
   auto* box = new QLineEdit(parent);
   box->setFont(UiFont());
   box->setFrame(true);
   box->setMaxLength(kMaxTypedCellChars);
   box->setValidator(new Cp1251Validator(box));
+  // Signals are not const; the count is the delegate's news, not a change of it.
+  auto* self = const_cast<CellDelegate*>(this);
+  connect(box, &QLineEdit::textChanged, self, [self, column = index.column()](const QString& text) {
+    emit self->typing(column, static_cast<int>(text.size()));
+  });
   openEditor_ = box;
   return box;
 }
@@ -72,6 +78,8 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
   box->setMaxLength(std::max(kMaxTypedCellChars, static_cast<int>(text.size())));
   box->setText(text);
   box->selectAll();
+  // setText says nothing when the text is as it was (an empty cell).
+  emit const_cast<CellDelegate*>(this)->typing(index.column(), static_cast<int>(text.size()));
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -94,6 +102,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
 void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
   // The view closed it (Enter, Escape, Tab): it is no longer open.
   if (editor == openEditor_) openEditor_.clear();
+  emit const_cast<CellDelegate*>(this)->editingEnded();
   QStyledItemDelegate::destroyEditor(editor, index);
 }
 
