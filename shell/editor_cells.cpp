@@ -190,10 +190,28 @@ std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::str
   const auto with = Utf8ToCp1251(replacement);
   if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
   if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
+  // The rows are replaced a few thousand at a time into one edit, whose kept
+  // texts are deflated as they come: the replace of a whole table never
+  // holds every changed cell twice.
+  const std::vector<int> rows = window_.ShownRows().value_or(AllRows(grid_));
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  const TextMatcher matcher(*text, request.matchCase);
+  constexpr std::size_t kRowsAtOnce = 4096;
   int count = 0;
-  EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
-                              SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
-                              *with, count));
+  GridEdit edit;
+  {
+    Grid::BulkChange bulk(grid_);
+    for (std::size_t first = 0; first < rows.size(); first += kRowsAtOnce) {
+      const auto begin = rows.begin() + static_cast<std::ptrdiff_t>(first);
+      const std::vector<int> part(
+          begin, begin + static_cast<std::ptrdiff_t>(std::min(kRowsAtOnce, rows.size() - first)));
+      int inPart = 0;
+      const std::vector<CellChange> changes = ReplaceAllChanges(grid_, part, columns, matcher, *with, inPart);
+      count += inPart;
+      if (IsEditable()) AddChanges(edit, changes, true);
+    }
+  }
+  RecordCells(std::move(edit));
   // The changes' texts were many small blocks, copied into the history and
   // freed by now; a large replace gives them back rather than keep them.
   constexpr int kLargeReplace = 100000;
