@@ -112,6 +112,9 @@ void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) con
       AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); });
   const std::string misfit = DescribeMisfit(stats);
   if (!misfit.empty()) err << input.Shown() << ": " << misfit << "\n";
+  // A reading that does not fit has its own notice, which says more.
+  if (stats.textsEndedAtZero > 0 && misfit.empty())
+    err << input.Shown() << ": " << DescribeTextsEndedAtZero(stats.textsEndedAtZero) << "\n";
 }
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {

@@ -1,6 +1,7 @@
 #include "merge_report.h"
 
 #include "exchange/formats/csv.h"
+#include "tables/cell_encoding.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
 
@@ -10,11 +11,15 @@ std::string MergeReportCsv(const FileKind& kind, const MergeResult& result) {
   std::string csv = "\xEF\xBB\xBF";
   AppendCsvLine(csv, {Tr("изменение"), Tr("ключ"), Tr("столбец"), Tr("старый оригинал"), Tr("новый оригинал"),
                       Tr("старый перевод")});
-  for (const MergeNote& note : result.notes)
+  for (const MergeNote& note : result.notes) {
+    // The texts are shown as they read; the key cells are numbers, which
+    // every encoding holds alike.
+    const TextEncoding encoding = ColumnEncoding(kind.columns, note.column);
     AppendCsvLine(csv, {MergeNoteWord(note.kind), Cp1251ToUtf8(note.key),
                         Tr(kind.columns.at(static_cast<std::size_t>(note.column)).title),
-                        Cp1251ToUtf8(note.oldOriginal), Cp1251ToUtf8(note.newOriginal),
-                        Cp1251ToUtf8(note.oldTranslation)});
+                        CellToUtf8(encoding, note.oldOriginal), CellToUtf8(encoding, note.newOriginal),
+                        CellToUtf8(encoding, note.oldTranslation)});
+  }
   return csv;
 }
 

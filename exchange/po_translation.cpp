@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "shell/user_error.h"
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
@@ -20,12 +21,13 @@ const std::string& Title(const FileKind& kind, int column) {
 }
 
 std::string Context(const FileKind& kind, const TableRecord& record, int column) {
+  // The key cells are numbers, which every encoding holds alike.
   return Cp1251ToUtf8(record.key) + "|" + Title(kind, column);
 }
 
 // A comment line never breaks: control characters become blanks.
-std::string CommentText(std::string_view cp1251) {
-  std::string text = Cp1251ToUtf8(cp1251);
+std::string CommentText(TextEncoding encoding, std::string_view cell) {
+  std::string text = CellToUtf8(encoding, cell);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   return text;
@@ -42,7 +44,7 @@ std::string OtherCells(const FileKind& kind, const CellTable& table, const Table
     for (int row = record.firstRow; row <= record.lastRow; ++row) {
       const std::string_view text = table.CellRef(column, row);
       if (text.empty()) continue;
-      texts += (texts.empty() ? "" : ", ") + CommentText(text);
+      texts += (texts.empty() ? "" : ", ") + CommentText(ColumnEncoding(kind.columns, column), text);
     }
     if (texts.empty()) continue;
     const std::string title = Tr(Title(kind, column));
@@ -79,6 +81,18 @@ std::unordered_map<std::string, TextCell> CellsByContext(const FileKind& kind, c
   return cells;
 }
 
+// A cell's text for the catalogue, which is UTF-8: a lone surrogate is
+// refused, naming the record's context.
+std::string EntryText(const FileKind& kind, int column, const std::string& context, std::string_view cell) {
+  std::string text;
+  if (!AppendCellAsUtf8(text, ColumnEncoding(kind.columns, column), cell))
+    throw UserError(
+        Tr("({0}): в тексте непарный суррогат UTF-16, которого нет в кодировке UTF-8 файла PO; такой текст "
+           "сохраняет книга .xls.",
+           context));
+  return text;
+}
+
 // The first character of text that cp1251 lacks, for the message; empty
 // when no single character is to blame (a mark that cannot be joined).
 std::string FirstForeignCharacter(const std::string& utf8) {
@@ -92,8 +106,11 @@ std::string FirstForeignCharacter(const std::string& utf8) {
   return {};
 }
 
-[[noreturn]] void RefuseTranslation(const PoEntry& entry) {
+[[noreturn]] void RefuseTranslation(const PoEntry& entry, TextEncoding encoding) {
   const std::string where = entry.line > 0 ? Tr("строка {0} ", entry.line) : std::string();
+  if (encoding == TextEncoding::Utf16)
+    throw UserError(where + "(" + entry.context + "): " +
+                    Tr("в переводе нулевой знак или байты не в кодировке UTF-8; таблица не записана."));
   const std::string character = FirstForeignCharacter(entry.translation);
   throw UserError(
       where + "(" + entry.context + "): " +
@@ -121,11 +138,11 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, bool 
       if (text.empty()) continue;
       PoEntry entry;
       entry.context = Context(kind, record, column);
-      entry.original = Cp1251ToUtf8(text);
+      entry.original = EntryText(kind, column, entry.context, text);
       entry.comments = OtherCells(kind, table, record, column);
       if (other != translatedByKey.end()) {
         const std::string_view translation = translated->CellRef(column, other->second->lastRow);
-        if (translation != text) entry.translation = Cp1251ToUtf8(translation);
+        if (translation != text) entry.translation = EntryText(kind, column, entry.context, translation);
       }
       catalog.entries.push_back(std::move(entry));
     }
@@ -147,15 +164,16 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
       continue;
     }
     const std::string_view text = table.CellRef(cell->second.column, cell->second.row);
-    if (Cp1251ToUtf8(text) != entry.original) {
+    const TextEncoding encoding = ColumnEncoding(kind.columns, cell->second.column);
+    if (CellToWtf8(encoding, text) != entry.original) {
       ++result.counts.outdated;
     } else if (entry.translation.empty()) {
       ++result.counts.untranslated;
     } else if (entry.fuzzy) {
       ++result.counts.fuzzy;
     } else {
-      const std::optional<std::string> translation = Utf8ToCp1251(entry.translation);
-      if (!translation || translation->find('\0') != std::string::npos) RefuseTranslation(entry);
+      const std::optional<std::string> translation = TextToCell(encoding, entry.translation);
+      if (!translation) RefuseTranslation(entry, encoding);
       ++result.counts.applied;
       if (*translation != text)
         result.changes.push_back({cell->second.column, cell->second.row, std::string(text), *translation});

@@ -8,36 +8,40 @@
 #include "qt_cp1251.h"
 #include "shown_text.h"
 #include "tables/cell_table.h"
-#include "tables/unicode.h"
 #include "ui_font.h"
 
 namespace orvanel {
 namespace {
 
-// Refuses text that code page 1251 cannot hold, and says why next to the box.
-class Cp1251Validator final : public QValidator {
+// Refuses text that the cell's encoding cannot hold (a character code page
+// 1251 lacks, in a cp1251 column), and says why next to the box.
+class CellTextValidator final : public QValidator {
  public:
-  explicit Cp1251Validator(QLineEdit* box) : QValidator(box), box_(box) {}
+  CellTextValidator(QLineEdit* box, TextEncoding encoding)
+      : QValidator(box), box_(box), encoding_(encoding) {}
 
   State validate(QString& input, int&) const override {
-    if (QStringToCp1251(input)) return Acceptable;
-    QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
-                       Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."), box_);
+    if (QStringToCell(encoding_, input)) return Acceptable;
+    if (encoding_ == TextEncoding::Cp1251)
+      QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
+                         Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."), box_);
     return Invalid;
   }
 
  private:
   QLineEdit* box_;
+  TextEncoding encoding_;
 };
 
 }  // namespace
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
   auto* box = new QLineEdit(parent);
   box->setFont(UiFont());
   box->setFrame(true);
   box->setMaxLength(kMaxTypedCellChars);
-  box->setValidator(new Cp1251Validator(box));
+  box->setValidator(new CellTextValidator(box, EncodingOf(index)));
   openEditor_ = box;
   return box;
 }

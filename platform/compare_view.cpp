@@ -41,7 +41,7 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
   const Grid& source = removed ? *other_ : *open_;
   switch (role) {
     case Qt::DisplayRole:
-      return Cp1251ToQString(source.CellRef(index.column(), row.row));
+      return CellToQString(source.Encoding(index.column()), source.CellRef(index.column(), row.row));
     case Qt::BackgroundRole:
       if (removed) return RemovedRowColour();
       if (row.mark == ComparedRow::Mark::Added) return AddedRowColour();
@@ -54,7 +54,8 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
       if (removed) return Shown("Только в другом файле");
       if (row.mark == ComparedRow::Mark::Added) return Shown("Нет в другом файле");
       if (IsChangedCell(row, index.column()))
-        return Shown("В другом файле: ") + Cp1251ToQString(other_->CellRef(index.column(), row.otherRow));
+        return Shown("В другом файле: ") +
+               CellToQString(other_->Encoding(index.column()), other_->CellRef(index.column(), row.otherRow));
       return {};
     default:
       return {};

@@ -2,7 +2,6 @@
 
 #include "qt_cp1251.h"
 #include "shell/grid_commands.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 
@@ -14,11 +13,12 @@ GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
 }
 
 void GridFilterModel::SetFilterText(const QString& text) {
-  const auto cp1251 = QStringToCp1251(text);
   const bool wasFiltering = filtering_;
   filtering_ = !text.isEmpty();
   matcher_.reset();
-  if (cp1251) matcher_.emplace(*cp1251, false);
+  // Each cell is matched in its column's encoding; a text no column can hold
+  // shows only the blank rows.
+  if (const auto utf8 = QStringToCell(TextEncoding::Utf16, text)) matcher_.emplace(*utf8, false);
   columns_ = VisibleColumns(grid_);
   // Without a filter before and after, every row stays shown: the mapping
   // stands (rebuilding it costs milliseconds on every table opened).
@@ -57,7 +57,8 @@ bool GridFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right
   if (a == b) return left.row() < right.row();
   // Numbers (ids, levels) compare by value, texts by the collation; the
   // collation's numeric mode also orders numbers within texts.
-  return collator_.compare(Cp1251ToQString(a), Cp1251ToQString(b)) < 0;
+  const TextEncoding encoding = grid_.Encoding(left.column());
+  return collator_.compare(CellToQString(encoding, a), CellToQString(encoding, b)) < 0;
 }
 
 }  // namespace orvanel

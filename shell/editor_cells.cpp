@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "Editor.h"
+#include "tables/cell_encoding.h"
 #include "tables/memory_hint.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
 constexpr const char* kNotFound = TrNoop("Не найдено");
+constexpr const char* kReplacementLacks = TrNoop("В замене есть символ, которого нет в кодировке cp1251");
 
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
@@ -123,7 +124,7 @@ void Editor::GoToRow() {
   if (!answer || answer->empty()) return;
   int row = -1;
   if ((*answer)[0] == '=') {
-    const auto value = Utf8ToCp1251(answer->substr(1));
+    const auto value = TextToCell(grid_.Encoding(0), answer->substr(1));
     for (int r = 0; value && r < grid_.RowCount() - 1 && row < 0; ++r)
       if (grid_.CellRef(0, r) == *value) row = r;
   } else if (answer->find_first_not_of("0123456789") == std::string::npos && answer->size() < 10) {
@@ -136,9 +137,8 @@ void Editor::GoToRow() {
 
 std::string Editor::FindCellCommand(const FindRequest& request) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
-  const TextMatcher matcher(*text, request.matchCase);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
   const auto found =
       FindCell(grid_, window_.ShownRows().value_or(AllRows(grid_)), SearchColumns(grid_, request.allColumns),
                matcher, window_.CurrentCell(), request.up);
@@ -150,31 +150,32 @@ std::string Editor::FindCellCommand(const FindRequest& request) {
 
 std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  const auto with = Utf8ToCp1251(replacement);
-  if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
   const CellPos cell = window_.CurrentCell();
   const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
   const bool searched = std::find(columns.begin(), columns.end(), cell.column) != columns.end();
-  if (text && !text->empty() && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1) {
-    const TextMatcher matcher(*text, request.matchCase);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!matcher.Empty() && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1) {
+    const TextEncoding encoding = grid_.Encoding(cell.column);
     const std::string_view current = grid_.CellRef(cell.column, cell.row);
-    int count = 0;
-    if (matcher.Contains(current)) EditCell(cell.column, cell.row, matcher.ReplaceAll(current, *with, count));
+    if (matcher.Contains(current, encoding)) {
+      const auto with = TextToCell(encoding, replacement);
+      if (!with) return Tr(kReplacementLacks);
+      int count = 0;
+      EditCell(cell.column, cell.row, matcher.ReplaceAll(current, encoding, *with, count));
+    }
   }
   return FindCellCommand(request);
 }
 
 std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  const auto with = Utf8ToCp1251(replacement);
-  if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
-  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
   int count = 0;
-  EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
-                              SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
-                              *with, count));
+  auto changes = ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
+                                   SearchColumns(grid_, request.allColumns), matcher, replacement, count);
+  if (!changes) return Tr(kReplacementLacks);
+  EditCells(std::move(*changes));
   // The changes' texts were many small blocks, copied into the history and
   // freed by now; a large replace gives them back rather than keep them.
   constexpr int kLargeReplace = 100000;

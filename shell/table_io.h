@@ -64,11 +64,12 @@ struct KindFit {
   ReadStats stats;
 };
 // Every kind that can read, read from the file at path: those whose reading
-// fits first, best first (a table file before a page, then the fewest
-// replaced characters), then the rest, each in the registry's order.
+// fits first, best first (a table file before a page, then the fewest UTF-16
+// texts ended by a zero unit), then the rest, each in the registry's order.
 std::vector<KindFit> RankKinds(const std::string& path, Progress& progress);
 
-// The notice after a load that replaced characters of UTF-16 fields.
-std::string DescribeReplacedCharacters(std::size_t count);
+// The notice after a load in which a zero code unit ended count UTF-16 texts
+// (ReadStats::textsEndedAtZero).
+std::string DescribeTextsEndedAtZero(std::size_t count);
 
 }  // namespace orvanel

@@ -36,6 +36,11 @@ std::string KnownFileNames() {
   return names;
 }
 
+TextEncoding ColumnEncoding(const std::vector<ColumnSpec>& columns, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return TextEncoding::Cp1251;
+  return columns[static_cast<std::size_t>(column)].encoding;
+}
+
 Bytes FileKind::WriteBytes(const CellTable& grid, Progress& progress) const {
   BytesSink sink;
   write(grid, progress, sink);

@@ -7,14 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_encoding.h"
 #include "container.h"
 
 namespace orvanel {
 
 struct ColumnSpec {
-  std::string title;  // UTF-8; may be empty
-  int width = 0;      // pixels; 0 keeps a column that holds data but is not seen
+  std::string title;                             // UTF-8; may be empty
+  int width = 0;                                 // pixels; 0 keeps a column that holds data but is not seen
+  TextEncoding encoding = TextEncoding::Cp1251;  // how its cells hold text
 };
+
+// How the cells of column `column` hold their text: the one answer every
+// conversion between a cell and other text asks for. A column past the
+// given ones holds cp1251.
+TextEncoding ColumnEncoding(const std::vector<ColumnSpec>& columns, int column);
 
 // A reader takes the loaded bytes and a grid that already has the kind's
 // columns and one blank row; it fills rows and leaves one blank last row.

@@ -15,8 +15,8 @@ ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progr
   const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-        Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
-        Utf16Field addName = ReadUtf16Text(data, name.next, stats.replacedCharacters);
+        Utf16Field name = ReadUtf16Text(data, r + 4, stats.textsEndedAtZero);
+        Utf16Field addName = ReadUtf16Text(data, name.next, stats.textsEndedAtZero);
         TextSpan description = ReadTextSpan(data, addName.next, LengthPrefix::CompactString);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kAddName, row, addName.text);
@@ -45,7 +45,11 @@ const FileKind& ItemNamesKind() {
     FileKind kind;
     kind.fileName = "itemname-e.dat";
     kind.columns = {
-        {"Id", 50}, {TrNoop("Название"), 150}, {"add_name", 80}, {TrNoop("Описание"), 600}, {"popup", 60},
+        {"Id", 50},
+        {TrNoop("Название"), 150, TextEncoding::Utf16},
+        {"add_name", 80, TextEncoding::Utf16},
+        {TrNoop("Описание"), 600},
+        {"popup", 60},
     };
     kind.read = ReadItemNames;
     kind.write = WriteItemNames;

@@ -33,7 +33,7 @@ ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& pro
           pos += 4;
         }
         for (int column : kTextColumns) {
-          Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
+          Utf16Field text = ReadUtf16Text(data, pos, stats.textsEndedAtZero);
           grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
           grid.SetCellText(column, row, text.text);
           pos = text.next;
@@ -70,11 +70,11 @@ const FileKind& SkillGroupsKind() {
         {"6", 80},
         {"7", 30},
         {TrNoop("дл"), 0},
-        {TrNoop("тип"), 80},
+        {TrNoop("тип"), 80, TextEncoding::Utf16},
         {TrNoop("дл"), 0},
-        {TrNoop("опис"), 80},
+        {TrNoop("опис"), 80, TextEncoding::Utf16},
         {TrNoop("дл"), 0},
-        {TrNoop("иконка"), 80},
+        {TrNoop("иконка"), 80, TextEncoding::Utf16},
         {"14", 60},
     };
     kind.canAddRow = true;

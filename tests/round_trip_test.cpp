@@ -9,9 +9,19 @@
 #include "exchange/grid_import.h"
 #include "shell/user_error.h"
 #include "tables/cell_check.h"
+#include "tables/cell_encoding.h"
 
 namespace orvanel::test {
 namespace {
+
+// Whether a cell holds a lone surrogate, which only a format of UTF-16
+// texts carries: the formats of UTF-8 texts refuse it, naming the cell.
+bool HoldsLoneSurrogate(const FileKind& kind, const Rows& rows) {
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (CellHoldsLoneSurrogate(ColumnEncoding(kind.columns, static_cast<int>(c)), row[c])) return true;
+  return false;
+}
 
 // The table as the editor holds it after opening file.
 void ReadIntoGrid(const FileKind& kind, const Bytes& file, Grid& grid) {
@@ -58,6 +68,10 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   Grid grid;
   ReadIntoGrid(kind, file, grid);
   NoProgress progress;
+  if (HoldsLoneSurrogate(kind, c.rows)) {
+    EXPECT_NE(UserErrorOf([&] { DumpCsv(grid, kind); }).find("строка 1, столбец"), std::string::npos);
+    return;
+  }
   const std::string csv = DumpCsv(grid, kind);
   Grid imported;
   if (c.rows.empty()) {
@@ -70,7 +84,9 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   EXPECT_EQ(kind.WriteBytes(imported, progress), file);
 }
 
-// An export to each workbook format and an import back give the same table.
+// An export to each workbook format and an import back give the same table;
+// a lone surrogate only .xls, which holds UTF-16 texts, carries: the others
+// refuse it naming the cell.
 TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   const RoundTripCase& c = GetParam();
   const FileKind& kind = *FindFileKind(c.kindFile);
@@ -81,6 +97,11 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   for (const WorkbookFormat& format : WorkbookFormats()) {
     TempFolder folder;
     const std::string path = folder.File(std::string("sheet") + format.extension);
+    if (HoldsLoneSurrogate(kind, c.rows) && std::string(format.extension) != ".xls") {
+      const std::string message = UserErrorOf([&] { ExportGrid(grid, kind, path, format, progress); });
+      EXPECT_NE(message.find("строка 1, столбец"), std::string::npos) << format.extension << ": " << message;
+      continue;
+    }
     ExportGrid(grid, kind, path, format, progress);
     Grid imported;
     if (c.rows.empty()) {
@@ -101,6 +122,11 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   const Bytes file = WriteRows(kind, c.rows);
   const std::string table = folder.Write("table.bin", file);
   const ToolRun dump = RunInProcess({"dump", table, "--kind", c.kindFile, "--format", "json"});
+  if (HoldsLoneSurrogate(kind, c.rows)) {
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.err.find("Строка 1, столбец"), std::string::npos) << dump.err;
+    return;
+  }
   ASSERT_EQ(dump.status, 0) << dump.err;
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), static_cast<long>(c.rows.size()));
   const ToolRun import =
