@@ -9,16 +9,27 @@
 #   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
-#   7. the Windows build: the tool, the editor and their tests cross-built
+#   7. clang with ThreadSanitizer into build-tsan/: the core test suites
+#      (every thread of our own runs in them; the Qt GUI tests are left out,
+#      Qt's libraries not being built with the sanitizer), about a minute
+#   8. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
-#      with one line saying why when a Debian source package cannot be
-#      fetched
+#      when a Debian source package cannot be fetched, or left out when
+#      ORVANEL_SKIP_WINDOWS=1, and then the last line says so and why
 # ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 stage() { printf '\n=== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+# need TOOL...: stops the stage with one line when a tool is missing.
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null 2>&1 ||
+      { echo "test.sh: $tool not found (scripts/install-deps.sh test installs it)" >&2; exit 1; }
+  done
+}
 jobs=${ORVANEL_JOBS:-$(nproc)}
 
 if [ "${1:-}" != quick ]; then
@@ -29,6 +40,7 @@ if [ "${1:-}" != quick ]; then
 fi
 
 stage "build with warnings as errors, tests"
+need cmake ninja g++ msgfmt ctest
 scripts/build.sh -DORVANEL_WERROR=ON -DORVANEL_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
@@ -40,6 +52,7 @@ stage "the .deb package and its files"
 scripts/check-package.sh build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build, tests and fuzz targets"
+need clang++ llvm-symbolizer
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
   -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_FUZZ=ON -DORVANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$jobs"
@@ -48,6 +61,24 @@ cmake --build build-asan --parallel "$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
-stage "Windows build under Wine: the tool, the editor and their tests"
-scripts/test-windows.sh
-stage "all checks passed"
+stage "ThreadSanitizer build and the core test suites"
+CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DORVANEL_THREAD_SANITIZE=ON -DORVANEL_BUILD_GUI=OFF -DORVANEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan --parallel "$jobs"
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --parallel "$jobs")
+# The last line says whether the Windows stage ran, and why not.
+windows_missed=
+if [ "${ORVANEL_SKIP_WINDOWS:-0}" = 1 ]; then
+  windows_missed="left out as ORVANEL_SKIP_WINDOWS=1 asks"
+else
+  stage "Windows build under Wine: the tool, the editor and their tests"
+  windows_note=$(mktemp)
+  trap 'rm -f "$windows_note"' EXIT
+  scripts/test-windows.sh --skipped-note "$windows_note"
+  [ ! -s "$windows_note" ] || windows_missed="skipped: $(cat "$windows_note")"
+fi
+if [ -n "$windows_missed" ]; then
+  stage "all checks passed but the Windows stage, $windows_missed"
+else
+  stage "all checks passed"
+fi

@@ -30,7 +30,7 @@
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
 #include "exchange/sheet_commands.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "synthetic_tables.h"

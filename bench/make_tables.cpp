@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "synthetic_tables.h"
 
 int main(int argc, char** argv) {

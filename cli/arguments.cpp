@@ -16,8 +16,9 @@ struct OptionSpec {
 
 // Every option of every command; a command says which of them it takes.
 constexpr OptionSpec kOptions[] = {
-    {"--kind", true},   {"--format", true}, {"--translation", true}, {"--into", true},
-    {"--report", true}, {"--exact", false}, {"--key", false},        {"--lang", true},
+    {"--kind", true},      {"--format", true},   {"--translation", true}, {"--into", true},
+    {"--report", true},    {"--exact", false},   {"--key", false},        {"--lang", true},
+    {"--separator", true}, {"--language", true}, {"--strict", false},
 };
 
 const OptionSpec* FindOption(const std::string& name) {

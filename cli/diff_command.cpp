@@ -9,13 +9,14 @@
 namespace orvanel {
 namespace {
 
-const char* Mark(RowChange::Kind kind) {
+const char* Mark(RowDifference kind) {
   switch (kind) {
-    case RowChange::Kind::Added:
+    case RowDifference::Added:
       return "+";
-    case RowChange::Kind::Changed:
+    case RowDifference::Changed:
       return "~";
-    case RowChange::Kind::Removed:
+    case RowDifference::Removed:
+    case RowDifference::Same:  // never among the changes
       break;
   }
   return "-";
@@ -24,11 +25,11 @@ const char* Mark(RowChange::Kind kind) {
 // One CSV line: the mark, the row's cells and, for a changed row, the
 // numbers of the changed columns.
 std::string ChangeLine(const RowChange& change, const Grid& before, const Grid& after, int columns) {
-  const Grid& source = change.kind == RowChange::Kind::Removed ? before : after;
+  const Grid& source = change.kind == RowDifference::Removed ? before : after;
   CsvRow fields{Mark(change.kind)};
   for (int column = 0; column < columns; ++column)
     fields.push_back(CellToUtf8(source.Encoding(column), source.CellRef(column, change.row)));
-  if (change.kind == RowChange::Kind::Changed) {
+  if (change.kind == RowDifference::Changed) {
     std::string numbers;
     for (int column : change.changedColumns) numbers += (numbers.empty() ? "" : " ") + std::to_string(column);
     fields.push_back(numbers);

@@ -5,7 +5,7 @@
 #include "failures.h"
 #include "json_lines.h"
 #include "sheet_format.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "tables/ui_text.h"
 #include "translation_files.h"
 
@@ -23,13 +23,32 @@ void WriteSheet(Session& session, const Grid& grid, const FileKind& kind, const 
   session.Deliver(output);
 }
 
+// The format OUT is written in; --separator picks the CSV format of that
+// separator.
+SheetFormat OutputFormat(const Arguments& arguments, const std::string& outWord) {
+  SheetFormat format = SheetFormatOf(arguments, outWord);
+  if (!arguments.Has("--separator")) return format;
+  if (format.Json() || format.workbook->separator == 0)
+    throw UsageError(Tr("export: --separator — только для .csv"));
+  const std::string separator = arguments.Option("--separator");
+  const WorkbookFormat* csv =
+      separator.size() == 1 ? FormatWithSeparator(*format.workbook, separator[0]) : nullptr;
+  if (!csv) throw UsageError(Tr("--separator: «{0}» — нужен «,» или «;»", separator));
+  format.workbook = csv;
+  return format;
+}
+
 int RunExport(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
   const std::string& outWord = arguments.files[1];
-  if (IsTranslationFile(outWord)) return RunTranslationExport(session, arguments);
+  if (IsTranslationFile(outWord)) {
+    if (arguments.Has("--separator")) throw UsageError(Tr("export: --separator — только для .csv"));
+    return RunTranslationExport(session, arguments);
+  }
   if (arguments.Has("--translation")) throw UsageError(Tr("export: --translation — только для .po и .pot"));
+  if (arguments.Has("--language")) throw UsageError(Tr("export: --language — только для .po и .pot"));
   const FileKind& kind = session.KindOf(arguments, file, outWord);
-  const SheetFormat format = SheetFormatOf(arguments, outWord);
+  const SheetFormat format = OutputFormat(arguments, outWord);
   const InputFile input = session.OpenInput(file, kind.fileName);
   Grid grid;
   session.Load(input, kind, grid);
@@ -47,18 +66,22 @@ int RunExport(Session& session, const Arguments& arguments) {
 Command ExportCommand() {
   Command command;
   command.name = "export";
-  command.synopsis =
-      "FILE OUT [--kind NAME] [--format " + SheetFormatNames() + "] [--translation TRANSLATED]";
+  command.synopsis = "FILE OUT [--kind NAME] [--format " + SheetFormatNames() +
+                     "] [--separator ,|;] [--translation TRANSLATED] [--language LL]";
   command.summary =
       TrNoop("записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot");
   command.details = TrNoop(
       "Формат — по расширению OUT: .xlsx, .xls, .ods, .csv (UTF-8 с BOM) или .json (JSON Lines,\n"
       "как dump --format json). «-» вместо FILE — стандартный ввод (нужен --kind), вместо\n"
       "OUT — стандартный вывод (формат задаёт --format).\n"
+      "--separator ';' — CSV через точку с запятой, как его ждёт Excel с русскими настройками\n"
+      "(по умолчанию — запятая); импорт узнаёт любой из них.\n"
       "Для перевода — .pot (шаблон) или .po: по записи на каждый непустой переводимый текст,\n"
-      "msgctxt — ключ записи и заголовок столбца. С --translation TRANSLATED msgstr берётся из\n"
-      "записи с тем же ключом в TRANSLATED, где её текст отличается.\n");
-  command.options = {"--kind", "--format", "--translation"};
+      "msgctxt — ключ записи и имя столбца (1001|name); в комментариях — другие тексты записи,\n"
+      "предел длины поля (max-length:N) и метки, которые перевод должен сохранить. С --translation\n"
+      "TRANSLATED msgstr берётся из записи с тем же ключом в TRANSLATED, где её текст отличается.\n"
+      "--language LL пишет язык перевода в заголовок .po (переводы остаются пустыми).\n");
+  command.options = {"--kind", "--format", "--separator", "--translation", "--language"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunExport;
   return command;

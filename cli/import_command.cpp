@@ -5,7 +5,7 @@
 #include "json_lines.h"
 #include "kind_names.h"
 #include "sheet_format.h"
-#include "shell/file_io.h"
+#include "shell/file_read.h"
 #include "tables/ui_text.h"
 #include "translation_files.h"
 
@@ -39,6 +39,7 @@ int RunImport(Session& session, const Arguments& arguments) {
   const std::string& outWord = arguments.files[1];
   if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
   if (arguments.Has("--into")) throw UsageError(Tr("import: --into — только для перевода (.po)"));
+  if (arguments.Has("--strict")) throw UsageError(Tr("import: --strict — только для перевода (.po)"));
   const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
   if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
@@ -57,7 +58,7 @@ Command ImportCommand() {
   Command command;
   command.name = "import";
   command.synopsis =
-      "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL";
+      "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL [--strict]";
   command.summary = TrNoop(
       "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в "
       "OUT");
@@ -71,9 +72,11 @@ Command ImportCommand() {
       "IN.po OUT --into ORIGINAL: OUT — таблица ORIGINAL, где каждый текст заменён переводом\n"
       "(msgstr) своей записи, если он не пуст и не помечен fuzzy. Запись, чей msgid уже не\n"
       "совпадает с текстом ORIGINAL или чьего ключа в нём нет, пропускается; итог — одной\n"
-      "строкой на стандартный вывод ошибок. Символ, которого нет в cp1251, — отказ с номером\n"
-      "строки PO-файла, ничего не записано.\n");
-  command.options = {"--kind", "--format", "--into"};
+      "строкой на стандартный вывод ошибок, с перечнем переводов, чьи метки ($s1, %d, {0}, теги,\n"
+      "\\n, пробелы по краям) не как в оригинале; с --strict такие переводы — отказ. Символ, которого\n"
+      "нет в cp1251, и текст длиннее поля — отказ с номером строки PO-файла и ключом записи, все\n"
+      "такие записи сразу; ничего не записано.\n");
+  command.options = {"--kind", "--format", "--into", "--strict"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunImport;
   return command;

@@ -6,6 +6,7 @@
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
+#include "shell/table_messages.h"
 #include "shell/user_error.h"
 #include "tables/cell_encoding.h"
 #include "tables/ui_text.h"

@@ -1,7 +1,7 @@
 #include "cli.h"
 #include "command.h"
 #include "failures.h"
-#include "shell/table_io.h"
+#include "shell/kind_ranking.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {

@@ -1,6 +1,6 @@
 #include "kind_names.h"
 
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 
 namespace orvanel {
 namespace {

@@ -2,7 +2,7 @@
 #include "command.h"
 #include "exchange/merge_report.h"
 #include "failures.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "shell/table_io.h"
 #include "shell/translation_merge.h"
 #include "tables/ui_text.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 

@@ -6,8 +6,11 @@
 #include "exchange/sheet_messages.h"
 #include "failures.h"
 #include "kind_names.h"
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
+#include "shell/file_names.h"
+#include "shell/file_read.h"
 #include "shell/table_io.h"
+#include "shell/table_messages.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 

@@ -24,7 +24,8 @@ std::string NameOf(const SheetFormat& format) { return format.extension.substr(1
 
 std::vector<SheetFormat> AllSheetFormats() {
   std::vector<SheetFormat> formats;
-  for (const WorkbookFormat& workbook : WorkbookFormats()) formats.push_back({&workbook, workbook.extension});
+  for (const WorkbookFormat& workbook : WorkbookFormats())
+    if (NamedByExtension(workbook)) formats.push_back({&workbook, workbook.extension});
   formats.push_back(kJson);
   return formats;
 }

@@ -7,7 +7,7 @@
 #include "exchange/po_file.h"
 #include "exchange/po_translation.h"
 #include "failures.h"
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {
@@ -50,9 +50,8 @@ int RunTranslationExport(Session& session, const Arguments& arguments) {
   }
   session.Load(input, kind, grid);
   if (withTranslation) session.Load(translatedFile, kind, translated);
-  const bool isTemplate = LowerExtension(outFile) == ".pot";
-  const PoCatalog catalog =
-      TranslationCatalog(kind, grid, isTemplate, withTranslation ? &translated : nullptr);
+  const PoExportOptions options{LowerExtension(outFile) == ".pot", arguments.Option("--language")};
+  const PoCatalog catalog = TranslationCatalog(kind, grid, options, withTranslation ? &translated : nullptr);
   AboutFile(outFile, [&] { WritePoFile(catalog, outFile); });
   return kExitDone;
 }
@@ -69,10 +68,13 @@ int RunTranslationImport(Session& session, const Arguments& arguments) {
   const InputFile input = session.OpenInput(original, kind.fileName);
   Grid grid;
   session.Load(input, kind, grid);
-  const PoImport result = AboutFile(poFile, [&] { return PlanPoImport(kind, grid, ReadPoFile(poFile)); });
+  const PoImportOptions options{arguments.Has("--strict")};
+  const PoImport result =
+      AboutFile(poFile, [&] { return PlanPoImport(kind, grid, ReadPoFile(poFile), options); });
   for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
   session.Save(grid, kind, outFile);
-  session.err << poFile << ": " << DescribePoImport(result.counts) << "\n";
+  session.err << poFile << ": " << DescribePoImport(result.counts)
+              << DescribeTokenProblems(result.tokenProblems) << "\n";
   return kExitDone;
 }
 

@@ -8,6 +8,7 @@
 #include "exchange/formats/workbook.h"
 #include "sheet_messages.h"
 #include "shell/table_io.h"
+#include "shell/table_messages.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 
@@ -118,12 +119,6 @@ int SheetImport::Finish() const {
   if (grid_.RowCount() <= 1)
     throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
   return FirstSheetRow();
-}
-
-int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid) {
-  SheetImport import(kind, grid);
-  for (const auto& cells : rows) import.Add(cells);
-  return import.Finish();
 }
 
 std::string UnreadableFormatMessage() {

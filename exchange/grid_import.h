@@ -55,10 +55,6 @@ class SheetImport {
   std::size_t line_ = 0;   // of the CSV file where the row being added starts; 0 for other sheets
 };
 
-// The one way sheet rows become a Grid: SheetImport over every row. Returns
-// the sheet row of Grid row 0; a sheet of no table row is refused.
-int ImportRows(const SheetRows& rows, const FileKind& kind, Grid& grid);
-
 // The refusal of a sheet whose name is of no workbook format.
 std::string UnreadableFormatMessage();
 

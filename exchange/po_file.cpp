@@ -11,7 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
+#include "shell/file_read.h"
+#include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 
@@ -90,6 +92,21 @@ po_message_t NewMessage(const std::string& context, const std::string& id, const
   return message;
 }
 
+// "file:line" as the #: reference; a reference without a line number is
+// written as it is.
+void AddReference(po_message_t message, const std::string& reference) {
+  if (reference.empty()) return;
+  const std::size_t colon = reference.rfind(':');
+  const bool numbered = colon != std::string::npos && colon + 1 < reference.size() &&
+                        std::all_of(reference.begin() + static_cast<std::ptrdiff_t>(colon) + 1,
+                                    reference.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (numbered)
+    po_message_add_filepos(message, reference.substr(0, colon).c_str(),
+                           std::strtoul(reference.c_str() + colon + 1, nullptr, 10));
+  else
+    po_message_add_filepos(message, reference.c_str(), static_cast<size_t>(-1));
+}
+
 std::string_view TrimmedStart(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
@@ -160,7 +177,7 @@ std::error_code WhyWritesFail(const std::string& path) {
 
 bool SameEntry(const PoEntry& a, const PoEntry& b) {
   return a.context == b.context && a.original == b.original && a.translation == b.translation &&
-         a.fuzzy == b.fuzzy;
+         a.fuzzy == b.fuzzy && a.cFormat == b.cFormat && a.previous == b.previous;
 }
 
 bool SameEntries(const PoCatalog& read, const PoCatalog& written) {
@@ -205,6 +222,9 @@ void WritePoFileAt(const PoCatalog& catalog, const std::string& path) {
     for (const PoEntry& entry : catalog.entries) {
       po_message_t message = NewMessage(entry.context, entry.original, entry.translation);
       if (!entry.comments.empty()) po_message_set_extracted_comments(message, entry.comments.c_str());
+      AddReference(message, entry.reference);
+      if (entry.cFormat) po_message_set_format(message, "c-format", 1);
+      if (!entry.previous.empty()) po_message_set_prev_msgid(message, entry.previous.c_str());
       po_message_set_fuzzy(message, entry.fuzzy);
       po_message_insert(iterator.get(), message);
     }
@@ -249,6 +269,8 @@ PoCatalog ReadPoFile(const std::string& path) {
     // The extracted comments are not read back: the library hands them out
     // in memory that no call of it frees.
     entry.fuzzy = po_message_is_fuzzy(message) != 0;
+    entry.cFormat = po_message_is_format(message, "c-format") != 0;
+    if (const char* previous = po_message_prev_msgid(message)) entry.previous = previous;
     // The library lists entries as the file holds them; when the count of
     // lines disagrees, no line is named rather than a wrong one.
     entry.line = index < lines.size() ? lines[index] : 0;

@@ -12,6 +12,9 @@ struct PoEntry {
   std::string original;     // msgid
   std::string translation;  // msgstr; empty when not translated
   std::string comments;     // the extracted comments (#.), lines ending in '\n'; written, never read
+  std::string reference;    // the #: reference, "npcname-e.dat:12"; written, never read
+  bool cFormat = false;     // the c-format flag: the text holds printf forms
+  std::string previous;     // #| msgid: the original a fuzzy translation was made for
   bool fuzzy = false;
   int line = 0;  // the line of the entry's msgstr in the file read; 0 when unknown
 };

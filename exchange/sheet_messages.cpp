@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/table_io.h"
+#include "shell/table_messages.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"

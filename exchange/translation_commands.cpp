@@ -31,13 +31,15 @@ decltype(auto) AboutPoFile(const std::string& path, Work&& work) {
 }  // namespace
 
 void PoTranslationFiles::ExportTranslation(const Grid& grid, const FileKind& kind, const std::string& path) {
-  AboutPoFile(path, [&] { WritePoFile(TranslationCatalog(kind, grid, IsTemplateName(path)), path); });
+  AboutPoFile(path, [&] {
+    WritePoFile(TranslationCatalog(kind, grid, PoExportOptions{IsTemplateName(path), {}}), path);
+  });
 }
 
 TranslationImport PoTranslationFiles::ImportTranslation(const Grid& grid, const FileKind& kind,
                                                         const std::string& path) {
   const PoImport result = AboutPoFile(path, [&] { return PlanPoImport(kind, grid, ReadPoFile(path)); });
-  return {result.changes, DescribePoImport(result.counts)};
+  return {result.changes, DescribePoImport(result.counts) + DescribeTokenProblems(result.tokenProblems)};
 }
 
 }  // namespace orvanel

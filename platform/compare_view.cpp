@@ -37,14 +37,14 @@ bool CompareModel::IsChangedCell(const ComparedRow& row, int column) const {
 QVariant CompareModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const ComparedRow& row = comparison_.Rows()[static_cast<std::size_t>(index.row())];
-  const bool removed = row.mark == ComparedRow::Mark::Removed;
+  const bool removed = row.mark == RowDifference::Removed;
   const Grid& source = removed ? *other_ : *open_;
   switch (role) {
     case Qt::DisplayRole:
       return CellToQString(source.Encoding(index.column()), source.CellRef(index.column(), row.row));
     case Qt::BackgroundRole:
       if (removed) return RemovedRowColour();
-      if (row.mark == ComparedRow::Mark::Added) return AddedRowColour();
+      if (row.mark == RowDifference::Added) return AddedRowColour();
       if (IsChangedCell(row, index.column())) return ChangedCellColour();
       return {};
     case Qt::ForegroundRole:
@@ -52,7 +52,7 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole:
       if (removed) return Shown("Только в другом файле");
-      if (row.mark == ComparedRow::Mark::Added) return Shown("Нет в другом файле");
+      if (row.mark == RowDifference::Added) return Shown("Нет в другом файле");
       if (IsChangedCell(row, index.column()))
         return Shown("В другом файле: ") +
                CellToQString(other_->Encoding(index.column()), other_->CellRef(index.column(), row.otherRow));
@@ -71,7 +71,7 @@ QVariant CompareModel::headerData(int section, Qt::Orientation orientation, int 
   if (section < 0 || section >= rowCount()) return {};
   const ComparedRow& row = comparison_.Rows()[static_cast<std::size_t>(section)];
   // Removed rows are no rows of the open table: they carry no number of it.
-  return row.mark == ComparedRow::Mark::Removed ? QVariant(QStringLiteral("—")) : QVariant(row.row + 1);
+  return row.mark == RowDifference::Removed ? QVariant(QStringLiteral("—")) : QVariant(row.row + 1);
 }
 
 Qt::ItemFlags CompareModel::flags(const QModelIndex& index) const {
@@ -124,10 +124,10 @@ QString CompareView::StatusText() const {
   QString text = Shown("Сравнение с «{0}»: добавлено {1}, удалено {2}, изменено {3}", otherName_,
                        comparison.Added(), comparison.Removed(), comparison.Changed());
   const int shown = CurrentShownRow();
-  if (shown >= 0 && comparison.Rows()[static_cast<std::size_t>(shown)].mark != ComparedRow::Mark::Same) {
+  if (shown >= 0 && comparison.Rows()[static_cast<std::size_t>(shown)].mark != RowDifference::Same) {
     int number = 0;
     for (int row = 0; row <= shown; ++row)
-      if (comparison.Rows()[static_cast<std::size_t>(row)].mark != ComparedRow::Mark::Same) ++number;
+      if (comparison.Rows()[static_cast<std::size_t>(row)].mark != RowDifference::Same) ++number;
     text += Shown(" (различие {0} из {1})", number, comparison.Differences());
   }
   if (comparison.Differences() == 0) text = Shown("Сравнение с «{0}»: различий нет", otherName_);
@@ -138,7 +138,7 @@ int CompareView::CurrentOpenRow() const {
   const int shown = CurrentShownRow();
   if (!model_ || shown < 0) return -1;
   const ComparedRow& row = model_->comparison().Rows()[static_cast<std::size_t>(shown)];
-  return row.mark == ComparedRow::Mark::Removed ? -1 : row.row;
+  return row.mark == RowDifference::Removed ? -1 : row.row;
 }
 
 }  // namespace orvanel

@@ -1,7 +1,9 @@
 #include "grid_model.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -59,6 +61,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     return Shown("Не сохранится: {0}", problem);
   }
   if (index.isValid() && role == kTextEncodingRole) return static_cast<int>(grid_.Encoding(index.column()));
+  if (index.isValid() && IsShownOnly(index.column())) {
+    if (role == Qt::ForegroundRole)
+      return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::ToolTipRole) return ReadOnlyReason(index);
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   return CellToQString(grid_.Encoding(index.column()), grid_.CellRef(index.column(), index.row()));
 }
@@ -72,11 +79,37 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid() && Lock(index) == CellLock::None) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool GridModel::IsShownOnly(int column) const {
+  return column >= 0 && static_cast<std::size_t>(column) < shownOnly_.size() &&
+         shownOnly_[static_cast<std::size_t>(column)];
+}
+
+GridModel::CellLock GridModel::Lock(const QModelIndex& index) const {
+  if (!editable_) return CellLock::Table;
+  if (IsShownOnly(index.column())) return CellLock::Column;
   // The blank last row is never saved: text typed there would be lost,
   // unless the kind takes new records, and typing there makes one.
-  const bool lastRow = index.row() == grid_.RowCount() - 1;
-  if (index.isValid() && editable_ && (!lastRow || lastRowTakesText_)) flags |= Qt::ItemIsEditable;
-  return flags;
+  if (index.row() == grid_.RowCount() - 1 && !lastRowTakesText_) return CellLock::LastRow;
+  return CellLock::None;
+}
+
+QString GridModel::ReadOnlyReason(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  switch (Lock(index)) {
+    case CellLock::Table:
+      return Shown("Эту таблицу можно только просматривать: её нельзя сохранить.");
+    case CellLock::Column:
+      return Shown("Этот столбец только показывается: при сохранении его значение вычисляется заново.");
+    case CellLock::LastRow:
+      return Shown("В эту таблицу нельзя добавлять записи: последняя пустая строка не сохраняется.");
+    case CellLock::None:
+      break;
+  }
+  return {};
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/L_view.h"
 
@@ -39,6 +40,11 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
     editable_ = editable;
     lastRowTakesText_ = lastRowTakesText;
   }
+  // The columns that are shown but never written (see ColumnSpec::ShownOnly):
+  // they take no typing and show their text greyed.
+  void SetShownOnlyColumns(std::vector<bool> shownOnly) { shownOnly_ = std::move(shownOnly); }
+  // Why a cell takes no typing, for a note; empty when it takes it.
+  QString ReadOnlyReason(const QModelIndex& index) const;
 
  signals:
   // The columns were laid out anew; views apply the widths.
@@ -56,12 +62,17 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   void CellChanged(int column, int row) override;
   void CellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow) override;
   void SelectionChanged() override;
+  bool IsShownOnly(int column) const;
+  // What keeps a cell from typing, if anything.
+  enum class CellLock { None, Table, Column, LastRow };
+  CellLock Lock(const QModelIndex& index) const;
 
   Grid& grid_;
   int colourColumn_ = -1;
   std::function<std::string(int, int)> problem_;
   bool editable_ = false;
   bool lastRowTakesText_ = false;
+  std::vector<bool> shownOnly_;
 };
 
 }  // namespace orvanel

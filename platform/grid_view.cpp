@@ -24,7 +24,9 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        if (currentIndex().isValid()) edit(currentIndex());
+      case Qt::Key_F2:
+        if (currentIndex().isValid() && !edit(currentIndex(), EditKeyPressed, event))
+          emit typingRefused(currentIndex());
         event->accept();
         return;
       case Qt::Key_Delete:
@@ -37,6 +39,11 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+void GridView::keyboardSearch(const QString& typed) {
+  // Qt calls this for a printable key that could not start an edit.
+  if (!typed.isEmpty() && currentIndex().isValid()) emit typingRefused(currentIndex());
 }
 
 void GridView::SelectWholeRows() {

@@ -4,7 +4,9 @@
 // Enter starts editing and, once the text is in, moves down (Shift+Enter
 // up), Delete and Backspace clear, Tab moves on, Ctrl+Home and Ctrl+End
 // take the selection with the cursor, and Shift+Space widens the selected
-// cells to their whole rows.
+// cells to their whole rows. Keys act on the cell they are typed into: a
+// cell that takes no typing says so (typingRefused), and the cursor never
+// jumps to a row that begins with the typed text.
 
 #include <QTableView>
 
@@ -18,9 +20,14 @@ class GridView final : public QTableView {
 
   // Selects every row that holds a selected cell or the current one.
   void SelectWholeRows();
+  // Typing into a cell: none of Qt's search by the typed text, which moves
+  // the cursor to another record where the next keys would edit it.
+  void keyboardSearch(const QString& typed) override;
 
  signals:
   void clearRequested();
+  // Text was typed, or Enter or F2 pressed, on a cell that takes no typing.
+  void typingRefused(const QModelIndex& cell);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

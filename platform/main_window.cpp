@@ -115,6 +115,7 @@ void MainWindow::BuildView() {
   view_->horizontalHeader()->viewport()->installEventFilter(this);
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::SortByHeader);
   connect(view_, &GridView::clearRequested, this, [this] { editor_->Dispatch(kClearCommand); });
+  connect(view_, &GridView::typingRefused, this, &MainWindow::SayWhyReadOnly);
   connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::ShowContextMenu);
   connect(filterBar_, &FilterBar::textChanged, this, [this](const QString& text) {
     CommitPendingEdit();

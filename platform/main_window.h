@@ -26,6 +26,13 @@ class GridModel;
 class ProgressWindow;
 class SearchWindow;
 
+// The data of the menu entries that run no command: the pop-up of the files
+// opened or saved last, and the "Язык" pop-up with its separator.
+enum MenuEntryId : int {
+  kRecentFilesMenu = 130,
+  kLanguageMenu = 137,
+};
+
 class MainWindow final : public QMainWindow, public MainWindowPort, private GridViewport {
   Q_OBJECT
 
@@ -106,6 +113,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void OpenRecent(const QString& path);
   void ShowContextMenu(const QPoint& at);
   void SortByHeader(int column);
+  // A note on why the cell of the view takes no typing.
+  void SayWhyReadOnly(const QModelIndex& viewCell);
   QModelIndex ViewIndex(int column, int row) const;
   void RememberColumnWidth(int column, int width);
   void ShowFirstCell();

@@ -8,7 +8,7 @@
 #include "filter_bar.h"
 #include "grid_view.h"
 #include "main_window.h"
-#include "shell/file_io.h"
+#include "shell/file_names.h"
 
 namespace orvanel {
 

@@ -134,6 +134,11 @@ void MainWindow::ShowNote(const std::string& utf8) {
   statusBar()->showMessage(QString::fromStdString(utf8), kNoteMs);
 }
 
+void MainWindow::SayWhyReadOnly(const QModelIndex& viewCell) {
+  const QString reason = model_->ReadOnlyReason(filter_->mapToSource(viewCell));
+  if (!reason.isEmpty()) ShowNote(reason.toStdString());
+}
+
 void MainWindow::CellMarksChanged(int firstRow, int lastRow) {
   model_->MarksChanged(firstRow, lastRow);
   UpdateStatus();
@@ -176,6 +181,10 @@ void MainWindow::TableLaidOut() {
   filter_->SetFilterText(filterBar_->box()->text());
   const FileKind* kind = editor_ ? editor_->CurrentKind() : nullptr;
   model_->SetEditable(editor_ && editor_->IsEditable(), kind && kind->canAddRow);
+  std::vector<bool> shownOnly;
+  if (kind)
+    for (const ColumnSpec& column : kind->columns) shownOnly.push_back(column.ShownOnly());
+  model_->SetShownOnlyColumns(std::move(shownOnly));
   model_->SetColourColumn(kind ? kind->colourColumn : -1);
   ApplyColumnWidths();
   ShowFirstCell();

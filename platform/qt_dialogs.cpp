@@ -28,8 +28,9 @@ QString QtFilters(const FileFilters& filters) {
 }
 
 // "xlsx" of "*.xlsx (*.xlsx)": the extension of a Qt filter's first pattern.
+// The patterns stand in the last parentheses: a description may hold some.
 QString SuffixOf(const QString& qtFilter) {
-  const auto open = qtFilter.indexOf('(');
+  const auto open = qtFilter.lastIndexOf('(');
   const QString first = qtFilter.mid(open + 1).section(' ', 0, 0).remove(')');
   return first.startsWith(QStringLiteral("*.")) ? first.mid(2) : QString();
 }
@@ -55,10 +56,18 @@ std::optional<std::string> QtDialogs::ChooseOpenFile(DialogOwner owner, const Fi
 
 std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                                      const std::string& suggestedName) {
+  auto chosen = ChooseSaveFileAndFilter(owner, filters, suggestedName);
+  if (!chosen) return std::nullopt;
+  return std::move(chosen->path);
+}
+
+std::optional<SaveChoice> QtDialogs::ChooseSaveFileAndFilter(DialogOwner owner, const FileFilters& filters,
+                                                             const std::string& suggestedName) {
   const QString suggested = QString::fromStdString(suggestedName);
   const QString folder = StartFolder();
   const QString start = folder.isEmpty() ? suggested : QDir(folder).filePath(suggested);
   QString path;
+  std::size_t chosenEntry = 0;
   if (filters.entries.size() == 1) {
     path = QFileDialog::getSaveFileName(Owner(owner), Shown(kSaveDialogTitle), start, QtFilters(filters));
   } else {
@@ -69,12 +78,22 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(DialogOwner owner, const Fi
     dialog.setDefaultSuffix(SuffixOf(QtFilter(filters.entries.front())));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    // Which filter the user chose, as filterSelected last told it or else
+    // as the dialog has it: filters may share an extension, so the name
+    // alone cannot tell.
+    QString chosenFilter;
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&chosenFilter](const QString& filter) { chosenFilter = filter; });
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       path = dialog.selectedFiles().front();
+      if (chosenFilter.isEmpty()) chosenFilter = dialog.selectedNameFilter();
+      for (std::size_t f = 0; f < filters.entries.size(); ++f)
+        if (QtFilter(filters.entries[f]) == chosenFilter) chosenEntry = f;
+    }
   }
   if (path.isEmpty()) return std::nullopt;
   RememberFolderOf(path);
-  return path.toStdString();
+  return SaveChoice{path.toStdString(), chosenEntry};
 }
 
 std::optional<std::uint32_t> QtDialogs::ChooseColour(std::uint32_t initial) {

@@ -20,6 +20,8 @@ class QtDialogs final : public Dialogs {
   std::optional<std::string> ChooseOpenFile(DialogOwner owner, const FileFilters& filters) override;
   std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                             const std::string& suggestedName) override;
+  std::optional<SaveChoice> ChooseSaveFileAndFilter(DialogOwner owner, const FileFilters& filters,
+                                                    const std::string& suggestedName) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
 
  private:

@@ -15,7 +15,7 @@ cd "$root"
 find tables shell exchange cli platform app -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$out.files"
 quiet=/dev/stderr
 [ "${keywords[0]}" = --extract-all ] && quiet=/dev/null
-xgettext --language=C++ --from-code=UTF-8 "${keywords[@]}" --add-comments=TRANSLATORS: --sort-by-file \
+xgettext --language=C++ --from-code=UTF-8 "${keywords[@]}" --add-comments=TRANSLATORS: --sort-by-file --add-location=file \
   --package-name=orvanel-dat-editor --msgid-bugs-address=none --force-po --files-from="$out.files" -o "$out" 2>"$quiet"
 rm -f "$out.files"
 # Literals that are no valid UTF-8 (bytes of a file format) come out as

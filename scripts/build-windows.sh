@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs on Debian: mingw-w64 for the compiler,
 # the libraries from Debian's source packages, wine64 to run what was built.
-# Usage: scripts/build-windows.sh [--cli-only] [--tests] OUT
+# Usage: scripts/build-windows.sh [--cli-only] [--tests] [--skipped-note FILE] OUT
 #   --cli-only  only orvanel-dat.exe and its installer (no Qt, no editor)
-#   --tests     also the test programs, in build-windows/ of the clone
+#   --tests     also the test programs, in build-windows/ of the clone, and
+#               the tools that run them
+#   --skipped-note FILE  when a source package cannot be fetched, FILE gets
+#               the line that says which and why
 # OUT gets orvanel-dat.exe, orvanel-dat-editor.exe with the Qt DLLs and
 # plugins it needs beside it, and OrvanelDatEditor.msi, which installs both.
 # The sources and the built libraries are kept in a cache folder outside the
@@ -11,23 +14,28 @@
 # for each set of versions, which later runs reuse. Source packages are
 # fetched through a private apt configuration whose deb-src lines name the
 # machine's own archives; the machine's sources are left as they are.
-# A source package that cannot be fetched, or a tool that cannot be
-# installed, stops the script with one line that names it and says why
-# (exit status 3).
+# Every tool it or the tests run is installed from the machine's archive
+# first; one that cannot be is a failure (exit status 1), with one line that
+# names it. A source package that cannot be fetched stops the script with
+# one line that names it and says why (exit status 3): the one case in which
+# the Windows checks are skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-cli_only=0 tests=0 out=
-for argument in "$@"; do
-  case $argument in
+cli_only=0 tests=0 out= skipped_note=
+while [ $# -gt 0 ]; do
+  case $1 in
     --cli-only) cli_only=1 ;;
     --tests) tests=1 ;;
-    -*) echo "build-windows: unknown option $argument" >&2; exit 2 ;;
-    *) out=$argument ;;
+    --skipped-note) skipped_note=${2:?--skipped-note needs a file}; shift ;;
+    -*) echo "build-windows: unknown option $1" >&2; exit 2 ;;
+    *) out=$1 ;;
   esac
+  shift
 done
-[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only] [--tests] OUT" >&2; exit 2; }
+[ -n "$out" ] || { echo "usage: scripts/build-windows.sh [--cli-only] [--tests] [--skipped-note FILE] OUT" >&2; exit 2; }
 out=$(realpath -m "$out")
+[ -z "$skipped_note" ] || skipped_note=$(realpath -m "$skipped_note")
 jobs=${ORVANEL_JOBS:-$(nproc)}
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
 triplet=x86_64-w64-mingw32
@@ -40,24 +48,44 @@ as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
 
 # ---- tools from the machine's own archive ----
+# Each tool as PACKAGE:COMMAND, the command the scripts run from it (- when
+# the package gives headers or libraries only). Every one is named: a
+# command that only a recommended package brings is never assumed.
+tools=(g++-mingw-w64-x86-64-posix:$triplet-g++-posix binutils-mingw-w64-x86-64:$triplet-objdump
+  libz-mingw-w64-dev:- mingw-w64-tools:- dpkg-dev:dpkg-source cmake:cmake ninja-build:ninja pkg-config:pkg-config
+  make:make xz-utils:xz wixl:wixl python3:python3)
+# What runs the tests: wine, wineboot, wineserver and msiexec are in the
+# package wine, which wine64 only recommends; xvfb-run needs xauth, which
+# xvfb only recommends.
+test_tools=(wine64:- wine:wine wine:wineboot wine:wineserver wine:msiexec xvfb:xvfb-run xauth:xauth
+  x11-utils:xwininfo)
+
 install_tools() {
-  local packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools wine64 dpkg-dev cmake ninja-build
-    pkg-config xz-utils wixl)
-  [ "$cli_only" = 1 ] || packages+=("${gui_host_packages[@]}")
-  # The installed editor is started on a virtual display.
-  [ "$cli_only$tests" = 01 ] && packages+=(xvfb x11-utils)
-  local missing=() p
-  for p in "${packages[@]}"; do
+  local wanted=("${tools[@]}") missing=() tool p
+  [ "$cli_only" = 1 ] || for p in "${gui_host_packages[@]}"; do wanted+=("$p:-"); done
+  [ "$tests" = 1 ] && wanted+=("${test_tools[@]}")
+  for tool in "${wanted[@]}"; do
+    p=${tool%%:*}
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return
-  echo "build-windows: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if ! { "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq &&
-    "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
-    echo "build-windows: the Debian packages ${missing[*]} cannot be installed"
-    exit 3
+  if [ ${#missing[@]} -gt 0 ]; then
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+    if [ ${#as_root[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+      echo "build-windows: the command sudo is missing, needed to install ${missing[*]}" >&2
+      exit 1
+    fi
+    echo "build-windows: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! { "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq &&
+      "${as_root[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }; then
+      echo "build-windows: the Debian packages ${missing[*]} cannot be installed" >&2
+      exit 1
+    fi
   fi
+  for tool in "${wanted[@]}"; do
+    [ "${tool#*:}" = - ] || command -v "${tool#*:}" >/dev/null ||
+      { echo "build-windows: the command ${tool#*:} is missing (package ${tool%%:*})" >&2; exit 1; }
+  done
 }
 
 # ---- source packages through a private apt configuration ----
@@ -111,7 +139,9 @@ fetch_source() {
     rm -rf "$dir"
   done
   reason=$(printf '%s\n' "$reason" | grep -m1 -E '^E:|404|Unable' || echo "no version in the deb-src indexes")
-  echo "build-windows: the Debian source package $package cannot be fetched: $reason"
+  reason="the Debian source package $package cannot be fetched: $reason"
+  echo "build-windows: $reason"
+  [ -z "$skipped_note" ] || printf '%s\n' "$reason" >"$skipped_note"
   return 3
 }
 
@@ -182,8 +212,11 @@ build_libraries() {
     sources[$package]=$fetched_dir
     key+=" $package=$fetched_version"
   done
-  # The way they are built is part of the key: this script and the toolchain file.
-  key+=" $(cat "$root/cmake/mingw-w64.cmake" "$0" | sha1sum | cut -c1-8)"
+  # The way they are built is part of the key: the toolchain file and the
+  # functions that build them (not the rest of this script, whose changes
+  # leave the libraries as they are).
+  key+=" $({ cat "$root/cmake/mingw-w64.cmake"; declare -f cross_configure cross_install cross_cmake build_minizip \
+    build_gettextpo build_libraries; } | sha1sum | cut -c1-8)"
   prefix=$cache/prefix-$(printf '%s' "$key" | sha1sum | cut -c1-12)
   [ -e "$prefix/.built" ] && return 0
   echo "build-windows: cross-building $key into $prefix"

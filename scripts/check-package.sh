@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 fail() { echo "package: $*" >&2; exit 1; }
+for tool in cpack dpkg-shlibdeps file lintian desktop-file-validate appstreamcli update-mime-database \
+  man groff zsh; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (scripts/install-deps.sh test installs it)"
+done
 
 rm -f "$build"/*.deb "$build"/*.ddeb
 (cd "$build" && cpack -G DEB >/dev/null 2>&1) || (cd "$build" && cpack -G DEB) || fail "cpack"

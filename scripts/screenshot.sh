@@ -5,11 +5,7 @@
 # the picture is cropped to the window and its frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build
-for p in xvfb xauth openbox imagemagick xdotool x11-utils; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    { [ "$(id -u)" -eq 0 ] && apt-get install -y -qq "$p" || sudo apt-get install -y -qq "$p"; }
-done
+scripts/install-deps.sh screenshot
 scripts/build.sh
 work=$(mktemp -d)
 build/orvanel-dat import docs/sample-npcname.csv "$work/npcname-e.dat" --kind npcname-e.dat

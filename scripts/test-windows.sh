@@ -5,23 +5,40 @@
 # table of every kind in a folder named in Cyrillic, export it to each sheet
 # format and import that back, each result compared byte for byte with what
 # the Linux build of build/ makes; last it installs the MSI, starts the
-# installed editor on a virtual display and uninstalls it again. When a
-# Debian source package cannot be fetched it says which and why on one line
-# and exits 0, so that the other checks still run.
+# installed editor on a virtual display and uninstalls it again.
+# Usage: scripts/test-windows.sh [--skipped-note FILE]
+# When a Debian source package cannot be fetched it says which and why on
+# one line (written into FILE too) and exits 0, so that the other checks
+# still run; ./test.sh then says so in its last line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 cache=${ORVANEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanel-windows}
+skipped_note=()
+if [ "${1:-}" = --skipped-note ]; then
+  skipped_note=(--skipped-note "${2:?--skipped-note needs a file}")
+  rm -f "$2"
+fi
 
 status=0
-scripts/build-windows.sh --tests build-windows/out || status=$?
+scripts/build-windows.sh --tests "${skipped_note[@]}" build-windows/out || status=$?
 if [ "$status" = 3 ]; then
   echo "test-windows: the Windows checks are skipped (see the line above)"
   exit 0
 fi
 [ "$status" = 0 ] || exit "$status"
 
-export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One run at a time uses the Wine prefix of the cache: two would install
+# and remove the same programs in it at once.
+exec 8>"$cache/.wine-lock"
+flock 8
+# Wine's menu builder stays off, so that the installer's Start-menu entry
+# writes no desktop-menu files into the home folder; Mono and Gecko are
+# not wanted.
+export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# What the menu builder would write (desktop entries, menus, MIME types and
+# icons in the home folder) is looked for below among files newer than this.
+menu_marker=$(mktemp)
 [ -e "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1"; }  # Wine's drive Z: is the Linux root
 
@@ -38,7 +55,7 @@ echo "test-windows: orvanel-dat.exe in a folder named in Cyrillic"
 [ -x build/bench/make_tables ] || cmake --build build --target make_tables >/dev/null
 [ -x build/orvanel-dat ] || cmake --build build --target orvanel-dat >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$menu_marker"' EXIT
 folder="$work/Таблицы игры"
 mkdir -p "$work/linux" "$folder/пересохранено" "$folder/назад"
 build/bench/make_tables "$work/tables" 200 >/dev/null
@@ -86,6 +103,13 @@ installed_editor="$WINEPREFIX/drive_c/Program Files/Orvanel Dat Editor/orvanel-d
 # for every user; Windows into that of all users.
 links=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Orvanel Dat Editor.lnk')
 [ -n "$links" ] || { echo "test-windows: the installer made no Start-menu entry for the editor"; exit 1; }
+# The menu builder, when it runs, runs beside the installer: its end is
+# awaited first.
+wineserver -w
+menu_files=$(find "${XDG_DATA_HOME:-$HOME/.local/share}" "${XDG_CONFIG_HOME:-$HOME/.config}/menus" \
+  -newer "$menu_marker" -type f \( -path '*wine*' -o -regex '.*/icons/.*/[0-9A-F]\{4\}_.*\.0\.png' \) \
+  2>/dev/null || true)
+[ -z "$menu_files" ] || { echo "test-windows: Wine's menu builder wrote into the home folder: ${menu_files%%$'\n'*}"; exit 1; }
 # Started as a user would, with the Windows platform plugin on a virtual
 # display: its main window must come up. Wine's processes left from the
 # installer, which had no display, go first.

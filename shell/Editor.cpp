@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "file_names.h"
 #include "grid_commands.h"
+#include "kind_ranking.h"
 #include "search.h"
 #include "table_io.h"
+#include "table_messages.h"
 #include "tables/cell_check.h"
 #include "tables/colour_cell.h"
 #include "tables/memory_hint.h"
@@ -46,7 +49,8 @@ Editor::Editor(Grid& grid, MainWindowPort& window, Dialogs& dialogs)
 
 void Editor::Start() {
   UpdateTitle();
-  GreyFileCommands();
+  EndComparison();
+  RefreshAllCommands();
 }
 
 void Editor::Guarded(const std::function<void()>& work, const std::string& subject) {
@@ -56,116 +60,6 @@ void Editor::Guarded(const std::function<void()>& work, const std::string& subje
     window_.ShowMessage(failure.what(), MessageKind::Error);
   } catch (const std::exception& failure) {
     window_.ShowMessage(DescribeUnexpectedFailure(failure, subject), MessageKind::Error);
-  }
-}
-
-void Editor::Dispatch(int commandId) {
-  Guarded([this, commandId] { Run(commandId); });
-  // The keys go on working on the grid, except where a command opened a
-  // window to type in.
-  if (commandId != kFindCommand && commandId != kFindReplaceCommand && commandId != kFilterCommand)
-    window_.FocusGrid();
-}
-
-void Editor::Run(int commandId) {
-  // Every command sees the text of an in-place edit in progress.
-  window_.CommitPendingEdit();
-  switch (commandId) {
-    case kOpenCommand:
-      Open();
-      break;
-    case kNewTableCommand:
-      NewTable();
-      break;
-    case kSaveCommand:
-      Save();
-      break;
-    case kQuickSaveCommand:
-      QuickSave();
-      break;
-    case kAddRowCommand:
-      AddRow();
-      break;
-    case kFindCommand:
-      window_.ShowSearchWindow();
-      break;
-    case kFindButton:
-      FindNext();
-      window_.HideSearchWindow();
-      break;
-    case kChooseColourCommand:
-    case kColourSelectionCommand:
-      PickRowColour();
-      break;
-    case kExportCommand:
-      ExportToSpreadsheet();
-      break;
-    case kSyncTitlesCommand:
-      SyncNpcTitles();
-      break;
-    case kImportCommand:
-      ImportFromSpreadsheet();
-      break;
-    case kExportTranslationCommand:
-      ExportTranslation();
-      break;
-    case kImportTranslationCommand:
-      ImportTranslation();
-      break;
-    case kCompareCommand:
-      CompareWithFile();
-      break;
-    case kEndCompareCommand:
-      EndComparison();
-      break;
-    case kNextDifferenceCommand:
-    case kPreviousDifferenceCommand:
-      window_.StepComparison(commandId == kPreviousDifferenceCommand);
-      break;
-    case kAboutCommand:
-      window_.ShowAboutBox();
-      break;
-    case kExitCommand:
-      window_.CloseWindow();
-      break;
-    case kUndoCommand:
-      Undo();
-      break;
-    case kRedoCommand:
-      Redo();
-      break;
-    case kCopyCommand:
-      Copy();
-      break;
-    case kCutCommand:
-      Cut();
-      break;
-    case kPasteCommand:
-      Paste();
-      break;
-    case kClearCommand:
-      Clear();
-      break;
-    case kInsertRowCommand:
-      InsertRowAbove(std::max(window_.CurrentCell().row, 0));  // above the current cell
-      break;
-    case kDeleteRowsCommand:
-      DeleteRows(SelectedShownRows());
-      break;
-    case kFindNextCommand:
-      FindNext();
-      break;
-    case kFindReplaceCommand:
-      if (currentKind_) window_.ShowFindReplace();
-      break;
-    case kFilterCommand:
-      if (currentKind_) window_.ShowFilter();
-      break;
-    case kGoToRowCommand:
-      GoToRow();
-      break;
-    default:
-      break;  // ids of no command
   }
 }
 
@@ -198,9 +92,14 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
 
 void Editor::EditCells(const std::vector<CellChange>& changes) {
   if (!IsEditable()) return;  // a read-only table takes no edits
-  auto takesEffect = [this](const CellChange& change) {
+  // A column that is shown only is never written, so an edit there would
+  // look saved and be lost: pastes, clears and replaces leave it alone.
+  const std::vector<ColumnSpec>& columns = currentKind_->columns;
+  auto takesEffect = [&](const CellChange& change) {
     return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
-           change.column < grid_.ColumnCount() && grid_.CellRef(change.column, change.row) != change.after;
+           static_cast<std::size_t>(change.column) < columns.size() && change.column < grid_.ColumnCount() &&
+           !columns[static_cast<std::size_t>(change.column)].ShownOnly() &&
+           grid_.CellRef(change.column, change.row) != change.after;
   };
   // The history's room is made once, for exactly the cells that change.
   std::size_t cells = 0;
@@ -371,9 +270,9 @@ void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loa
   ForgetMarks();
   grid_.Assign(std::move(loaded));
   UpdateTitle();
-  GreyFileCommands();
-  window_.SetCommandEnabled(kExportCommand, true);
-  EnableKindCommands(kind);
+  // Another table in the grid ends the comparison of the one before.
+  EndComparison();
+  RefreshAllCommands();
   unconfirmedMisfit_ = DescribeMisfit(stats);
   // A reading that does not fit has its own notice, which says more.
   if (stats.textsEndedAtZero > 0 && unconfirmedMisfit_.empty())
@@ -456,9 +355,8 @@ void Editor::NewTable() {
   ForgetMarks();
   grid_.Assign(std::move(fresh));
   UpdateTitle();
-  GreyFileCommands();
-  window_.SetCommandEnabled(kExportCommand, true);
-  EnableKindCommands(*kind);
+  EndComparison();
+  RefreshAllCommands();
 }
 
 void Editor::AddRow() {
@@ -554,9 +452,9 @@ void Editor::ExportToSpreadsheet() {
   if (!sheets_ || !currentKind_) return;
   // The last 4 characters go whatever the extension: mlist.htm suggests mlist.xls.
   const std::size_t kept = currentFileName_.size() > 4 ? currentFileName_.size() - 4 : 0;
-  const auto path = dialogs_.ChooseSaveFile(DialogOwner::Grid, sheets_->Filters(),
-                                            currentFileName_.substr(0, kept) + ".xls");
-  if (path) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *path, window_.progress());
+  const auto chosen = dialogs_.ChooseSaveFileAndFilter(DialogOwner::Grid, sheets_->ExportFilters(),
+                                                       currentFileName_.substr(0, kept) + ".xls");
+  if (chosen) sheets_->ExportToSpreadsheet(grid_, *currentKind_, *chosen, window_.progress());
 }
 
 void Editor::SyncNpcTitles() {
@@ -587,42 +485,12 @@ void Editor::ImportFromSpreadsheet() {
   Apply(edit, true);
 }
 
-void Editor::GreyFileCommands() {
-  // Another table in the grid ends the comparison of the one before.
-  EndComparison();
-  for (int id : kFileCommands) window_.SetCommandEnabled(id, false);
-  for (int id : kTableCommands) window_.SetCommandEnabled(id, false);
-  for (int id : {kInsertRowCommand, kDeleteRowsCommand, kColourSelectionCommand})
-    window_.SetCommandEnabled(id, false);
-}
-
-void Editor::EnableKindCommands(const FileKind& kind) {
-  // Every table can be read, searched and copied; only one that can be
-  // saved can be changed.
-  for (int id : kTableCommands) window_.SetCommandEnabled(id, true);
-  for (int id : {kPasteCommand, kClearCommand, kCutCommand, kQuickSaveCommand})
-    window_.SetCommandEnabled(id, kind.CanSave());
-  window_.SetCommandEnabled(kColourSelectionCommand, kind.CanSave() && kind.canChooseColour);
-  window_.SetCommandEnabled(kSaveCommand, kind.CanSave());
-  window_.SetCommandEnabled(kChooseColourCommand, kind.canChooseColour);
-  const bool takesRows = kind.CanSave() && kind.canAddRow;
-  window_.SetCommandEnabled(kAddRowCommand, takesRows);
-  window_.SetCommandEnabled(kInsertRowCommand, takesRows);
-  window_.SetCommandEnabled(kDeleteRowsCommand, takesRows);
-  window_.SetCommandEnabled(kSyncTitlesCommand, kind.canSyncTitles);
-  window_.SetCommandEnabled(kImportCommand, kind.CanSave());
-  window_.SetCommandEnabled(kCompareCommand, true);
-  window_.SetCommandEnabled(kExportTranslationCommand, !kind.textColumns.empty());
-  window_.SetCommandEnabled(kImportTranslationCommand, kind.CanSave() && !kind.textColumns.empty());
-}
-
 void Editor::UpdateTitle() {
   std::string title = kProgramTitle;
   if (!currentFileName_.empty()) title += " " + currentFileName_;
   if (IsModified()) title += "*";
   window_.SetTitle(title);
-  window_.SetCommandEnabled(kUndoCommand, history_.CanUndo());
-  window_.SetCommandEnabled(kRedoCommand, history_.CanRedo());
+  RefreshCommands(kNeedsUndo | kNeedsRedo);
 }
 
 bool Editor::ResolveUnsavedChanges() {

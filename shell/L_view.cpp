@@ -98,7 +98,7 @@ void Grid::RemoveRow(int row) {
 }
 
 void Grid::AddColumn(const std::string& title, int width, int index) {
-  AddColumn(ColumnSpec{title, width}, index);
+  AddColumn(ColumnSpec{title, width, {}, CellForm::Text}, index);
 }
 
 void Grid::AddColumn(const ColumnSpec& column, int index) {

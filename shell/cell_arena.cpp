@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tables/memory_hint.h"
+#include "tables/thread_start.h"
 
 namespace orvanel {
 namespace {
@@ -25,13 +26,11 @@ CellArena::Page CellArena::NewPage() {
 CellArena::NextPage& CellArena::NextPage::operator=(NextPage&& other) noexcept {
   Wait();
   page = std::move(other.page);
-  ready = std::move(other.ready);
+  preparing = std::move(other.preparing);
   return *this;
 }
 
-void CellArena::NextPage::Wait() noexcept {
-  if (ready.valid()) ready.wait();
-}
+void CellArena::NextPage::Wait() noexcept { preparing.Join(); }
 
 CellArena::Page CellArena::TakeNewPage() {
   if (pages_.empty()) return NewPage();
@@ -45,10 +44,11 @@ CellArena::Page CellArena::TakeNewPage() {
     Page following = NewPage();
     PreferHugePages(following.get(), kPageSize);
     char* memory = following.get();
-    next_.ready = std::async(std::launch::async, [memory] { PrepareForWriting(memory, kPageSize); });
+    // With no thread to be had, the page's memory comes at its first writes.
+    next_.preparing = StartThread([memory] { PrepareForWriting(memory, kPageSize); });
     next_.page = std::move(following);
-  } catch (const std::exception&) {
-    // No thread or no memory to spare: the next page comes when it is needed.
+  } catch (const std::bad_alloc&) {
+    // No memory to spare: the next page comes when it is needed.
   }
   return page;
 }

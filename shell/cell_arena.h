@@ -12,11 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tables/thread_start.h"
 
 namespace orvanel {
 
@@ -73,7 +74,7 @@ class CellArena {
     void Wait() noexcept;
 
     Page page;
-    std::future<void> ready;  // after page: destroyed, and so waited for, first
+    Thread preparing;  // after page: destroyed, and so joined, first
   };
   Page TakeNewPage();
 

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <future>
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "L_view.h"
+#include "tables/ordered_jobs.h"
 
 namespace orvanel {
 namespace {
@@ -42,28 +41,22 @@ std::int64_t Unfold(std::uint64_t value) {
   return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
-// Runs work(0) ... work(count - 1) at once, on threads of their own but the
-// first; rethrows the first failure once all have ended.
-void RunTogether(std::size_t count, const std::function<void(std::size_t)>& work) {
-  std::vector<std::future<void>> others;
-  others.reserve(count);
-  for (std::size_t i = 1; i < count; ++i) others.push_back(std::async(std::launch::async, work, i));
+// How many blocks are inflated or deflated at once: one a usable core, at
+// most eight.
+std::size_t BlocksAtOnce() { return std::clamp<std::size_t>(UsableCores(), 1, 8); }
+
+// Runs work(0) ... work(count - 1) side by side on jobs (count at most what
+// jobs holds); rethrows the first failure once all have ended.
+void RunTogether(OrderedJobs<void>& jobs, std::size_t count, const std::function<void(std::size_t)>& work) {
+  for (std::size_t i = 0; i < count; ++i) jobs.Give([&work, i] { work(i); });
   std::exception_ptr failure;
-  try {
-    if (count > 0) work(0);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  for (std::future<void>& other : others) try {
-      other.get();
+  while (!jobs.Empty()) try {
+      jobs.TakeOldest();
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
   if (failure) std::rethrow_exception(failure);
 }
-
-// How many blocks are inflated or deflated at once.
-std::size_t BlocksAtOnce() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
 void ThrowOnZlibError(int status) {
   if (status == Z_MEM_ERROR) throw std::bad_alloc();
@@ -103,18 +96,19 @@ void CellEdits::SwapWith(Grid& grid, bool backwards) {
   std::vector<std::size_t> order(blocks_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = backwards ? order.size() - 1 - i : i;
   const std::size_t atOnce = BlocksAtOnce();
+  OrderedJobs<void> jobs(atOnce, static_cast<unsigned>(atOnce - 1));  // the calling thread runs one
   std::vector<CellEdits> parts(atOnce);
   std::size_t textBytes = 0;
   for (std::size_t first = 0; first < order.size(); first += atOnce) {
     const std::size_t count = std::min(atOnce, order.size() - first);
-    RunTogether(count, [&](std::size_t i) {
+    RunTogether(jobs, count, [&](std::size_t i) {
       Inflate(blocks_[order[first + i]], parts[i].entries_, parts[i].texts_);
     });
     for (std::size_t i = 0; i < count; ++i) {
       parts[i].SwapLoose(grid, backwards);
       textBytes += parts[i].texts_.size();
     }
-    RunTogether(count, [&](std::size_t i) {
+    RunTogether(jobs, count, [&](std::size_t i) {
       blocks_[order[first + i]] = Deflate(parts[i].entries_, 0, parts[i].entries_.size(), parts[i].texts_);
     });
   }
@@ -153,8 +147,9 @@ void CellEdits::Compress(std::size_t cellsPerBlock) {
   }
   std::vector<Block> blocks(bounds.size() - 1);
   const std::size_t atOnce = BlocksAtOnce();
+  OrderedJobs<void> jobs(atOnce, static_cast<unsigned>(atOnce - 1));  // the calling thread runs one
   for (std::size_t first = 0; first < blocks.size(); first += atOnce)
-    RunTogether(std::min(atOnce, blocks.size() - first), [&](std::size_t i) {
+    RunTogether(jobs, std::min(atOnce, blocks.size() - first), [&](std::size_t i) {
       blocks[first + i] = Deflate(entries_, bounds[first + i], bounds[first + i + 1], texts_);
     });
   blocks_ = std::move(blocks);

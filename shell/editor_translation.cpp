@@ -3,7 +3,7 @@
 // another of its kind.
 
 #include "Editor.h"
-#include "file_io.h"
+#include "file_names.h"
 #include "table_io.h"
 #include "tables/ui_text.h"
 
@@ -60,12 +60,14 @@ void Editor::CompareWithFile() {
   TableComparison comparison = TableComparison::Compare(*currentKind_, grid_, *other);
   window_.ShowComparison(*currentKind_, CopyOf(grid_, *currentKind_), std::move(other), std::move(comparison),
                          *path);
-  for (int id : kComparisonCommands) window_.SetCommandEnabled(id, true);
+  comparing_ = true;
+  RefreshCommands(kNeedsComparison);
 }
 
 void Editor::EndComparison() {
   window_.EndComparison();
-  for (int id : kComparisonCommands) window_.SetCommandEnabled(id, false);
+  comparing_ = false;
+  RefreshCommands(kNeedsComparison);
 }
 
 }  // namespace orvanel

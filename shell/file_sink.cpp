@@ -6,9 +6,9 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
-#include "file_io.h"
+#include "file_errors.h"
+#include "tables/thread_start.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #define ORVANEL_POSIX_FILES 1
@@ -45,10 +45,13 @@ int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
 }  // namespace
 
 // One block waits for the thread while the next is encoded; the thread
-// writes each at the end of what it wrote before.
+// writes each at the end of what it wrote before. When no thread can be
+// started, Append writes each block itself, the same bytes in the same place.
 class FileSink::Writer {
  public:
-  explicit Writer(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  explicit Writer(int fd) : fd_(fd) {
+    thread_ = StartThread([this] { Run(); });
+  }
   ~Writer() {
     Stop();
     if (fd_ >= 0) ::close(fd_);
@@ -57,6 +60,10 @@ class FileSink::Writer {
   Writer& operator=(const Writer&) = delete;
 
   void Append(const std::uint8_t* data, std::size_t size) {
+    if (!thread_.Started()) {
+      if (const int error = WriteBlock(data, size)) throw ErrorOf(error);
+      return;
+    }
     filling_.assign(data, data + size);
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return !hasWaiting_ || error_ != 0; });
@@ -93,13 +100,11 @@ class FileSink::Writer {
       stopping_ = true;
     }
     changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    thread_.Join();
   }
 
   void Run() {
     Bytes block;
-    std::uint64_t end = 0;      // bytes written
-    std::uint64_t flushed = 0;  // bytes whose writing to the disk was started
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -110,9 +115,7 @@ class FileSink::Writer {
         writing_ = true;
         changed_.notify_all();
       }
-      const int error = WriteAllAt(fd_, block.data(), block.size(), end);
-      end += block.size();
-      StartFlush(flushed, end);
+      const int error = WriteBlock(block.data(), block.size());
       std::lock_guard<std::mutex> lock(mutex_);
       writing_ = false;
       if (error != 0 && error_ == 0) error_ = error;
@@ -121,23 +124,32 @@ class FileSink::Writer {
     }
   }
 
-  // Asks the system to begin writing [flushed, end) to the disk now, every
+  // Writes a block after those before it; the errno of a failure, or 0.
+  // On the writing thread, or on the calling one when there is none.
+  int WriteBlock(const std::uint8_t* data, std::size_t size) {
+    const int error = WriteAllAt(fd_, data, size, end_);
+    end_ += size;
+    StartFlush();
+    return error;
+  }
+
+  // Asks the system to begin writing [flushed_, end_) to the disk now, every
   // few megabytes, rather than all of it at the flush that ends the save.
-  void StartFlush(std::uint64_t& flushed, std::uint64_t end) const {
+  void StartFlush() {
 #if defined(__linux__)
     constexpr std::uint64_t kFlushStep = std::uint64_t{4} << 20;
-    if (end - flushed < kFlushStep) return;
-    (void)::sync_file_range(fd_, static_cast<off_t>(flushed), static_cast<off_t>(end - flushed),
+    if (end_ - flushed_ < kFlushStep) return;
+    (void)::sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(end_ - flushed_),
                             SYNC_FILE_RANGE_WRITE);
-    flushed = end;
-#else
-    (void)flushed;
-    (void)end;
+    flushed_ = end_;
 #endif
   }
 
   int fd_;
-  Bytes filling_;  // the main thread's
+  // Of whichever thread writes the blocks.
+  std::uint64_t end_ = 0;      // bytes written
+  std::uint64_t flushed_ = 0;  // bytes whose writing to the disk was started
+  Bytes filling_;              // the calling thread's
   std::mutex mutex_;
   std::condition_variable changed_;
   Bytes waiting_;
@@ -145,7 +157,7 @@ class FileSink::Writer {
   bool writing_ = false;
   bool stopping_ = false;
   int error_ = 0;
-  std::thread thread_;  // last: it starts once the rest is made
+  Thread thread_;  // started once the rest is made
 };
 
 FileSink::FileSink(const std::string& path) {

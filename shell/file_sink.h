@@ -11,7 +11,8 @@ namespace orvanel {
 
 // Writes the blocks a writer appends into the file at path (which must
 // exist; it is emptied), while the writer goes on encoding: a thread of its
-// own copies each block into the file, and the system is asked to start
+// own copies each block into the file (Append itself, when no thread can
+// be started), and the system is asked to start
 // putting what is written on the disk, so that the flush at the end of the
 // save finds little left to do. Memory stays at a few blocks, the same ones
 // from block to block. A failed write is thrown as std::system_error, from

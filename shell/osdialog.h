@@ -30,6 +30,17 @@ struct FileFilters {
 // Which window a dialog belongs to.
 enum class DialogOwner { MainWindow, Grid };
 
+// A file chosen in a save dialog, and which of its filters was chosen (an
+// index into FileFilters::entries): filters may share an extension.
+struct SaveChoice {
+  std::string path;
+  std::size_t filter = 0;
+};
+
+// The first filter whose patterns end path ("*.csv" ends "a/b.CSV"); 0 when
+// none does.
+std::size_t FilterOfName(const FileFilters& filters, const std::string& path);
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -41,6 +52,15 @@ class Dialogs {
   // a name typed without an extension gets that of the filter chosen.
   virtual std::optional<std::string> ChooseSaveFile(DialogOwner owner, const FileFilters& filters,
                                                     const std::string& suggestedName) = 0;
+  // The same dialog, telling also which filter was chosen. A dialog that
+  // cannot tell gives FilterOfName of the path.
+  virtual std::optional<SaveChoice> ChooseSaveFileAndFilter(DialogOwner owner, const FileFilters& filters,
+                                                            const std::string& suggestedName) {
+    auto path = ChooseSaveFile(owner, filters, suggestedName);
+    if (!path) return std::nullopt;
+    const std::size_t filter = FilterOfName(filters, *path);
+    return SaveChoice{std::move(*path), filter};
+  }
   // The colour dialog opened on initial; colours are 0x00BBGGRR (red in the
   // low byte). Nothing when cancelled.
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;

@@ -1,10 +1,10 @@
 #include "preloaded_table.h"
 
 #include <chrono>
-#include <system_error>
+#include <exception>
 #include <utility>
 
-#include "file_io.h"
+#include "file_names.h"
 #include "table_io.h"
 
 namespace orvanel {
@@ -28,21 +28,22 @@ void PreloadedTable::Steps::ShowOn(Progress& progress) {
 PreloadedTable::PreloadedTable(std::string path) : path_(std::move(path)) {
   const FileKind* kind = FindFileKind(BaseName(path_));
   if (!kind || !kind->read) return;
-  try {
-    load_ = std::async(std::launch::async, [this, kind] {
+  std::future<std::unique_ptr<LoadedTable>> load = loaded_.get_future();
+  thread_ = StartThread([this, kind] {
+    try {
       auto loaded = std::make_unique<LoadedTable>();
       loaded->kind = kind;
       loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_);
-      return loaded;
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the editor opens the path itself.
-  }
+      loaded_.set_value(std::move(loaded));
+    } catch (...) {
+      loaded_.set_exception(std::current_exception());
+    }
+  });
+  // With no thread to be had, the editor opens the path itself.
+  if (thread_.Started()) load_ = std::move(load);
 }
 
-PreloadedTable::~PreloadedTable() {
-  if (load_.valid()) load_.wait();
-}
+PreloadedTable::~PreloadedTable() = default;
 
 std::unique_ptr<LoadedTable> PreloadedTable::Take(Progress& progress) {
   if (!load_.valid()) return nullptr;

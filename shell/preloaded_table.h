@@ -10,6 +10,7 @@
 
 #include "L_view.h"
 #include "tables/file_kind.h"
+#include "tables/thread_start.h"
 
 namespace orvanel {
 
@@ -53,7 +54,9 @@ class PreloadedTable {
 
   std::string path_;
   Steps steps_;
-  std::future<std::unique_ptr<LoadedTable>> load_;
+  std::promise<std::unique_ptr<LoadedTable>> loaded_;  // set by the loading thread
+  std::future<std::unique_ptr<LoadedTable>> load_;     // valid once that thread runs
+  Thread thread_;                                      // last: joined before the rest goes
 };
 
 }  // namespace orvanel

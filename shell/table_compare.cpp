@@ -32,20 +32,20 @@ TableComparison TableComparison::Compare(const FileKind& kind, const CellTable& 
   comparison.shownOfOpenRow_.assign(static_cast<std::size_t>(openRows), -1);
   auto addRemoved = [&](int slot) {
     for (int row : removedAfter[static_cast<std::size_t>(slot)]) {
-      comparison.rows_.push_back({ComparedRow::Mark::Removed, row, -1, {}});
+      comparison.rows_.push_back({RowDifference::Removed, row, -1, {}});
       ++comparison.removed_;
     }
   };
   addRemoved(0);
   for (int row = 0; row < openRows; ++row) {
     const int match = matches[static_cast<std::size_t>(row)];
-    ComparedRow shown{ComparedRow::Mark::Added, row, match, {}};
+    ComparedRow shown{RowDifference::Added, row, match, {}};
     if (match >= 0) {
       shown.changedColumns = ChangedColumns(other, match, open, row, columns);
-      shown.mark = shown.changedColumns.empty() ? ComparedRow::Mark::Same : ComparedRow::Mark::Changed;
+      shown.mark = shown.changedColumns.empty() ? RowDifference::Same : RowDifference::Changed;
     }
-    if (shown.mark == ComparedRow::Mark::Added) ++comparison.added_;
-    if (shown.mark == ComparedRow::Mark::Changed) ++comparison.changed_;
+    if (shown.mark == RowDifference::Added) ++comparison.added_;
+    if (shown.mark == RowDifference::Changed) ++comparison.changed_;
     comparison.shownOfOpenRow_[static_cast<std::size_t>(row)] = static_cast<int>(comparison.rows_.size());
     comparison.rows_.push_back(std::move(shown));
     addRemoved(row + 1);
@@ -60,7 +60,7 @@ int TableComparison::NextDifference(int shown, bool backwards) const {
   int at = shown < 0 ? (backwards ? count : -1) : shown;
   for (int i = 0; i < count; ++i) {
     at = ((at + step) % count + count) % count;
-    if (rows_[static_cast<std::size_t>(at)].mark != ComparedRow::Mark::Same) return at;
+    if (rows_[static_cast<std::size_t>(at)].mark != RowDifference::Same) return at;
   }
   return -1;
 }

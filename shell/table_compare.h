@@ -7,14 +7,14 @@
 
 #include <vector>
 
+#include "row_difference.h"
 #include "tables/cell_table.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
 
 struct ComparedRow {
-  enum class Mark { Same, Added, Changed, Removed };
-  Mark mark = Mark::Same;
+  RowDifference mark = RowDifference::Same;
   int row = 0;                      // in the open table; in the other for Removed
   int otherRow = -1;                // the other table's row matched, for Same and Changed
   std::vector<int> changedColumns;  // for Changed

@@ -157,15 +157,15 @@ std::vector<RowChange> CompareMatchedRows(const CellTable& before, const CellTab
   for (int row = 0; row < Records(after); ++row) {
     const int match = matches[static_cast<std::size_t>(row)];
     if (match == kUnmatched) {
-      changes.push_back({RowChange::Kind::Added, row, {}});
+      changes.push_back({RowDifference::Added, row, {}});
       continue;
     }
     matchedBefore[static_cast<std::size_t>(match)] = true;
     std::vector<int> changed = ChangedColumns(before, match, after, row, columns);
-    if (!changed.empty()) changes.push_back({RowChange::Kind::Changed, row, std::move(changed)});
+    if (!changed.empty()) changes.push_back({RowDifference::Changed, row, std::move(changed)});
   }
   for (int row = 0; row < Records(before); ++row)
-    if (!matchedBefore[static_cast<std::size_t>(row)]) changes.push_back({RowChange::Kind::Removed, row, {}});
+    if (!matchedBefore[static_cast<std::size_t>(row)]) changes.push_back({RowDifference::Removed, row, {}});
   return changes;
 }
 

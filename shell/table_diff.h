@@ -5,18 +5,17 @@
 
 #include <vector>
 
+#include "row_difference.h"
 #include "tables/cell_table.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
 
 struct RowChange {
-  enum class Kind {
-    Added,    // a row of the second table that the first lacks
-    Changed,  // a matched row whose cells differ
-    Removed,  // a row of the first table that the second lacks
-  };
-  Kind kind;
+  // Added: a row of the second table that the first lacks; Changed: a
+  // matched row whose cells differ; Removed: a row of the first table that
+  // the second lacks. Never Same.
+  RowDifference kind;
   int row;                          // in the second table; in the first for Removed
   std::vector<int> changedColumns;  // 0-based, for Changed
 };

@@ -115,17 +115,17 @@ const FileKind& ActionNamesKind() {
     FileKind kind;
     kind.fileName = "actionname-e.dat";
     kind.columns = {
-        {"Id", 60},
-        {"№", 45},
-        {"", 70},
-        {TrNoop("группа"), 70},
-        {TrNoop("кол."), 35},
-        {"", 70},
-        {TrNoop("название"), 145},
-        {TrNoop("иконка"), 90},
-        {TrNoop("описание"), 230},
-        {"", 70},
-        {TrNoop("команда"), 110, TextEncoding::Utf16},
+        {"Id", 60, "id", CellForm::HexDword},
+        {"№", 45, "number", CellForm::DecimalDword},
+        {"", 70, "third", CellForm::HexDword},
+        {TrNoop("группа"), 70, "group", CellForm::HexDword},
+        {TrNoop("кол."), 35, "count", CellForm::DecimalByte},
+        {"", 70, "value", CellForm::HexDword},
+        {TrNoop("название"), 145, "name", CellForm::LenText},
+        {TrNoop("иконка"), 90, "icon", CellForm::LenText},
+        {TrNoop("описание"), 230, "description", CellForm::CompactText},
+        {"", 70, "command_bytes", CellForm::Shown},  // the command's byte count, worked out again on writing
+        {TrNoop("команда"), 110, "command", CellForm::Utf16Text},
     };
     kind.read = ReadActionNames;
     kind.write = WriteActionNames;

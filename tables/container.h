@@ -59,7 +59,6 @@ class LoadBuffer {
 
   std::uint8_t At(std::uint64_t pos) const { return pos < size_ ? data_[pos] : 0; }
   std::uint32_t Dword(std::uint64_t pos) const;
-  std::int32_t SignedDword(std::uint64_t pos) const { return static_cast<std::int32_t>(Dword(pos)); }
   // The first position at or after from that holds value; Size() when none.
   std::uint64_t Find(std::uint8_t value, std::uint64_t from) const;
   // Whether the bytes at pos equal text (bytes past the end never match).

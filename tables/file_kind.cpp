@@ -9,6 +9,7 @@
 #include "skill_names.h"
 #include "system_messages.h"
 #include "system_strings.h"
+#include "ui_text.h"
 
 namespace orvanel {
 
@@ -38,7 +39,44 @@ std::string KnownFileNames() {
 
 TextEncoding ColumnEncoding(const std::vector<ColumnSpec>& columns, int column) {
   if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return TextEncoding::Cp1251;
-  return columns[static_cast<std::size_t>(column)].encoding;
+  return columns[static_cast<std::size_t>(column)].form == CellForm::Utf16Text ? TextEncoding::Utf16
+                                                                               : TextEncoding::Cp1251;
+}
+
+std::size_t MaxChars(CellForm form) {
+  switch (form) {
+    case CellForm::LenText:
+      return kMaxLenStringChars;
+    case CellForm::CompactText:
+      return kMaxCompactStringChars;
+    default:
+      return 0;
+  }
+}
+
+std::string DescribeForm(CellForm form) {
+  switch (form) {
+    case CellForm::Text:
+      return Tr("текст");
+    case CellForm::LenText:
+    case CellForm::CompactText:
+      return Tr("текст до {0} знаков", MaxChars(form));
+    case CellForm::Utf16Text:
+      return Tr("текст UTF-16");
+    case CellForm::DecimalByte:
+      return Tr("число 0–255");
+    case CellForm::DecimalDword:
+      return Tr("число −2147483648–4294967295");
+    case CellForm::HexDword:
+      return Tr("8 шестнадцатеричных цифр");
+    case CellForm::HexBytes:
+      return Tr("по 2 шестнадцатеричные цифры на байт");
+    case CellForm::HexNumber:
+      return Tr("шестнадцатеричное число");
+    case CellForm::Shown:
+      return Tr("только показ: не записывается");
+  }
+  return {};
 }
 
 Bytes FileKind::WriteBytes(const CellTable& grid, Progress& progress) const {

@@ -12,15 +12,42 @@
 
 namespace orvanel {
 
-struct ColumnSpec {
-  std::string title;                             // UTF-8; may be empty
-  int width = 0;                                 // pixels; 0 keeps a column that holds data but is not seen
-  TextEncoding encoding = TextEncoding::Cp1251;  // how its cells hold text
+// How a column's cells stand in the file: what a writer accepts and, for
+// texts, how many characters the field holds.
+enum class CellForm {
+  Text,          // a text the record holds as it is
+  LenText,       // a text behind a one-byte length
+  CompactText,   // a text behind a one- or two-byte length
+  Utf16Text,     // a zero-ended UTF-16 text
+  DecimalByte,   // 0 to 255
+  DecimalDword,  // -2147483648 to 4294967295
+  HexDword,      // eight hex digits
+  HexBytes,      // two hex digits per byte
+  HexNumber,     // a few hex digits
+  Shown,         // shown only: the writer works it out again
 };
 
-// How the cells of column `column` hold their text: the one answer every
-// conversion between a cell and other text asks for. A column past the
-// given ones holds cp1251.
+struct ColumnSpec {
+  std::string title;  // UTF-8; may be empty
+  int width = 0;      // pixels; 0 keeps a column that holds data but is not seen
+  // A stable ASCII name for machine-readable output and translation files,
+  // the same in every language of the user interface.
+  std::string id;
+  CellForm form = CellForm::Text;
+
+  // Shown but never written: the writer works the value out again, so the
+  // column takes no typing.
+  bool ShownOnly() const { return form == CellForm::Shown; }
+};
+
+// The most characters a text of form holds; 0 for no limit of its own.
+std::size_t MaxChars(CellForm form);
+// "текст до 254 знаков", "число 0–255", ... for a kind's description.
+std::string DescribeForm(CellForm form);
+
+// How the cells of column `column` hold their text (a Utf16Text field's as
+// UTF-16, every other as cp1251): the one answer every conversion between a
+// cell and other text asks for. A column past the given ones holds cp1251.
 TextEncoding ColumnEncoding(const std::vector<ColumnSpec>& columns, int column);
 
 // A reader takes the loaded bytes and a grid that already has the kind's

@@ -45,11 +45,11 @@ const FileKind& ItemNamesKind() {
     FileKind kind;
     kind.fileName = "itemname-e.dat";
     kind.columns = {
-        {"Id", 50},
-        {TrNoop("Название"), 150, TextEncoding::Utf16},
-        {"add_name", 80, TextEncoding::Utf16},
-        {TrNoop("Описание"), 600},
-        {"popup", 60},
+        {"Id", 50, "id", CellForm::DecimalDword},
+        {TrNoop("Название"), 150, "name", CellForm::Utf16Text},
+        {"add_name", 80, "add_name", CellForm::Utf16Text},
+        {TrNoop("Описание"), 600, "description", CellForm::CompactText},
+        {"popup", 60, "popup", CellForm::HexDword},
     };
     kind.read = ReadItemNames;
     kind.write = WriteItemNames;

@@ -132,10 +132,10 @@ const FileKind& MonsterListKind() {
     FileKind kind;
     kind.fileName = "mlist.htm";
     kind.columns = {
-        {"Id", 50},
-        {TrNoop("Название"), 150},
-        {"LV", 50},
-        {TrNoop("аггр"), 100},
+        {"Id", 50, "id", CellForm::Text},
+        {TrNoop("Название"), 150, "name", CellForm::Text},
+        {"LV", 50, "level", CellForm::Text},
+        {TrNoop("аггр"), 100, "aggression", CellForm::Text},
     };
     kind.read = ReadMonsterList;
     kind.textColumns = {kName};

@@ -41,7 +41,12 @@ const FileKind& NpcNamesKind() {
   static const FileKind instance = [] {
     FileKind kind;
     kind.fileName = "npcname-e.dat";
-    kind.columns = {{"Id", 50}, {TrNoop("Название"), 250}, {TrNoop("Цвет"), 70}, {TrNoop("Ник"), 160}};
+    kind.columns = {
+        {"Id", 50, "id", CellForm::DecimalDword},
+        {TrNoop("Название"), 250, "name", CellForm::LenText},
+        {TrNoop("Цвет"), 70, "colour", CellForm::HexDword},
+        {TrNoop("Ник"), 160, "title", CellForm::LenText},
+    };
     kind.canChooseColour = true;
     kind.colourColumn = kColour;
     kind.canSyncTitles = true;

@@ -45,8 +45,8 @@ const FileKind& ObsceneWordsKind() {
     FileKind kind;
     kind.fileName = "obscene-e.dat";
     kind.columns = {
-        {"Id", 50},
-        {TrNoop("Мат"), 250},
+        {"Id", 50, "id", CellForm::DecimalDword},
+        {TrNoop("Мат"), 250, "word", CellForm::LenText},
     };
     kind.canAddRow = true;
     kind.read = ReadObsceneWords;

@@ -61,21 +61,21 @@ const FileKind& SkillGroupsKind() {
     FileKind kind;
     kind.fileName = "skillgrp.dat";
     kind.columns = {
-        {"Id", 30},
-        {TrNoop("Ур-нь"), 30},
-        {"2", 60},
-        {TrNoop("треб мана"), 80},
-        {TrNoop("радиус"), 70},
-        {"5", 60},
-        {"6", 80},
-        {"7", 30},
-        {TrNoop("дл"), 0},
-        {TrNoop("тип"), 80, TextEncoding::Utf16},
-        {TrNoop("дл"), 0},
-        {TrNoop("опис"), 80, TextEncoding::Utf16},
-        {TrNoop("дл"), 0},
-        {TrNoop("иконка"), 80, TextEncoding::Utf16},
-        {"14", 60},
+        {"Id", 30, "id", CellForm::DecimalDword},
+        {TrNoop("Ур-нь"), 30, "level", CellForm::DecimalDword},
+        {"2", 60, "value2", CellForm::HexDword},
+        {TrNoop("треб мана"), 80, "mana", CellForm::DecimalDword},
+        {TrNoop("радиус"), 70, "radius", CellForm::DecimalDword},
+        {"5", 60, "value5", CellForm::HexDword},
+        {"6", 80, "value6", CellForm::HexDword},
+        {"7", 30, "value7", CellForm::DecimalDword},
+        {TrNoop("дл"), 0, "type_bytes", CellForm::Shown},
+        {TrNoop("тип"), 80, "type", CellForm::Utf16Text},
+        {TrNoop("дл"), 0, "description_bytes", CellForm::Shown},
+        {TrNoop("опис"), 80, "description", CellForm::Utf16Text},
+        {TrNoop("дл"), 0, "icon_bytes", CellForm::Shown},
+        {TrNoop("иконка"), 80, "icon", CellForm::Utf16Text},
+        {"14", 60, "closing", CellForm::DecimalDword},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillGroups;

@@ -42,10 +42,10 @@ const FileKind& SkillNamesKind() {
     FileKind kind;
     kind.fileName = "skillname-e.dat";
     kind.columns = {
-        {"Id", 40},
-        {TrNoop("Ур-нь"), 30},
-        {TrNoop("Название"), 130},
-        {TrNoop("Описание"), 750},
+        {"Id", 40, "id", CellForm::DecimalDword},
+        {TrNoop("Ур-нь"), 30, "level", CellForm::DecimalDword},
+        {TrNoop("Название"), 130, "name", CellForm::LenText},
+        {TrNoop("Описание"), 750, "description", CellForm::CompactText},
     };
     kind.canAddRow = true;
     kind.read = ReadSkillNames;

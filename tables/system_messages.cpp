@@ -103,8 +103,14 @@ const FileKind& SystemMessagesKind() {
     FileKind kind;
     kind.fileName = "systemmsg-e.dat";
     kind.columns = {
-        {"№", 40}, {TrNoop("Группа"), 60}, {TrNoop("цвет"), 70}, {TrNoop("текст"), 560}, {TrNoop("тип"), 60},
-        {"", 60},  {TrNoop("музыка"), 70}, {"c3_attr", 70},
+        {"№", 40, "number", CellForm::DecimalByte},
+        {TrNoop("Группа"), 60, "group", CellForm::HexBytes},
+        {TrNoop("цвет"), 70, "colour", CellForm::HexDword},
+        {TrNoop("текст"), 560, "text", CellForm::CompactText},
+        {TrNoop("тип"), 60, "type", CellForm::Text},
+        {"", 60, "unnamed", CellForm::HexBytes},
+        {TrNoop("музыка"), 70, "music", CellForm::LenText},
+        {"c3_attr", 70, "c3_attr", CellForm::LenText},
     };
     kind.canChooseColour = true;
     kind.colourColumn = kColour;

@@ -105,10 +105,10 @@ const FileKind& SystemStringsKind() {
     FileKind kind;
     kind.fileName = "sysstring-e.dat";
     kind.columns = {
-        {"№", 40},
-        {TrNoop("Группа"), 60},
-        {TrNoop("Текст"), 350},
-        {"", 0},
+        {"№", 40, "number", CellForm::DecimalByte},
+        {TrNoop("Группа"), 60, "group", CellForm::HexNumber},
+        {TrNoop("Текст"), 350, "text", CellForm::LenText},
+        {"", 0, "end_byte", CellForm::HexNumber},
     };
     kind.read = ReadSystemStrings;
     kind.write = WriteSystemStrings;

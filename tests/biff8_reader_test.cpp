@@ -159,6 +159,10 @@ TEST(Biff8ReaderTest, ReadsCellsAsSpreadsheetProgramsStoreThem) {
             Record(kLabel, Cell(0, 2).U16(3).U8(1).Wide(u"Щит")), Record(kBoolErr, Cell(0, 3).U8(0).U8(0)),
             Record(kBoolErr, Cell(0, 4).U8(0x2A).U8(1))}),
        {{"12345678", "0.1", "Щит", "0", "#N/A"}}},
+      {"an empty LABEL whose option byte is left out",
+       {},
+       Cat({Record(kLabel, Cell(0, 0).U16(0)), Record(kLabel, Cell(0, 1).U16(1).U8(0).Narrow("b"))}),
+       {{"", "b"}}},
       {"formulas stored under the Excel 4.0 record id give their cached result too",
        {},
        Cat({Formula(0, 0, Data().F64(7), kFormulaBiff4), Formula(0, 1, SpecialResult(1, 1), kFormulaBiff4)}),
@@ -197,6 +201,21 @@ TEST(Biff8ReaderTest, ReadsExcel95WorkbooksInTheirCodePage) {
        Record(kCodePage, Data().U16(1253)),
        Record(kLabel, Cell(0, 0).U16(2).Narrow("\xE1\xE2")),
        {{"αβ"}}},
+      // These pages have combining marks, so a converter holds a letter back
+      // until it knows none follows.
+      {"Vietnamese, the last letter of each text kept",
+       Record(kCodePage, Data().U16(1258)),
+       Cat({Record(kLabel, Cell(0, 0).U16(6).Narrow("Format")),
+            Record(kLabel, Cell(0, 1).U16(2).Narrow("a\xEC"))}),
+       {{"Format", "á"}}},
+      {"Hebrew, the last letter kept",
+       Record(kCodePage, Data().U16(1255)),
+       Record(kLabel, Cell(0, 0).U16(2).Narrow("\xF9\xEC")),
+       {{"של"}}},
+      {"an empty LABEL: its length alone, 8 bytes in all",
+       cp1251,
+       Cat({Record(kLabel, Cell(0, 0).U16(0)), Record(kLabel, Cell(0, 1).U16(1).Narrow("\xC0"))}),
+       {{"", "А"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

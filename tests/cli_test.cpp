@@ -146,6 +146,34 @@ TEST_F(CliTest, ExportedWorkbooksImportBackToTheSameTable) {
   }
 }
 
+// --separator ';' writes the CSV a spreadsheet program of a Russian locale
+// opens in columns, and import finds either separator by itself.
+TEST_F(CliTest, ExportWithTheSemicolonSeparatorImportsBackToTheSameTable) {
+  const std::string comma = Cli({"dump", npc}).out;
+  struct Case {
+    std::vector<std::string> options;
+    std::string rows;  // the CSV after the BOM
+  } cases[] = {
+      {{}, comma},
+      {{"--separator", ","}, comma},
+      {{"--separator=;"}, "10;\"a,\";FF00FF00;\n-1;;00000001;\"\"\"\xD0\x90\n\"\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.options.empty() ? "no option" : c.options.back();
+    std::vector<std::string> args = {"export", npc, folder.File("npc.csv")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ToolRun run = Cli(args);
+    ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+    EXPECT_EQ(folder.Read("npc.csv"), T(kUtf8Bom + c.rows)) << what;
+    run = Cli({"import", folder.File("npc.csv"), folder.File("back.dat"), "--kind", "npcname-e.dat"});
+    EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+    EXPECT_EQ(folder.Read("back.dat"), kNpcFile) << what;
+  }
+  ToolRun run = Cli({"export", npc, "-", "--format", "csv", "--separator", ";"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kUtf8Bom + cases[2].rows) << "standard output takes it too";
+}
+
 TEST_F(CliTest, ImportRefusesOtherSheetNames) {
   const std::string sheet = folder.Write("sheet.txt", T("1,a,00000000,\n"));
   ExpectOneLineNaming(Cli({"import", sheet, folder.File("out.dat"), "--kind", "npcname-e.dat"}), sheet,
@@ -214,6 +242,12 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
        "--kind: «foo» — неизвестный вид таблицы; известные: " + KnownFileNames()},
       {{"diff", npc, npc, "--kind=foo"},
        "--kind: «foo» — неизвестный вид таблицы; известные: " + KnownFileNames()},
+      {{"export", npc, folder.File("out.csv"), "--separator", "\t"}, "--separator: «\t» — нужен «,» или «;»"},
+      {{"export", npc, folder.File("out.csv"), "--separator", ";;"}, "--separator: «;;» — нужен «,» или «;»"},
+      {{"export", npc, folder.File("out.xlsx"), "--separator", ";"}, "export: --separator — только для .csv"},
+      {{"export", npc, folder.File("out.po"), "--separator", ";"}, "export: --separator — только для .csv"},
+      {{"export", npc, "-", "--format", "json", "--separator", ";"}, "export: --separator — только для .csv"},
+      {{"dump", npc, "--separator", ";"}, "dump: ключ --separator здесь не нужен"},
   };
   for (const auto& [args, says] : cases) {
     const std::string what =

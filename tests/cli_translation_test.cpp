@@ -40,8 +40,9 @@ TEST_F(CliTranslationTest, APoFileGoesOutAndItsTranslationsComeBack) {
   ToolRun run = RunInProcess({"export", table, po});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string text = Text("ru.po");
-  for (const char* part : {"msgctxt \"1|Название\"\nmsgid \"Sword\"\nmsgstr \"\"", "msgctxt \"2|Название\"",
-                           "#. popup: 00000001", "X-Table-Kind: itemname-e.dat"})
+  for (const char* part : {"msgctxt \"1|name\"\nmsgid \"Sword\"\nmsgstr \"\"", "msgctxt \"2|name\"",
+                           "#. max-length:16382\n#: itemname-e.dat:1\nmsgctxt \"1|description\"",
+                           "X-Table-Kind: itemname-e.dat"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
   // A translator fills one entry, marks one fuzzy and leaves one.

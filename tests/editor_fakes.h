@@ -48,6 +48,18 @@ class FakeDialogs : public Dialogs {
     suggestedNames.push_back(suggested);
     return Next(saveAnswers);
   }
+  // The filter the user chooses in a save dialog, one answer per dialog;
+  // without one, the filter that the name's extension gives.
+  std::deque<std::size_t> filterAnswers;
+  std::optional<SaveChoice> ChooseSaveFileAndFilter(DialogOwner owner, const FileFilters& given,
+                                                    const std::string& suggested) override {
+    auto chosen = Dialogs::ChooseSaveFileAndFilter(owner, given, suggested);
+    if (!filterAnswers.empty()) {
+      if (chosen) chosen->filter = filterAnswers.front();
+      filterAnswers.pop_front();
+    }
+    return chosen;
+  }
 
  private:
   void Note(const FileFilters& given) {

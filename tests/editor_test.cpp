@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "editor_fakes.h"
-#include "shell/table_io.h"
+#include "shell/file_names.h"
 #include "test_support.h"
 #include "utf16_fixture.h"
 
@@ -382,9 +382,10 @@ TEST_F(EditorTest, AReplaceOverALargeTableUndoesAndRedoesWhole) {
 TEST_F(EditorTest, SynchronisedTitlesAreOneUndoableEdit) {
   struct FakeSheets : SheetCommands {
     int exports = 0;
-    void ExportToSpreadsheet(const Grid&, const FileKind& kind, const std::string& path, Progress&) override {
+    void ExportToSpreadsheet(const Grid&, const FileKind& kind, const SaveChoice& chosen,
+                             Progress&) override {
       EXPECT_EQ(kind.fileName, "npcname-e.dat");
-      EXPECT_EQ(path, "npc.xls");
+      EXPECT_EQ(chosen.path, "npc.xls");
       ++exports;
     }
     std::vector<CellChange> SyncNpcTitles(const Grid&, const std::string& path, Progress&) override {

@@ -1,5 +1,3 @@
-#include "shell/file_io.h"
-
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +9,9 @@
 #include <system_error>
 
 #include "editor_fakes.h"
+#include "shell/file_read.h"
+#include "shell/file_save.h"
+#include "shell/file_save_folder.h"
 #include "shell/user_error.h"
 #include "test_support.h"
 
@@ -214,6 +215,110 @@ TEST_F(FileIoTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenTheSystemWouldFol
   ASSERT_EQ(::lchown((shared + "/table.dat").c_str(), 4321, 4321), 0);
   WriteFileAtomically(shared + "/table.dat", kNew);
   EXPECT_EQ(folder.Read("victim"), kNew);
+}
+
+// A link met anywhere on the way to the target, in any folder of its path
+// and inside the text of other links, is followed only where the system's
+// protection of shared folders would follow it.
+TEST_F(FileIoTest, ALinkAnywhereOnThePathIsFollowedOnlyWhereTheSystemWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user may give a link to another user";
+  fs::create_directory(folder.File("private"));
+  fs::permissions(folder.File("private"), fs::perms(0700));
+  const std::string shared = folder.File("shared");
+  struct Case {
+    const char* what;
+    uid_t folderOwner;
+    std::vector<std::pair<const char*, uid_t>> links;  // each link in shared, with its owner
+    const char* saved;                                 // the path saved to, below the test's folder
+    const char* refused;                               // the link named, or null when followed
+  };
+  const Case cases[] = {
+      {"a link one folder up planted by another user",
+       0,
+       {{"sub", 4321}},
+       "shared/sub/secret.dat",
+       "shared/sub"},
+      {"planted by a user who does not own the folder",
+       1234,
+       {{"sub", 4321}},
+       "shared/sub/secret.dat",
+       "shared/sub"},
+      {"the user's own link", 0, {{"sub", 0}}, "shared/sub/secret.dat", nullptr},
+      {"the folder owner's link", 4321, {{"sub", 4321}}, "shared/sub/secret.dat", nullptr},
+      {"reached through a link of the user's outside the shared folder",
+       0,
+       {{"sub", 4321}},
+       "mine/secret.dat",
+       "shared/sub"},
+      {"the second link of a chain",
+       0,
+       {{"first", 0}, {"sub", 4321}},
+       "shared/first/secret.dat",
+       "shared/sub"},
+  };
+  for (const Case& c : cases) {
+    folder.Write("private/secret.dat", T("secret"));
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    for (const auto& [name, owner] : c.links) {
+      const std::string link = shared + "/" + name;
+      fs::create_symlink(std::string(name) == "first" ? "sub" : "../private", link);
+      ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    }
+    fs::create_symlink("shared/sub", folder.File("mine"));
+    const std::string message = UserErrorOf([&] { WriteFileAtomically(folder.File(c.saved), kNew); });
+    EXPECT_EQ(folder.Read("private/secret.dat"), c.refused ? T("secret") : kNew) << c.what << ": " << message;
+    if (c.refused) {
+      EXPECT_EQ(message, "Не удалось сохранить файл «" + folder.File(c.saved) + "»: ссылку «" +
+                             folder.File(c.refused) +
+                             "» в общей папке создал другой пользователь, через неё файл не сохраняется.")
+          << c.what;
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("private")), {}), 1) << c.what;
+    }
+    fs::remove_all(shared);
+    fs::remove(folder.File("mine"));
+  }
+}
+
+// A regular file another user made in a shared sticky folder is never
+// replaced, as the system refuses to open it for writing there: it may have
+// been planted to receive the data and keep the planter as its owner.
+TEST_F(FileIoTest, AFileOfAnotherUserInASharedStickyFolderIsNeverReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user may give a file to another user";
+  const std::string shared = folder.File("shared");
+  struct Case {
+    mode_t folderMode;
+    uid_t folderOwner, fileOwner;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {01777, 0, 4321, false},     // planted in the super-user's shared folder
+      {01777, 1234, 4321, false},  // by a user who does not own the folder
+      {01777, 0, 0, true},         // the user's own file
+      {01777, 4321, 4321, true},   // the folder owner's file
+      {0777, 0, 4321, true},       // a folder that is not sticky
+      {01775, 0, 4321, true},      // a sticky folder others may not write into
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.folderMode) + " " + std::to_string(c.folderOwner) + "/" +
+                             std::to_string(c.fileOwner);
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    const std::string target = folder.Write("shared/out.csv", kOld);
+    ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const std::string message = UserErrorOf([&] { WriteFileAtomically(target, kNew); });
+    EXPECT_EQ(folder.Read("shared/out.csv"), c.replaced ? kNew : kOld) << what << ": " << message;
+    if (!c.replaced) {
+      EXPECT_EQ(message, "Не удалось сохранить файл «" + target +
+                             "»: его в общей папке создал другой пользователь, такой файл не заменяется.")
+          << what;
+      EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << what;
+    }
+    fs::remove_all(shared);
+  }
 }
 
 // While it lives, file access runs as the user nobody when the test runs as

@@ -36,10 +36,10 @@ inline std::string OutcomeInChild(const std::function<void()>& work) {
 // The address space the child may take; sanitizers reserve far more for
 // themselves, so under them the child runs without the limit.
 constexpr rlim_t kChildMemory = rlim_t{1} << 30;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

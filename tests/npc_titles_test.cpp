@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/table_io.h"
 #include "tables/npc_names.h"
 #include "test_support.h"
 

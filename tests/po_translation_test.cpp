@@ -78,11 +78,14 @@ TEST(PoTranslationTest, AnEntryNamesItsKeyAndColumnAndShowsTheRecordsOtherCells)
   FillGrid(grid, kind, {{"1001", "Меч", "", Cp("Острый"), "00000001"}, {"1001", "Щит"}});
   const PoCatalog catalog = TranslationCatalog(kind, grid, false);
   ASSERT_EQ(catalog.entries.size(), 3u);
-  EXPECT_EQ(catalog.entries[0].context, "1001|Название");
+  EXPECT_EQ(catalog.entries[0].context, "1001|name");
   EXPECT_EQ(catalog.entries[0].original, "Меч");
-  EXPECT_EQ(catalog.entries[0].comments, "Id: 1001\nОписание: Острый\npopup: 00000001\n");
-  EXPECT_EQ(catalog.entries[1].context, "1001|Описание");
-  EXPECT_EQ(catalog.entries[2].context, "1001#2|Название");
+  EXPECT_EQ(catalog.entries[0].comments, "столбец: Название\nОписание: Острый\n");
+  EXPECT_EQ(catalog.entries[0].reference, "itemname-e.dat:1");
+  EXPECT_EQ(catalog.entries[1].context, "1001|description");
+  EXPECT_EQ(catalog.entries[1].comments, "столбец: Описание\nНазвание: Меч\nmax-length:16382\n");
+  EXPECT_EQ(catalog.entries[2].context, "1001#2|name");
+  EXPECT_EQ(catalog.entries[2].reference, "itemname-e.dat:2");
   EXPECT_FALSE(catalog.headerFuzzy);
 }
 
@@ -95,7 +98,7 @@ TEST(PoTranslationTest, ATranslatedTableFillsTheTranslationsWhereItsTextDiffers)
   std::vector<std::pair<std::string, std::string>> entries;
   for (const PoEntry& entry : catalog.entries) entries.emplace_back(entry.context, entry.translation);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"1|Название", "Страж"}, {"1|Ник", "Хранитель"}, {"2|Название", ""}, {"3|Название", ""}};
+      {"1|name", "Страж"}, {"1|title", "Хранитель"}, {"2|name", ""}, {"3|name", ""}};
   EXPECT_EQ(entries, expected);
 }
 
@@ -219,6 +222,92 @@ TEST(PoTranslationTest, FilesThatAreNoUtf8PoAreRefused) {
     }
   }
   EXPECT_THROW(ReadPoFile(folder.File("none.po")), UserError);
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+PoEntry EntryAt(int line, const std::string& context, const std::string& original,
+                const std::string& translation) {
+  PoEntry entry = Entry(context, original, translation);
+  entry.line = line;
+  return entry;
+}
+
+TEST(PoTranslationTest, EveryRefusedEntryIsNamedInOnePassAndNothingIsTaken) {
+  const FileKind& kind = *FindFileKind("npcname-e.dat");
+  Grid grid;
+  FillGrid(grid, kind, {{"1", "Guard", "00000000", "Keeper"}, {"2", "Elder", "00000000", "Sage"}});
+  PoCatalog catalog;
+  catalog.entries = {
+      EntryAt(5, "1|name", "Guard", std::string(300, 'x')),   // too long for its field
+      EntryAt(9, "1|title", "Keeper", "Хранитель"),           // fits
+      EntryAt(13, "2|name", "Elder", "Ältester"),             // a character cp1251 lacks
+      EntryAt(17, "2|title", "Sage", std::string(255, 'y')),  // one past the field's 254
+  };
+  try {
+    PlanPoImport(kind, grid, catalog);
+    FAIL() << "faulty translations were taken";
+  } catch (const UserError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "ошибок: 3; таблица не записана:\n"
+              "  строка 5 (1|name): перевод длиннее поля: 300 знаков, а помещается 254\n"
+              "  строка 13 (2|name): в переводе есть символ «Ä», которого нет в кодовой странице 1251\n"
+              "  строка 17 (2|title): перевод длиннее поля: 255 знаков, а помещается 254");
+  }
+}
+
+TEST(PoTranslationTest, ChangedTokensAreReportedAndRefusedWhenStrict) {
+  const FileKind& kind = *FindFileKind("systemmsg-e.dat");
+  Grid grid;
+  FillGrid(grid, kind,
+           {{"1", "000000", "FFFFFFFF", Cp("$s1 наносит урон $s2."), "none", "00000000"},
+            {"2", "000000", "FFFFFFFF", Cp("Осталось %d сек."), "none", "00000000"}});
+  PoCatalog catalog;
+  catalog.entries = {
+      EntryAt(4, "1/000000|text", "$s1 наносит урон $s2.", "$s1 deals damage."),
+      EntryAt(8, "2/000000|text", "Осталось %d сек.", "%d seconds left."),
+  };
+  const PoImport taken = PlanPoImport(kind, grid, catalog);
+  EXPECT_EQ(taken.changes.size(), 2u) << "a changed token is told, not refused";
+  EXPECT_EQ(taken.tokenProblems, std::vector<std::string>{"строка 4 (1/000000|text): нет «$s2»"});
+  EXPECT_EQ(DescribeTokenProblems(taken.tokenProblems),
+            "; метки не как в оригинале: 1\n  строка 4 (1/000000|text): нет «$s2»");
+  EXPECT_THROW(PlanPoImport(kind, grid, catalog, PoImportOptions{true}), UserError);
+}
+
+TEST(PoTranslationTest, ContextsOfColumnTitlesStillImport) {
+  const FileKind& kind = *FindFileKind("npcname-e.dat");
+  Grid grid;
+  FillGrid(grid, kind, {{"1", "Guard", "00000000", "Keeper"}});
+  PoCatalog catalog;
+  catalog.entries = {Entry("1|Название", "Guard", "Страж"), Entry("1|title", "Keeper", "Хранитель")};
+  const PoImport result = PlanPoImport(kind, grid, catalog);
+  EXPECT_EQ(result.counts.applied, 2);
+}
+
+TEST(PoTranslationTest, APrintfTextIsFlaggedAndItsTokensAndLimitAreInTheComments) {
+  const FileKind& kind = *FindFileKind("systemmsg-e.dat");
+  Grid grid;
+  FillGrid(grid, kind, {{"7", "000000", "FFFFFFFF", Cp("Осталось %d сек."), "none", "00000000"}});
+  const PoCatalog catalog = TranslationCatalog(kind, grid, PoExportOptions{false, "en"});
+  ASSERT_EQ(catalog.entries.size(), 1u);
+  EXPECT_TRUE(catalog.entries[0].cFormat);
+  EXPECT_EQ(catalog.entries[0].comments, "столбец: текст\nmax-length:16382\nсохранить: %d\n");
+  EXPECT_EQ(PoHeaderField(catalog.header, "Language"), "en");
+
+  test::TempFolder folder;
+  const std::string path = folder.File("en.po");
+  WritePoFile(catalog, path);
+  const Bytes bytes = folder.Read("en.po");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("#: systemmsg-e.dat:1\n#, c-format\nmsgctxt \"7/000000|text\""), std::string::npos)
+      << text;
+  // gettext's own check takes the file, flags and all.
+  EXPECT_EQ(std::system(("msgfmt -c -o /dev/null '" + path + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -84,6 +84,15 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   EXPECT_EQ(kind.WriteBytes(imported, progress), file);
 }
 
+// Whether a cell holds a control character other than tab and line feed.
+bool HoldsOdsForbiddenCharacter(const Rows& rows) {
+  for (const auto& row : rows)
+    for (const auto& cell : row)
+      for (const char c : cell)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') return true;
+  return false;
+}
+
 // An export to each workbook format and an import back give the same table;
 // a lone surrogate only .xls, which holds UTF-16 texts, carries: the others
 // refuse it naming the cell.
@@ -100,6 +109,12 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
     if (HoldsLoneSurrogate(kind, c.rows) && std::string(format.extension) != ".xls") {
       const std::string message = UserErrorOf([&] { ExportGrid(grid, kind, path, format, progress); });
       EXPECT_NE(message.find("строка 1, столбец"), std::string::npos) << format.extension << ": " << message;
+      continue;
+    }
+    if (format.extension == std::string(".ods") && HoldsOdsForbiddenCharacter(RowsOf(grid))) {
+      // .ods holds no control character but tab and line feed: the export
+      // is refused, pointing to .xlsx.
+      EXPECT_THROW(ExportGrid(grid, kind, path, format, progress), UserError);
       continue;
     }
     ExportGrid(grid, kind, path, format, progress);

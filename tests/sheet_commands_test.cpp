@@ -111,10 +111,16 @@ TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
     ASSERT_EQ(dialogs.offered.size(), before + 1) << command;
     const auto& offered = dialogs.offered.back().entries;
     const char* formats[] = {"*.xls", "*.xlsx", "*.ods", "*.csv"};
-    ASSERT_EQ(offered.size(), std::size(formats)) << command;
+    // Export alone offers CSV with ';' too; a workbook read finds the separator.
+    const std::size_t count = std::size(formats) + (command == kExportCommand ? 1 : 0);
+    ASSERT_EQ(offered.size(), count) << command;
     for (std::size_t f = 0; f < std::size(formats); ++f) {
       EXPECT_EQ(offered[f].description, formats[f]) << command;
       EXPECT_EQ(offered[f].patterns, formats[f]) << command;
+    }
+    if (command == kExportCommand) {
+      EXPECT_EQ(offered[4].description, "CSV для Excel (;)");
+      EXPECT_EQ(offered[4].patterns, "*.csv");
     }
     EXPECT_EQ(dialogs.owners.back(), DialogOwner::Grid) << command;
   }
@@ -123,6 +129,40 @@ TEST_F(SheetCommandsTest, DialogsOfferEveryFormatAndCancelChangesNothing) {
   EXPECT_EQ(RowsOf(grid), kNpcRows);
   EXPECT_FALSE(editor.IsModified());
   EXPECT_EQ(folder.FileCount(), 1u) << "only the table itself";
+}
+
+// The filter chosen in the export dialog gives the format where the name
+// has its extension; a name typed with another extension gives that one's.
+TEST_F(SheetCommandsTest, TheChosenFilterGivesTheFormatOfTheExport) {
+  Open(NpcNamesKind(), kNpcRows);
+  struct Case {
+    const char* name;
+    std::size_t filter;  // as offered: .xls .xlsx .ods .csv, CSV with ';'
+    const char* starts;  // the file's first bytes
+  } cases[] = {
+      {"comma.csv", 3,
+       "\xEF\xBB\xBF"
+       "1001,Orc,00000000,\n"},
+      {"semicolon.csv", 4,
+       "\xEF\xBB\xBF"
+       "1001;Orc;00000000;\n"},
+      {"typed.xlsx", 4, "PK"},
+      {"typed.CSV", 0,
+       "\xEF\xBB\xBF"
+       "1001,Orc,"},
+  };
+  for (const Case& c : cases) {
+    dialogs.saveAnswers.push_back(folder.File(c.name));
+    dialogs.filterAnswers.push_back(c.filter);
+    editor.Dispatch(kExportCommand);
+    EXPECT_TRUE(window.messages.empty()) << c.name;
+    const Bytes file = folder.Read(c.name);
+    EXPECT_EQ(std::string(file.begin(), file.end()).substr(0, std::string(c.starts).size()), c.starts)
+        << c.name;
+  }
+  Grid imported;
+  sheets.ImportTable(folder.File("semicolon.csv"), NpcNamesKind(), imported, window);
+  EXPECT_EQ(RowsOf(imported), kNpcRows) << "import finds the separator";
 }
 
 TEST_F(SheetCommandsTest, ExportSuggestsTheTableNameWithXls) {
@@ -141,7 +181,7 @@ TEST_F(SheetCommandsTest, ExportWritesEveryRowButTheLastWithHiddenColumnsAndProg
   rows[1][1] = "\xC0\xE1";  // cp1251 "Аб"
   FillGrid(grid, SkillGroupsKind(), rows);
   grid.SetCellText(0, 2, "the last row");
-  sheets.ExportToSpreadsheet(grid, SkillGroupsKind(), folder.File("out.csv"), window);
+  sheets.ExportToSpreadsheet(grid, SkillGroupsKind(), {folder.File("out.csv")}, window);
 
   Rows expected = rows;
   expected[1][1] = "Аб";
@@ -155,7 +195,7 @@ TEST_F(SheetCommandsTest, ExportOfAGridWithoutRowsWritesAnEmptyWorkbook) {
     grid.ClearGrid();
     if (withColumns) grid.AddColumn("Id", 10, 0);
     window.log.clear();
-    sheets.ExportToSpreadsheet(grid, NpcNamesKind(), folder.File("empty.csv"), window);
+    sheets.ExportToSpreadsheet(grid, NpcNamesKind(), {folder.File("empty.csv")}, window);
     EXPECT_TRUE(folder.Exists("empty.csv"));
     EXPECT_TRUE(ReadCsv("empty.csv").empty());
     EXPECT_EQ(window.log, (Log{"begin 0..0", kWorking, "step 0", "begin 0..-2", kWorking, "end"}));

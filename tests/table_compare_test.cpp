@@ -18,10 +18,10 @@ using test::Rows;
 std::vector<std::string> Describe(const TableComparison& comparison) {
   std::vector<std::string> described;
   for (const ComparedRow& row : comparison.Rows()) {
-    const char* mark = row.mark == ComparedRow::Mark::Same      ? "="
-                       : row.mark == ComparedRow::Mark::Added   ? "+"
-                       : row.mark == ComparedRow::Mark::Changed ? "~"
-                                                                : "-";
+    const char* mark = row.mark == RowDifference::Same      ? "="
+                       : row.mark == RowDifference::Added   ? "+"
+                       : row.mark == RowDifference::Changed ? "~"
+                                                            : "-";
     std::string text = mark + std::to_string(row.row);
     for (std::size_t i = 0; i < row.changedColumns.size(); ++i)
       text += (i == 0 ? ":" : " ") + std::to_string(row.changedColumns[i]);

@@ -21,9 +21,9 @@ std::vector<std::string> Npc(const std::string& id, const std::string& name, con
 std::vector<std::string> Describe(const std::vector<RowChange>& changes) {
   std::vector<std::string> described;
   for (const RowChange& change : changes) {
-    std::string text = change.kind == RowChange::Kind::Added     ? "+"
-                       : change.kind == RowChange::Kind::Changed ? "~"
-                                                                 : "-";
+    std::string text = change.kind == RowDifference::Added     ? "+"
+                       : change.kind == RowDifference::Changed ? "~"
+                                                               : "-";
     text += std::to_string(change.row);
     for (std::size_t i = 0; i < change.changedColumns.size(); ++i)
       text += (i == 0 ? ":" : " ") + std::to_string(change.changedColumns[i]);

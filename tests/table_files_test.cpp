@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor_fakes.h"
-#include "shell/file_io.h"
+#include "shell/file_read.h"
 #include "shell/table_io.h"
 #include "tables/action_names.h"
 #include "tables/item_names.h"
@@ -134,7 +134,7 @@ TEST(SaveTableTest, ACellRefusedAfterTheFirstBlocksLeavesTheTargetAsItWas) {
 }
 
 // Action names whose records take one to seven rows, so that records cross
-// the borders of the chunks a large table is encoded in.
+// the borders of the blocks a large table is written in.
 void FillLargeActionNames(Grid& grid, int records) {
   using namespace action_column;
   PrepareGrid(grid, ActionNamesKind());
@@ -166,7 +166,7 @@ Rows WithoutCommandBytes(Rows rows) {
   return rows;
 }
 
-TEST(SaveTableTest, RecordsOfManyRowsAcrossTheEncodersChunksComeOutWhole) {
+TEST(SaveTableTest, RecordsOfManyRowsAcrossTheWritersBlocksComeOutWhole) {
   Grid grid;
   const int records = 3000;
   FillLargeActionNames(grid, records);
@@ -179,8 +179,7 @@ TEST(SaveTableTest, RecordsOfManyRowsAcrossTheEncodersChunksComeOutWhole) {
             WithoutCommandBytes(RowsOf(grid)));
   EXPECT_TRUE(stats.Fits());
 
-  // A cell refused deep in the table is the one named, whichever chunk
-  // meets it first.
+  // A cell refused deep in the table is the one named.
   grid.SetCellText(action_column::kValue, grid.RowCount() - 3, "not hex");
   try {
     ActionNamesKind().WriteBytes(grid, quiet);

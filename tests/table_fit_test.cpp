@@ -5,7 +5,8 @@
 
 #include "editor_fakes.h"
 #include "round_trip.h"
-#include "shell/table_io.h"
+#include "shell/kind_ranking.h"
+#include "shell/table_messages.h"
 #include "tables/item_names.h"
 #include "tables/npc_names.h"
 

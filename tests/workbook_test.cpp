@@ -8,6 +8,7 @@
 #endif
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,6 @@
 #include "exchange/formats/xls_workbook.h"
 #include "exchange/formats/xlsx_workbook.h"
 #include "memory_limit.h"
-#include "shell/table_io.h"
 #include "shell/user_error.h"
 #include "tables/unicode.h"
 #include "workbook_format_of.h"
@@ -56,12 +56,24 @@ std::string Repeat(const std::string& piece, std::size_t times) {
   return text;
 }
 
+std::string ErrorOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const UserError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
 struct SheetCase {
   const char* what;
   SheetRows rows;
 };
 
-std::vector<SheetCase> SheetCases() {
+// .ods holds no carriage return (its readers take one as a space), so its
+// sheets have a line feed alone where the others have CR LF.
+std::vector<SheetCase> SheetCases(const WorkbookFormat& format) {
+  const char* lineEnd = format == FormatOf(".ods") ? "\n" : "\r\n";
   SheetRows manyRows;
   for (int i = 0; i < 3000; ++i)
     manyRows.push_back({std::to_string(i), "Строка номер " + std::to_string(i), i % 7 ? "" : "седьмая"});
@@ -69,7 +81,7 @@ std::vector<SheetCase> SheetCases() {
       {"texts that need care",
        {{"Id", "Имя", "Описание"},
         {"1001", "Меч, «острый»", "say \"hi\""},
-        {"", "line1\nline2", "a\r\nb"},
+        {"", "line1\nline2", std::string("a") + lineEnd + "b"},
         {},
         {"a", "", "c", ""},
         {"日本語 🙂 Ελληνικά", "  spaces  ", "_x0041_ stays literal"},
@@ -87,7 +99,7 @@ std::vector<SheetCase> SheetCases() {
 class WorkbookRoundTripTest : public ::testing::TestWithParam<WorkbookFormat> {};
 
 TEST_P(WorkbookRoundTripTest, ReadsBackWhatItWrote) {
-  for (const auto& sheet : SheetCases()) {
+  for (const auto& sheet : SheetCases(GetParam())) {
     SCOPED_TRACE(sheet.what);
     TempFolder folder;
     const std::string path = folder.File("book" + Extension(GetParam()));
@@ -204,6 +216,17 @@ TEST(WorkbookRoundTripTest, EveryCellTextSurvivesBothWorkbookFormats) {
       TempFolder folder;
       const std::string path = folder.File("texts" + Extension(format));
       const SheetRows rows = {{"1", c.text}};
+      // A control character other than tab and line feed has no place in
+      // an .ods cell: the export is refused, naming the cell.
+      const bool control = std::any_of(c.text.begin(), c.text.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n';
+      });
+      if (format == FormatOf(".ods") && control) {
+        const std::string error = ErrorOf([&] { WriteWorkbook(path, format, rows); });
+        EXPECT_NE(error.find("строка 1, столбец 2"), std::string::npos) << error;
+        EXPECT_EQ(folder.FileCount(), 0u);
+        continue;
+      }
       WriteWorkbook(path, format, rows);
       EXPECT_EQ(ReadWorkbook(path, format), rows);
     }
@@ -431,15 +454,6 @@ Bytes ZipWithLyingSize(const ZipMembers& members, const std::string& name, const
   zipCloseFileInZipRaw(zip, declared, crc);
   zipClose(zip, nullptr);
   return folder.Read("lying.zip");
-}
-
-std::string ErrorOf(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const UserError& error) {
-    return error.what();
-  }
-  return "(no error)";
 }
 
 TEST(XlsxReadTest, WhatOtherProducersWriteReadsAsSpreadsheetProgramsReadIt) {
@@ -748,9 +762,12 @@ TEST(OdsReadTest, TextKeepsItsSpacesTabsAndLinesAndLeavesNotesOut) {
       Cell("office:value-type=\"string\"", "<office:annotation><text:p>заметка</text:p></office:annotation>" +
                                                P("<text:span text:style-name=\"T1\">жир</text:span>ный "
                                                  "<text:a xlink:href=\"x\">ссылка</text:a>")) +
-      Cell("office:value-type=\"string\"", P("_x0001_ и _x005F_x0041_")));
+      // The escapes of .xlsx are plain text here, in paragraphs and values.
+      Cell("office:value-type=\"string\"", P("_x0001_ и _x005F_x0041_")) +
+      Cell("office:value-type=\"string\" office:string-value=\"_x0041_\"", P("A")));
   EXPECT_EQ(ReadOdsMembers(HandWrittenOds(rows)),
-            (SheetRows{{"a   b\tc\nd", "первая\n\n третья ", "жирный ссылка", "\x01 и _x0041_"}}));
+            (SheetRows{{"a   b\tc\nd", "первая\n\n третья ", "жирный ссылка", "_x0001_ и _x005F_x0041_",
+                        "_x0041_"}}));
 }
 
 TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
@@ -776,17 +793,34 @@ TEST(OdsReadTest, RepeatedAndCoveredCellsTakeTheirPlaces) {
   EXPECT_THROW(ReadOdsMembers(HandWrittenOds(wide), SheetShape{3, false}), UserError);
 }
 
+TEST(OdsReadTest, RowsRepeatedDownTheSheetOrFarBelowAreRead) {
+  // A narrow sheet may fill every row of the format, however few bytes say so.
+  const std::string repeated =
+      Row(Cell("table:number-columns-repeated=\"3\" office:value-type=\"string\"", P("x")),
+          "table:number-rows-repeated=\"300000\"") +
+      Row(Cell(""), "table:number-rows-repeated=\"748575\"") +
+      Row(Cell("table:number-columns-repeated=\"2\"") + Cell("office:value-type=\"string\"", P("last"))) +
+      Row(Cell("table:number-columns-repeated=\"1024\""), "table:number-rows-repeated=\"1048576\"");
+  const SheetRows rows = ReadOdsMembers(HandWrittenOds(repeated), SheetShape{3, true});
+  ASSERT_EQ(rows.size(), 1048576u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"x", "x", "x"}));
+  EXPECT_EQ(rows[299999], rows[0]);
+  EXPECT_TRUE(rows[300000].empty());
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"", "", "last"}));
+}
+
 TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
   struct Case {
     const char* what;
     std::string rows;
     const char* says;
+    SheetShape shape{3, true};
   };
   const Case cases[] = {
-      {"a text row a million times",
-       Row(Cell("table:number-columns-repeated=\"3\" office:value-type=\"string\"", P("x")),
+      {"a wide text row a million times, read with no table's shape",
+       Row(Cell("table:number-columns-repeated=\"20\" office:value-type=\"string\"", P("x")),
            "table:number-rows-repeated=\"1048576\""),
-       "удалите пустые строки"},
+       "удалите пустые строки", SheetShape{}},
       {"a long text repeated down the sheet",
        Row(Cell("office:value-type=\"string\"", P("<text:s text:c=\"1000000\"/>x")),
            "table:number-rows-repeated=\"100000\""),
@@ -804,7 +838,7 @@ TEST(OdsReadTest, RepetitionIsBoundedByTheSheetsSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string error = ErrorOf([&] { ReadOdsMembers(HandWrittenOds(c.rows), SheetShape{3, true}); });
+    const std::string error = ErrorOf([&] { ReadOdsMembers(HandWrittenOds(c.rows), c.shape); });
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }
@@ -915,11 +949,52 @@ TEST(WorkbookExportTest, OdsCellsAndColumnsHaveTheTextFormatAndTheLayoutsWidths)
     EXPECT_NE(at, std::string::npos) << width << ": " << content;
   }
   EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), (SheetRows{{"0", "1", "2"}, {"3", "", "5"}}));
-  // A tab is an escape: spreadsheet programs drop a <text:tab/> of a cell
-  // when they read it, so a saved copy would lose it.
-  WriteWorkbook(path, FormatOf(".ods"), SheetRows{{"a\tb"}});
-  const std::string tabbed = ZipMember(path, "content.xml");
-  EXPECT_NE(tabbed.find("<text:p>a_x0009_b</text:p>"), std::string::npos) << tabbed;
+}
+
+TEST(WorkbookExportTest, OdsTextsTakeTheFormatsOwnFormsAndReadBackTheSame) {
+  const struct {
+    std::string text;
+    const char* written;  // the cell's paragraphs in content.xml
+  } cases[] = {
+      {"a\tb", "<text:p>a<text:tab/>b</text:p>"},
+      {"a  b", "<text:p>a <text:s/>b</text:p>"},
+      {"   three", "<text:p><text:s text:c=\"3\"/>three</text:p>"},
+      {"end ", "<text:p>end<text:s/></text:p>"},
+      {"a \t b", "<text:p>a<text:s/><text:tab/><text:s/>b</text:p>"},
+      {"one\n two\n", "<text:p>one</text:p><text:p><text:s/>two</text:p><text:p></text:p>"},
+      {"_x0041_ _x005F_", "<text:p>_x0041_ _x005F_</text:p>"},
+      {"a & <b> \"c\"", "<text:p>a &amp; &lt;b&gt; &quot;c&quot;</text:p>"},
+      {" ", "<text:p><text:s/></text:p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempFolder folder;
+    const std::string path = folder.File("forms.ods");
+    WriteWorkbook(path, FormatOf(".ods"), SheetRows{{c.text}});
+    const std::string content = ZipMember(path, "content.xml");
+    EXPECT_NE(content.find("<table:table-cell office:value-type=\"string\">" + std::string(c.written) +
+                           "</table:table-cell>"),
+              std::string::npos)
+        << content;
+    EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), SheetRows{{c.text}});
+  }
+}
+
+TEST(WorkbookExportTest, OdsRefusesAControlCharacterNamingTheCellAndKeepsTheOldFile) {
+  for (const std::string& text :
+       {std::string("a\x01"), std::string("a\rb"), std::string("\x1F"), std::string("a\0b", 3)}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    TempFolder folder;
+    const std::string path = folder.File("control.ods");
+    WriteWorkbook(path, FormatOf(".ods"), SheetRows{{"прежнее"}});
+    const std::string error = ErrorOf([&] {
+      WriteWorkbook(path, FormatOf(".ods"), SheetRows{{"1", "2"}, {"3", text}});
+    });
+    for (const char* says : {"control.ods", "строка 2, столбец 2", ".xlsx"})
+      EXPECT_NE(error.find(says), std::string::npos) << error;
+    EXPECT_EQ(ReadWorkbook(path, FormatOf(".ods")), SheetRows{{"прежнее"}});
+    EXPECT_EQ(folder.FileCount(), 1u);
+  }
 }
 
 // Cells kept as cp1251, as a table's are, handed out as they stand.

@@ -12,7 +12,7 @@
 #include "bench/synthetic_tables.h"
 #include "platform/filter_bar.h"
 #include "platform/main_window.h"
-#include "shell/table_io.h"
+#include "shell/file_save.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {

@@ -169,6 +169,8 @@ class ContinuedData {
 // skipped.
 std::string ReadString(ContinuedData& data) {
   const unsigned count = data.U16();
+  // Some writers leave out the option byte of an empty text that ends its record.
+  if (count == 0 && data.AtEnd()) return {};
   const unsigned options = data.U8();
   const unsigned runs = (options & 0x08) ? data.U16() : 0;
   const std::uint32_t extra = (options & 0x04) ? data.U32() : 0;
@@ -372,7 +374,7 @@ class SheetReader {
       }
       case kLabel:
       case kRString: {
-        NeedSize(record, 9);
+        NeedSize(record, 8);  // an empty text of Excel 95 is its length alone
         ContinuedData data = WithContinues(record, 6, records);
         return Put(record, texts_.Read(data));
       }

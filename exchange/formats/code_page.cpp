@@ -128,6 +128,12 @@ std::string CodePageText::ToUtf8(std::string_view bytes) const {
       --inLeft;
     }
   }
+  // The pages with combining marks (1255, 1258) hold back the last letter
+  // in case a mark follows: it comes out when the converter is flushed.
+  char* to = buffer;
+  std::size_t room = sizeof buffer;
+  iconv(Descriptor(converter_), nullptr, nullptr, &to, &room);
+  out.append(buffer, static_cast<std::size_t>(to - buffer));
   return out;
 }
 #endif

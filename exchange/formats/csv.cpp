@@ -25,10 +25,16 @@ std::array<bool, 256> FieldEnds(char separator) {
 
 }  // namespace
 
-bool CsvNeedsQuotes(std::string_view text) {
+bool CsvNeedsQuotes(std::string_view text, char separator) {
   bool quoted = false;
+  if (separator == ',') {
+    for (const char c : text)
+      quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
+    return quoted;
+  }
   for (const char c : text)
-    quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
+    quoted |=
+        (c == ',') | (c == ';') | (c == '\t') | (c == separator) | (c == '"') | (c == '\r') | (c == '\n');
   return quoted;
 }
 
@@ -151,8 +157,8 @@ std::string Utf16CsvAsUtf8(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-void AppendCsvField(std::string& out, std::string_view text) {
-  if (!CsvNeedsQuotes(text)) {
+void AppendCsvField(std::string& out, std::string_view text, char separator) {
+  if (!CsvNeedsQuotes(text, separator)) {
     out += text;
     return;
   }

@@ -15,10 +15,13 @@ namespace orvanel {
 
 using CsvRow = std::vector<std::string>;
 
-// Whether a field must be quoted: it holds a comma, a quote, CR or LF.
-bool CsvNeedsQuotes(std::string_view text);
+// Whether a field must be quoted: it holds a comma, a quote, CR or LF. With
+// another separator (';' for spreadsheet programs of locales whose decimal
+// mark is a comma) a field holding any of ',', ';' or tab is quoted as well,
+// so that the reader's guess of the separator finds that one alone.
+bool CsvNeedsQuotes(std::string_view text, char separator = ',');
 // Appends text as one field, quoted when it must be.
-void AppendCsvField(std::string& out, std::string_view text);
+void AppendCsvField(std::string& out, std::string_view text, char separator = ',');
 // Appends the fields joined by commas, ended by "\n".
 void AppendCsvLine(std::string& out, const CsvRow& fields);
 std::string CsvField(std::string_view text);

@@ -17,7 +17,6 @@
 #include "sheet_builder.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
-#include "xlsx_escapes.h"
 #include "xlsx_zip_reader.h"
 #include "xml_stream.h"
 
@@ -218,9 +217,10 @@ class ContentHandler final : public XmlHandler {
       if (number) return NumberText(*number);
       if (v.type == "boolean" && (v.booleanValue == "true" || v.booleanValue == "false"))
         return v.booleanValue == "true" ? "1" : "0";
-      if (v.type == "string" && v.hasString) return DecodeEscapes(v.stringValue);
+      if (v.type == "string" && v.hasString) return v.stringValue;
     }
-    return DecodeEscapes(text_);
+    // Texts as they stand: "_x0041_" is no escape in this format.
+    return text_;
   }
 
   void AddSpaces(const XmlTag& tag) {

@@ -1,8 +1,11 @@
 #pragma once
 // .ods workbooks (the OpenDocument spreadsheet): written as a zip package
 // streamed through minizip, read with minizip and libexpat as a stream, the
-// parts never inflated whole. The reader takes a file's bytes and throws
-// UserError naming no file; ReadWorkbook adds it.
+// parts never inflated whole. Texts take the format's own forms: a tab is
+// <text:tab/>, a run of spaces <text:s/>, each line a paragraph; "_xHHHH_"
+// is plain text. The writer refuses a control character other than tab and
+// line feed, which the format cannot hold. The reader takes a file's bytes
+// and throws UserError naming no file; ReadWorkbook adds it.
 
 #include <cstddef>
 #include <cstdint>

@@ -14,10 +14,10 @@
 
 #include "column_widths.h"
 #include "ods_workbook.h"
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
+#include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
-#include "xlsx_escapes.h"
 
 namespace orvanel {
 namespace {
@@ -75,10 +75,12 @@ void AppendSpaces(std::string& out, std::size_t count) {
   out += "/>";
 }
 
-// Appends a cell's text (with its tabs escaped) as paragraphs, one for each
-// line. A reader of the format takes a run of white space in the text as one
-// space and drops it at a paragraph's start, so every space but a single
-// one between other characters is written as <text:s/>.
+bool IsOrdinary(char c) { return c != ' ' && c != '\t' && c != '\n'; }
+
+// Appends a cell's text as paragraphs, one for each line, a tab as
+// <text:tab/>. A reader of the format takes a run of white space in the
+// text as one space and drops it at a paragraph's ends, so every space but
+// a single one between two other characters is written as <text:s/>.
 void AppendParagraphs(std::string& out, std::string_view text) {
   out += "<text:p>";
   std::size_t i = 0;
@@ -87,22 +89,43 @@ void AppendParagraphs(std::string& out, std::string_view text) {
     if (c == '\n') {
       out += "</text:p><text:p>";
       ++i;
+    } else if (c == '\t') {
+      out += "<text:tab/>";
+      ++i;
     } else if (c == ' ') {
       std::size_t end = i;
       while (end < text.size() && text[end] == ' ') ++end;
-      const bool between = i > 0 && text[i - 1] != '\n' && end < text.size() && text[end] != '\n';
+      const bool between = i > 0 && IsOrdinary(text[i - 1]) && end < text.size() && IsOrdinary(text[end]);
       const std::size_t plain = between ? 1 : 0;
       if (plain) out += ' ';
       if (end - i > plain) AppendSpaces(out, end - i - plain);
       i = end;
     } else {
       std::size_t end = i;
-      while (end < text.size() && text[end] != '\n' && text[end] != ' ') ++end;
+      while (end < text.size() && IsOrdinary(text[end])) ++end;
       AppendXml(out, text.substr(i, end - i));
       i = end;
     }
   }
   out += "</text:p>";
+}
+
+// The first character of text that an .ods cell cannot hold: a control
+// character other than tab and line feed, which XML text cannot carry (a
+// carriage return would read back as a line feed); npos when there is none.
+std::size_t ForbiddenCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n') return i;
+  }
+  return std::string_view::npos;
+}
+
+// A control character as a message names it: "U+0001".
+std::string CodePointName(char c) {
+  char name[8];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return name;
 }
 
 // A column width in inches, from pixels at 96 to the inch.
@@ -173,8 +196,22 @@ std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource&
   return columnStyle;
 }
 
+// Appends a cell of text, refusing a character the format cannot hold.
+void AppendTextCell(std::string& out, const std::string& path, std::size_t row, std::size_t column,
+                    std::string_view text) {
+  const std::size_t forbidden = ForbiddenCharacter(text);
+  if (forbidden != std::string_view::npos)
+    throw UserError(
+        Tr("Файл «{0}» не записан: {1} — управляющий знак {2} не помещается в книгу .ods; "
+           "сохраните таблицу как .xlsx.",
+           path, CellPlace(row, column), CodePointName(text[forbidden])));
+  out += "<table:table-cell office:value-type=\"string\">";
+  AppendParagraphs(out, text);
+  out += "</table:table-cell>";
+}
+
 // Writes the column styles and columns, then the rows.
-void WriteContent(OdsPackage& package, const SheetSource& source) {
+void WriteContent(const std::string& path, OdsPackage& package, const SheetSource& source) {
   const std::size_t columns = source.ColumnCount();
   std::string out = kContentStart;
   const std::vector<std::size_t> columnStyle = AppendColumnStyles(out, source);
@@ -187,7 +224,6 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
 
   constexpr std::size_t kPart = std::size_t{1} << 20;
   std::vector<std::string> cells(columns);
-  std::string escaped;
   for (std::size_t r = 0; r < source.RowCount(); ++r) {
     std::size_t used = 0;  // cells up to the last that holds a text
     for (std::size_t c = 0; c < columns; ++c) {
@@ -207,12 +243,7 @@ void WriteContent(OdsPackage& package, const SheetSource& source) {
                    : "<table:table-cell table:number-columns-repeated=\"" + std::to_string(empty) + "\"/>";
         empty = 0;
       }
-      // Tabs as escapes too: spreadsheet programs drop a <text:tab/> of a
-      // cell when they read it, which would lose the character.
-      EncodeEscapes(cells[c], escaped, true);
-      out += "<table:table-cell office:value-type=\"string\">";
-      AppendParagraphs(out, escaped);
-      out += "</table:table-cell>";
+      AppendTextCell(out, path, r, c, cells[c]);
     }
     if (used == 0) out += "<table:table-cell/>";
     out += "</table:table-row>";
@@ -245,7 +276,7 @@ void WriteOds(const std::string& path, const SheetSource& source) {
     package.Write(kManifest);
     package.End();
     package.Begin("content.xml", true);
-    WriteContent(package, source);
+    WriteContent(path, package, source);
     package.End();
     package.Close();
   });

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 namespace orvanel {
 namespace {
@@ -15,8 +14,8 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 constexpr std::size_t kWindowBytes = std::size_t{32} << 10;
 // Each block in flight holds about 1.3 MB (its input, its output and the
-// compressor's state); beyond four threads a sheet gains little time and
-// the memory grows with the cores.
+// compressor's state); beyond four threads beside the one that makes the
+// sheet, a sheet gains little time and the memory grows with the cores.
 constexpr unsigned kMostThreads = 4;
 
 struct StreamEnd {
@@ -28,15 +27,13 @@ struct StreamEnd {
 ParallelDeflater::ParallelDeflater(int level, Sink sink)
     : level_(level),
       sink_(std::move(sink)),
-      inFlight_(std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads) + 2),
+      // Two blocks beyond the threads: one being made, one waiting for a thread.
+      running_(HelperThreads(kMostThreads) + 2, HelperThreads(kMostThreads)),
       crc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0))) {
   pending_.reserve(kBlockBytes);
 }
 
-ParallelDeflater::~ParallelDeflater() {
-  for (auto& block : running_)
-    if (block.valid()) block.wait();
-}
+ParallelDeflater::~ParallelDeflater() = default;
 
 void ParallelDeflater::Write(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -50,7 +47,7 @@ void ParallelDeflater::Write(std::string_view bytes) {
 void ParallelDeflater::Finish() {
   if (finished_) return;
   Submit(true);
-  while (!running_.empty()) WriteOldest();
+  while (!running_.Empty()) WriteOldest();
   finished_ = true;
 }
 
@@ -59,13 +56,12 @@ void ParallelDeflater::Submit(bool last) {
   pending_ = std::string();
   if (!last) pending_.reserve(kBlockBytes);
   previous_ = block.input;
-  if (running_.size() >= inFlight_) WriteOldest();
-  running_.push_back(std::async(std::launch::async, &ParallelDeflater::Compress, std::move(block), level_));
+  if (running_.Full()) WriteOldest();
+  running_.Give([block = std::move(block), level = level_] { return Compress(block, level); });
 }
 
 void ParallelDeflater::WriteOldest() {
-  Done done = running_.front().get();
-  running_.pop_front();
+  Done done = running_.TakeOldest();
   crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, done.crc, static_cast<z_off_t>(done.size)));
   size_ += done.size;
   compressedSize_ += done.outputSize;

@@ -1,18 +1,18 @@
 #pragma once
 // Raw deflate (RFC 1951) of a stream, in blocks compressed on several
-// threads at once and written out in order. Each block starts from the
+// threads at once (OrderedJobs) and written out in order. Each block starts from the
 // last 32 KiB of the one before as its dictionary, so the result is nearly
 // as small as one deflate of the whole; at most a few blocks are held at a
 // time, so memory stays flat however long the stream.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "tables/ordered_jobs.h"
 
 namespace orvanel {
 
@@ -55,10 +55,9 @@ class ParallelDeflater {
 
   int level_;
   Sink sink_;
-  std::size_t inFlight_;
   std::string pending_;
   std::shared_ptr<const std::string> previous_;
-  std::deque<std::future<Done>> running_;
+  OrderedJobs<Done> running_;
   std::uint32_t crc_;
   std::uint64_t size_ = 0;
   std::uint64_t compressedSize_ = 0;

@@ -14,6 +14,19 @@ namespace {
 // Any sheet may pad this many cells (32 MB of empty texts); beyond it, one
 // cell or row for every byte of the sheet.
 constexpr std::size_t kFreeSlots = std::size_t{1} << 20;
+// A sheet no wider than this may fill every row of its format, however
+// few its bytes: no table kind is wider, and spreadsheet programs write
+// rows that repeat (an .ods row repeated down the sheet) or stand far
+// below the others in a few bytes. Its cells are bounded by the format's
+// rows times its columns, not by how the file counts them.
+constexpr std::size_t kWholeSheetColumns = 16;
+
+// The cells and rows any sheet of the shape may make.
+std::size_t FreeSlots(const SheetShape& shape, std::size_t maxRows) {
+  if (shape.columns > kWholeSheetColumns) return kFreeSlots;
+  return std::max(kFreeSlots, maxRows * (shape.columns + 1));
+}
+
 // Any sheet's texts may take this much; beyond it, this many bytes for
 // every byte of the sheet.
 constexpr std::size_t kFreeTextBytes = std::size_t{128} << 20;
@@ -38,7 +51,8 @@ std::string Place(std::size_t row, std::size_t column) {
 SheetLimits::SheetLimits(const SheetShape& shape, std::size_t maxRows, std::size_t sheetBytes)
     : shape_(shape),
       maxRows_(maxRows),
-      slotBudget_(std::max(kFreeSlots, sheetBytes)),
+      freeSlots_(FreeSlots(shape, maxRows)),
+      slotBudget_(std::max(freeSlots_, sheetBytes)),
       textBudget_(TextBudgetFor(sheetBytes)) {}
 
 bool SheetLimits::Admits(std::size_t row, std::size_t column) const {
@@ -68,7 +82,7 @@ void SheetLimits::Charge(std::size_t row, std::size_t column, std::size_t grown,
 }
 
 void SheetLimits::SetSheetBytes(std::size_t sheetBytes) {
-  slotBudget_ = std::max(slotBudget_, std::max(kFreeSlots, sheetBytes));
+  slotBudget_ = std::max(slotBudget_, std::max(freeSlots_, sheetBytes));
   textBudget_ = std::max(textBudget_, TextBudgetFor(sheetBytes));
 }
 

@@ -40,6 +40,7 @@ class SheetLimits {
  private:
   SheetShape shape_;
   std::size_t maxRows_;
+  std::size_t freeSlots_;   // what the shape may make whatever the sheet's size
   std::size_t slotBudget_;  // cells and rows that may be made, empty ones included
   std::size_t slots_ = 0;
   std::size_t textBudget_;  // the bytes the texts may take beyond their cells

@@ -6,9 +6,10 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tables/thread_start.h"
 
 namespace orvanel {
 namespace {
@@ -123,17 +124,22 @@ void HandOn(const RowBatch& batch, std::vector<std::string>& cells, const SheetR
 
 void PipeSheetRows(const std::function<void(const SheetRowSink&)>& produce, const SheetRowSink& row) {
   Pipe pipe;
-  std::thread reader([&] { ReadInto(pipe, produce); });
+  Thread reader = StartThread([&] { ReadInto(pipe, produce); });
+  if (!reader.Started()) {
+    // No thread to be had: the rows go straight from the reader to row.
+    produce(row);
+    return;
+  }
   try {
     RowBatch batch;
     std::vector<std::string> cells;
     while (pipe.Pop(batch)) HandOn(batch, cells, row);
   } catch (...) {
     pipe.Stop();
-    reader.join();
+    reader.Join();
     throw;
   }
-  reader.join();
+  reader.Join();
   if (const std::exception_ptr failure = pipe.Failure()) std::rethrow_exception(failure);
 }
 

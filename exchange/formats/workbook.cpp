@@ -6,7 +6,7 @@
 
 #include "csv_sheet.h"
 #include "ods_workbook.h"
-#include "shell/file_io.h"
+#include "shell/file_read.h"
 #include "xls_workbook.h"
 #include "xlsx_workbook.h"
 
@@ -39,7 +39,8 @@ const std::vector<WorkbookFormat>& WorkbookFormats() {
       {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls, ReadXlsFirstSheetName},
       {".xlsx", "*.xlsx", ReadXlsxRows, WriteXlsx, ReadXlsxFirstSheetName},
       {".ods", "*.ods", HandRows<ReadOds>, WriteOds, ReadOdsFirstSheetName},
-      {".csv", "*.csv", ReadCsv, WriteCsv, nullptr},
+      {".csv", "*.csv", ReadCsv, WriteCsv, nullptr, nullptr, ','},
+      {".csv", "*.csv", ReadCsv, WriteSemicolonCsv, nullptr, kSemicolonCsvDescription, ';'},
   };
   return formats;
 }
@@ -50,12 +51,23 @@ const WorkbookFormat* FormatOfName(const std::string& path) {
   return nullptr;
 }
 
+bool NamedByExtension(const WorkbookFormat& format) { return FormatOfName(format.extension) == &format; }
+
+const WorkbookFormat* FormatWithSeparator(const WorkbookFormat& format, char separator) {
+  for (const WorkbookFormat& other : WorkbookFormats())
+    if (std::strcmp(other.extension, format.extension) == 0 && other.separator == separator && separator != 0)
+      return &other;
+  return nullptr;
+}
+
 std::string FormatExtensionsText(const std::string& lastJoint) {
-  const auto& formats = WorkbookFormats();
+  std::vector<const char*> extensions;
+  for (const WorkbookFormat& format : WorkbookFormats())
+    if (NamedByExtension(format)) extensions.push_back(format.extension);
   std::string text;
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (i > 0) text += i + 1 == formats.size() ? " " + lastJoint + " " : ", ";
-    text += formats[i].extension;
+  for (std::size_t i = 0; i < extensions.size(); ++i) {
+    if (i > 0) text += i + 1 == extensions.size() ? " " + lastJoint + " " : ", ";
+    text += extensions[i];
   }
   return text;
 }

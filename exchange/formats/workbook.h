@@ -9,6 +9,7 @@
 
 #include "sheet.h"
 #include "tables/container.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
@@ -29,20 +30,34 @@ struct WorkbookFormat {
   // The name of the first sheet of a file's bytes; null for a format whose
   // sheets have no names. Throws UserError as read does.
   std::string (*firstSheetName)(const Bytes& file);
+  // How the file dialogs name the format (a TrNoop text); null for the
+  // filter itself. Formats that share an extension tell each other apart so.
+  const char* description = nullptr;
+  // The separator a CSV format writes; 0 for the other formats.
+  char separator = 0;
 };
 
+inline constexpr const char* kSemicolonCsvDescription = TrNoop("CSV для Excel (;)");
+
 // Every format, in the order the file dialogs offer them. The first is the
-// format of a name that names none.
+// format of a name that names none. Of the formats that share an extension
+// the first is the one the extension names; the others are chosen in a
+// dialog or by a CSV separator.
 const std::vector<WorkbookFormat>& WorkbookFormats();
 
 // The format named by a path's extension, in any letter case; null for any
 // other name.
 const WorkbookFormat* FormatOfName(const std::string& path);
+// Whether the format is the one its extension names (the first of those
+// that share it).
+bool NamedByExtension(const WorkbookFormat& format);
+// The format of format's extension that writes separator; null when none does.
+const WorkbookFormat* FormatWithSeparator(const WorkbookFormat& format, char separator);
 // The same, or the first format of the table for a name that names none.
 const WorkbookFormat& FormatOfNameOrFirst(const std::string& path);
 
-// The extensions of every format for a message, in the table's order, the
-// last joined by lastJoint: ".xls, .xlsx, .ods или .csv".
+// The extensions of the formats for a message, each once, in the table's
+// order, the last joined by lastJoint: ".xls, .xlsx, .ods или .csv".
 std::string FormatExtensionsText(const std::string& lastJoint);
 
 // Writes the source, or ready rows, as the only sheet of a new workbook of

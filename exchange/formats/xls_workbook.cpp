@@ -12,7 +12,7 @@
 #include "biff8_reader.h"
 #include "biff8_writer.h"
 #include "compound_file.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"

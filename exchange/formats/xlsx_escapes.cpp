@@ -33,21 +33,21 @@ void AppendEscape(std::string& out, unsigned unit) {
 // True when the '_' at pos would, as written, begin an escape: "x" and four
 // hex digits follow, then '_' or a character written as an escape (which
 // begins with '_').
-bool BeginsEscape(std::string_view text, std::size_t pos, bool escapeTabs) {
+bool BeginsEscape(std::string_view text, std::size_t pos) {
   if (pos + 6 >= text.size() || text[pos + 1] != 'x') return false;
   for (std::size_t k = pos + 2; k < pos + 6; ++k)
     if (!IsHex(text[k])) return false;
   const char next = text[pos + 6];
-  return next == '_' || NeedsEscape(next) || (escapeTabs && next == '\t');
+  return next == '_' || NeedsEscape(next);
 }
 
 }  // namespace
 
-void EncodeEscapes(std::string_view text, std::string& out, bool escapeTabs) {
+void EncodeEscapes(std::string_view text, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (NeedsEscape(c) || (escapeTabs && c == '\t') || (c == '_' && BeginsEscape(text, i, escapeTabs)))
+    if (NeedsEscape(c) || (c == '_' && BeginsEscape(text, i)))
       AppendEscape(out, static_cast<unsigned char>(c));
     else
       out += c;

@@ -9,9 +9,8 @@ namespace orvanel {
 
 // Writes text so that DecodeEscapes gives it back: a character XML cannot
 // carry becomes "_xHHHH_", and a '_' that would begin such an escape in
-// what is written becomes "_x005F_". out is reused. With escapeTabs, a tab
-// is escaped too, for a format whose readers drop it.
-void EncodeEscapes(std::string_view text, std::string& out, bool escapeTabs = false);
+// what is written becomes "_x005F_". out is reused.
+void EncodeEscapes(std::string_view text, std::string& out);
 
 // Replaces every "_xHHHH_" by its code unit; consecutive escapes may form a
 // surrogate pair.

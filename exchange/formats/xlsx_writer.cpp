@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "column_widths.h"
-#include "shell/file_io.h"
+#include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"

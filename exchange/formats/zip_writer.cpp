@@ -4,7 +4,7 @@
 #include <limits>
 #include <system_error>
 
-#include "shell/file_io.h"
+#include "shell/file_errors.h"
 
 namespace orvanel {
 namespace {

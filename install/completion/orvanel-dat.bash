@@ -28,7 +28,7 @@ _orvanel_dat() {
   command=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --kind | --format | --report | --translation | --into) ((i++)) ;;
+      --kind | --format | --report | --translation | --into | --separator | --lang | --language) ((i++)) ;;
       -*) ;;
       *) command=${COMP_WORDS[i]}; break ;;
     esac
@@ -41,14 +41,23 @@ _orvanel_dat() {
     --format)
       COMPREPLY=($(compgen -W "$(_orvanel_dat_formats "$command")" -- "$cur"))
       return ;;
+    --separator)
+      # ';' in quotes, so that the shell does not end the command there.
+      [[ , == "$cur"* ]] && COMPREPLY+=(,)
+      [[ "';'" == "$cur"* ]] && COMPREPLY+=("';'")
+      return ;;
+    --lang)
+      COMPREPLY=($(compgen -W "ru en" -- "$cur"))
+      return ;;
   esac
 
+  # Every command takes --lang.
   if [[ -z $command ]]; then
-    COMPREPLY=($(compgen -W "$(_orvanel_dat_commands) --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "$(_orvanel_dat_commands) --help --version --lang" -- "$cur"))
   elif [[ $command == help ]]; then
     COMPREPLY=($(compgen -W "$(_orvanel_dat_commands)" -- "$cur"))
   elif [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$(_orvanel_dat_options "$command") --help" -- "$cur"))
+    COMPREPLY=($(compgen -W "$(_orvanel_dat_options "$command") --help --lang" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))
     compopt -o filenames 2>/dev/null

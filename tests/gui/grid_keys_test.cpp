@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <functional>
 #include <tuple>
 
@@ -132,6 +133,73 @@ TEST_F(GridKeysTest, EachKeyHasItsEffectOnTheCells) {
     EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
     UndoAll();
   }
+}
+
+// Keys act on the cell they are typed into: a cell that takes no typing
+// (the blank last row of a kind that takes no new records, a column that
+// is shown but never written) stays as it is, says why, and the cursor does
+// not jump to a record that begins with the typed text.
+TEST_F(GridKeysTest, ACellThatTakesNoTypingKeepsItsTextAndTheCursor) {
+  const Rows npcs = {{"1", "a", "FF000000", ""}, {"9", "b", "FF000000", ""}, {"90", "c", "FF000000", ""}};
+  const Rows actions = {
+      {"0000000A", "1", "00000000", "00000000", "0", "", "go", "icon", "", "00000004", "go"},
+      {"0000000B", "2", "00000000", "00000000", "0", "", "sit", "icon", "", "00000006", "sit"}};
+  struct Case {
+    const char* name;
+    const char* table;
+    const Rows& rows;
+    std::vector<Key> toCell;  // from the first cell
+    std::vector<Key> keys;    // typed there; each is refused
+    const char* note;
+  };
+  const Case cases[] = {
+      {"the blank last row of NPC names",
+       "npcname-e.dat",
+       npcs,
+       {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home}},
+       {{Qt::Key_9}, {Qt::Key_0}, {Qt::Key_Return}, {Qt::Key_F2}},
+       "нельзя добавлять записи"},
+      {"the command's byte count of action names",
+       "actionname-e.dat",
+       actions,
+       {{Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right},
+        {Qt::Key_Right}},
+       {{Qt::Key_0}, {Qt::Key_Return}, {Qt::Key_F2}, {Qt::Key_Delete}, {Qt::Key_V, Qt::ControlModifier}},
+       "только показывается"},
+  };
+  QApplication::clipboard()->setText(QStringLiteral("FFFFFFFF"));
+  for (const Case& c : cases) {
+    OpenTable(c.table, c.rows);
+    PressAll(c.toCell);
+    const CellPos cell = Current();
+    const QModelIndex index = window.view()->model()->index(cell.row, cell.column);
+    EXPECT_FALSE(index.flags() & Qt::ItemIsEditable) << c.name;
+    for (const Key& key : c.keys) {
+      window.statusBar()->clearMessage();
+      Press(key);
+      EXPECT_EQ(Current(), cell) << c.name << ": key " << key.key;
+      EXPECT_EQ(CellEditor(), nullptr) << c.name << ": key " << key.key;
+      if (key.key != Qt::Key_Delete && key.modifiers == Qt::NoModifier) {
+        EXPECT_NE(window.statusBar()->currentMessage().toStdString().find(c.note), std::string::npos)
+            << c.name << ": key " << key.key << ": " << window.statusBar()->currentMessage().toStdString();
+      }
+    }
+    EXPECT_EQ(RowsOf(window.grid()), c.rows) << c.name;
+    EXPECT_FALSE(window.editor().IsModified()) << c.name;
+    EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
+  }
+  // The column that is never written shows greyed; the others do not.
+  const QAbstractItemModel* model = window.view()->model();
+  EXPECT_TRUE(model->index(0, 9).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(model->index(0, 10).data(Qt::ForegroundRole).isValid());
+  EXPECT_TRUE(model->index(0, 10).flags() & Qt::ItemIsEditable);
 }
 
 TEST_F(GridKeysTest, KeysPressedInATextBoxWorkOnItsTextNotOnTheCells) {

@@ -72,6 +72,25 @@ TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
   EXPECT_EQ(window.action(kImportCommand)->data().toInt(), 110);
 }
 
+// A menu item whose id the command table lacks would do nothing; a row with
+// no item or key would be a command no one can run.
+TEST_F(MainWindowTest, EveryMenuItemIsARowOfTheCommandTableAndEveryRowHasOne) {
+  std::vector<QMenu*> menus;
+  for (QAction* menu : window.menuBar()->actions()) menus.push_back(menu->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* item : menus[i]->actions()) {
+      if (item->menu()) menus.push_back(item->menu());
+      const int id = item->data().toInt();
+      if (item->menu() || item->isSeparator() || id == 0 || id == kRecentFilesMenu || id == kLanguageMenu)
+        continue;
+      EXPECT_NE(FindEditorCommand(id), nullptr) << item->text().toStdString() << " " << id;
+    }
+  for (const EditorCommand& command : Editor::Commands()) {
+    if (command.id == kFindButton) continue;
+    EXPECT_NO_THROW(window.action(command.id)) << command.id;
+  }
+}
+
 TEST_F(MainWindowTest, SearchAndProgressWindowsStartHiddenWithTheirLayout) {
   SearchWindow* search = window.searchWindow();
   EXPECT_FALSE(search->isVisible());

@@ -148,6 +148,32 @@ TEST_F(QtDialogsTest, ANameTypedWithoutAnExtensionTakesThatOfTheChosenFilter) {
   }
 }
 
+// Two filters of one extension are told apart by the one chosen, not by
+// the name.
+TEST_F(QtDialogsTest, TheSaveDialogTellsWhichFilterWasChosen) {
+  settings::SetLastFolder(Q(folder.File("")));
+  const FileFilters sheets{{"*.xls", "*.xls"}, {"*.csv", "*.csv"}, {"CSV для Excel (;)", "*.csv"}};
+  struct Case {
+    QString filterChosen;  // empty: the first, as the dialog opens
+    std::string saved;
+    std::size_t filter;
+  } cases[] = {
+      {"", "book.xls", 0},
+      {"*.csv (*.csv)", "book.csv", 1},
+      {"CSV для Excel (;) (*.csv)", "book.csv", 2},
+  };
+  for (const Case& c : cases) {
+    AnswerModal<QFileDialog> answer([&](QFileDialog& dialog) {
+      if (!c.filterChosen.isEmpty()) emit dialog.filterSelected(c.filterChosen);
+      TypeAndAccept(dialog, "book");
+    });
+    const auto chosen = dialogs.ChooseSaveFileAndFilter(DialogOwner::Grid, sheets, "npcname-e.xls");
+    ASSERT_TRUE(chosen) << c.saved;
+    EXPECT_EQ(QFileInfo(Q(chosen->path)).fileName().toStdString(), c.saved);
+    EXPECT_EQ(chosen->filter, c.filter) << c.saved;
+  }
+}
+
 TEST_F(QtDialogsTest, TheColourDialogStartsOnTheCellsColourAndGivesTheChosenOneAsBgr) {
   QColor started;
   AnswerModal<QColorDialog> answer([&](QColorDialog& dialog) {

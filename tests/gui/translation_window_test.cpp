@@ -79,7 +79,7 @@ TEST_F(TranslationWindowTest, OpeningAnotherTableEndsTheComparison) {
 TEST_F(TranslationWindowTest, AnImportedTranslationIsOneStepToUndo) {
   OpenTable("npcname-e.dat", {{"1", "Guard", "00000000", "Keeper"}, {"2", "Elder", "00000000", ""}});
   dialogs.openAnswers.push_back(
-      folder.Write("ru.po", T("msgctxt \"1|Название\"\nmsgid \"Guard\"\nmsgstr \"Страж\"\n\n"
+      folder.Write("ru.po", T("msgctxt \"1|name\"\nmsgid \"Guard\"\nmsgstr \"Страж\"\n\n"
                               "msgctxt \"1|Ник\"\nmsgid \"Keeper\"\nmsgstr \"Хранитель\"\n\n"
                               "#, fuzzy\nmsgctxt \"2|Название\"\nmsgid \"Elder\"\nmsgstr \"Старец\"\n")));
   window.action(kImportTranslationCommand)->trigger();
@@ -105,7 +105,7 @@ TEST_F(TranslationWindowTest, TheTextsGoOutToATemplate) {
   window.action(kExportTranslationCommand)->trigger();
   const Bytes bytes = folder.Read("npcname-e.pot");
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("msgctxt \"1|Название\"\nmsgid \"Guard\"\nmsgstr \"\""), std::string::npos) << text;
+  EXPECT_NE(text.find("msgctxt \"1|name\"\nmsgid \"Guard\"\nmsgstr \"\""), std::string::npos) << text;
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
