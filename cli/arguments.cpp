@@ -18,7 +18,7 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"--kind", true},      {"--format", true},   {"--translation", true}, {"--into", true},
     {"--report", true},    {"--exact", false},   {"--key", false},        {"--lang", true},
-    {"--separator", true}, {"--language", true}, {"--strict", false},
+    {"--separator", true}, {"--language", true}, {"--strict", false},     {"--header", false},
 };
 
 const OptionSpec* FindOption(const std::string& name) {

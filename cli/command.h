@@ -41,6 +41,7 @@ Command DiffCommand();
 Command KindCommand();
 Command MergeCommand();
 Command FindTextCommand();
+Command CheckCommand();
 Command HelpCommand();
 
 // The usage of the whole tool, for --help.

@@ -6,8 +6,8 @@ namespace orvanel {
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = {
-      DumpCommand(), ResaveCommand(), ImportCommand(), ExportCommand(),   SyncTitlesCommand(),
-      DiffCommand(), KindCommand(),   MergeCommand(),  FindTextCommand(), HelpCommand(),
+      DumpCommand(), ResaveCommand(), ImportCommand(),   ExportCommand(), SyncTitlesCommand(), DiffCommand(),
+      KindCommand(), MergeCommand(),  FindTextCommand(), CheckCommand(),  HelpCommand(),
   };
   return commands;
 }

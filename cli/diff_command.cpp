@@ -37,6 +37,14 @@ std::string ChangeLine(const RowChange& change, const Grid& before, const Grid& 
   return CsvLine(fields);
 }
 
+// "number, group": the ids of the columns that make a record's key.
+std::string KeyColumnNames(const FileKind& kind) {
+  std::string names;
+  for (int column : kind.keyColumns)
+    names += (names.empty() ? "" : ", ") + kind.columns[static_cast<std::size_t>(column)].id;
+  return names;
+}
+
 // Without --kind each name gives its table's kind, and the two must agree.
 void ExpectSameKind(const Session& session, const Arguments& arguments, const FileKind& kind,
                     const std::string& before, const std::string& after) {
@@ -56,9 +64,16 @@ int RunDiff(Session& session, const Arguments& arguments) {
   session.Load(beforeFile, kind, beforeGrid);
   session.Load(afterFile, kind, afterGrid);
   const int columns = static_cast<int>(kind.columns.size());
-  const std::vector<RowChange> changes = arguments.Has("--key")
-                                             ? DiffTablesByKey(kind, beforeGrid, afterGrid, columns)
-                                             : DiffTables(beforeGrid, afterGrid, columns);
+  std::vector<RowChange> changes;
+  if (arguments.Has("--key")) {
+    changes = DiffTablesByKey(kind, beforeGrid, afterGrid, columns);
+  } else {
+    DiffByBestKey diff = DiffTablesByBestKey(kind, beforeGrid, afterGrid, columns);
+    if (diff.byRecordKey)
+      session.err << Tr("diff: столбец 0 повторяется; строки сопоставлены по ключу записи ({0}).\n",
+                        KeyColumnNames(kind));
+    changes = std::move(diff.changes);
+  }
   for (const RowChange& change : changes) {
     if (!session.out) break;  // FinishOutput reports the failed write
     session.out << ChangeLine(change, beforeGrid, afterGrid, columns);
@@ -76,8 +91,9 @@ Command DiffCommand() {
   command.summary = TrNoop("печатает строки, которыми различаются две таблицы одного вида, как CSV");
   command.details = TrNoop(
       "«+» — строка только в B, «-» — только в A, «~» — изменена (в конце — номера изменённых\n"
-      "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе по порядку;\n"
-      "с --key — по ключу записи вида таблицы (id или id и уровень; повтор ключа — по его номеру).\n"
+      "столбцов). Строки сопоставляются по столбцу 0, когда он уникален, иначе — по ключу записи\n"
+      "вида таблицы (о чём строка на стандартный вывод ошибок); с --key — всегда по ключу записи\n"
+      "(id или id и уровень; повтор ключа — по его номеру). Ключи — в help KIND.\n"
       "«-» вместо A или B — стандартный ввод (нужен --kind).\n"
       "Код выхода: 0 — таблицы равны, 1 — различаются, 2 — ошибка.\n");
   command.options = {"--kind", "--key"};

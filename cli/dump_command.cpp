@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "command.h"
+#include "exchange/formats/csv.h"
 #include "exchange/grid_export.h"
 #include "failures.h"
 #include "json_lines.h"
@@ -18,14 +19,18 @@ bool DumpsJson(const Arguments& arguments) {
 
 int RunDump(Session& session, const Arguments& arguments) {
   const bool json = DumpsJson(arguments);
+  if (json && arguments.Has("--header"))
+    throw UsageError(Tr("dump: --header — только для CSV: в JSON Lines ключи и так названы"));
   const FileKind& kind = session.KindOf(arguments, arguments.files[0]);
   const InputFile input = session.OpenInput(arguments.files[0], kind.fileName);
   Grid grid;
   session.Load(input, kind, grid);
-  if (json)
+  if (json) {
     WriteJsonLines(grid, kind, session.out);
-  else
+  } else {
+    if (arguments.Has("--header")) session.out << CsvLine(ColumnIds(kind));
     DumpCsv(grid, kind, session.out);
+  }
   session.FinishOutput();
   return kExitDone;
 }
@@ -35,14 +40,15 @@ int RunDump(Session& session, const Arguments& arguments) {
 Command DumpCommand() {
   Command command;
   command.name = "dump";
-  command.synopsis = "FILE [--kind NAME] [--format csv|json]";
+  command.synopsis = "FILE [--kind NAME] [--format csv|json] [--header]";
   command.summary = TrNoop("печатает строки таблицы FILE как CSV или JSON Lines на стандартный вывод");
   command.details = TrNoop(
-      "Строки без последней пустой, все столбцы, скрытые тоже, без строки заголовков.\n"
+      "Строки без последней пустой, все столбцы, скрытые тоже; с --header первая строка CSV —\n"
+      "имена столбцов (их же принимает import), как их печатает help KIND.\n"
       "CSV: UTF-8 без BOM, запятые, \\n в конце строк. JSON Lines (--format json): по объекту\n"
-      "на строку, ключи — заголовки столбцов, значения — строки UTF-8.\n"
+      "на строку, ключи — имена столбцов (одни и те же на любом языке), значения — строки UTF-8.\n"
       "FILE «-» — стандартный ввод (нужен --kind).\n");
-  command.options = {"--kind", "--format"};
+  command.options = {"--kind", "--format", "--header"};
   command.minFiles = command.maxFiles = 1;
   command.run = RunDump;
   return command;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "cli.h"
@@ -7,14 +8,24 @@
 #include "kind_names.h"
 #include "shell/text_match.h"
 #include "tables/cell_encoding.h"
+#include "tables/table_records.h"
 #include "tables/ui_text.h"
+#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-std::string ColumnTitle(const FileKind& kind, int column) {
-  const std::string& title = kind.columns[static_cast<std::size_t>(column)].title;
-  return title.empty() ? std::to_string(column + 1) : title;
+const std::string& ColumnId(const FileKind& kind, int column) {
+  return kind.columns[static_cast<std::size_t>(column)].id;
+}
+
+// The key of the record each row belongs to, row by row (cp1251).
+std::vector<std::string> RowKeys(const FileKind& kind, const Grid& grid) {
+  std::vector<std::string> keys(static_cast<std::size_t>(std::max(grid.RowCount(), 0)));
+  for (const TableRecord& record : TableRecords(kind, grid))
+    for (int row = record.firstRow; row <= record.lastRow; ++row)
+      keys[static_cast<std::size_t>(row)] = record.key;
+  return keys;
 }
 
 // Prints the cells of file that hold the text; returns how many.
@@ -28,14 +39,17 @@ int FindInFile(Session& session, const Arguments& arguments, const std::string& 
   session.ExpectInputFile(file);
   Grid grid;
   session.Load(file, kind, grid);
+  const std::vector<std::string> keys = RowKeys(kind, grid);
   int found = 0;
   for (int row = 0; row + 1 < grid.RowCount() && session.out; ++row)
     for (int column = 0; column <= kind.LastColumn(); ++column) {
       const std::string_view cell = grid.CellRef(column, row);
       const TextEncoding encoding = grid.Encoding(column);
       if (!matcher.Contains(cell, encoding)) continue;
-      session.out << CsvLine(
-          {file, std::to_string(row + 1), ColumnTitle(kind, column), CellToUtf8(encoding, cell)});
+      // The key cells are numbers, which every encoding holds alike.
+      session.out << CsvLine({file, std::to_string(row + 1),
+                              Cp1251ToUtf8(keys[static_cast<std::size_t>(row)]), ColumnId(kind, column),
+                              CellToUtf8(encoding, cell)});
       ++found;
     }
   return found;
@@ -59,8 +73,9 @@ Command FindTextCommand() {
   Command command;
   command.name = "find";
   command.synopsis = "TEXT FILE... [--kind NAME] [--exact]";
-  command.summary = TrNoop("печатает «файл,строка,столбец,текст» для каждой ячейки с TEXT во всех FILE");
+  command.summary = TrNoop("печатает «файл,строка,ключ,столбец,текст» для каждой ячейки с TEXT во всех FILE");
   command.details = TrNoop(
+      "Ключ — ключ записи (как в PO-файлах), столбец — его имя (как в help KIND).\n"
       "Регистр букв не важен, как в поиске редактора; с --exact — важен. Файл, вид которого\n"
       "не ясен по имени (и не задан --kind), пропускается со строкой на стандартный вывод ошибок.\n"
       "Код выхода: 0 — найдено, 1 — не найдено, 2 — ошибка.\n");

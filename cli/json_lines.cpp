@@ -133,8 +133,14 @@ std::vector<std::string> JsonKeys(const FileKind& kind, UiLanguage language) {
   return keys;
 }
 
+std::vector<std::string> ColumnIds(const FileKind& kind) {
+  std::vector<std::string> ids;
+  for (const ColumnSpec& column : kind.columns) ids.push_back(column.id);
+  return ids;
+}
+
 void WriteJsonLines(const Grid& grid, const FileKind& kind, std::ostream& out) {
-  std::vector<std::string> keys = JsonKeys(kind);
+  std::vector<std::string> keys = ColumnIds(kind);
   for (std::string& key : keys) key = Quoted(key) + ":";
   std::string line;
   for (int row = 0; row + 1 < grid.RowCount() && out; ++row) {
@@ -150,8 +156,11 @@ void WriteJsonLines(const Grid& grid, const FileKind& kind, std::ostream& out) {
 }
 
 void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
-  // Members are named in either language, whichever the lines were written in.
+  // Members are named by the columns' ids, or by their titles in either
+  // language, as older dumps named them.
   std::map<std::string, int> columns;
+  const std::vector<std::string> ids = ColumnIds(kind);
+  for (std::size_t c = 0; c < ids.size(); ++c) columns.emplace(ids[c], static_cast<int>(c));
   for (const UiLanguage language : kUiLanguages) {
     const std::vector<std::string> keys = JsonKeys(kind, language);
     for (std::size_t c = 0; c < keys.size(); ++c) columns.emplace(keys[c], static_cast<int>(c));

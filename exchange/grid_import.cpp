@@ -25,11 +25,18 @@ bool IsHeaderIn(UiLanguage language, const FileKind& kind, const std::vector<std
   return titled;
 }
 
-// A row of the kind's column titles, in either language.
+// A row of the kind's column ids, as dump --header writes it.
+bool IsIdHeader(const FileKind& kind, const std::vector<std::string>& cells) {
+  for (std::size_t c = 0; c < kind.columns.size(); ++c)
+    if (kind.columns[c].id != (c < cells.size() ? cells[c] : std::string())) return false;
+  return true;
+}
+
+// A row of the kind's column titles, in either language, or of its ids.
 bool IsHeader(const FileKind& kind, const std::vector<std::string>& cells) {
   for (const UiLanguage language : kUiLanguages)
     if (IsHeaderIn(language, kind, cells)) return true;
-  return false;
+  return IsIdHeader(kind, cells);
 }
 
 // Whether the first count cells are empty.

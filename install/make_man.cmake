@@ -1,8 +1,9 @@
-# Writes the man page of orvanel-dat from the tool's own help, so that the
-# page lists every command of its table with the same texts: the template's
-# @COMMANDS@ becomes one entry per command, @KINDS@ the table names. The
-# page is gzipped, as man pages are installed.
+# Writes a man page from the tool's own help in the page's language, so
+# that the page lists every command of its table with the same texts: the
+# template's @COMMANDS@ becomes one entry per command, @KINDS@ the table
+# names. The page is gzipped, as man pages are installed.
 # Run with -DTOOL=... -DTEMPLATE=... -DOUT=....gz -DVERSION=... -DDATE=...
+# -DLANGUAGE=ru|en
 cmake_minimum_required(VERSION 3.21)
 
 # Text as roff shows it: backslashes and dashes escaped, no line that
@@ -15,8 +16,8 @@ function(roff_text text out)
 endfunction()
 
 function(run_tool out)
-  # The page is Russian whatever the locale of the build.
-  execute_process(COMMAND "${TOOL}" --lang ru ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  # The page's language whatever the locale of the build.
+  execute_process(COMMAND "${TOOL}" --lang ${LANGUAGE} ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${TOOL} ${ARGN} failed: ${status}")
   endif()
@@ -48,10 +49,21 @@ foreach(line IN LISTS lines)
   string(APPEND commands ".TP\n.B ${name}\n${synopsis}\n.br\n${summary}.\n${details}\n")
 endforeach()
 
+# The table names: the lines of one indented word after "NAME (--kind"; the
+# text after them (the languages) is no part of the list.
 string(REGEX MATCH "NAME \\(--kind[^\n]*\n(.*)" kinds_block "${usage}")
-set(kinds "${CMAKE_MATCH_1}")
-string(STRIP "${kinds}" kinds)
-string(REGEX REPLACE "[ \n]+" ", " kinds "${kinds}")
+string(REPLACE ";" "," kinds_block "${CMAKE_MATCH_1}")
+string(REPLACE "\n" ";" kinds_lines "${kinds_block}")
+set(kinds "")
+foreach(line IN LISTS kinds_lines)
+  if(line MATCHES "^       ([^ ]+)$")
+    list(APPEND kinds "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT kinds)
+  message(FATAL_ERROR "no table names in the usage of ${TOOL}")
+endif()
+list(JOIN kinds ", " kinds)
 roff_text("${kinds}" kinds)
 
 set(COMMANDS "${commands}")

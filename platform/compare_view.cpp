@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <algorithm>
 
+#include "cell_look.h"
 #include "qt_cp1251.h"
 #include "shown_text.h"
 
@@ -42,6 +43,9 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return CellToQString(source.Encoding(index.column()), source.CellRef(index.column(), row.row));
+    case Qt::DecorationRole:
+      if (index.column() != kind_.colourColumn) return {};
+      return ColourSwatch(source.CellRef(index.column(), row.row));
     case Qt::BackgroundRole:
       if (removed) return RemovedRowColour();
       if (row.mark == RowDifference::Added) return AddedRowColour();
@@ -49,6 +53,7 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ForegroundRole:
       if (removed) return RemovedTextColour();
+      if (kind_.columns[static_cast<std::size_t>(index.column())].ShownOnly()) return ShownOnlyForeground();
       return {};
     case Qt::ToolTipRole:
       if (removed) return Shown("Только в другом файле");
@@ -83,6 +88,7 @@ CompareView::CompareView() {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   verticalHeader()->setDefaultSectionSize(18);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void CompareView::Show(std::unique_ptr<CompareModel> model, const std::string& otherName) {
@@ -95,6 +101,20 @@ void CompareView::Show(std::unique_ptr<CompareModel> model, const std::string& o
     const int width = columns[static_cast<std::size_t>(column)].width;
     setColumnHidden(column, width == 0);
     if (width > 0) setColumnWidth(column, width);
+  }
+}
+
+void CompareView::TakeLayoutOf(const QTableView& table) {
+  setFont(table.font());
+  horizontalHeader()->setFont(table.horizontalHeader()->font());
+  verticalHeader()->setFont(table.verticalHeader()->font());
+  verticalHeader()->setDefaultSectionSize(table.verticalHeader()->defaultSectionSize());
+  setShowGrid(table.showGrid());
+  setWordWrap(table.wordWrap());
+  if (!model_) return;
+  for (int column = 0; column < model_->columnCount() && column < table.model()->columnCount(); ++column) {
+    setColumnHidden(column, table.isColumnHidden(column));
+    if (!table.isColumnHidden(column)) setColumnWidth(column, table.columnWidth(column));
   }
 }
 

@@ -54,6 +54,9 @@ class CompareView final : public QTableView {
 
   // Shows the comparison; otherName names the other file in the status text.
   void Show(std::unique_ptr<CompareModel> model, const std::string& otherName);
+  // Lays the comparison out as table is laid out: its font, row height,
+  // column widths and hidden columns, so that it looks like the table.
+  void TakeLayoutOf(const QTableView& table);
   // Drops the comparison.
   void Clear();
   bool Comparing() const { return model_ != nullptr; }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,23 @@ FindRequest FindReplaceWindow::Request() const {
           up_->isChecked()};
 }
 
-void FindReplaceWindow::Show(const std::string& note) { status_->setText(QString::fromStdString(note)); }
+void FindReplaceWindow::Show(const std::string& note) {
+  status_->setText(QString::fromStdString(note));
+  emit actedOnTable();
+}
+
+void FindReplaceWindow::keyPressEvent(QKeyEvent* event) {
+  // The boxes and buttons leave Escape to the window.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FindReplaceWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) emit closed();  // not when the window is minimised
+}
 
 }  // namespace orvanel

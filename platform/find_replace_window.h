@@ -2,7 +2,7 @@
 // The "Найти и заменить" window: a text, a replacement, letter case, every
 // column or the first five, up or down; it goes round the table with a note
 // and says "Не найдено" when nothing matches. "Заменить все" is one
-// undoable step.
+// undoable step. Escape closes it.
 
 #include <QWidget>
 
@@ -34,9 +34,20 @@ class FindReplaceWindow final : public QWidget {
   QPushButton* replaceAllButton() const { return replaceAll_; }
   QLabel* status() const { return status_; }
 
+ signals:
+  // A search or a replace has worked on the table.
+  void actedOnTable();
+  // The window was closed (Escape, the close box).
+  void closed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   // What the boxes and options ask for.
   FindRequest Request() const;
+  // Shows the note of a command that worked on the table.
   void Show(const std::string& note);
 
   Editor& editor_;

@@ -1,40 +1,14 @@
 #include "grid_model.h"
 
 #include <QColor>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QPixmap>
-#include <QPixmapCache>
 
+#include "cell_look.h"
 #include "qt_cp1251.h"
 #include "shell/grid_commands.h"
 #include "shown_text.h"
-#include "tables/colour_cell.h"
 #include "tables/unicode.h"
 
 namespace orvanel {
-
-namespace {
-
-// A small square of the colour with a grey frame, so that white and colours
-// near the background still show.
-QPixmap Swatch(QRgb rgb) {
-  constexpr int kSide = 12;
-  const QString key = QStringLiteral("orvanel-swatch-%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-  QPixmap swatch;
-  if (QPixmapCache::find(key, &swatch)) return swatch;
-  swatch = QPixmap(kSide, kSide);
-  swatch.fill(QColor::fromRgb(rgb));
-  QPainter painter(&swatch);
-  painter.setPen(QColor(0x80, 0x80, 0x80));
-  painter.drawRect(0, 0, kSide - 1, kSide - 1);
-  painter.end();
-  QPixmapCache::insert(key, swatch);
-  return swatch;
-}
-
-}  // namespace
 
 GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
   grid_.SetObserver(this);
@@ -49,11 +23,8 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (role == Qt::DecorationRole && index.isValid() && index.column() == colourColumn_) {
-    const auto rgb = SwatchRgb(grid_.CellRef(index.column(), index.row()));
-    if (rgb) return Swatch(static_cast<QRgb>(*rgb));
-    return {};
-  }
+  if (role == Qt::DecorationRole && index.isValid() && index.column() == colourColumn_)
+    return ColourSwatch(grid_.CellRef(index.column(), index.row()));
   if (index.isValid() && problem_ && (role == Qt::ToolTipRole || role == Qt::BackgroundRole)) {
     const std::string problem = problem_(index.column(), index.row());
     if (problem.empty()) return {};
@@ -62,8 +33,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   }
   if (index.isValid() && role == kTextEncodingRole) return static_cast<int>(grid_.Encoding(index.column()));
   if (index.isValid() && IsShownOnly(index.column())) {
-    if (role == Qt::ForegroundRole)
-      return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::ForegroundRole) return ShownOnlyForeground();
     if (role == Qt::ToolTipRole) return ReadOnlyReason(index);
   }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};

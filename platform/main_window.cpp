@@ -17,6 +17,7 @@
 
 #include "about_pro.h"
 #include "cell_delegate.h"
+#include "change_notice.h"
 #include "compare_view.h"
 #include "filter_bar.h"
 #include "grid_filter_model.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(Grid& grid)
       filter_(new GridFilterModel(grid_, this)),
       view_(new GridView),
       filterBar_(new FilterBar),
+      changeNotice_(new ChangeNotice),
       compareView_(new CompareView),
       delegate_(new CellDelegate(this)),
       statusText_(new QLabel) {
@@ -83,6 +85,7 @@ void MainWindow::BuildView() {
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(0);
+  layout->addWidget(changeNotice_);
   layout->addWidget(filterBar_);
   layout->addWidget(view_);
   layout->addWidget(compareView_);
@@ -125,6 +128,8 @@ void MainWindow::BuildView() {
     UpdateStatus();
   });
   connect(filterBar_, &FilterBar::dismissed, this, [this] { view_->setFocus(); });
+  connect(changeNotice_, &ChangeNotice::fileMayHaveChanged, this, [this] { editor_->CheckFileOnDisk(); });
+  connect(changeNotice_, &ChangeNotice::kept, this, [this] { view_->setFocus(); });
   connect(model_, &GridModel::gridSelectionChanged, this, &MainWindow::PushSelectionToView);
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainWindow::PullSelectionFromView);
@@ -141,13 +146,14 @@ void MainWindow::Attach(Editor& editor) {
   connect(model_, &GridModel::cellEdited, this,
           [this](int column, int row, const std::string& text) { editor_->EditCell(column, row, text); });
   findReplace_ = std::make_unique<FindReplaceWindow>(editor);
+  WireToolWindows();
   connect(searchWindow_.get(), &SearchWindow::findClicked, this, [this] { editor_->Dispatch(kFindButton); });
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, int commandId) {
   QAction* action = menu->addAction(text);
   action->setData(commandId);
-  connect(action, &QAction::triggered, this, [this, commandId] { editor_->Dispatch(commandId); });
+  connect(action, &QAction::triggered, this, [this, commandId] { RunCommand(commandId); });
   actions_[commandId] = action;
   return action;
 }
@@ -222,8 +228,13 @@ void MainWindow::BuildMenu() {
   quickSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   quickSave->setShortcutContext(Qt::WindowShortcut);
   addAction(quickSave);
-  connect(quickSave, &QAction::triggered, this, [this] { editor_->Dispatch(kQuickSaveCommand); });
+  connect(quickSave, &QAction::triggered, this, [this] { RunCommand(kQuickSaveCommand); });
   actions_[kQuickSaveCommand] = quickSave;
+  // «Перечитать» of the notice that another program changed the file.
+  auto* reload = new QAction(Shown("Перечитать"), this);
+  connect(reload, &QAction::triggered, this, [this] { editor_->Dispatch(kReloadCommand); });
+  actions_[kReloadCommand] = reload;
+  changeNotice_->SetReloadAction(reload);
   QMenu* help = menuBar()->addMenu(Shown("Справка"));
   AddCommand(help, Shown("О программе"), kAboutCommand);
   // F10 opens the first menu, as on the platforms the game runs on.
@@ -278,24 +289,6 @@ void MainWindow::ShowMessage(const std::string& utf8, MessageKind kind) {
     QMessageBox::information(this, QString::fromUtf8(kProgramTitle), text);
 }
 
-SaveChangesAnswer MainWindow::AskToSaveChanges() {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle),
-                  Shown("Таблица изменена. Сохранить изменения?"), QMessageBox::NoButton, this);
-  QPushButton* save = box.addButton(Shown("Сохранить"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(Shown("Не сохранять"), QMessageBox::DestructiveRole);
-  box.addButton(Shown("Отмена"), QMessageBox::RejectRole);
-  box.setDefaultButton(save);
-  box.exec();
-  if (box.clickedButton() == save) return SaveChangesAnswer::Save;
-  if (box.clickedButton() == discard) return SaveChangesAnswer::Discard;
-  return SaveChangesAnswer::Cancel;
-}
-
-bool MainWindow::ConfirmReplace(const std::string& path) {
-  return QMessageBox::question(this, QString::fromUtf8(kProgramTitle),
-                               Shown("Файл «{0}» уже существует. Заменить его?", path)) == QMessageBox::Yes;
-}
-
 void MainWindow::CommitPendingEdit() { delegate_->CommitOpenEditor(); }
 
 void MainWindow::ShowSearchWindow() {
@@ -313,23 +306,6 @@ std::optional<std::string> MainWindow::ChooseKind(const std::string& fileName,
   return dialog.ChosenName();
 }
 
-bool MainWindow::ConfirmSaveDespite(const std::string& notice) {
-  return QMessageBox::question(
-             this, QString::fromUtf8(kProgramTitle),
-             QString::fromStdString(notice) + Shown("\n\nСохранить таблицу так, как она прочитана?")) ==
-         QMessageBox::Yes;
-}
-
-void MainWindow::TableOpened(const std::string& path) {
-  const QString file = QString::fromStdString(path);
-  settings::SetLastFolder(QFileInfo(file).absolutePath());
-  settings::AddRecentFile(QFileInfo(file).absoluteFilePath());
-}
-
-void MainWindow::TableSaved(const std::string& path) {
-  settings::AddRecentFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
-}
-
 void MainWindow::HideSearchWindow() { searchWindow_->hide(); }
 
 std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text().toStdString(); }
@@ -338,17 +314,17 @@ void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 
 Progress& MainWindow::progress() { return *progressWindow_; }
 
-void MainWindow::FocusGrid() {
-  // The keys go on working on the grid, on the row found or changed; an
-  // in-place editor a command opened keeps them.
-  activateWindow();
-  if (!delegate_->IsEditing()) view_->setFocus(Qt::OtherFocusReason);
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress)
     cellBeforeHeaderClick_ = filter_->mapToSource(view_->currentIndex());
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Back in the window, the user sees at once what another program did to
+  // the table's file meanwhile, should the watcher have missed it.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && editor_) editor_->CheckFileOnDisk();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

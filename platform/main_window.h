@@ -19,6 +19,7 @@ class QTableView;
 namespace orvanel {
 
 class CellDelegate;
+class ChangeNotice;
 class CompareView;
 class FilterBar;
 class GridFilterModel;
@@ -55,6 +56,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   FindReplaceWindow* findReplaceWindow() const { return findReplace_.get(); }
   FilterBar* filterBar() const { return filterBar_; }
   QLabel* statusText() const { return statusText_; }
+  ChangeNotice* changeNotice() const { return changeNotice_; }
 
   // MainWindowPort
   void SetTitle(const std::string& utf8) override;
@@ -78,6 +80,10 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   bool ConfirmSaveDespite(const std::string& notice) override;
   void TableOpened(const std::string& path) override;
   void TableSaved(const std::string& path) override;
+  bool ConfirmOverwriteChange(const std::string& path) override;
+  void WatchFile(const std::string& path) override;
+  void ShowFileChanged(const std::string& path) override;
+  void HideFileChanged() override;
   CellPos CurrentCell() const override;
   std::vector<CellPos> SelectedCells() const override;
   std::optional<std::vector<int>> ShownRows() const override;
@@ -99,6 +105,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -107,6 +114,11 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
  private:
   void BuildView();
   void BuildMenu();
+  // The tool windows share the main window's keys for saving, undoing and
+  // finding again, and give the keyboard back to the grid (main_window_tools.cpp).
+  void WireToolWindows();
+  // Runs a command of the menu or its keys, wherever they were pressed.
+  void RunCommand(int commandId);
   QAction* AddCommand(QMenu* menu, const QString& text, int commandId);
   void AddShortcut(const QKeySequence& keys, int commandId);
   void FillRecentMenu();
@@ -134,7 +146,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   GridFilterModel* filter_;
   GridView* view_;
   FilterBar* filterBar_;
-  CompareView* compareView_;  // shown in place of the view while comparing
+  ChangeNotice* changeNotice_;  // another program changed the table's file
+  CompareView* compareView_;    // shown in place of the view while comparing
   CellDelegate* delegate_;
   QLabel* statusText_;
   QMenu* recentMenu_ = nullptr;
@@ -148,6 +161,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   bool syncingSelection_ = false;
   bool outerSizeApplied_ = false;
   bool applyingWidths_ = false;
+  bool commandFromTool_ = false;  // the command running was started in "Найти и заменить"
 };
 
 }  // namespace orvanel

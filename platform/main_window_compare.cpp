@@ -17,7 +17,7 @@ void MainWindow::ShowComparison(const FileKind& kind, std::unique_ptr<Grid> open
   compareView_->Show(
       std::make_unique<CompareModel>(kind, std::move(open), std::move(other), std::move(comparison)),
       BaseName(otherPath));
-  compareView_->setFont(view_->font());
+  compareView_->TakeLayoutOf(*view_);
   connect(compareView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &MainWindow::UpdateStatus);
   view_->hide();

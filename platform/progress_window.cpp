@@ -14,11 +14,14 @@ constexpr int kRefreshMs = 40;  // about 25 repaints a second
 }
 
 ProgressWindow::ProgressWindow(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       mainWindow_(mainWindow),
       bar_(new QProgressBar(this)),
       label_(new QLabel(Shown("Работаю..."), this)) {
   setWindowTitle(Shown("Работаю..."));
+  // It takes no keys: the keyboard stays with the window the work came from.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(348, 52);
   bar_->setGeometry(12, 23, 320, 16);
   bar_->setTextVisible(false);
@@ -38,6 +41,7 @@ void ProgressWindow::BeginProgress(int low, int high) {
   // moved since the start.
   CentreOnMainWindow();
   bar_->setRange(low, std::max(low, high));
+  if (QApplication::activeWindow() != this) activeBefore_ = QApplication::activeWindow();
   show();
   raise();
   mainWindow_->setEnabled(false);
@@ -84,8 +88,11 @@ void ProgressWindow::EndProgress() {
   bar_->setValue(std::clamp(pendingPosition_, bar_->minimum(), bar_->maximum()));
   hide();
   mainWindow_->setEnabled(true);
-  mainWindow_->activateWindow();
-  mainWindow_->setFocus();
+  // A save started in a tool window leaves the keyboard there.
+  QWidget* back = activeBefore_ && activeBefore_->isVisible() ? activeBefore_.data() : mainWindow_;
+  activeBefore_.clear();
+  back->activateWindow();
+  if (back == mainWindow_) mainWindow_->setFocus();
 }
 
 void ProgressWindow::Refresh() {

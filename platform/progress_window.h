@@ -5,6 +5,7 @@
 // reports, and lets the rest of the screen repaint meanwhile.
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 #include <string>
 
@@ -38,6 +39,8 @@ class ProgressWindow final : public QWidget, public Progress {
   void Refresh();
 
   QWidget* mainWindow_;
+  // The window that was active when the work began; it is active again after.
+  QPointer<QWidget> activeBefore_;
   QProgressBar* bar_;
   QLabel* label_;
   QElapsedTimer sinceRefresh_;

@@ -29,6 +29,7 @@ expected=(usr/bin/orvanel-dat usr/bin/orvanel-dat-editor
   usr/share/mime/packages/orvanel-dat-editor.xml
   usr/share/icons/hicolor/scalable/apps/orvanel-dat-editor.svg
   usr/share/man/man1/orvanel-dat.1.gz usr/share/man/man1/orvanel-dat-editor.1.gz
+  usr/share/man/ru/man1/orvanel-dat.1.gz usr/share/man/ru/man1/orvanel-dat-editor.1.gz
   usr/share/bash-completion/completions/orvanel-dat usr/share/zsh/vendor-completions/_orvanel-dat
   usr/share/doc/orvanel-dat-editor/copyright usr/share/doc/orvanel-dat-editor/changelog.Debian.gz)
 for size in 16 32 48 64 128 256; do
@@ -61,10 +62,17 @@ for name in systemmsg-e.dat sysstring-e.dat skillname-e.dat npcname-e.dat obscen
 done
 grep -q "^50:text/x-orvanel-monster-list:mlist.htm:cs$" "$mime/globs2" || fail "no MIME glob for mlist.htm"
 
-# The man pages render without a warning from man or groff.
+# The man pages render without a warning from man or groff, and man finds
+# the English page by default and the Russian one in a Russian locale.
 for page in orvanel-dat orvanel-dat-editor; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man $page: $warnings"
+  for folder in man1 ru/man1; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$share/man/$folder/$page.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man $folder/$page: $warnings"
+  done
+  for wanted in en_US.UTF-8:NAME ru_RU.UTF-8:ИМЯ; do
+    heading=$(LC_ALL=C.UTF-8 MANPATH=$share/man MANWIDTH=80 man -L "${wanted%%:*}" "$page" 2>/dev/null | sed -n 3p)
+    [ "$heading" = "${wanted#*:}" ] || fail "man -L ${wanted%%:*} $page begins with «$heading», not ${wanted#*:}"
+  done
 done
 
 bash -n "$share/bash-completion/completions/orvanel-dat" || fail "bash completion syntax"

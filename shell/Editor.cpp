@@ -54,6 +54,7 @@ void Editor::Start() {
 }
 
 void Editor::Guarded(const std::function<void()>& work, const std::string& subject) {
+  ++running_;
   try {
     work();
   } catch (const UserError& failure) {
@@ -61,6 +62,44 @@ void Editor::Guarded(const std::function<void()>& work, const std::string& subje
   } catch (const std::exception& failure) {
     window_.ShowMessage(DescribeUnexpectedFailure(failure, subject), MessageKind::Error);
   }
+  --running_;
+  if (running_ == 0 && checkPending_) CheckFileOnDisk();
+}
+
+void Editor::CheckFileOnDisk() {
+  // A command may be writing the file itself; its end looks again.
+  if (running_ > 0) {
+    checkPending_ = true;
+    return;
+  }
+  checkPending_ = false;
+  if (currentPath_.empty() || !fileIdentity_) return;
+  const std::optional<FileIdentity> now = IdentityOf(currentPath_);
+  // A file deleted has nothing to read again; one back as it was, nothing new.
+  if (!now || *now == *fileIdentity_) {
+    if (toldChange_) window_.HideFileChanged();
+    toldChange_.reset();
+    return;
+  }
+  if (toldChange_ == now) return;
+  toldChange_ = now;
+  window_.ShowFileChanged(currentPath_);
+}
+
+void Editor::KnowFile(const std::string& path, const std::optional<FileIdentity>& identity) {
+  currentPath_ = path;
+  fileIdentity_ = identity;
+  if (toldChange_) window_.HideFileChanged();
+  toldChange_.reset();
+  window_.WatchFile(path);
+}
+
+bool Editor::MayWriteOver(const std::string& target) {
+  if (!fileIdentity_ || currentPath_.empty() || !SamePlace(target, currentPath_)) return true;
+  // A file deleted meanwhile is written as it would have been anyway.
+  const std::optional<FileIdentity> now = IdentityOf(target);
+  if (!now || *now == *fileIdentity_) return true;
+  return window_.ConfirmOverwriteChange(target);
 }
 
 bool Editor::MayClose() { return ResolveUnsavedChanges(); }
@@ -248,22 +287,36 @@ void Editor::OpenPreloaded(PreloadedTable& preloaded) {
   Guarded(
       [&] {
         window_.CommitPendingEdit();
-        if (ResolveUnsavedChanges()) ShowOpened(path, *loaded->kind, loaded->grid, loaded->stats);
+        if (ResolveUnsavedChanges())
+          ShowOpened(path, *loaded->kind, loaded->grid, loaded->stats, loaded->identity);
       },
       "«" + path + "»");
   window_.FocusGrid();
 }
 
 void Editor::OpenPath(const std::string& path) {
-  const FileKind& kind = KindToOpen(path);  // an unknown name changes nothing
-  Grid loaded;
-  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
-  ShowOpened(path, kind, loaded, stats);
+  LoadAndShow(path, KindToOpen(path));  // an unknown name changes nothing
 }
 
-void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats) {
+void Editor::LoadAndShow(const std::string& path, const FileKind& kind) {
+  // Looked at before the read: a change made while it reads is then seen
+  // as a change afterwards.
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  Grid loaded;
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  ShowOpened(path, kind, loaded, stats, identity);
+}
+
+void Editor::ReloadFile() {
+  if (currentPath_.empty() || !currentKind_ || !ResolveUnsavedChanges()) return;
+  const std::string path = currentPath_;  // a save in the question may have moved it
+  LoadAndShow(path, *currentKind_);
+}
+
+void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats,
+                        const std::optional<FileIdentity>& identity) {
   currentFileName_ = BaseName(path);
-  currentPath_ = path;
+  KnowFile(path, identity);
   currentKind_ = &kind;
   lastColumn_ = kind.LastColumn();
   history_.Clear();
@@ -311,6 +364,7 @@ bool Editor::QuickSave() {
 }
 
 bool Editor::SaveTo(const std::string& target) {
+  if (!MayWriteOver(target)) return false;
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
@@ -329,7 +383,7 @@ bool Editor::SaveTo(const std::string& target) {
   // The table now belongs to the file it was written to: the title names
   // it and the next save goes there.
   currentFileName_ = BaseName(target);
-  currentPath_ = target;
+  KnowFile(target, IdentityOf(target));
   history_.MarkClean();
   UpdateTitle();
   window_.TableSaved(target);
@@ -348,7 +402,7 @@ void Editor::NewTable() {
   Grid fresh;
   PrepareGrid(fresh, *kind);
   currentFileName_ = kind->fileName;
-  currentPath_.clear();
+  KnowFile({}, std::nullopt);
   currentKind_ = kind;
   lastColumn_ = kind->LastColumn();
   history_.Clear();

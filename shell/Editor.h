@@ -14,6 +14,7 @@
 #include "L_view.h"
 #include "edit_history.h"
 #include "editor_commands.h"
+#include "file_identity.h"
 #include "grid_commands.h"
 #include "main_window_port.h"
 #include "osdialog.h"
@@ -55,6 +56,10 @@ class Editor {
   void OpenPreloaded(PreloadedTable& preloaded);
   // Whether the program may end now, after asking about unsaved changes.
   bool MayClose();
+  // Looks whether another program changed the table's file since it was
+  // read or saved, and if so shows the notice that offers to read it again
+  // (once for each change). While a command runs, it looks once that ends.
+  void CheckFileOnDisk();
 
   // The base name of the file the table came from or was last saved to.
   const std::string& CurrentFileName() const { return currentFileName_; }
@@ -95,8 +100,18 @@ class Editor {
   void Guarded(const std::function<void()>& work, const std::string& subject = {});
   void Open();
   void OpenPath(const std::string& path);
-  // Shows a table just loaded from path.
-  void ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats);
+  // Shows a table just loaded from path, whose file had identity before
+  // the load.
+  void ShowOpened(const std::string& path, const FileKind& kind, Grid& loaded, const ReadStats& stats,
+                  const std::optional<FileIdentity>& identity);
+  // Loads path as kind and shows it.
+  void LoadAndShow(const std::string& path, const FileKind& kind);
+  // Reads the table's file again, as the kind it was read as.
+  void ReloadFile();
+  // The table's file: what it is known as now, and the same file changed
+  // by another program (asked whether to write over it; false: not saved).
+  void KnowFile(const std::string& path, const std::optional<FileIdentity>& identity);
+  bool MayWriteOver(const std::string& target);
   bool Save();
   bool QuickSave();
   // Asks once whether a table whose file did not fit its kind is to be saved.
@@ -162,6 +177,13 @@ class Editor {
   // The notice of the table's reading while its save is yet to be confirmed.
   std::string unconfirmedMisfit_;
   bool comparing_ = false;  // a comparison is shown in place of the grid
+  // The table's file as it was when the table was read from it or saved to
+  // it; nothing for a new table or a file that could not be looked at.
+  std::optional<FileIdentity> fileIdentity_;
+  // The change by another program last told of, so that it is told once.
+  std::optional<FileIdentity> toldChange_;
+  int running_ = 0;            // commands running (one within another's dialog)
+  bool checkPending_ = false;  // CheckFileOnDisk was called while one ran
   EditHistory history_;
   SheetCommands* sheets_ = nullptr;
   TranslationFiles* translations_ = nullptr;

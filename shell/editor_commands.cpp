@@ -9,6 +9,9 @@ namespace orvanel {
 namespace {
 
 constexpr unsigned kSavable = kNeedsTable | kNeedsSavable;
+// A command that changes cells or rows: of a table that can be saved, and
+// only while its grid is shown.
+constexpr unsigned kChanges = kSavable | kNeedsGridShown;
 constexpr bool kKeepsKeyboard = true;
 constexpr CommandGroup kFile = CommandGroup::kFile;
 
@@ -31,36 +34,38 @@ const std::vector<EditorCommand>& Editor::Commands() {
       {kOpenCommand, [](Editor& e) { e.Open(); }, kNeedsNothing},
       {kNewTableCommand, [](Editor& e) { e.NewTable(); }, kNeedsNothing},
       {kSaveCommand, [](Editor& e) { e.Save(); }, kSavable, false, kFile},
-      {kChooseColourCommand, [](Editor& e) { e.PickRowColour(); }, kSavable | kNeedsColours, false, kFile},
-      {kAddRowCommand, [](Editor& e) { e.AddRow(); }, kSavable | kNeedsNewRows, false, kFile},
-      {kSyncTitlesCommand, [](Editor& e) { e.SyncNpcTitles(); }, kSavable | kNeedsTitles, false, kFile},
+      {kChooseColourCommand, [](Editor& e) { e.PickRowColour(); }, kChanges | kNeedsColours, false, kFile},
+      {kAddRowCommand, [](Editor& e) { e.AddRow(); }, kChanges | kNeedsNewRows, false, kFile},
+      {kSyncTitlesCommand, [](Editor& e) { e.SyncNpcTitles(); }, kChanges | kNeedsTitles, false, kFile},
       {kExportCommand, [](Editor& e) { e.ExportToSpreadsheet(); }, kNeedsTable, false, kFile},
-      {kImportCommand, [](Editor& e) { e.ImportFromSpreadsheet(); }, kSavable, false, kFile},
+      {kImportCommand, [](Editor& e) { e.ImportFromSpreadsheet(); }, kChanges, false, kFile},
       {kCompareCommand, [](Editor& e) { e.CompareWithFile(); }, kNeedsTable, false, kFile},
       {kExportTranslationCommand, [](Editor& e) { e.ExportTranslation(); }, kNeedsTable | kNeedsTexts, false,
        kFile},
-      {kImportTranslationCommand, [](Editor& e) { e.ImportTranslation(); }, kSavable | kNeedsTexts, false,
+      {kImportTranslationCommand, [](Editor& e) { e.ImportTranslation(); }, kChanges | kNeedsTexts, false,
        kFile},
       {kQuickSaveCommand, [](Editor& e) { e.QuickSave(); }, kSavable},
+      {kReloadCommand, [](Editor& e) { e.ReloadFile(); }, kNeedsTable},
       {kEndCompareCommand, [](Editor& e) { e.EndComparison(); }, kNeedsComparison},
       {kNextDifferenceCommand, [](Editor& e) { e.window_.StepComparison(false); }, kNeedsComparison},
       {kPreviousDifferenceCommand, [](Editor& e) { e.window_.StepComparison(true); }, kNeedsComparison},
       {kExitCommand, [](Editor& e) { e.window_.CloseWindow(); }, kNeedsNothing},
-      {kUndoCommand, [](Editor& e) { e.Undo(); }, kNeedsUndo},
-      {kRedoCommand, [](Editor& e) { e.Redo(); }, kNeedsRedo},
-      {kCutCommand, [](Editor& e) { e.Cut(); }, kSavable},
-      {kCopyCommand, [](Editor& e) { e.Copy(); }, kNeedsTable},
-      {kPasteCommand, [](Editor& e) { e.Paste(); }, kSavable},
-      {kClearCommand, [](Editor& e) { e.Clear(); }, kSavable},
-      {kInsertRowCommand, [](Editor& e) { e.InsertRowAtCursor(); }, kSavable | kNeedsNewRows},
-      {kDeleteRowsCommand, [](Editor& e) { e.DeleteSelectedRows(); }, kSavable | kNeedsNewRows},
-      {kColourSelectionCommand, [](Editor& e) { e.PickRowColour(); }, kSavable | kNeedsColours},
-      {kGoToRowCommand, [](Editor& e) { e.GoToRow(); }, kNeedsTable},
-      {kFindCommand, [](Editor& e) { e.window_.ShowSearchWindow(); }, kNeedsNothing, kKeepsKeyboard},
-      {kFindButton, [](Editor& e) { e.FindAndHideSearch(); }, kNeedsNothing},
-      {kFindNextCommand, [](Editor& e) { e.FindNext(); }, kNeedsTable},
-      {kFindReplaceCommand, [](Editor& e) { e.ShowFindReplace(); }, kNeedsTable, kKeepsKeyboard},
-      {kFilterCommand, [](Editor& e) { e.ShowFilter(); }, kNeedsTable, kKeepsKeyboard},
+      {kUndoCommand, [](Editor& e) { e.Undo(); }, kNeedsUndo | kNeedsGridShown},
+      {kRedoCommand, [](Editor& e) { e.Redo(); }, kNeedsRedo | kNeedsGridShown},
+      {kCutCommand, [](Editor& e) { e.Cut(); }, kChanges},
+      {kCopyCommand, [](Editor& e) { e.Copy(); }, kNeedsTable | kNeedsGridShown},
+      {kPasteCommand, [](Editor& e) { e.Paste(); }, kChanges},
+      {kClearCommand, [](Editor& e) { e.Clear(); }, kChanges},
+      {kInsertRowCommand, [](Editor& e) { e.InsertRowAtCursor(); }, kChanges | kNeedsNewRows},
+      {kDeleteRowsCommand, [](Editor& e) { e.DeleteSelectedRows(); }, kChanges | kNeedsNewRows},
+      {kColourSelectionCommand, [](Editor& e) { e.PickRowColour(); }, kChanges | kNeedsColours},
+      {kGoToRowCommand, [](Editor& e) { e.GoToRow(); }, kNeedsTable | kNeedsGridShown},
+      {kFindCommand, [](Editor& e) { e.window_.ShowSearchWindow(); }, kNeedsGridShown, kKeepsKeyboard},
+      {kFindButton, [](Editor& e) { e.FindAndHideSearch(); }, kNeedsGridShown},
+      {kFindNextCommand, [](Editor& e) { e.FindNext(); }, kNeedsTable | kNeedsGridShown},
+      {kFindReplaceCommand, [](Editor& e) { e.ShowFindReplace(); }, kNeedsTable | kNeedsGridShown,
+       kKeepsKeyboard},
+      {kFilterCommand, [](Editor& e) { e.ShowFilter(); }, kNeedsTable | kNeedsGridShown, kKeepsKeyboard},
       {kAboutCommand, [](Editor& e) { e.window_.ShowAboutBox(); }, kNeedsNothing},
   };
   return commands;
@@ -85,7 +90,7 @@ const std::vector<int>& CommandList::Ids() const {
       select([](const EditorCommand& command) { return command.group == CommandGroup::kFile; });
   static const std::vector<int> table = select([](const EditorCommand& command) {
     return command.group != CommandGroup::kFile && (command.needs & kNeedsTable) &&
-           (command.needs & ~kSavable) == 0;
+           (command.needs & ~kChanges) == 0;
   });
   static const std::vector<int> comparison =
       select([](const EditorCommand& command) { return (command.needs & kNeedsComparison) != 0; });
@@ -105,8 +110,11 @@ void Editor::Dispatch(int commandId) {
   Guarded([this, command] {
     // Every command sees the text of an in-place edit in progress.
     window_.CommitPendingEdit();
-    if (command) command->run(*this);
+    // A greyed command does nothing, however it is reached (a key the
+    // view handles itself, such as Delete, included).
+    if (command && NeedsMet(command->needs)) command->run(*this);
   });
+  CheckFileOnDisk();
   // The keys go on working on the grid, except where a command opened a
   // window to type in.
   if (!command || !command->keepsKeyboard) window_.FocusGrid();
@@ -116,6 +124,7 @@ bool Editor::NeedsMet(unsigned needs) const {
   if ((needs & kNeedsUndo) && !history_.CanUndo()) return false;
   if ((needs & kNeedsRedo) && !history_.CanRedo()) return false;
   if ((needs & kNeedsComparison) && !comparing_) return false;
+  if ((needs & kNeedsGridShown) && comparing_) return false;
   if ((needs & kKindNeeds) == 0) return true;
   return currentKind_ && KindMeets(*currentKind_, needs);
 }

@@ -39,6 +39,8 @@ enum CommandId : int {
   kQuickSaveCommand = 124,
   // "Выбрать цвет" of the Edit menu: the colour of every selected row.
   kColourSelectionCommand = 125,
+  // Reads the table's file again, after another program changed it.
+  kReloadCommand = 126,
   // The translators' items of "Файл": PO out and in, and the comparison.
   kExportTranslationCommand = 131,
   kImportTranslationCommand = 132,
@@ -54,7 +56,8 @@ constexpr int kFindButton = 5;
 
 // What a command needs to be enabled, as bits: every bit of a command's
 // needs must be met, or its menu item and keys are greyed. Each need but
-// kNeedsUndo, kNeedsRedo and kNeedsComparison includes an open table.
+// kNeedsUndo, kNeedsRedo, kNeedsComparison and kNeedsGridShown includes an
+// open table.
 enum CommandNeeds : unsigned {
   kNeedsNothing = 0,
   kNeedsTable = 1U << 0,       // any open table
@@ -66,6 +69,10 @@ enum CommandNeeds : unsigned {
   kNeedsComparison = 1U << 6,  // a comparison on screen
   kNeedsUndo = 1U << 7,        // an edit to undo
   kNeedsRedo = 1U << 8,        // an undone edit to redo
+  // The table's own grid on screen, not a comparison: the commands that
+  // work on the grid's cells and rows, which a comparison hides (they would
+  // change or copy cells the user does not see).
+  kNeedsGridShown = 1U << 9,
 };
 
 // How the commands are sorted into the lists below.

@@ -61,13 +61,13 @@ void Editor::CompareWithFile() {
   window_.ShowComparison(*currentKind_, CopyOf(grid_, *currentKind_), std::move(other), std::move(comparison),
                          *path);
   comparing_ = true;
-  RefreshCommands(kNeedsComparison);
+  RefreshCommands(kNeedsComparison | kNeedsGridShown);
 }
 
 void Editor::EndComparison() {
   window_.EndComparison();
   comparing_ = false;
-  RefreshCommands(kNeedsComparison);
+  RefreshCommands(kNeedsComparison | kNeedsGridShown);
 }
 
 }  // namespace orvanel

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "file_errors.h"
@@ -17,9 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The size of the regular file at path, when it is at most maxBytes. A
-// missing file, a directory, a device, a FIFO or a larger file is refused.
-std::uint64_t SizeOfReadableFile(const std::string& path, std::uint64_t maxBytes) {
+UserError ChangedWhileRead(const std::string& path) {
+  return UserError(
+      Tr("Файл {0} не удалось дочитать: пока он читался, его изменила другая программа. Откройте его "
+         "ещё раз.",
+         QuotedPath(path)));
+}
+
+// The identity of the regular file at path, when it is of at most maxBytes.
+// A missing file, a directory, a device, a FIFO or a larger file is refused.
+FileIdentity IdentityOfReadableFile(const std::string& path, std::uint64_t maxBytes) {
   const fs::path file = fs::u8path(path);
   std::error_code ec;
   // The type is checked before the file is opened: opening a FIFO would wait
@@ -32,19 +40,21 @@ std::uint64_t SizeOfReadableFile(const std::string& path, std::uint64_t maxBytes
   if (!fs::is_regular_file(status))
     throw UserError(Tr("{0} — не обычный файл (устройство, канал или сокет); читаются только обычные файлы.",
                        QuotedPath(path)));
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) throw UserError(WithReason(Tr("Не удалось узнать размер файла {0}", QuotedPath(path)), ec));
-  if (size > maxBytes)
+  errno = 0;
+  const std::optional<FileIdentity> identity = SettledIdentityOf(path);
+  if (!identity)
+    throw UserError(WithReason(Tr("Не удалось узнать размер файла {0}", QuotedPath(path)), LastError()));
+  if (identity->size > maxBytes)
     throw UserError(Tr("Файл {0} слишком велик ({1} байт): таблица не бывает больше {2} МиБ.",
-                       QuotedPath(path), size, maxBytes >> 20));
-  return size;
+                       QuotedPath(path), identity->size, maxBytes >> 20));
+  return *identity;
 }
 
-}  // namespace
-
-Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+// ReadWholeFile, setting identity to that of the file read.
+Bytes ReadVerified(const std::string& path, std::uint64_t maxBytes, FileIdentity& identity) {
   const fs::path file = fs::u8path(path);
-  const std::uint64_t size = SizeOfReadableFile(path, maxBytes);
+  identity = IdentityOfReadableFile(path, maxBytes);
+  const std::uint64_t size = identity.size;
 
   Bytes bytes;
   try {
@@ -63,13 +73,30 @@ Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   if (in.bad())
     throw UserError(WithReason(Tr("Не удалось прочитать файл {0}", QuotedPath(path)), LastError()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
+  in.close();
+  if (IdentityOf(path) != identity) throw ChangedWhileRead(path);
   return bytes;
 }
 
+}  // namespace
+
+Bytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+  FileIdentity ignored;
+  return ReadVerified(path, maxBytes, ignored);
+}
+
 LoadBuffer LoadFile(const std::string& path, std::uint64_t maxBytes) {
-  if (SizeOfReadableFile(path, maxBytes) > 0)
+  FileIdentity ignored;
+  return LoadFile(path, ignored, maxBytes);
+}
+
+LoadBuffer LoadFile(const std::string& path, FileIdentity& identity, std::uint64_t maxBytes) {
+  identity = IdentityOfReadableFile(path, maxBytes);
+  if (identity.size > 0)
     if (auto mapped = MapFileForReading(path, maxBytes)) return LoadBuffer(std::move(mapped));
-  return LoadBuffer(ReadWholeFile(path, maxBytes));
+  // The identity is then that of the bytes read, which may be another
+  // file's than the one looked at a moment before.
+  return LoadBuffer(ReadVerified(path, maxBytes, identity));
 }
 
 void RefuseLostBytes(const LoadBuffer& data, const std::string& path) {
@@ -78,6 +105,11 @@ void RefuseLostBytes(const LoadBuffer& data, const std::string& path) {
         Tr("Файл {0} не удалось дочитать: пока он читался, его укоротила другая программа или "
            "диск не отдал его байты. Откройте его ещё раз.",
            QuotedPath(path)));
+}
+
+void RefuseChangedFile(const LoadBuffer& data, const std::string& path, const FileIdentity& before) {
+  RefuseLostBytes(data, path);
+  if (IdentityOf(path) != before) throw ChangedWhileRead(path);
 }
 
 }  // namespace orvanel

@@ -9,7 +9,8 @@
 namespace orvanel {
 
 std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
-  const LoadBuffer data = LoadFile(path);
+  FileIdentity before;
+  const LoadBuffer data = LoadFile(path, before);
   std::vector<KindFit> fits;
   for (const FileKind* kind : AllFileKinds()) {
     if (!kind->read) continue;
@@ -24,7 +25,7 @@ std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
     }
     fits.push_back(fit);
   }
-  RefuseLostBytes(data, path);
+  RefuseChangedFile(data, path, before);
   const auto better = [](const KindFit& a, const KindFit& b) {
     if (a.stats.Fits() != b.stats.Fits()) return a.stats.Fits();
     if (!a.stats.Fits()) return false;

@@ -67,6 +67,20 @@ class MainWindowPort {
     (void)notice;
     return false;
   }
+  // Whether to write over the table's file, which another program changed
+  // since the table was read from it or saved to it; no unless the user says so.
+  virtual bool ConfirmOverwriteChange(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  // The file the open table came from or was last saved to, to be watched
+  // for changes by other programs (empty: none); when it may have changed,
+  // the window calls Editor::CheckFileOnDisk.
+  virtual void WatchFile(const std::string& path) { (void)path; }
+  // The notice that another program changed the table's file at path, with
+  // the offer to read it again (kReloadCommand), until HideFileChanged.
+  virtual void ShowFileChanged(const std::string& path) { (void)path; }
+  virtual void HideFileChanged() {}
   // Told after a table was read from path or saved to it.
   virtual void TableOpened(const std::string& path) { (void)path; }
   virtual void TableSaved(const std::string& path) { (void)path; }

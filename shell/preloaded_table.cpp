@@ -33,6 +33,7 @@ PreloadedTable::PreloadedTable(std::string path) : path_(std::move(path)) {
     try {
       auto loaded = std::make_unique<LoadedTable>();
       loaded->kind = kind;
+      loaded->identity = IdentityOf(path_);
       loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_);
       loaded_.set_value(std::move(loaded));
     } catch (...) {

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "L_view.h"
+#include "file_identity.h"
 #include "tables/file_kind.h"
 #include "tables/thread_start.h"
 
@@ -18,6 +20,7 @@ struct LoadedTable {
   const FileKind* kind = nullptr;
   Grid grid;
   ReadStats stats;
+  std::optional<FileIdentity> identity;  // the file's before it was read
 };
 
 class PreloadedTable {

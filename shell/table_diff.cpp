@@ -193,4 +193,11 @@ std::vector<RowChange> DiffTablesByKey(const FileKind& kind, const CellTable& be
   return CompareMatchedRows(before, after, columns, MatchByRecordKey(kind, before, after));
 }
 
+DiffByBestKey DiffTablesByBestKey(const FileKind& kind, const CellTable& before, const CellTable& after,
+                                  int columns) {
+  if (auto matches = MatchByKey(before, after, 0))
+    return {CompareMatchedRows(before, after, columns, *matches), false};
+  return {DiffTablesByKey(kind, before, after, columns), true};
+}
+
 }  // namespace orvanel

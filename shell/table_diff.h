@@ -39,4 +39,14 @@ std::vector<int> ChangedColumns(const CellTable& before, int beforeRow, const Ce
 std::vector<RowChange> DiffTablesByKey(const FileKind& kind, const CellTable& before, const CellTable& after,
                                        int columns);
 
+// The changes with rows matched by column 0 where its values are unique
+// within each table, else by kind's record key (rows that moved are found
+// either way); byRecordKey says which.
+struct DiffByBestKey {
+  std::vector<RowChange> changes;
+  bool byRecordKey = false;
+};
+DiffByBestKey DiffTablesByBestKey(const FileKind& kind, const CellTable& before, const CellTable& after,
+                                  int columns);
+
 }  // namespace orvanel

@@ -31,13 +31,16 @@ void PrepareGrid(Grid& grid, const FileKind& kind) {
   grid.InsertRow(std::string(), 0);
 }
 
-ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress) {
+ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress,
+                    FileIdentity* identity) {
   if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
-  const LoadBuffer data = LoadFile(path);
+  FileIdentity before;
+  const LoadBuffer data = LoadFile(path, before);
   try {
     PrepareGrid(grid, kind);
     const ReadStats stats = kind.read(data, grid, progress);
-    RefuseLostBytes(data, path);
+    RefuseChangedFile(data, path, before);
+    if (identity) *identity = before;
     return stats;
   } catch (const std::bad_alloc&) {
     grid.ClearGrid();  // give back what the rows read so far hold

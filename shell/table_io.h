@@ -6,6 +6,7 @@
 #include <string>
 
 #include "L_view.h"
+#include "file_identity.h"
 #include "tables/file_kind.h"
 #include "user_error.h"
 
@@ -22,8 +23,10 @@ const FileKind& KindOfFile(const std::string& path, const std::string& kindName 
 // Lays out kind's columns and one blank row in grid.
 void PrepareGrid(Grid& grid, const FileKind& kind);
 // Reads the file at path as kind into grid (which it lays out first). A
-// file cut short while it is read is refused.
-ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress);
+// file cut short or changed while it is read is refused. When identity is
+// given, it receives that of the file read.
+ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress,
+                    FileIdentity* identity = nullptr);
 // Encodes grid as kind and writes it to target, streaming the bytes into
 // the save's temporary file. A cell that does not fit its field throws
 // CellError and leaves target as it was.

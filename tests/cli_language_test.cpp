@@ -88,8 +88,9 @@ TEST_F(CliLanguageTest, EveryCommandSpeaksTheLanguageAskedFor) {
        "",
        true,
        0,
-       "{\"Id\":\"1\",\"Название\":\"a\",\"Цвет\":\"00000000\",\"Ник\":\"\"}",
-       "{\"Id\":\"1\",\"Name\":\"a\",\"Colour\":\"00000000\",\"Nick\":\"\"}"},
+       // Keys are the columns' ids in every language, so that one filter serves both.
+       "{\"id\":\"1\",\"name\":\"a\",\"colour\":\"00000000\",\"title\":\"\"}",
+       "{\"id\":\"1\",\"name\":\"a\",\"colour\":\"00000000\",\"title\":\"\"}"},
       {{"import", "-", folder.File("out"), "--kind", "npcname-e.dat", "--format", "csv"},
        "x,a,00000000,\n",
        false,

@@ -20,8 +20,8 @@ std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 const Bytes kNpcs = WriteRows(NpcNamesKind(), {{"1", "a", "00000000", "t"}, {"2", "b,\xE0", "FF00FF00", ""}});
 const char kNpcCsv[] = "1,a,00000000,t\n2,\"b,\xD0\xB0\",FF00FF00,\n";
 const char kNpcJson[] =
-    "{\"Id\":\"1\",\"Название\":\"a\",\"Цвет\":\"00000000\",\"Ник\":\"t\"}\n"
-    "{\"Id\":\"2\",\"Название\":\"b,\xD0\xB0\",\"Цвет\":\"FF00FF00\",\"Ник\":\"\"}\n";
+    "{\"id\":\"1\",\"name\":\"a\",\"colour\":\"00000000\",\"title\":\"t\"}\n"
+    "{\"id\":\"2\",\"name\":\"b,\xD0\xB0\",\"colour\":\"FF00FF00\",\"title\":\"\"}\n";
 
 // The names --format takes, as usage errors list them.
 const std::string kFormats = "xls|xlsx|ods|csv|json";
@@ -224,7 +224,7 @@ TEST(JsonKeysTest, EnglishNamesAreTheirOwnAndEitherLanguageImports) {
   }
   const ToolRun english =
       RunInProcess({"dump", "-", "--kind", "npcname-e.dat", "--format", "json", "--lang", "en"}, expected);
-  EXPECT_EQ(english.out, "{\"Id\":\"7\",\"Name\":\"x\",\"Colour\":\"00000001\",\"Nick\":\"\"}\n")
+  EXPECT_EQ(english.out, "{\"id\":\"7\",\"name\":\"x\",\"colour\":\"00000001\",\"title\":\"\"}\n")
       << english.err;
 }
 

@@ -220,9 +220,10 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "не указана команда"},
       {{"frobnicate"}, "неизвестная команда: frobnicate"},
-      {{"dump"}, "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json]"},
+      {{"dump"},
+       "dump: имён файлов дано 0; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
       {{"dump", npc, "extra"},
-       "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json]"},
+       "dump: имён файлов дано 2; нужно: orvanel-dat dump FILE [--kind NAME] [--format csv|json] [--header]"},
       {{"dump", npc, "--kind"}, "после --kind нужно значение"},
       {{"dump", npc, "--kind="}, "после --kind нужно значение"},
       {{"dump", npc, "--kind", "a", "--kind", "b"}, "ключ --kind дан дважды"},
@@ -236,7 +237,7 @@ TEST_F(CliTest, AUsageErrorIsOneLineAndThePointerToHelp) {
       {{"sync-titles", npc, "sheet.csv", out, "--kind", "npcname-e.dat"},
        "sync-titles: ключ --kind здесь не нужен"},
       {{"help", "frobnicate"}, "неизвестная команда: frobnicate"},
-      {{"help", "dump", "diff"}, "help: имён файлов дано 2; нужно: orvanel-dat help [COMMAND]"},
+      {{"help", "dump", "diff"}, "help: имён файлов дано 2; нужно: orvanel-dat help [COMMAND | KIND]"},
       // An unknown --kind is wrong usage, told before the file is looked at.
       {{"dump", folder.File("missing.dat"), "--kind", "foo"},
        "--kind: «foo» — неизвестный вид таблицы; известные: " + KnownFileNames()},

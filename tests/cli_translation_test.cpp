@@ -154,12 +154,12 @@ TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
   const Case cases[] = {
       {{"find", "меч", items, npcs, skills},
        0,
-       items + ",1,Название,Меч\n" + items + ",1,Описание,Острый МЕЧ\n" + npcs + ",1,Ник,мечник\n"},
-      {{"find", "МЕЧ", items, npcs, skills, "--exact"}, 0, items + ",1,Описание,Острый МЕЧ\n"},
-      {{"find", "burn", skills, items}, 0, skills + ",1,Описание,Burns\n"},
+       items + ",1,1,name,Меч\n" + items + ",1,1,description,Острый МЕЧ\n" + npcs + ",1,5,title,мечник\n"},
+      {{"find", "МЕЧ", items, npcs, skills, "--exact"}, 0, items + ",1,1,description,Острый МЕЧ\n"},
+      {{"find", "burn", skills, items}, 0, skills + ",1,7/1,description,Burns\n"},
       {{"find", "Ice", items, npcs, skills}, 1, ""},
       {{"find", "Ő", items}, 1, ""},
-      {{"find", "7", other, skills}, 0, skills + ",1,Id,7\n"},
+      {{"find", "7", other, skills}, 0, skills + ",1,7/1,id,7\n"},
       {{"find", "", items}, 2, ""},
       {{"find", "Fire"}, 2, ""},
   };
@@ -173,17 +173,68 @@ TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
 }
 
 TEST_F(CliTranslationTest, DiffByKeyMatchesRecordsByTheirKindsKey) {
-  // Column 0 repeats, so a plain diff matches by place; --key matches by id and level.
+  // Column 0 repeats, so a plain diff matches by the record key, as --key does, and says so.
   std::filesystem::create_directories(folder.File("a"));
   std::filesystem::create_directories(folder.File("b"));
   Table("a/skillname-e.dat", Skills(), {{"7", "1", "Fire", ""}, {"7", "2", "Fire II", ""}});
   Table("b/skillname-e.dat", Skills(), {{"7", "2", "Fire II", ""}, {"7", "3", "Fire III", ""}});
   const std::string a = folder.File("a/skillname-e.dat"), b = folder.File("b/skillname-e.dat");
-  EXPECT_EQ(RunInProcess({"diff", a, b}).out, "~,7,2,Fire II,,1 2\n~,7,3,Fire III,,1 2\n");
+  const ToolRun plain = RunInProcess({"diff", a, b});
+  EXPECT_EQ(plain.out, "+,7,3,Fire III,\n-,7,1,Fire,\n");
+  EXPECT_EQ(plain.err, "diff: столбец 0 повторяется; строки сопоставлены по ключу записи (id, level).\n");
   const ToolRun run = RunInProcess({"diff", a, b, "--key"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "+,7,3,Fire III,\n-,7,1,Fire,\n");
   EXPECT_EQ(RunInProcess({"diff", a, a, "--key"}).status, 0);
+}
+
+TEST_F(CliTranslationTest, MachineOutputNamesColumnsByIdInEveryLanguage) {
+  const std::string npcs = Table("npcname-e.dat", Npcs(), {{"5", "Guard", "00000000", "x"}});
+  for (const char* language : {"ru", "en"}) {
+    const ToolRun dump = RunInProcess({"--lang", language, "dump", npcs, "--header"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, "id,name,colour,title\n5,Guard,00000000,x\n") << language;
+    // The header row is taken as one, not as a record.
+    const ToolRun back =
+        RunInProcess({"import", "-", "-", "--kind", "npcname-e.dat", "--format", "csv"}, dump.out);
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(ReadRows(Npcs(), Bytes(back.out.begin(), back.out.end())),
+              (Rows{{"5", "Guard", "00000000", "x"}}));
+    const ToolRun help = RunInProcess({"--lang", language, "help", "npcname-e.dat"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("\tname\t"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("254"), std::string::npos) << "the name's limit: " << help.out;
+  }
+  EXPECT_EQ(RunInProcess({"dump", npcs, "--header", "--format", "json"}).status, 2);
+}
+
+TEST_F(CliTranslationTest, CheckListsWhatATranslatorShouldLookAtAndExitsOneWhenItFindsAny) {
+  std::filesystem::create_directories(folder.File("ru"));
+  std::filesystem::create_directories(folder.File("en"));
+  const std::string ru =
+      Table("ru/npcname-e.dat", Npcs(), {{"1", Cp("Страж"), "00000000", Cp("$s1 у ворот")}});
+  const std::string good = Table("en/npcname-e.dat", Npcs(), {{"1", "Guard", "00000000", "$s1 at the gate"}});
+  ToolRun run = RunInProcess({"check", ru, good});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+  Table("en/npcname-e.dat", Npcs(), {{"1", Cp("Страж"), "00000000", "at the gate"}});
+  run = RunInProcess({"check", ru, good});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "1,name,не переведено: как в оригинале,Страж\n1,title,нет «$s1»,at the gate\n");
+
+  // A PO file is checked by itself, its limits taken from the kind it names.
+  const std::string po = folder.Write(
+      "en.po",
+      T("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nX-Table-Kind: npcname-e.dat\\n\"\n\n"
+        "msgctxt \"1|name\"\nmsgid \"Страж\"\nmsgstr \"" +
+        std::string(255, 'x') +
+        "\"\n\n"
+        "#, fuzzy\nmsgctxt \"1|title\"\nmsgid \"$s1 у ворот\"\nmsgstr \"$s1 at the gate\"\n"));
+  run = RunInProcess({"check", po});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "6,1|name,\"длиннее поля: 255 знаков, а помещается 254\"," + std::string(255, 'x') +
+                         "\n11,1|title,неточный (fuzzy),$s1 at the gate\n");
+  EXPECT_EQ(RunInProcess({"check", ru}).status, 2) << "one table alone is a usage error";
 }
 
 }  // namespace

@@ -136,6 +136,23 @@ class FakeWindow final : public MainWindowPort {
     misfitAsked.push_back(notice);
     return allowMisfitSave;
   }
+  // The file watched for changes by others, the notices of such changes
+  // (the path each named) and the question before writing over one.
+  std::string watchedFile;
+  std::vector<std::string> changeNotices;
+  bool changeNoticeShown = false;
+  std::vector<std::string> overwriteAsked;
+  bool allowOverwrite = false;
+  void WatchFile(const std::string& path) override { watchedFile = path; }
+  void ShowFileChanged(const std::string& path) override {
+    changeNotices.push_back(path);
+    changeNoticeShown = true;
+  }
+  void HideFileChanged() override { changeNoticeShown = false; }
+  bool ConfirmOverwriteChange(const std::string& path) override {
+    overwriteAsked.push_back(path);
+    return allowOverwrite;
+  }
 };
 
 // A fresh folder for the files of one test. Its name holds the process id

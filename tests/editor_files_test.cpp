@@ -61,6 +61,94 @@ TEST_F(EditorFilesTest, APathThatIsNoFileIsRefusedByName) {
   }
 }
 
+// Another program writes the file as the tool does: a new file renamed
+// over the old one.
+void WriteAsAnotherProgram(const std::string& path, const Bytes& bytes) {
+  const std::string scratch = path + ".other";
+  std::ofstream(scratch, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::filesystem::rename(scratch, path);
+}
+
+const Rows kOurs = {{"10", "a", "00000000", ""}, {"11", "", "00000000", ""}};
+const Rows kTheirs = {{"20", "theirs", "00000000", ""}};
+
+TEST_F(EditorFilesTest, AChangeByAnotherProgramIsNoticedOnceAndReadAgainOnlyWhenAsked) {
+  const FileKind& npc = *FindFileKind("npcname-e.dat");
+  const std::string path = folder.Write("npcname-e.dat", WriteRows(npc, kOurs));
+  editor.OpenFile(path);
+  EXPECT_EQ(window.watchedFile, path);
+  editor.CheckFileOnDisk();
+  EXPECT_TRUE(window.changeNotices.empty()) << "nothing changed, yet noticed";
+
+  editor.EditCell(1, 0, "mine");
+  WriteAsAnotherProgram(path, WriteRows(npc, kTheirs));
+  editor.CheckFileOnDisk();
+  editor.CheckFileOnDisk();
+  EXPECT_EQ(window.changeNotices, std::vector<std::string>{path});
+  EXPECT_EQ(grid.GetCellText(1, 0), "mine") << "the edit went before the user chose";
+
+  // Reading it again asks about the edit first; cancelled, it keeps it.
+  editor.Dispatch(kReloadCommand);
+  EXPECT_EQ(window.asked, 1);
+  EXPECT_EQ(grid.GetCellText(1, 0), "mine");
+  window.saveAnswers.push_back(SaveChangesAnswer::Discard);
+  editor.Dispatch(kReloadCommand);
+  EXPECT_EQ(RowsOf(grid), kTheirs);
+  EXPECT_FALSE(editor.IsModified());
+  EXPECT_FALSE(window.changeNoticeShown);
+  editor.CheckFileOnDisk();
+  EXPECT_EQ(window.changeNotices.size(), 1u) << "the file read again is no change";
+}
+
+// A save into the table's own file, by Ctrl+S or through the dialog, asks
+// first when another program changed the file since; refused, the other
+// program's bytes stay. The table's own saves and a deleted file ask nothing.
+TEST_F(EditorFilesTest, WritingOverAChangeByAnotherProgramIsAskedFirst) {
+  const FileKind& npc = *FindFileKind("npcname-e.dat");
+  struct Case {
+    int command;
+    bool overwrite;
+  };
+  for (const Case& c : {Case{kQuickSaveCommand, false}, Case{kQuickSaveCommand, true},
+                        Case{kSaveCommand, false}, Case{kSaveCommand, true}}) {
+    const std::string path = folder.Write("npcname-e.dat", WriteRows(npc, kOurs));
+    window.saveAnswers.push_back(SaveChangesAnswer::Discard);
+    editor.OpenFile(path);
+    editor.EditCell(1, 0, "mine");
+    const Bytes theirs = WriteRows(npc, kTheirs);
+    WriteAsAnotherProgram(path, theirs);
+    window.overwriteAsked.clear();
+    window.allowOverwrite = c.overwrite;
+    dialogs.saveAnswers.push_back(path);
+    editor.Dispatch(c.command);
+    EXPECT_EQ(window.overwriteAsked, std::vector<std::string>{path}) << c.command;
+    if (!c.overwrite) {
+      EXPECT_EQ(folder.Read("npcname-e.dat"), theirs) << c.command;
+      EXPECT_TRUE(editor.IsModified()) << c.command;
+      continue;
+    }
+    EXPECT_EQ(ReadRows(npc, folder.Read("npcname-e.dat"))[0][1], "mine") << c.command;
+    editor.EditCell(1, 0, "again");
+    dialogs.saveAnswers.push_back(path);
+    editor.Dispatch(c.command);
+    EXPECT_EQ(window.overwriteAsked.size(), 1u) << c.command << ": its own save asked about";
+    editor.CheckFileOnDisk();
+    EXPECT_FALSE(window.changeNoticeShown) << c.command << ": its own save noticed";
+  }
+
+  window.overwriteAsked.clear();
+  window.saveAnswers.push_back(SaveChangesAnswer::Discard);
+  editor.OpenFile(folder.Write("npcname-e.dat", WriteRows(npc, kOurs)));
+  editor.EditCell(1, 0, "mine");
+  std::filesystem::remove(folder.File("npcname-e.dat"));
+  editor.CheckFileOnDisk();
+  EXPECT_FALSE(window.changeNoticeShown) << "a deleted file has nothing to read again";
+  editor.Dispatch(kQuickSaveCommand);
+  EXPECT_TRUE(window.overwriteAsked.empty());
+  EXPECT_EQ(ReadRows(npc, folder.Read("npcname-e.dat"))[0][1], "mine");
+}
+
 // A table read with a notice is saved only after the user agrees, asked
 // once; a table that fits is never asked about.
 TEST_F(EditorFilesTest, ATableThatDoesNotFitItsKindIsSavedOnlyOnceTheUserAgrees) {

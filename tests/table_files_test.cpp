@@ -2,14 +2,18 @@
 // bytes are those of a whole read and a whole write, and a file cut short
 // under the reader is refused rather than read as zeros.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "editor_fakes.h"
+#include "shell/file_identity.h"
 #include "shell/file_read.h"
+#include "shell/kind_ranking.h"
 #include "shell/table_io.h"
 #include "tables/action_names.h"
 #include "tables/item_names.h"
@@ -188,6 +192,93 @@ TEST(SaveTableTest, RecordsOfManyRowsAcrossTheWritersBlocksComeOutWhole) {
     EXPECT_EQ(error.row, grid.RowCount() - 3);
     EXPECT_EQ(error.column, action_column::kValue);
   }
+}
+
+// Another program acts on the file once, when the reader is part way
+// through it.
+class ActsMidway final : public Progress {
+ public:
+  explicit ActsMidway(std::function<void()> act) : act_(std::move(act)) {}
+  void BeginProgress(int, int) override {}
+  void StepProgress(int) override {
+    if (++steps_ == 1000) act_();
+  }
+  void SetProgressText(const std::string&) override {}
+  void EndProgress() override {}
+  bool Acted() const { return steps_ >= 1000; }
+
+ private:
+  std::function<void()> act_;
+  int steps_ = 0;
+};
+
+void WriteAt(const std::string& path, const Bytes& bytes, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | flags);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// A file another program writes while it loads is refused, as one cut short
+// is, whether it is written over in place, emptied and written again, or
+// replaced by another file: rows of the old file and of the new would
+// otherwise come out mixed.
+TEST(LoadTableTest, AFileChangedWhileItIsReadIsRefused) {
+  TempFolder folder;
+  NoProgress quiet;
+  Grid grid;
+  FillLargeItemNames(grid, 12000);
+  const Bytes before = ItemNamesKind().WriteBytes(grid, quiet);
+  for (int r = 0; r < 12000; ++r) grid.SetCellText(1, r, "\xCD\xEE\xE2 " + std::to_string(r));
+  const Bytes after = ItemNamesKind().WriteBytes(grid, quiet);
+  ASSERT_EQ(before.size(), after.size());
+  const std::string path = folder.File("itemname-e.dat");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"written over in place", [&] { WriteAt(path, after, 0); }},
+      {"emptied and written again", [&] { WriteAt(path, after, O_TRUNC); }},
+      {"replaced by another file",
+       [&] {
+         folder.Write("new.dat", after);
+         std::filesystem::rename(folder.File("new.dat"), path);
+       }},
+  };
+  for (const Case& c : cases) {
+    folder.Write("itemname-e.dat", before);
+    ActsMidway changing(c.change);
+    Grid loaded;
+    const std::string message = UserErrorOf([&] { LoadTable(path, ItemNamesKind(), loaded, changing); });
+    ASSERT_TRUE(changing.Acted()) << c.what;
+    EXPECT_NE(message.find("не удалось дочитать"), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << c.what << ": " << message;
+
+    folder.Write("itemname-e.dat", before);
+    ActsMidway ranking(c.change);
+    const std::string ranked = UserErrorOf([&] { RankKinds(path, ranking); });
+    EXPECT_NE(ranked.find("не удалось дочитать"), std::string::npos) << c.what << ", ranking: " << ranked;
+  }
+}
+
+// The identity a load gives is that of the file read, which any later
+// change of the file no longer has.
+TEST(LoadTableTest, GivesTheIdentityOfTheFileRead) {
+  TempFolder folder;
+  NoProgress quiet;
+  Grid grid;
+  FillLargeItemNames(grid, 10);
+  const std::string path = folder.Write("itemname-e.dat", ItemNamesKind().WriteBytes(grid, quiet));
+  FileIdentity read;
+  Grid loaded;
+  LoadTable(path, ItemNamesKind(), loaded, quiet, &read);
+  EXPECT_EQ(IdentityOf(path), read);
+  EXPECT_EQ(read.size, std::filesystem::file_size(path));
+  Bytes changed = folder.Read("itemname-e.dat");
+  changed.back() ^= 1;
+  WriteAt(path, changed, 0);
+  EXPECT_NE(IdentityOf(path), read);
 }
 
 }  // namespace

@@ -20,7 +20,12 @@ class XmlRecorder final : public XmlHandler, public XmlScanHandler {
     log += '<';
     log += local;
     for (const auto& attribute : attributes) {
-      log += attribute.inNamespace ? " ns:" : " ";
+      log += ' ';
+      if (attribute.inNamespace) {
+        log += '{';
+        log += attribute.uri;
+        log += '}';
+      }
       log += attribute.local;
       log += "=[";
       log += attribute.value;
@@ -38,9 +43,9 @@ class XmlRecorder final : public XmlHandler, public XmlScanHandler {
   void Start(const XmlStream&, const XmlTag& tag) override {
     std::vector<std::string> values;
     std::vector<XmlScanAttribute> attributes;
-    tag.EachAttribute([&](std::string_view local, bool inNamespace, std::string_view value) {
+    tag.EachAttribute([&](std::string_view local, std::string_view uri, std::string_view value) {
       values.emplace_back(value);
-      attributes.push_back({local, {}, inNamespace});
+      attributes.push_back({local, {}, !uri.empty(), uri});
     });
     for (std::size_t i = 0; i < attributes.size(); ++i) attributes[i].value = values[i];
     Start(tag.Name(), attributes);

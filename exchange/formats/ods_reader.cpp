@@ -1,6 +1,6 @@
-// The first sheet of an .ods package, read from content.xml as it is
-// inflated: cells by their value types, repeated rows and columns put as
-// often as they repeat, within the sheet's bounds.
+// The first sheet of an .ods package, read from content.xml through the XML
+// scanner as it is inflated: cells by their value types, repeated rows and
+// columns put as often as they repeat, within the sheet's bounds.
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -15,10 +15,11 @@
 #include "date_serial.h"
 #include "ods_workbook.h"
 #include "sheet_builder.h"
+#include "sheet_row_pipe.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 #include "xlsx_zip_reader.h"
-#include "xml_stream.h"
+#include "xml_part.h"
 
 namespace orvanel {
 namespace {
@@ -40,14 +41,29 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A repeat count: at least 1, at most limit (larger counts only ever run
 // empty cells to the sheet's edge, which limit reaches as well).
-std::size_t RepeatOf(const XmlTag& tag, std::string_view name, std::size_t limit, std::string& storage) {
-  if (!tag.AttributeOf(kTableNs, name, storage)) return 1;
+std::size_t RepeatOf(const std::vector<XmlScanAttribute>& attributes, std::string_view name,
+                     std::size_t limit) {
+  const XmlScanAttribute* repeat = AttributeOf(attributes, kTableNs, name);
+  if (!repeat) return 1;
+  const std::string_view text = repeat->value;
   std::uint64_t count = 0;
-  const auto result = std::from_chars(storage.data(), storage.data() + storage.size(), count);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
   if (result.ec == std::errc::result_out_of_range) return limit;
-  if (result.ec != std::errc() || result.ptr != storage.data() + storage.size() || count == 0)
-    Corrupt(Tr("неверное число повторов «{0}»", storage));
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || count == 0)
+    Corrupt(Tr("неверное число повторов «{0}»", text));
   return count < limit ? static_cast<std::size_t>(count) : limit;
+}
+
+// Sets value to the attribute's value; clears it when there is none.
+bool Take(const std::vector<XmlScanAttribute>& attributes, std::string_view uri, std::string_view local,
+          std::string& value) {
+  const XmlScanAttribute* attribute = AttributeOf(attributes, uri, local);
+  if (!attribute) {
+    value.clear();
+    return false;
+  }
+  value.assign(attribute->value);
+  return true;
 }
 
 // A cell's attributes that say what its value is.
@@ -55,14 +71,14 @@ struct CellValue {
   std::string type, value, dateValue, timeValue, booleanValue, stringValue, extType;
   bool hasString = false;
 
-  void ReadFrom(const XmlTag& tag) {
-    if (!tag.AttributeOf(kOfficeNs, "value-type", type)) type.clear();
-    if (!tag.AttributeOf(kOfficeNs, "value", value)) value.clear();
-    if (!tag.AttributeOf(kOfficeNs, "date-value", dateValue)) dateValue.clear();
-    if (!tag.AttributeOf(kOfficeNs, "time-value", timeValue)) timeValue.clear();
-    if (!tag.AttributeOf(kOfficeNs, "boolean-value", booleanValue)) booleanValue.clear();
-    hasString = tag.AttributeOf(kOfficeNs, "string-value", stringValue);
-    if (!tag.AttributeOf(kCalcExtNs, "value-type", extType)) extType.clear();
+  void ReadFrom(const std::vector<XmlScanAttribute>& attributes) {
+    Take(attributes, kOfficeNs, "value-type", type);
+    Take(attributes, kOfficeNs, "value", value);
+    Take(attributes, kOfficeNs, "date-value", dateValue);
+    Take(attributes, kOfficeNs, "time-value", timeValue);
+    Take(attributes, kOfficeNs, "boolean-value", booleanValue);
+    hasString = Take(attributes, kOfficeNs, "string-value", stringValue);
+    Take(attributes, kCalcExtNs, "value-type", extType);
   }
 };
 
@@ -75,18 +91,16 @@ std::optional<double> NumberOf(const std::string& text) {
 }
 
 // The text of content.xml's first table, put into rows as it is met.
-class ContentHandler final : public XmlHandler {
+class ContentHandler final : public XmlScanHandler {
  public:
-  explicit ContentHandler(const SheetShape& shape) : shape_(shape), cells_(shape, kOdsMaxRows, 0) {}
+  ContentHandler(const SheetShape& shape, SheetCells& cells) : shape_(shape), cells_(cells) {}
 
   void SetBytesRead(std::size_t bytes) {
     bytesRead_ = bytes;
     cells_.SetSheetBytes(bytes);
   }
-  SheetRows Take() { return cells_.Take(); }
 
-  void Start(const XmlStream&, const XmlTag& tag) override {
-    const std::string_view name = tag.Name();
+  void Start(std::string_view name, const std::vector<XmlScanAttribute>& tag) override {
     if (name == "table") {
       if (inTable_) ++innerTables_;  // a table inside a cell or a shape: not the sheet's cells
       if (!seenTable_) inTable_ = seenTable_ = true;
@@ -103,7 +117,7 @@ class ContentHandler final : public XmlHandler {
   }
 
   // An element inside a cell: its paragraphs, spaces, tabs and line breaks.
-  void StartInCell(const XmlTag& tag, std::string_view name) {
+  void StartInCell(const std::vector<XmlScanAttribute>& tag, std::string_view name) {
     if (name == "annotation") ++annotations_;
     if (annotations_ > 0) return;
     if (name == "p" || name == "h") {
@@ -119,7 +133,7 @@ class ContentHandler final : public XmlHandler {
     }
   }
 
-  void Text(const XmlStream&, std::string_view text) override {
+  void Text(std::string_view text) override {
     if (!inCell_ || annotations_ > 0 || inParagraph_ == 0 || innerTables_ > 0) return;
     // Runs of white space in the text count as one space.
     for (const char c : text) {
@@ -133,7 +147,7 @@ class ContentHandler final : public XmlHandler {
     }
   }
 
-  void End(const XmlStream&, std::string_view name) override {
+  void End(std::string_view name) override {
     if (name == "table") {
       if (innerTables_ > 0)
         --innerTables_;
@@ -153,21 +167,21 @@ class ContentHandler final : public XmlHandler {
   }
 
  private:
-  void ReadNullDate(const XmlTag& tag) {
+  void ReadNullDate(const std::vector<XmlScanAttribute>& tag) {
     std::string date;
-    if (!tag.AttributeOf(kTableNs, "date-value", date)) return;
+    if (!Take(tag, kTableNs, "date-value", date)) return;
     if (const auto serial = IsoDateSerial(date, 0)) dayZero_ = static_cast<std::int64_t>(*serial);
   }
 
-  void StartRow(const XmlTag& tag) {
-    rowRepeat_ = RepeatOf(tag, "number-rows-repeated", kOdsMaxRows, attribute_);
+  void StartRow(const std::vector<XmlScanAttribute>& tag) {
+    rowRepeat_ = RepeatOf(tag, "number-rows-repeated", kOdsMaxRows);
     column_ = 0;
     rowCells_.clear();
   }
 
-  void StartCell(const XmlTag& tag) {
+  void StartCell(const std::vector<XmlScanAttribute>& tag) {
     inCell_ = true;
-    cellRepeat_ = RepeatOf(tag, "number-columns-repeated", kOdsMaxColumns, attribute_);
+    cellRepeat_ = RepeatOf(tag, "number-columns-repeated", kOdsMaxColumns);
     value_.ReadFrom(tag);
     text_.clear();
     paragraphs_ = 0;
@@ -199,7 +213,7 @@ class ContentHandler final : public XmlHandler {
       for (std::size_t r = 0; r < rowRepeat_; ++r)
         for (const auto& [column, text] : rowCells_) {
           if (r > 0) Spend(text.size());
-          cells_.Put(row_ + r, column, text);
+          cells_.PutText(row_ + r, column, text);
         }
     }
     row_ += rowRepeat_;
@@ -223,11 +237,12 @@ class ContentHandler final : public XmlHandler {
     return text_;
   }
 
-  void AddSpaces(const XmlTag& tag) {
+  void AddSpaces(const std::vector<XmlScanAttribute>& tag) {
     std::size_t count = 1;
-    if (tag.AttributeOf(kTextNs, "c", attribute_)) {
-      const auto result = std::from_chars(attribute_.data(), attribute_.data() + attribute_.size(), count);
-      if (result.ec != std::errc() || result.ptr != attribute_.data() + attribute_.size()) count = 1;
+    if (const XmlScanAttribute* c = AttributeOf(tag, kTextNs, "c")) {
+      const std::string_view text = c->value;
+      const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
+      if (result.ec != std::errc() || result.ptr != text.data() + text.size()) count = 1;
     }
     if (count == 0) return;
     Spend(count - 1);
@@ -250,7 +265,7 @@ class ContentHandler final : public XmlHandler {
   }
 
   SheetShape shape_;
-  SheetBuilder cells_;
+  SheetCells& cells_;
   std::size_t bytesRead_ = 0, repeatedBytes_ = 0;
   std::int64_t dayZero_ = kDayZero1900;
   bool seenTable_ = false, inTable_ = false;
@@ -260,55 +275,54 @@ class ContentHandler final : public XmlHandler {
   bool inCell_ = false, afterSpace_ = true;
   int paragraphs_ = 0, inParagraph_ = 0, annotations_ = 0;
   CellValue value_;
-  std::string text_, attribute_;
+  std::string text_;
 };
 
 // Whether the manifest says content.xml is encrypted.
-class ManifestHandler final : public XmlHandler {
+class ManifestHandler final : public XmlScanHandler {
  public:
   bool encrypted = false;
 
-  void Start(const XmlStream& xml, const XmlTag&) override {
-    if (xml.Inside({"file-entry", "encryption-data"})) encrypted = true;
+  void Start(std::string_view local, const std::vector<XmlScanAttribute>&) override {
+    if (local == "encryption-data" && !open_.empty() && open_.back()) encrypted = true;
+    open_.push_back(local == "file-entry");
   }
+  void End(std::string_view) override { open_.pop_back(); }
+  void Text(std::string_view) override {}
+
+ private:
+  std::vector<bool> open_;  // for each open element, whether it is a file entry
 };
 
 // The name of content.xml's first table.
-class FirstTableHandler final : public XmlHandler {
+class FirstTableHandler final : public XmlScanHandler {
  public:
   std::string name;
 
-  void Start(const XmlStream&, const XmlTag& tag) override {
-    if (found_ || tag.Name() != "table") return;
+  void Start(std::string_view local, const std::vector<XmlScanAttribute>& attributes) override {
+    if (found_ || local != "table") return;
     found_ = true;
-    tag.AttributeOf(kTableNs, "name", name);
+    Take(attributes, kTableNs, "name", name);
   }
+  void End(std::string_view) override {}
+  void Text(std::string_view) override {}
 
  private:
   bool found_ = false;
 };
 
-// Streams a part of the package through handler, telling counted of the
-// size of each piece; false when there is no such part. A malformed part
-// names itself.
-template <typename Count>
-bool ParsePart(ZipReader& zip, const std::string& part, XmlHandler& handler, Count counted) {
-  XmlStream xml(handler);
-  try {
-    return zip.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-      counted(size);
-      xml.Feed(data, size, done);
-    });
-  } catch (const XmlError& error) {
-    Corrupt(Tr("часть «{0}» — {1}", part, error.what()));
-  }
-}
-
 // Refuses a package whose content is encrypted.
 void ExpectNotEncrypted(ZipReader& zip) {
   ManifestHandler manifest;
-  ParsePart(zip, "META-INF/manifest.xml", manifest, [](std::size_t) {});
+  ScanPart(zip, "META-INF/manifest.xml", manifest);
   if (manifest.encrypted) throw UserError(Tr("книга защищена паролем."));
+}
+
+// Puts the cells of content.xml's first table into cells.
+void ReadContent(ZipReader& zip, const SheetShape& shape, SheetCells& cells) {
+  ContentHandler content(shape, cells);
+  if (!ScanPart(zip, "content.xml", content, [&](std::size_t read) { content.SetBytesRead(read); }))
+    throw UserError(Tr("не книга .ods или повреждён."));
 }
 
 }  // namespace
@@ -317,22 +331,31 @@ std::string ReadOdsFirstSheetName(const Bytes& file) {
   ZipReader zip(file, kOdsPartLimit, ".ods");
   ExpectNotEncrypted(zip);
   FirstTableHandler table;
-  if (!ParsePart(zip, "content.xml", table, [](std::size_t) {}))
-    throw UserError(Tr("не книга .ods или повреждён."));
+  if (!ScanPart(zip, "content.xml", table)) throw UserError(Tr("не книга .ods или повреждён."));
   return table.name;
 }
 
 SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape, std::uint64_t inflateLimit) {
   ZipReader zip(file, inflateLimit, ".ods");
-  const auto parse = [&zip](const std::string& part, XmlHandler& handler, auto counted) {
-    return ParsePart(zip, part, handler, counted);
-  };
   ExpectNotEncrypted(zip);
-  ContentHandler content(shape);
-  std::size_t read = 0;
-  if (!parse("content.xml", content, [&](std::size_t size) { content.SetBytesRead(read += size); }))
-    throw UserError(Tr("не книга .ods или повреждён."));
-  return content.Take();
+  SheetBuilder cells(shape, kOdsMaxRows, 0);
+  ReadContent(zip, shape, cells);
+  return cells.Take();
+}
+
+void ReadOdsRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row, const SheetRestart&) {
+  ZipReader zip(file, kOdsPartLimit, ".ods");
+  ExpectNotEncrypted(zip);
+  // content.xml is scanned on a thread of its own while row takes the rows
+  // it gives; they come in order, so none is ever held but the one being
+  // filled.
+  PipeSheetRows(
+      [&](const SheetRowSink& piped) {
+        SheetRowStream cells(shape, kOdsMaxRows, 0, piped);
+        ReadContent(zip, shape, cells);
+        cells.Finish();
+      },
+      row);
 }
 
 }  // namespace orvanel

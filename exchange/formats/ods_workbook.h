@@ -1,7 +1,7 @@
 #pragma once
 // .ods workbooks (the OpenDocument spreadsheet): written as a zip package
-// streamed through minizip, read with minizip and libexpat as a stream, the
-// parts never inflated whole. Texts take the format's own forms: a tab is
+// streamed through minizip, read with minizip and the XML scanner as a
+// stream, the parts never inflated whole. Texts take the format's own forms: a tab is
 // <text:tab/>, a run of spaces <text:s/>, each line a paragraph; "_xHHHH_"
 // is plain text. The writer refuses a control character other than tab and
 // line feed, which the format cannot hold. The reader takes a file's bytes
@@ -28,5 +28,8 @@ void WriteOds(const std::string& path, const SheetSource& source);
 std::string ReadOdsFirstSheetName(const Bytes& file);
 SheetRows ReadOdsBytes(const Bytes& file, const SheetShape& shape = {},
                        std::uint64_t inflateLimit = kOdsPartLimit);
+// The same rows handed to row one by one as content.xml is read.
+void ReadOdsRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& row,
+                 const SheetRestart& restart);
 
 }  // namespace orvanel

@@ -22,7 +22,6 @@ void HandRows(const Bytes& file, const SheetShape& shape, const SheetRowSink& ro
 void ReadCsv(const Bytes& file, const SheetShape& shape, const SheetRowSink& row, const SheetRestart&) {
   ReadCsvBytes(file, shape, row);
 }
-SheetRows ReadOds(const Bytes& file, const SheetShape& shape) { return ReadOdsBytes(file, shape); }
 
 bool EndsWithNoCase(const std::string& text, const char* end) {
   const std::size_t length = std::strlen(end);
@@ -38,7 +37,7 @@ const std::vector<WorkbookFormat>& WorkbookFormats() {
   static const std::vector<WorkbookFormat> formats = {
       {".xls", "*.xls", HandRows<ReadXlsBytes>, WriteXls, ReadXlsFirstSheetName},
       {".xlsx", "*.xlsx", ReadXlsxRows, WriteXlsx, ReadXlsxFirstSheetName},
-      {".ods", "*.ods", HandRows<ReadOds>, WriteOds, ReadOdsFirstSheetName},
+      {".ods", "*.ods", ReadOdsRows, WriteOds, ReadOdsFirstSheetName},
       {".csv", "*.csv", ReadCsv, WriteCsv, nullptr, nullptr, ','},
       {".csv", "*.csv", ReadCsv, WriteSemicolonCsv, nullptr, kSemicolonCsvDescription, ';'},
   };

@@ -18,8 +18,8 @@
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
 #include "xlsx_zip_reader.h"
+#include "xml_part.h"
 #include "xml_scanner.h"
-#include "xml_stream.h"
 
 namespace orvanel {
 namespace {
@@ -58,34 +58,64 @@ struct Relationship {
   std::string id, type, target;
 };
 
-class RelationshipsHandler final : public XmlHandler {
+// A handler of a small part that looks only at start tags.
+class StartTags : public XmlScanHandler {
+ public:
+  void End(std::string_view) override { open_.pop_back(); }
+  void Text(std::string_view) override {}
+
+ protected:
+  // Keeps the open elements; call first from Start.
+  void Open(std::string_view local) { open_.emplace_back(local); }
+  // True when the open elements, innermost last, end with parent, local.
+  bool Inside(std::string_view parent, std::string_view local) const {
+    return open_.size() >= 2 && open_.back() == local && open_[open_.size() - 2] == parent;
+  }
+  static void Take(const std::vector<XmlScanAttribute>& attributes, std::string_view local,
+                   std::string& value, bool inNamespace = false) {
+    for (const auto& attribute : attributes)
+      if (attribute.local == local && (attribute.inNamespace || !inNamespace)) {
+        value.assign(attribute.value);
+        return;
+      }
+  }
+
+ private:
+  std::vector<std::string> open_;
+};
+
+class RelationshipsHandler final : public StartTags {
  public:
   std::vector<Relationship> relationships;
 
-  void Start(const XmlStream&, const XmlTag& tag) override {
-    if (tag.Name() != "Relationship") return;
+  void Start(std::string_view local, const std::vector<XmlScanAttribute>& attributes) override {
+    Open(local);
+    if (local != "Relationship") return;
     Relationship rel;
-    tag.Attribute("Id", rel.id);
-    tag.Attribute("Type", rel.type);
-    tag.Attribute("Target", rel.target);
+    Take(attributes, "Id", rel.id);
+    Take(attributes, "Type", rel.type);
+    Take(attributes, "Target", rel.target);
     relationships.push_back(std::move(rel));
   }
 };
 
 // The r:id and the name of the workbook's first <sheet>, and its date system.
-class FirstSheetHandler final : public XmlHandler {
+class FirstSheetHandler final : public StartTags {
  public:
   std::string id, name;
   bool date1904 = false;
 
-  void Start(const XmlStream& xml, const XmlTag& tag) override {
-    std::string value;
-    if (xml.Inside({"workbook", "workbookPr"}) && tag.Attribute("date1904", value))
-      date1904 = value == "1" || value == "true";
-    if (found_ || !xml.Inside({"sheets", "sheet"})) return;
+  void Start(std::string_view local, const std::vector<XmlScanAttribute>& attributes) override {
+    Open(local);
+    if (Inside("workbook", "workbookPr")) {
+      std::string value;
+      Take(attributes, "date1904", value);
+      if (!value.empty()) date1904 = value == "1" || value == "true";
+    }
+    if (found_ || !Inside("sheets", "sheet")) return;
     found_ = true;
-    tag.Attribute("id", id, true);
-    tag.Attribute("name", name);
+    Take(attributes, "id", id, true);
+    Take(attributes, "name", name);
   }
 
  private:
@@ -366,64 +396,11 @@ class XlsxReader {
   }
 
  private:
-  // Streams a part through handler, telling counted of the part's bytes
-  // inflated so far before each piece is parsed; false when the package has
-  // no such part. A malformed part names itself.
-  template <typename Count = void (*)(std::size_t)>
-  bool Parse(
-      const std::string& part, XmlHandler& handler, Count counted = [](std::size_t) {}) {
-    XmlStream xml(handler);
-    try {
-      std::size_t read = 0;
-      return zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-        counted(read += size);
-        xml.Feed(data, size, done);
-      });
-    } catch (const XmlError& error) {
-      Corrupt(Tr("часть «{0}» — {1}", part, error.what()));
-    }
-  }
+  bool Parse(const std::string& part, XmlScanHandler& handler) { return ScanPart(zip_, part, handler); }
 
-  // The same through the scanner, or through libexpat for a part in another
-  // encoding.
   template <typename Count>
   bool Scan(const std::string& part, XmlScanHandler& handler, Count counted) {
-    try {
-      try {
-        XmlScanner scanner(handler);
-        std::size_t read = 0;
-        return zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-          counted(read += size);
-          scanner.Feed(data, size, done);
-        });
-      } catch (const XmlScanUnsupported&) {
-        bool found = false;
-        ScanThroughExpat(handler, [&](const auto& feed) {
-          std::size_t read = 0;
-          found = zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) {
-            counted(read += size);
-            feed(data, size, done);
-          });
-        });
-        return found;
-      }
-    } catch (const XmlError& error) {
-      Corrupt(Tr("часть «{0}» — {1}", part, ExpatVerdict(part, error)));
-    }
-  }
-
-  // What libexpat says of a part that the scanner refused, so that a
-  // message names the line and the sign as it always has; the scanner's
-  // own words where libexpat finds no fault.
-  std::string ExpatVerdict(const std::string& part, const XmlError& scanned) {
-    XmlHandler quiet;
-    XmlStream xml(quiet);
-    try {
-      zip_.Inflate(part, [&](const char* data, std::size_t size, bool done) { xml.Feed(data, size, done); });
-    } catch (const XmlError& error) {
-      return error.what();
-    }
-    return scanned.what();
+    return ScanPart(zip_, part, handler, counted);
   }
 
   // The part named by the package's officeDocument relationship.

@@ -147,7 +147,14 @@ bool IsQualifiedName(std::string_view name) {
 
 }  // namespace
 
-XmlScanner::XmlScanner(XmlScanHandler& handler, bool trusted) : handler_(handler), trusted_(trusted) {}
+XmlScanner::XmlScanner(XmlScanHandler& handler, const std::vector<std::string>* trustedUris)
+    : handler_(handler), trustedUris_(trustedUris), trusted_(trustedUris != nullptr) {}
+
+std::string_view XmlScanner::TrustedUri(std::string_view prefix) const {
+  std::size_t index = 0;
+  for (const char digit : prefix.substr(1)) index = index * 10 + static_cast<std::size_t>(digit - '0');
+  return index < trustedUris_->size() ? std::string_view((*trustedUris_)[index]) : std::string_view();
+}
 
 void XmlScanner::Fail(const char* at) const {
   throw XmlError(Tr("не XML (ошибка около байта {0})", offset_ + static_cast<std::uint64_t>(at - base_) + 1));
@@ -510,6 +517,10 @@ void XmlScanner::Open(const char* p, std::string_view name, bool empty, bool nam
     XmlScanAttribute scanned;
     scanned.inNamespace = attribute.colon < attribute.name.size();
     scanned.local = scanned.inNamespace ? attribute.name.substr(attribute.colon + 1) : attribute.name;
+    if (scanned.inNamespace)
+      scanned.uri = trusted_        ? TrustedUri(attribute.name.substr(0, attribute.colon))
+                    : attribute.uri ? std::string_view(*attribute.uri)
+                                    : std::string_view();
     scanned.value = attribute.decoded ? std::string_view(values_).substr(attribute.begin, attribute.size)
                                       : std::string_view(p + attribute.begin, attribute.size);
     attributes_.push_back(scanned);
@@ -644,6 +655,7 @@ void XmlScanner::CheckAttributes(std::string_view element, bool namespaced) {
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const std::string_view name = pending_[i].name;
     const std::string* uri = namespaced ? AttributeUri(element, name) : nullptr;
+    pending_[i].uri = uri;
     for (std::size_t j = 0; j < i; ++j)
       if (pending_[j].name == name || (uri && SameExpandedName(pending_[j].name, name, *uri)))
         Fail(element.data());  // an attribute given twice
@@ -739,13 +751,18 @@ namespace {
 // text and value escaped so that it reads back as it was given.
 class ExpatEvents final : public XmlHandler {
  public:
-  explicit ExpatEvents(XmlScanner& scanner) : scanner_(scanner) {}
+  ExpatEvents(XmlScanner& scanner, std::vector<std::string>& uris) : scanner_(scanner), uris_(uris) {}
 
   void Start(const XmlStream&, const XmlTag& tag) override {
     out_ += '<';
     out_ += tag.Name();
-    tag.EachAttribute([this](std::string_view local, bool inNamespace, std::string_view value) {
-      out_ += inNamespace ? " n:" : " ";
+    tag.EachAttribute([this](std::string_view local, std::string_view uri, std::string_view value) {
+      out_ += ' ';
+      if (!uri.empty()) {
+        out_ += 'n';
+        out_ += std::to_string(UriIndex(uri));
+        out_ += ':';
+      }
       out_ += local;
       out_ += "=\"";
       Escape(value);
@@ -767,6 +784,15 @@ class ExpatEvents final : public XmlHandler {
   void Finish() { Pass(true); }
 
  private:
+  // The number that the prefix of the namespace uri carries; few
+  // documents take this path, and they name few namespaces.
+  std::size_t UriIndex(std::string_view uri) {
+    for (std::size_t i = 0; i < uris_.size(); ++i)
+      if (uris_[i] == uri) return i;
+    uris_.emplace_back(uri);
+    return uris_.size() - 1;
+  }
+
   void Escape(std::string_view text) {
     for (const char c : text) {
       switch (c) {
@@ -804,6 +830,7 @@ class ExpatEvents final : public XmlHandler {
 
   XmlScanner& scanner_;
   std::string out_;
+  std::vector<std::string>& uris_;  // read by the scanner
 };
 
 }  // namespace
@@ -811,8 +838,9 @@ class ExpatEvents final : public XmlHandler {
 void ScanThroughExpat(
     XmlScanHandler& handler,
     const std::function<void(const std::function<void(const char*, std::size_t, bool)>&)>& read) {
-  XmlScanner scanner(handler, true);
-  ExpatEvents events(scanner);
+  std::vector<std::string> uris;
+  XmlScanner scanner(handler, &uris);
+  ExpatEvents events(scanner, uris);
   XmlStream xml(events);
   read([&](const char* data, std::size_t size, bool last) {
     xml.Feed(data, size, last);

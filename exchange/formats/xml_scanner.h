@@ -30,6 +30,7 @@ struct XmlScanAttribute {
   std::string_view local;  // the name without its prefix
   std::string_view value;  // references replaced, white space made spaces
   bool inNamespace = false;
+  std::string_view uri;  // of its namespace, when inNamespace
 };
 
 // Told of what the scanner reads, in document order. Texts and names are
@@ -50,9 +51,11 @@ struct XmlScanUnsupported {};
 
 class XmlScanner {
  public:
-  // trusted: the document comes from libexpat's own events, already
-  // checked, its prefixes unbound; only its markup is read.
-  explicit XmlScanner(XmlScanHandler& handler, bool trusted = false);
+  // With trustedUris, the document comes from libexpat's own events,
+  // already checked, and only its markup is read: an attribute's prefix
+  // "nI" stands for the namespace trustedUris[I], which lives as long as
+  // the scanner reads.
+  explicit XmlScanner(XmlScanHandler& handler, const std::vector<std::string>* trustedUris = nullptr);
 
   // Scans the next piece; last marks the end. Throws XmlError for text that
   // is not well-formed XML, XmlScanUnsupported as said above, and passes on
@@ -69,6 +72,7 @@ class XmlScanner {
     std::size_t colon;        // where in name, or its size
     std::size_t begin, size;  // of the value, in the buffer or in values_
     bool decoded;
+    const std::string* uri;  // of a prefixed name, once its element's names are checked
   };
 
   const char* Scan(const char* p, const char* end, bool last);
@@ -112,7 +116,10 @@ class XmlScanner {
   void CheckAttributes(std::string_view element, bool namespaced);
   [[noreturn]] void Fail(const char* at) const;
 
+  std::string_view TrustedUri(std::string_view prefix) const;
+
   XmlScanHandler& handler_;
+  const std::vector<std::string>* trustedUris_;
   bool trusted_;
   bool started_ = false;   // past the declaration
   bool rootSeen_ = false;  // the root element has begun

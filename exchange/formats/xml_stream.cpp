@@ -45,11 +45,15 @@ bool XmlTag::AttributeOf(std::string_view uri, std::string_view local, std::stri
   return false;
 }
 
-void XmlTag::EachAttribute(const std::function<void(std::string_view, bool, std::string_view)>& each) const {
+void XmlTag::EachAttribute(
+    const std::function<void(std::string_view, std::string_view, std::string_view)>& each) const {
   for (const char** at = attributes_; at[0]; at += 2) {
-    bool named = false;
-    const std::string_view local = LocalName(at[0], &named);
-    each(local, named, at[1]);
+    const std::string_view name(at[0]);
+    const auto separator = name.rfind(kSeparator);
+    if (separator == std::string_view::npos)
+      each(name, {}, at[1]);
+    else
+      each(name.substr(separator + 1), name.substr(0, separator), at[1]);
   }
 }
 

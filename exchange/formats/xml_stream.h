@@ -37,8 +37,10 @@ class XmlTag {
   // give one local name in two namespaces ("office:value-type" beside
   // "calcext:value-type").
   bool AttributeOf(std::string_view uri, std::string_view local, std::string& value) const;
-  // Calls each(local, inNamespace, value) for every attribute, in order.
-  void EachAttribute(const std::function<void(std::string_view, bool, std::string_view)>& each) const;
+  // Calls each(local, uri, value) for every attribute, in order; uri is
+  // empty for an attribute of no namespace.
+  void EachAttribute(
+      const std::function<void(std::string_view, std::string_view, std::string_view)>& each) const;
 
  private:
   std::string_view name_;

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QColor>
+#include <QHeaderView>
+#include <QPixmap>
+#include <set>
 
 #include "../test_support.h"
+#include "platform/search_window.h"
+#include "window_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -80,6 +86,140 @@ TEST(CompareViewTest, StepsThroughTheDifferencesAndCountsThem) {
   view.Clear();
   EXPECT_FALSE(view.Comparing());
   EXPECT_FALSE(view.StepToDifference(false));
+}
+
+class CompareWindowTest : public WindowTest {
+ protected:
+  // Compares the open table with a file of otherRows.
+  void CompareWith(const std::string& name, const Rows& otherRows) {
+    dialogs.openAnswers.push_back(folder.Write("other.dat", WriteRows(*FindFileKind(name), otherRows)));
+    window.action(kCompareCommand)->trigger();
+    Activate(&window);  // from the progress window, as a window manager hands it back
+    ASSERT_TRUE(window.compareView()->Comparing()) << (boxes.texts.empty() ? "" : boxes.texts.back());
+  }
+};
+
+// The comparison looks like the table: the same widths (the user's too),
+// row height and font, colour swatches, and the grey of a column that is
+// shown only.
+TEST_F(CompareWindowTest, LooksLikeTheTable) {
+  const Rows npcs = {{"1", "Guard", "FF00FF00", ""}, {"2", "Smith", "FF0000FF", ""}};
+  OpenTable("npcname-e.dat", npcs);
+  window.view()->setColumnWidth(1, 222);
+  CompareWith("npcname-e.dat", {{"1", "Guard", "FF00FF00", ""}});
+  const CompareView* compare = window.compareView();
+  const QTableView* view = window.view();
+  for (int column = 0; column < view->model()->columnCount(); ++column) {
+    EXPECT_EQ(compare->isColumnHidden(column), view->isColumnHidden(column)) << column;
+    if (!view->isColumnHidden(column)) {
+      EXPECT_EQ(compare->columnWidth(column), view->columnWidth(column)) << column;
+    }
+  }
+  EXPECT_EQ(compare->columnWidth(1), 222);
+  EXPECT_EQ(compare->rowHeight(0), view->rowHeight(0));
+  EXPECT_EQ(compare->font(), view->font());
+  for (int row = 0; row < 2; ++row) {
+    const QVariant swatch = compare->model()->index(row, 2).data(Qt::DecorationRole);
+    ASSERT_TRUE(swatch.canConvert<QPixmap>()) << row;
+    EXPECT_EQ(
+        swatch.value<QPixmap>().toImage().pixelColor(5, 5),
+        view->model()->index(row, 2).data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(5, 5))
+        << row;
+  }
+  EXPECT_EQ(compare->model()->index(1, 1).data(Qt::BackgroundRole), QVariant(AddedRowColour()));
+
+  const Rows actions = {
+      {"0000000A", "1", "00000000", "00000000", "0", "", "go", "icon", "", "00000004", "go"}};
+  OpenTable("actionname-e.dat", actions);
+  CompareWith("actionname-e.dat", actions);
+  EXPECT_EQ(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole),
+            window.view()->model()->index(0, 9).data(Qt::ForegroundRole));
+  EXPECT_TRUE(window.compareView()->model()->index(0, 9).data(Qt::ForegroundRole).isValid());
+}
+
+// Runs every command id with its dialogs answered and tells which ones
+// changed the table or the clipboard.
+class CommandWalkTest : public CompareWindowTest {
+ protected:
+  const QString clip = QStringLiteral("clip");
+  std::string sheet;  // a sheet to import or read titles from
+
+  // Exit ends the program and About opens a modal box of its own; neither
+  // reads a cell.
+  static std::vector<int> WalkedIds() {
+    std::vector<int> ids;
+    for (const EditorCommand& command : Editor::Commands())
+      if (command.id != kExitCommand && command.id != kAboutCommand) ids.push_back(command.id);
+    return ids;
+  }
+  // The table as opened, with one edit that Undo would take back.
+  void Restore() {
+    UndoAll();
+    window.editor().EditCell(1, 1, "edited");
+    SetCurrent(1, 0);
+    QApplication::clipboard()->setText(clip);
+  }
+  // Runs the command by its menu item or by a dispatch of its id; whether
+  // it changed the table or the clipboard.
+  bool Changes(int id, bool dispatched) {
+    const Rows before = RowsOf(window.grid());
+    dialogs.openAnswers = {sheet};
+    dialogs.colourAnswers = {0x0000FFu};
+    if (dispatched || id == kFindButton)
+      window.editor().Dispatch(id);
+    else
+      window.action(id)->trigger();
+    QApplication::processEvents();
+    Activate(&window);
+    window.findReplaceWindow()->close();
+    window.searchWindow()->hide();
+    dialogs.openAnswers.clear();
+    return RowsOf(window.grid()) != before || QApplication::clipboard()->text() != clip;
+  }
+  // The commands that change the table on the plain grid.
+  std::set<int> ChangingCommands() {
+    std::set<int> changing;
+    for (int id : WalkedIds()) {
+      Restore();
+      if (Changes(id, false)) changing.insert(id);
+    }
+    Restore();
+    return changing;
+  }
+};
+
+// While a comparison is shown, no command changes or copies a cell of the
+// table it hides. Each command id is run first on the plain grid, to learn
+// whether it changes the table (or the clipboard), then in the comparison:
+// there every such command is greyed, and no command, run by its menu item
+// or dispatched directly, changes anything.
+TEST_F(CommandWalkTest, NoCommandChangesTheTableAComparisonHides) {
+  struct Table {
+    const char* name;
+    Rows rows;
+    const char* sheet;
+  };
+  const Table tables[] = {
+      {"npcname-e.dat", {{"1", "Guard", "FF00FF00", ""}, {"2", "Smith", "FF0000FF", ""}}, "9;x;FF000000;\n"},
+      {"obscene-e.dat", {{"1", "one"}, {"2", "two"}}, "9;x\n"},
+  };
+  for (const Table& t : tables) {
+    sheet = folder.Write("sheet.csv", T(t.sheet));
+    boxes.answers = {"Не сохранять"};
+    OpenTable(t.name, t.rows);
+    boxes.answers.clear();
+    const std::set<int> changing = ChangingCommands();
+    EXPECT_TRUE(changing.count(kPasteCommand)) << "the walk sees a change";
+    for (int id : WalkedIds())
+      for (bool dispatched : {false, true}) {
+        if (!window.compareView()->Comparing()) CompareWith(t.name, t.rows);
+        if (changing.count(id) && id != kFindButton) {
+          EXPECT_FALSE(window.action(id)->isEnabled()) << t.name << ": command " << id;
+        }
+        EXPECT_FALSE(Changes(id, dispatched))
+            << t.name << ": command " << id << (dispatched ? " dispatched" : " from its menu item");
+      }
+  }
 }
 
 }  // namespace

@@ -120,6 +120,59 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoableStepAndSaysHowMany) {
   EXPECT_EQ(Cell(3, 1), W("гоблин-вождь ведёт гоблинов"));
 }
 
+// The scene of a replace made from the filter box: the main window's keys
+// work in the tool window, Escape closes it, and the grid has the keyboard
+// afterwards, so Ctrl+Z undoes the replace and not the filter box's text.
+TEST_F(SearchTest, TheKeysGoOnWorkingOnTheTableAroundFindAndReplace) {
+  Press({Qt::Key_L, Qt::ControlModifier});
+  ASSERT_TRUE(window.filterBar()->box()->hasFocus());
+  Type(QStringLiteral("о"));  // the filter box has a text to undo
+  Press({Qt::Key_H, Qt::ControlModifier});
+  FindReplaceWindow* find = window.findReplaceWindow();
+  ASSERT_TRUE(find->findBox()->hasFocus());
+  Type(QStringLiteral("ГОБЛИН"));
+  Press({Qt::Key_Tab});
+  Type(QStringLiteral("орк"));
+  QPushButton* replaceAll = find->replaceAllButton();
+  QTest::mouseClick(replaceAll, Qt::LeftButton);
+  QApplication::processEvents();
+  Rows replaced = MonsterRows();
+  replaced[0][2] = W("орк");
+  replaced[1][3] = W("орк-вождь ведёт орков");
+  ASSERT_EQ(RowsOf(window.grid()), replaced);
+  ASSERT_EQ(QApplication::focusWidget(), replaceAll);
+
+  struct Case {
+    const char* name;
+    Key key;
+    Rows rows;  // the table afterwards
+  };
+  const Case cases[] = {
+      {"Ctrl+Z undoes the replace", {Qt::Key_Z, Qt::ControlModifier}, MonsterRows()},
+      {"Ctrl+Y redoes it", {Qt::Key_Y, Qt::ControlModifier}, replaced},
+      {"Ctrl+S saves it", {Qt::Key_S, Qt::ControlModifier}, replaced},
+  };
+  for (const Case& c : cases) {
+    Press(c.key);
+    EXPECT_EQ(RowsOf(window.grid()), c.rows) << c.name;
+    EXPECT_TRUE(find->isVisible()) << c.name << ": the window stays";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(find)) << c.name;
+  }
+  EXPECT_EQ(SavedRows("skillname-e.dat", Skills()), replaced);
+  window.searchWindow()->searchBox()->setText(QStringLiteral("Щит"));
+  Press({Qt::Key_F3});
+  EXPECT_EQ(window.grid().FocusedRow(), 2) << "F3 finds the search window's text";
+
+  Press({Qt::Key_Escape});
+  EXPECT_FALSE(find->isVisible());
+  Activate(&window);
+  EXPECT_EQ(QApplication::focusWidget(), window.view());
+  Press({Qt::Key_Z, Qt::ControlModifier});
+  EXPECT_EQ(RowsOf(window.grid()), MonsterRows());
+  EXPECT_EQ(window.filterBar()->box()->text().toStdString(), "о");
+  EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts.back());
+}
+
 TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   Press({Qt::Key_L, Qt::ControlModifier});
   FilterBar* filter = window.filterBar();

@@ -35,6 +35,7 @@ class ModalWatcher {
   std::vector<std::string> texts;
   std::vector<std::string> titles;
   std::vector<QMessageBox::Icon> icons;
+  std::vector<std::string> defaults;  // the text of each box's default button ("" for none)
   // Called while each box is up, to look at the other windows then.
   std::function<void()> whenShown;
   std::deque<std::string> answers;
@@ -54,6 +55,7 @@ class ModalWatcher {
     texts.push_back(box->text().toStdString());
     titles.push_back(box->windowTitle().toStdString());
     icons.push_back(box->icon());
+    defaults.push_back(box->defaultButton() ? box->defaultButton()->text().toStdString() : std::string());
     if (whenShown) whenShown();
     const std::string answer = NextAnswer();
     for (QAbstractButton* button : box->buttons())

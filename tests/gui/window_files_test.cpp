@@ -8,8 +8,12 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QStyle>
+#include <QToolButton>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 
+#include "platform/change_notice.h"
 #include "platform/kind_dialog.h"
 #include "platform/settings.h"
 #include "window_fixture.h"
@@ -51,6 +55,41 @@ TEST_F(WindowFilesTest, ADroppedFileOpensAfterTheQuestionAboutUnsavedChanges) {
   EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
   EXPECT_EQ(Cell(1, 0), "a");
   EXPECT_EQ(window.focusWidget(), window.view());
+}
+
+// Waits for the event loop to make done true, for at most five seconds.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int waited = 0; waited < 5000 && !done(); waited += 10) QTest::qWait(10);
+  return done();
+}
+
+// Another program (the tool's import, say) replaces the table's file while
+// it is edited: a notice offers to read it again, Ctrl+S asks with «Отмена»
+// first and leaves the other program's file, and «Перечитать» shows it.
+TEST_F(WindowFilesTest, AChangeByAnotherProgramIsShownAndNotOverwrittenUnasked) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  window.editor().EditCell(1, 0, "mine");
+  const std::string path = folder.File("obscene-e.dat");
+  const Bytes theirs = WriteRows(Words(), {{"7", "theirs"}});
+  folder.Write("scratch", theirs);
+  std::filesystem::rename(folder.File("scratch"), path);
+  ASSERT_TRUE(WaitFor([&] { return window.changeNotice()->isVisible(); })) << "no notice of the change";
+  EXPECT_NE(window.changeNotice()->text()->text().toStdString().find(path), std::string::npos);
+  EXPECT_EQ(Cell(1, 0), "mine");
+
+  Press({Qt::Key_S, Qt::ControlModifier});
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("изменён другой программой"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(boxes.defaults[0], "Отмена");
+  EXPECT_EQ(folder.Read("obscene-e.dat"), theirs);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat*");
+
+  boxes.answers = {"Не сохранять"};
+  window.changeNotice()->reloadButton()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(RowsOf(window.grid()), (Rows{{"7", "theirs"}}));
+  EXPECT_FALSE(window.changeNotice()->isVisible());
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
 }
 
 TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.21)
 # Installs the build into a fresh prefix and checks that the editor, the
-# command-line tool, the desktop entry and the icon are where they belong.
+# command-line tool, the desktop entry and the icon are where they belong,
+# and that the files of the Debian package alone are not.
 # Run with -DBUILD_DIR=... -DPREFIX=...
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -12,6 +13,12 @@ foreach(file bin/orvanel-dat-editor bin/orvanel-dat share/applications/orvanel-d
              share/icons/hicolor/32x32/apps/orvanel-dat-editor.png)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+# What only the Debian package holds stays out of a folder.
+foreach(file share/lintian share/doc/orvanel-dat-editor/changelog.Debian.gz)
+  if(EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "a folder install holds a file of the Debian package alone: ${file}")
   endif()
 endforeach()
 file(STRINGS "${PREFIX}/share/applications/orvanel-dat-editor.desktop" entry)
