@@ -1,7 +1,10 @@
+#include <string>
+#include <utility>
+
 #include "cli.h"
 #include "command.h"
+#include "exchange/csv_dump_table.h"
 #include "exchange/formats/csv.h"
-#include "exchange/grid_export.h"
 #include "failures.h"
 #include "json_lines.h"
 #include "tables/ui_text.h"
@@ -17,19 +20,29 @@ bool DumpsJson(const Arguments& arguments) {
   return format == "json";
 }
 
+// The CSV lines of input, written as the file is read, with no Grid of the
+// whole table: each cell is converted once, and memory stays at a few
+// thousand rows. A file refused at the end of its read (cut short, changed
+// meanwhile) has had its rows printed by then; the status and the line on
+// standard error say that it failed.
+void DumpCsvOf(Session& session, const InputFile& input, const FileKind& kind, std::string header) {
+  CsvDumpTable table(kind, session.out, std::move(header));
+  session.ReadInto(input, kind, table);
+  table.Finish();
+}
+
 int RunDump(Session& session, const Arguments& arguments) {
   const bool json = DumpsJson(arguments);
   if (json && arguments.Has("--header"))
     throw UsageError(Tr("dump: --header — только для CSV: в JSON Lines ключи и так названы"));
   const FileKind& kind = session.KindOf(arguments, arguments.files[0]);
   const InputFile input = session.OpenInput(arguments.files[0], kind.fileName);
-  Grid grid;
-  session.Load(input, kind, grid);
   if (json) {
+    Grid grid;
+    session.Load(input, kind, grid);
     WriteJsonLines(grid, kind, session.out);
   } else {
-    if (arguments.Has("--header")) session.out << CsvLine(ColumnIds(kind));
-    DumpCsv(grid, kind, session.out);
+    DumpCsvOf(session, input, kind, arguments.Has("--header") ? CsvLine(ColumnIds(kind)) : std::string());
   }
   session.FinishOutput();
   return kExitDone;

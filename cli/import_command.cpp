@@ -12,13 +12,21 @@
 namespace orvanel {
 namespace {
 
-// Fills grid from the sheet; returns the sheet row of Grid row 0.
+// Fills grid from the sheet; returns the sheet row of Grid row 0. Every
+// format, read from a file or from standard input, ends at the one check
+// that the sheet gave a row of the table.
 int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind& kind, Grid& grid) {
   return AboutFile(sheet.Shown(), [&] {
-    if (!format.Json()) return ImportSheet(sheet.Path(), kind, grid);
-    const Bytes bytes = ReadWholeFile(sheet.Path());
-    ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind, grid);
-    return 1;
+    int firstSheetRow = 1;
+    if (format.Json()) {
+      const Bytes bytes = ReadWholeFile(sheet.Path());
+      ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind,
+                      grid);
+    } else {
+      firstSheetRow = ImportSheet(sheet.Path(), kind, grid);
+    }
+    RefuseNothingToImport(grid);
+    return firstSheetRow;
   });
 }
 

@@ -110,14 +110,27 @@ void Session::ExpectInputFile(const std::string& file) const {
     throw FileFailure(file, Tr("это папка, а не файл."));
 }
 
-void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
-  const ReadStats stats =
-      AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); });
+namespace {
+
+// One line on err when what was read of input does not fit its kind.
+void SayMisfit(std::ostream& err, const InputFile& input, const ReadStats& stats) {
   const std::string misfit = DescribeMisfit(stats);
   if (!misfit.empty()) err << input.Shown() << ": " << misfit << "\n";
   // A reading that does not fit has its own notice, which says more.
   if (stats.textsEndedAtZero > 0 && misfit.empty())
     err << input.Shown() << ": " << DescribeTextsEndedAtZero(stats.textsEndedAtZero) << "\n";
+}
+
+}  // namespace
+
+void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
+  SayMisfit(err, input,
+            AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); }));
+}
+
+void Session::ReadInto(const InputFile& input, const FileKind& kind, CellTable& table) const {
+  SayMisfit(err, input,
+            AboutFile(input.Shown(), [&] { return ReadTable(input.Path(), kind, table, progress); }));
 }
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {

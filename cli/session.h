@@ -98,6 +98,8 @@ struct Session {
   void Load(const InputFile& input, const FileKind& kind, Grid& grid) const;
   // The same for a named file (no "-"), which must exist.
   void Load(const std::string& file, const FileKind& kind, Grid& grid) const;
+  // The same into a table that holds kind's columns and one blank row.
+  void ReadInto(const InputFile& input, const FileKind& kind, CellTable& table) const;
 
   // Saves grid to output. A cell that does not fit is blamed on the sheet
   // of source when there is one.

@@ -123,9 +123,12 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
 }
 
 int SheetImport::Finish() const {
-  if (grid_.RowCount() <= 1)
-    throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
+  RefuseNothingToImport(grid_);
   return FirstSheetRow();
+}
+
+void RefuseNothingToImport(const Grid& grid) {
+  if (grid.RowCount() <= 1) throw UserError(Tr("Нечего импортировать: в листе нет ни одной строки таблицы."));
 }
 
 std::string UnreadableFormatMessage() {

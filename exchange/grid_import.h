@@ -32,9 +32,7 @@ class SheetImport {
   void Add(const std::vector<std::string>& cells, std::size_t fileLine);
   // The sheet row (from 1) of Grid row 0: 2 when a header was left out.
   int FirstSheetRow() const { return header_ ? 2 : 1; }
-  // Ends the import: throws UserError when the sheet gave no row of the
-  // table (it was empty, held the header alone or only empty cells), for a
-  // table made of it would silently be an empty one. Returns FirstSheetRow.
+  // Ends the import through RefuseNothingToImport. Returns FirstSheetRow.
   int Finish() const;
 
  private:
@@ -54,6 +52,12 @@ class SheetImport {
   std::string converted_;  // a cell's cp1251 text, reused from cell to cell
   std::size_t line_ = 0;   // of the CSV file where the row being added starts; 0 for other sheets
 };
+
+// The one check every import passes, whatever reader made its rows and
+// wherever they came from (a file or standard input): a grid with no table
+// row (an empty sheet or input, a header alone, rows of nothing) is refused,
+// for a table made of it would silently be an empty one.
+void RefuseNothingToImport(const Grid& grid);
 
 // The refusal of a sheet whose name is of no workbook format.
 std::string UnreadableFormatMessage();

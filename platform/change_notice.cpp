@@ -18,6 +18,9 @@ ChangeNotice::ChangeNotice(QWidget* parent)
   layout->setContentsMargins(4, 2, 4, 2);
   text_->setFont(UiFont());
   text_->setTextFormat(Qt::PlainText);
+  // A long path is cut at the window's edge, not a reason for a wider window;
+  // the whole text is in the tooltip.
+  text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->addWidget(text_, 1);
   reload_->setFont(UiFont());
   keep_->setText(Shown("Оставить"));
@@ -47,6 +50,7 @@ void ChangeNotice::SetReloadAction(QAction* reload) { reload_->setDefaultAction(
 void ChangeNotice::Show(const QString& path) {
   text_->setText(Shown("Файл «{0}» изменён другой программой. Перечитать его?",
                        QDir::toNativeSeparators(path).toStdString()));
+  text_->setToolTip(text_->text());
   show();
 }
 

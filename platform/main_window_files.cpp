@@ -26,16 +26,19 @@ SaveChangesAnswer MainWindow::AskToSaveChanges() {
   return SaveChangesAnswer::Cancel;
 }
 
+// The questions whose Yes replaces or rewrites a file have No as their
+// default: a hurried Enter loses nothing.
 bool MainWindow::ConfirmReplace(const std::string& path) {
   return QMessageBox::question(this, QString::fromUtf8(kProgramTitle),
-                               Shown("Файл «{0}» уже существует. Заменить его?", path)) == QMessageBox::Yes;
+                               Shown("Файл «{0}» уже существует. Заменить его?", path),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool MainWindow::ConfirmSaveDespite(const std::string& notice) {
   return QMessageBox::question(
              this, QString::fromUtf8(kProgramTitle),
-             QString::fromStdString(notice) + Shown("\n\nСохранить таблицу так, как она прочитана?")) ==
-         QMessageBox::Yes;
+             QString::fromStdString(notice) + Shown("\n\nСохранить таблицу так, как она прочитана?"),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::TableOpened(const std::string& path) {

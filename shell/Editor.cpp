@@ -552,7 +552,9 @@ bool Editor::ResolveUnsavedChanges() {
   if (!IsModified() || !IsEditable()) return true;
   switch (window_.AskToSaveChanges()) {
     case SaveChangesAnswer::Save:
-      return Save();
+      // Into the table's own file, as Ctrl+S saves; a table never saved
+      // gets the dialog.
+      return QuickSave();
     case SaveChangesAnswer::Discard:
       return true;
     case SaveChangesAnswer::Cancel:

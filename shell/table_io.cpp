@@ -1,5 +1,6 @@
 #include "table_io.h"
 
+#include <functional>
 #include <new>
 
 #include "file_names.h"
@@ -31,21 +32,41 @@ void PrepareGrid(Grid& grid, const FileKind& kind) {
   grid.InsertRow(std::string(), 0);
 }
 
-ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress,
-                    FileIdentity* identity) {
+namespace {
+
+// Reads the file at path as kind into table, prepare laying it out once the
+// file is open (so that a file that cannot be opened leaves it as it was);
+// cleanup gives back what the rows read so far hold when memory runs out.
+// identity, when given, receives that of the file read.
+ReadStats ReadInto(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress,
+                   const std::function<void()>& prepare, const std::function<void()>& cleanup,
+                   FileIdentity* identity) {
   if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
   FileIdentity before;
   const LoadBuffer data = LoadFile(path, before);
   try {
-    PrepareGrid(grid, kind);
-    const ReadStats stats = kind.read(data, grid, progress);
+    prepare();
+    const ReadStats stats = kind.read(data, table, progress);
     RefuseChangedFile(data, path, before);
     if (identity) *identity = before;
     return stats;
   } catch (const std::bad_alloc&) {
-    grid.ClearGrid();  // give back what the rows read so far hold
+    cleanup();
     throw UserError(Tr("Не хватает памяти, чтобы прочитать таблицу «{0}».", path));
   }
+}
+
+}  // namespace
+
+ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress,
+                    FileIdentity* identity) {
+  return ReadInto(
+      path, kind, grid, progress, [&] { PrepareGrid(grid, kind); }, [&] { grid.ClearGrid(); }, identity);
+}
+
+ReadStats ReadTable(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress) {
+  return ReadInto(
+      path, kind, table, progress, [] {}, [] {}, nullptr);
 }
 
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {

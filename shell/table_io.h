@@ -27,6 +27,9 @@ void PrepareGrid(Grid& grid, const FileKind& kind);
 // given, it receives that of the file read.
 ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, Progress& progress,
                     FileIdentity* identity = nullptr);
+// Reads the file at path as kind into table, as LoadTable does into a Grid;
+// table holds one blank row and kind's columns.
+ReadStats ReadTable(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress);
 // Encodes grid as kind and writes it to target, streaming the bytes into
 // the save's temporary file. A cell that does not fit its field throws
 // CellError and leaves target as it was.

@@ -155,6 +155,30 @@ TEST_F(CliStreamsTest, AFailureOnStandardInputNamesIt) {
   EXPECT_FALSE(folder.Exists("out.dat"));
 }
 
+// An input that gives no table row is refused, whatever its format and
+// whether it is a file or standard input (an empty pipe from a producer that
+// died): the table it would make is an empty one.
+TEST_F(CliStreamsTest, NothingToImportIsRefusedForEveryFormatAndWayIn) {
+  const std::string out = folder.File("out.dat");
+  const std::pair<const char*, std::string> inputs[] = {
+      {"csv", ""}, {"csv", "\n\n"}, {"json", ""}, {"json", "\n"}, {"json", " \t\r\n\n  \n"},
+  };
+  for (const auto& [format, input] : inputs) {
+    const std::string what = std::string(format) + " «" + input + "»";
+    const std::string sheet = folder.Write(std::string("empty.") + format, T(input));
+    for (const bool piped : {false, true}) {
+      const std::vector<std::string> args =
+          piped ? std::vector<std::string>{"import", "-", out, "--kind", "npcname-e.dat", "--format", format}
+                : std::vector<std::string>{"import", sheet, out, "--kind", "npcname-e.dat"};
+      const ToolRun run = RunInProcess(args, piped ? input : "");
+      ExpectOneLineNaming(run, piped ? "стандартный ввод" : sheet, what);
+      EXPECT_NE(run.err.find("в листе нет ни одной строки таблицы"), std::string::npos)
+          << what << ": " << run.err;
+      EXPECT_FALSE(folder.Exists("out.dat")) << what << (piped ? ", piped" : "");
+    }
+  }
+}
+
 TEST_F(CliStreamsTest, JsonLinesThatCannotBeTakenNameTheLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"{\"Id\":\"1\"}\n{\"Id\":5}\n", "Строка 2, столбец «Id»: значение должно быть строкой."},

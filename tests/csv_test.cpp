@@ -29,6 +29,25 @@ TEST(CsvTest, ASemicolonFieldIsQuotedWhenItHoldsAnySeparator) {
   }
 }
 
+// Texts longer than the eight bytes looked at together, with a byte that
+// calls for quotes at each place among bytes of every value around it.
+TEST(CsvTest, AByteThatCallsForQuotesIsSeenAtAnyPlaceOfALongText) {
+  std::string filler;
+  for (int i = 0; i < 24; ++i) filler += static_cast<char>(i % 2 ? 0x80 + i * 5 : 'a' + i);
+  for (std::size_t at = 0; at < filler.size(); ++at) {
+    for (const char special : {',', '"', '\r', '\n'}) {
+      std::string text = filler;
+      text[at] = special;
+      EXPECT_TRUE(CsvNeedsQuotes(text, ',')) << "byte " << int(special) << " at " << at;
+    }
+    EXPECT_FALSE(CsvNeedsQuotes(filler.substr(0, at), ',')) << at;
+  }
+  // Bytes next to those that call for quotes: 0x2B, 0x2D, 0x21, 0x23, 0x0C, 0x0E, 0x09, 0x0B and
+  // the same with the high bit.
+  const std::string near = "+-!#\x0C\x0E\t\x0B\xAB\xAD\xA1\xA3\x8C\x8E\x89\x8B\xAC\xA2\x8D\x8A";
+  EXPECT_FALSE(CsvNeedsQuotes(near, ','));
+}
+
 TEST(CsvTest, ParsesQuotesLineEndsAndBom) {
   const std::vector<CsvRow> rows =
       ParseCsv(std::string(kUtf8Bom) + "a,\"b,\"\"c\"\"\"\r\n\"x\ny\",\n,\nlast");

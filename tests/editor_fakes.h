@@ -136,6 +136,12 @@ class FakeWindow final : public MainWindowPort {
     misfitAsked.push_back(notice);
     return allowMisfitSave;
   }
+  // The kind a new table is to be; cancelled when empty.
+  std::string newKindAnswer;
+  std::optional<std::string> ChooseNewKind(const std::vector<std::string>&) override {
+    if (newKindAnswer.empty()) return std::nullopt;
+    return newKindAnswer;
+  }
   // The file watched for changes by others, the notices of such changes
   // (the path each named) and the question before writing over one.
   std::string watchedFile;

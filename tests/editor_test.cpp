@@ -211,12 +211,24 @@ TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   editor.Dispatch(kOpenCommand);
   EXPECT_EQ(grid.GetCellText(1, 0), "changed") << "cancel keeps the edit";
 
+  // "Сохранить" writes the table's own file, with no dialog to answer.
   window.saveAnswers = {SaveChangesAnswer::Save};
-  dialogs.saveAnswers.push_back(folder.File("saved.dat"));
   EXPECT_TRUE(editor.MayClose());
-  EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("saved.dat"))[0][1], "changed");
+  EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
+  EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("npcname-e.dat"))[0][1], "changed");
   EXPECT_FALSE(editor.IsModified());
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 saved.dat");
+  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+
+  // A table never saved has no file: the dialog asks for one.
+  window.newKindAnswer = "obscene-e.dat";
+  editor.Dispatch(kNewTableCommand);
+  editor.EditCell(0, 0, "5");
+  editor.EditCell(1, 0, "new");
+  window.saveAnswers = {SaveChangesAnswer::Save};
+  dialogs.saveAnswers.push_back(folder.File("fresh"));
+  EXPECT_TRUE(editor.MayClose());
+  EXPECT_EQ(dialogs.suggestedNames, std::vector<std::string>{"obscene-e.dat"});
+  EXPECT_EQ(ReadRows(*FindFileKind("obscene-e.dat"), folder.Read("fresh.dat"))[0][1], "new");
 }
 
 TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {

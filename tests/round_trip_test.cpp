@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli_run.h"
+#include "csv_dump_fixture.h"
 #include "editor_fakes.h"
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
@@ -84,6 +85,16 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   EXPECT_EQ(kind.WriteBytes(imported, progress), file);
 }
 
+// A dump that streams through the file prints what the Grid's dump prints.
+TEST_P(RoundTrip, TheStreamedDumpIsTheGridsDump) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes file = WriteRows(kind, c.rows);
+  Grid grid;
+  ReadIntoGrid(kind, file, grid);
+  EXPECT_EQ(StreamedDump(kind, file), DumpCsv(grid, kind));
+}
+
 // Whether a cell holds a control character other than tab and line feed.
 bool HoldsOdsForbiddenCharacter(const Rows& rows) {
   for (const auto& row : rows)
@@ -146,6 +157,12 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), static_cast<long>(c.rows.size()));
   const ToolRun import =
       RunInProcess({"import", "-", folder.File("back.bin"), "--kind", c.kindFile, "--format=json"}, dump.out);
+  if (c.rows.empty()) {
+    // As a sheet with no row: nothing to import is refused.
+    EXPECT_EQ(import.status, 1) << "an input with no row is refused";
+    EXPECT_FALSE(folder.Exists("back.bin.dat"));
+    return;
+  }
   ASSERT_EQ(import.status, 0) << import.err;
   EXPECT_EQ(folder.Read("back.bin.dat"), file);
 }

@@ -963,7 +963,7 @@ TEST(WorkbookExportTest, OdsTextsTakeTheFormatsOwnFormsAndReadBackTheSame) {
       {"a \t b", "<text:p>a<text:s/><text:tab/><text:s/>b</text:p>"},
       {"one\n two\n", "<text:p>one</text:p><text:p><text:s/>two</text:p><text:p></text:p>"},
       {"_x0041_ _x005F_", "<text:p>_x0041_ _x005F_</text:p>"},
-      {"a & <b> \"c\"", "<text:p>a &amp; &lt;b&gt; &quot;c&quot;</text:p>"},
+      {"a & <b> \"c\"", "<text:p>a &amp; &lt;b&gt; \"c\"</text:p>"},
       {" ", "<text:p><text:s/></text:p>"},
   };
   for (const auto& c : cases) {

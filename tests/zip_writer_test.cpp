@@ -65,6 +65,24 @@ TEST(ZipWriterTest, MembersOfEverySizeReadBackAsWritten) {
   }
 }
 
+TEST(ZipWriterTest, AStoredMemberStandsAsItIsRightAfterItsHeader) {
+  std::ostringstream out;
+  ZipWriter writer(out);
+  writer.AddStored("mimetype", "application/x-test");
+  writer.Begin("content.xml");
+  writer.Write(Lines(100000));
+  writer.Finish();
+  const std::string archive = out.str();
+  // No descriptor follows it: flags, method 0, and its CRC and sizes in the header.
+  EXPECT_EQ(archive.substr(6, 4), std::string(4, '\0')) << "flags and method";
+  EXPECT_EQ(archive.substr(18, 4), archive.substr(22, 4)) << "sizes";
+  EXPECT_EQ(archive.substr(30, 8 + 18), "mimetypeapplication/x-test");
+  const Bytes bytes(archive.begin(), archive.end());
+  ZipReader zip(bytes, std::uint64_t{1} << 30);
+  EXPECT_EQ(Inflated(zip, "mimetype"), "application/x-test");
+  EXPECT_EQ(Inflated(zip, "content.xml"), Lines(100000));
+}
+
 TEST(ZipWriterTest, AFailedWriteThrowsWhereItHappens) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);

@@ -25,11 +25,29 @@ std::array<bool, 256> FieldEnds(char separator) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Non-zero when one of the eight bytes of word is byte.
+std::uint64_t HoldsByte(std::uint64_t word, char byte) {
+  const std::uint64_t v = word ^ (kEveryByte * static_cast<unsigned char>(byte));
+  return (v - kEveryByte) & ~v & (kEveryByte << 7);
+}
+
+}  // namespace
+
 bool CsvNeedsQuotes(std::string_view text, char separator) {
   bool quoted = false;
   if (separator == ',') {
-    for (const char c : text)
-      quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');  // no branch: vectorised
+    // Eight bytes at a time: a dump spends much of its time here.
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+      std::memcpy(&word, text.data() + i, 8);
+      if (HoldsByte(word, ',') | HoldsByte(word, '"') | HoldsByte(word, '\r') | HoldsByte(word, '\n'))
+        return true;
+    }
+    for (const char c : text.substr(i)) quoted |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');
     return quoted;
   }
   for (const char c : text)

@@ -1,23 +1,22 @@
-// .ods workbooks written as a zip package through minizip: content.xml is
-// made row by row and deflated as it goes, so memory stays flat however
-// large the sheet. Every cell is a text cell in the text format, every
-// column as wide as the table's layout has it.
-#include <zip.h>
-
-#include <cerrno>
+// .ods workbooks written as a zip package through our zip writer, as .xlsx
+// is: content.xml is made a row at a time into a buffer that the writer
+// deflates on all cores as it fills, so memory stays flat however large the
+// sheet and every write is checked where it is made. Every cell is a text
+// cell in the text format, every column as wide as the table's layout has it.
 #include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "column_widths.h"
 #include "ods_workbook.h"
-#include "shell/file_errors.h"
 #include "shell/file_save.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
+#include "tables/unicode.h"
+#include "xml_out.h"
+#include "zip_writer.h"
 
 namespace orvanel {
 namespace {
@@ -46,68 +45,60 @@ constexpr char kContentStart[] =
     "<number:text-style style:name=\"N100\"><number:text-content/></number:text-style>"
     "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N100\"/>";
 
-// A failed call of minizip, by the reason the system gave when there is one
-// (a full disk, a file-size limit), which the save then names.
-[[noreturn]] void WriteFailed(const std::string& path) {
-  if (errno != 0) throw std::system_error(LastError());
-  throw UserError(Tr("Не удалось записать файл «{0}»: ошибка записи (возможно, на диске нет места).", path));
-}
-
-// Appends text with the characters XML gives a meaning escaped.
-void AppendXml(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-}
-
-void AppendSpaces(std::string& out, std::size_t count) {
-  out += "<text:s";
-  if (count > 1) out += " text:c=\"" + std::to_string(count) + "\"";
-  out += "/>";
-}
-
 bool IsOrdinary(char c) { return c != ' ' && c != '\t' && c != '\n'; }
 
-// Appends a cell's text as paragraphs, one for each line, a tab as
+// Whether a text goes into its paragraph as it stands: one line, no tab or
+// control character, no space at either end and none beside another, so
+// that no reader of the format folds or drops a space of it. Most cells
+// are so; the bytes that decide are ASCII, alike in cp1251 and UTF-8.
+bool IsPlainParagraph(std::string_view text) {
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
+  char before = 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || (c == ' ' && before == ' ')) return false;
+    before = c;
+  }
+  return true;
+}
+
+void PutSpaces(XmlOut& out, std::size_t count) {
+  if (count == 1) return out.Put("<text:s/>");
+  out.Put("<text:s text:c=\"");
+  out.PutNumber(count);
+  out.Put("\"/>");
+}
+
+// Puts a cell's UTF-8 text as paragraphs, one for each line, a tab as
 // <text:tab/>. A reader of the format takes a run of white space in the
 // text as one space and drops it at a paragraph's ends, so every space but
 // a single one between two other characters is written as <text:s/>.
-void AppendParagraphs(std::string& out, std::string_view text) {
-  out += "<text:p>";
+void PutParagraphs(XmlOut& out, std::string_view text) {
+  out.Put("<text:p>");
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     if (c == '\n') {
-      out += "</text:p><text:p>";
+      out.Put("</text:p><text:p>");
       ++i;
     } else if (c == '\t') {
-      out += "<text:tab/>";
+      out.Put("<text:tab/>");
       ++i;
     } else if (c == ' ') {
       std::size_t end = i;
       while (end < text.size() && text[end] == ' ') ++end;
       const bool between = i > 0 && IsOrdinary(text[i - 1]) && end < text.size() && IsOrdinary(text[end]);
       const std::size_t plain = between ? 1 : 0;
-      if (plain) out += ' ';
-      if (end - i > plain) AppendSpaces(out, end - i - plain);
+      if (plain) out.Put(" ");
+      if (end - i > plain) PutSpaces(out, end - i - plain);
       i = end;
     } else {
       std::size_t end = i;
       while (end < text.size() && IsOrdinary(text[end])) ++end;
-      AppendXml(out, text.substr(i, end - i));
+      out.PutUtf8Text(text.substr(i, end - i));
       i = end;
     }
   }
-  out += "</text:p>";
+  out.Put("</text:p>");
 }
 
 // The first character of text that an .ods cell cannot hold: a control
@@ -135,50 +126,6 @@ std::string Inches(int pixels) {
   return buffer;
 }
 
-// An open package being written; closed (and the file left broken, for the
-// save to remove) if the writing stops early.
-class OdsPackage {
- public:
-  OdsPackage(const std::string& path, const std::string& temporaryPath)
-      : path_(path), zip_((errno = 0, zipOpen64(temporaryPath.c_str(), APPEND_STATUS_CREATE))) {
-    if (!zip_) WriteFailed(path_);
-  }
-  ~OdsPackage() {
-    if (zip_) zipClose(zip_, nullptr);
-  }
-  OdsPackage(const OdsPackage&) = delete;
-  OdsPackage& operator=(const OdsPackage&) = delete;
-
-  // A new member; stored as it is, or deflated.
-  void Begin(const char* name, bool deflated) {
-    zip_fileinfo info{};
-    errno = 0;
-    if (zipOpenNewFileInZip64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, deflated ? Z_DEFLATED : 0,
-                              deflated ? Z_DEFAULT_COMPRESSION : 0, 0) != ZIP_OK)
-      WriteFailed(path_);
-  }
-  void Write(std::string_view bytes) {
-    errno = 0;
-    if (!bytes.empty() &&
-        zipWriteInFileInZip(zip_, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK)
-      WriteFailed(path_);
-  }
-  void End() {
-    errno = 0;
-    if (zipCloseFileInZip(zip_) != ZIP_OK) WriteFailed(path_);
-  }
-  void Close() {
-    errno = 0;
-    const int closed = zipClose(zip_, nullptr);
-    zip_ = nullptr;
-    if (closed != ZIP_OK) WriteFailed(path_);
-  }
-
- private:
-  const std::string& path_;
-  zipFile zip_;
-};
-
 // Appends a column style for each width the source's columns have; returns
 // each column's style number.
 std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource& source) {
@@ -196,65 +143,122 @@ std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource&
   return columnStyle;
 }
 
-// Appends a cell of text, refusing a character the format cannot hold.
-void AppendTextCell(std::string& out, const std::string& path, std::size_t row, std::size_t column,
-                    std::string_view text) {
-  const std::size_t forbidden = ForbiddenCharacter(text);
-  if (forbidden != std::string_view::npos)
-    throw UserError(
-        Tr("Файл «{0}» не записан: {1} — управляющий знак {2} не помещается в книгу .ods; "
-           "сохраните таблицу как .xlsx.",
-           path, CellPlace(row, column), CodePointName(text[forbidden])));
-  out += "<table:table-cell office:value-type=\"string\">";
-  AppendParagraphs(out, text);
-  out += "</table:table-cell>";
-}
+// content.xml, made a row at a time.
+class ContentWriter {
+ public:
+  ContentWriter(const std::string& path, const SheetSource& source, ZipWriter& zip)
+      : path_(path),
+        source_(source),
+        out_(zip),
+        cells_(source.ColumnCount()),
+        cp1251_(source.HoldsCp1251()) {}
 
-// Writes the column styles and columns, then the rows.
-void WriteContent(const std::string& path, OdsPackage& package, const SheetSource& source) {
-  const std::size_t columns = source.ColumnCount();
-  std::string out = kContentStart;
-  const std::vector<std::size_t> columnStyle = AppendColumnStyles(out, source);
-  out += "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"" +
-         source.SheetName() + "\">";
-  for (std::size_t c = 0; c < columns; ++c)
-    out += "<table:table-column table:style-name=\"co" + std::to_string(columnStyle[c]) +
-           "\" table:default-cell-style-name=\"ce1\"/>";
-  if (columns == 0) out += "<table:table-column table:default-cell-style-name=\"ce1\"/>";
-
-  constexpr std::size_t kPart = std::size_t{1} << 20;
-  std::vector<std::string> cells(columns);
-  for (std::size_t r = 0; r < source.RowCount(); ++r) {
-    std::size_t used = 0;  // cells up to the last that holds a text
-    for (std::size_t c = 0; c < columns; ++c) {
-      source.CellText(r, c, cells[c]);
-      if (!cells[c].empty()) used = c + 1;
+  void Write() {
+    WriteHead();
+    for (std::size_t r = 0; r < source_.RowCount(); ++r) {
+      WriteRow(r);
+      source_.RowWritten(r);
     }
-    out += "<table:table-row>";
+    out_.Put("</table:table></office:spreadsheet></office:body></office:document-content>");
+    out_.Flush();
+  }
+
+ private:
+  // The styles and the columns.
+  void WriteHead() {
+    const std::size_t columns = source_.ColumnCount();
+    std::string head = kContentStart;
+    const std::vector<std::size_t> columnStyle = AppendColumnStyles(head, source_);
+    head += "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"" +
+            source_.SheetName() + "\">";
+    for (std::size_t c = 0; c < columns; ++c)
+      head += "<table:table-column table:style-name=\"co" + std::to_string(columnStyle[c]) +
+              "\" table:default-cell-style-name=\"ce1\"/>";
+    if (columns == 0) head += "<table:table-column table:default-cell-style-name=\"ce1\"/>";
+    out_.Put(head);
+  }
+
+  // A row of cells up to its last that holds a text; the empty ones before
+  // it as repeated empty cells.
+  void WriteRow(std::size_t r) {
+    std::size_t used = 0;
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      cells_[c] = Cell(r, c);
+      if (!cells_[c].empty()) used = c + 1;
+    }
+    out_.Put("<table:table-row>");
     std::size_t empty = 0;  // empty cells not yet written
     for (std::size_t c = 0; c < used; ++c) {
-      if (cells[c].empty()) {
+      if (cells_[c].empty()) {
         ++empty;
         continue;
       }
-      if (empty > 0) {
-        out += empty == 1
-                   ? "<table:table-cell/>"
-                   : "<table:table-cell table:number-columns-repeated=\"" + std::to_string(empty) + "\"/>";
-        empty = 0;
+      if (empty == 1) out_.Put("<table:table-cell/>");
+      if (empty > 1) {
+        out_.Put("<table:table-cell table:number-columns-repeated=\"");
+        out_.PutNumber(empty);
+        out_.Put("\"/>");
       }
-      AppendTextCell(out, path, r, c, cells[c]);
+      empty = 0;
+      WriteTextCell(r, c);
     }
-    if (used == 0) out += "<table:table-cell/>";
-    out += "</table:table-row>";
-    if (out.size() >= kPart) {
-      package.Write(out);
-      out.clear();
-    }
-    source.RowWritten(r);
+    if (used == 0) out_.Put("<table:table-cell/>");
+    out_.Put("</table:table-row>");
   }
-  out += "</table:table></office:spreadsheet></office:body></office:document-content>";
-  package.Write(out);
+
+  // The cell's text, as the source holds it (cp1251 or UTF-8).
+  std::string_view Cell(std::size_t r, std::size_t c) {
+    if (cp1251_) return source_.Cp1251Cell(r, c);
+    source_.CellText(r, c, texts_[c]);
+    return texts_[c];
+  }
+
+  // A cell of text, refusing a character the format cannot hold.
+  void WriteTextCell(std::size_t r, std::size_t c) {
+    const std::string_view text = cells_[c];
+    out_.Put("<table:table-cell office:value-type=\"string\">");
+    if (IsPlainParagraph(text)) {
+      out_.Put("<text:p>");
+      if (cp1251_)
+        out_.PutCp1251Text(text);
+      else
+        out_.PutUtf8Text(text);
+      out_.Put("</text:p>");
+    } else {
+      const std::size_t forbidden = ForbiddenCharacter(text);
+      if (forbidden != std::string_view::npos)
+        throw UserError(
+            Tr("Файл «{0}» не записан: {1} — управляющий знак {2} не помещается в книгу .ods; "
+               "сохраните таблицу как .xlsx.",
+               path_, CellPlace(r, c), CodePointName(text[forbidden])));
+      if (cp1251_) {
+        utf8_ = Cp1251ToUtf8(text);
+        PutParagraphs(out_, utf8_);
+      } else {
+        PutParagraphs(out_, text);
+      }
+    }
+    out_.Put("</table:table-cell>");
+  }
+
+  const std::string& path_;
+  const SheetSource& source_;
+  XmlOut out_;
+  std::vector<std::string_view> cells_;  // of the row being written
+  std::vector<std::string> texts_ = std::vector<std::string>(cells_.size());
+  std::string utf8_;
+  bool cp1251_;
+};
+
+void WritePackage(const std::string& path, const SheetSource& source, std::ostream& out) {
+  ZipWriter zip(out);
+  // The type first and stored as it is, so that it can be seen at a fixed offset.
+  zip.AddStored("mimetype", kMimeType);
+  zip.Begin("META-INF/manifest.xml");
+  zip.Write(kManifest);
+  zip.Begin("content.xml");
+  ContentWriter(path, source, zip).Write();
+  zip.Finish();
 }
 
 }  // namespace
@@ -266,20 +270,11 @@ void WriteOds(const std::string& path, const SheetSource& source) {
   if (source.ColumnCount() > kOdsMaxColumns)
     throw UserError(Tr("Файл «{0}» не записан: в книге .ods не больше {1} столбцов, а в таблице их {2}.",
                        path, kOdsMaxColumns, source.ColumnCount()));
-  WriteFileThrough(path, [&](const std::string& temporaryPath) {
-    OdsPackage package(path, temporaryPath);
-    // The type first and stored as it is, so that it can be seen at a fixed offset.
-    package.Begin("mimetype", false);
-    package.Write(kMimeType);
-    package.End();
-    package.Begin("META-INF/manifest.xml", true);
-    package.Write(kManifest);
-    package.End();
-    package.Begin("content.xml", true);
-    WriteContent(path, package, source);
-    package.End();
-    package.Close();
-  });
+  try {
+    WriteFileStreamed(path, [&](std::ostream& out) { WritePackage(path, source, out); });
+  } catch (const std::bad_alloc&) {
+    throw UserError(Tr("Не удалось записать файл «{0}»: не хватает памяти.", path));
+  }
 }
 
 }  // namespace orvanel

@@ -15,6 +15,7 @@
 #include "tables/unicode.h"
 #include "xlsx_escapes.h"
 #include "xlsx_workbook.h"
+#include "xml_out.h"
 #include "zip_writer.h"
 
 namespace orvanel {
@@ -113,44 +114,6 @@ std::string ColumnWidth(int pixels) {
   return text;
 }
 
-// What one cp1251 byte becomes in a cell's XML text: its UTF-8 bytes, or
-// the entity of a character that XML text cannot hold as it is.
-struct XmlByte {
-  char bytes[6];
-  std::uint8_t size;
-};
-
-const std::array<XmlByte, 256>& Cp1251XmlBytes() {
-  static const std::array<XmlByte, 256> table = [] {
-    std::array<XmlByte, 256> t{};
-    for (unsigned b = 0; b < 256; ++b) {
-      XmlByte& x = t[b];
-      const std::string_view entity = b == '&' ? "&amp;" : b == '<' ? "&lt;" : b == '>' ? "&gt;" : "";
-      if (!entity.empty()) {
-        std::memcpy(x.bytes, entity.data(), entity.size());
-        x.size = static_cast<std::uint8_t>(entity.size());
-        continue;
-      }
-      const char16_t u = Cp1251ToUnicode(static_cast<unsigned char>(b));
-      if (u < 0x80) {
-        x.bytes[0] = static_cast<char>(u);
-        x.size = 1;
-      } else if (u < 0x800) {
-        x.bytes[0] = static_cast<char>(0xC0 | u >> 6);
-        x.bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
-        x.size = 2;
-      } else {
-        x.bytes[0] = static_cast<char>(0xE0 | u >> 12);
-        x.bytes[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-        x.bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
-        x.size = 3;
-      }
-    }
-    return t;
-  }();
-  return table;
-}
-
 // Whether text holds a byte that the "_xHHHH_" escapes may change: a
 // control character or the '_' an escape starts with.
 bool MayNeedEscapes(std::string_view text) {
@@ -165,69 +128,6 @@ bool HasOuterSpace(std::string_view text) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
   return !text.empty() && (space(text.front()) || space(text.back()));
 }
-
-// The sheet part's XML, gathered into a buffer that goes to the archive
-// whenever it fills.
-class SheetXml {
- public:
-  explicit SheetXml(ZipWriter& zip) : zip_(zip) { buffer_.resize(kBufferBytes); }
-
-  void Put(std::string_view text) {
-    char* to = Room(text.size());
-    std::memcpy(to, text.data(), text.size());
-    used_ += text.size();
-  }
-  void PutNumber(std::size_t value) {
-    char* to = Room(24);
-    used_ = static_cast<std::size_t>(std::to_chars(to, to + 24, value).ptr - buffer_.data());
-  }
-  // Text in UTF-8, with the XML entities it needs.
-  void PutUtf8Text(std::string_view text) {
-    char* to = Room(5 * text.size());
-    for (const char c : text) {
-      const std::string_view entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "";
-      if (entity.empty()) {
-        *to++ = c;
-      } else {
-        std::memcpy(to, entity.data(), entity.size());
-        to += entity.size();
-      }
-    }
-    used_ = static_cast<std::size_t>(to - buffer_.data());
-  }
-  // Text in cp1251, converted to UTF-8 with the XML entities it needs.
-  void PutCp1251Text(std::string_view text) {
-    const auto& table = Cp1251XmlBytes();
-    char* to = Room(5 * text.size());
-    for (const char c : text) {
-      const XmlByte& x = table[static_cast<unsigned char>(c)];
-      std::memcpy(to, x.bytes, sizeof x.bytes);  // a fixed size copies fastest
-      to += x.size;
-    }
-    used_ = static_cast<std::size_t>(to - buffer_.data());
-  }
-  void Flush() {
-    zip_.Write(std::string_view(buffer_.data(), used_));
-    used_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
-
-  // Where size more bytes go (and a few to spare for a fixed-size copy).
-  char* Room(std::size_t size) {
-    const std::size_t need = size + sizeof(XmlByte::bytes);
-    if (buffer_.size() - used_ < need) {
-      Flush();
-      if (buffer_.size() < need) buffer_.resize(need);
-    }
-    return buffer_.data() + used_;
-  }
-
-  ZipWriter& zip_;
-  std::string buffer_;
-  std::size_t used_ = 0;
-};
 
 class SheetWriter {
  public:
@@ -333,7 +233,7 @@ class SheetWriter {
 
   const std::string& path_;
   const SheetSource& source_;
-  SheetXml xml_;
+  XmlOut xml_;
   std::vector<std::string> columnNames_;
   std::string cell_, escaped_;
   bool cp1251_ = false;

@@ -1,5 +1,7 @@
 #include "zip_writer.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <limits>
 #include <system_error>
@@ -43,25 +45,39 @@ void ZipWriter::Put(std::string_view bytes) {
   offset_ += bytes.size();
 }
 
+std::string ZipWriter::LocalHeader(const Member& member) const {
+  std::string header;
+  Put32(header, kLocalHeader);
+  Put16(header, kVersion);
+  Put16(header, member.stored ? 0 : kSizesFollow);
+  Put16(header, member.stored ? 0 : kDeflated);
+  Put16(header, 0);  // time
+  Put16(header, kDosDate);
+  Put32(header, member.crc);  // for a deflated member 0: in the descriptor
+  Put32(header, member.compressedSize);
+  Put32(header, member.size);
+  Put16(header, member.name.size());
+  Put16(header, 0);  // extra field
+  header += member.name;
+  return header;
+}
+
 void ZipWriter::Begin(const std::string& name) {
   EndMember();
   if (members_.size() == 0xFFFF || offset_ > kMax32) TooLarge();
   members_.push_back({name, offset_, 0, 0, 0});
-  std::string header;
-  Put32(header, kLocalHeader);
-  Put16(header, kVersion);
-  Put16(header, kSizesFollow);
-  Put16(header, kDeflated);
-  Put16(header, 0);  // time
-  Put16(header, kDosDate);
-  Put32(header, 0);  // CRC and sizes: in the descriptor
-  Put32(header, 0);
-  Put32(header, 0);
-  Put16(header, name.size());
-  Put16(header, 0);  // extra field
-  header += name;
-  Put(header);
+  Put(LocalHeader(members_.back()));
   deflater_ = std::make_unique<ParallelDeflater>(level_, [this](std::string_view bytes) { Put(bytes); });
+}
+
+void ZipWriter::AddStored(const std::string& name, std::string_view bytes) {
+  EndMember();
+  if (members_.size() == 0xFFFF || offset_ > kMax32 || bytes.size() > kMax32) TooLarge();
+  const auto crc = static_cast<std::uint32_t>(crc32(
+      crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  members_.push_back({name, offset_, crc, bytes.size(), bytes.size(), true});
+  Put(LocalHeader(members_.back()));
+  Put(bytes);
 }
 
 void ZipWriter::EndMember() {
@@ -89,8 +105,8 @@ void ZipWriter::Finish() {
     Put32(directory, kCentralHeader);
     Put16(directory, kVersion);  // made by
     Put16(directory, kVersion);  // needed to extract
-    Put16(directory, kSizesFollow);
-    Put16(directory, kDeflated);
+    Put16(directory, member.stored ? 0 : kSizesFollow);
+    Put16(directory, member.stored ? 0 : kDeflated);
     Put16(directory, 0);
     Put16(directory, kDosDate);
     Put32(directory, member.crc);

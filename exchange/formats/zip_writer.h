@@ -2,8 +2,8 @@
 // Writing a zip archive as a stream: members are added one after another,
 // each deflated while its bytes come (in blocks on all cores, see
 // ParallelDeflater), so that memory stays flat however large a member is.
-// The archive is written front to back, each member's CRC and sizes in a
-// descriptor after its data, so the output need not be seekable. Every
+// The archive is written front to back, each deflated member's CRC and
+// sizes in a descriptor after its data, so the output need not be seekable. Every
 // write is checked where it is made; a failure throws std::system_error and
 // leaves the archive unfinished.
 
@@ -27,6 +27,10 @@ class ZipWriter {
 
   // Starts a member; the one before is finished first.
   void Begin(const std::string& name);
+  // Adds a whole member stored as it is, not deflated, its CRC and size in
+  // its header (a package's "mimetype", which readers find at a fixed
+  // offset); the one before is finished first.
+  void AddStored(const std::string& name, std::string_view bytes);
   // Adds bytes to the member begun last.
   void Write(std::string_view bytes) { deflater_->Write(bytes); }
   // Finishes the last member and writes the central directory.
@@ -39,7 +43,10 @@ class ZipWriter {
     std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
+    bool stored = false;
   };
+
+  std::string LocalHeader(const Member& member) const;
 
   void EndMember();
   void Put(std::string_view bytes);

@@ -4,6 +4,7 @@
 // written must read back the same, or the writer must refuse it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const orvanel::UserError&) {
     return 0;  // a text too long for a cell
   }
-  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format]);
+  // Read as the program reads a sheet, for a table of the columns written: a
+  // CSV's separator other than the comma is found only for a known width.
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.size());
+  const orvanel::SheetRows read = orvanel::ReadWorkbook(path, formats[format], orvanel::SheetShape{width});
   std::remove(path.c_str());
   if (Trimmed(read) != Trimmed(rows)) __builtin_trap();
   return 0;

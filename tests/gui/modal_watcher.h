@@ -1,7 +1,7 @@
 #pragma once
 // Answers the modal windows a GUI test provokes, so that no test waits on
 // one. A message box is recorded and answered by the button named first in
-// answers (closed when none is named); the kind question is answered with
+// answers (closed when none is named; Enter pressed for kEnter); the kind question is answered with
 // the table name named first in answers (declined when none is named), and
 // an input dialog with the text named first (cancelled when none is named).
 
@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -22,6 +23,9 @@ namespace orvanel::test {
 
 class ModalWatcher {
  public:
+  // An answer that presses Enter in a message box, as a hurried user does.
+  static constexpr const char* kEnter = "<Enter>";
+
   ModalWatcher() {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -36,6 +40,7 @@ class ModalWatcher {
   std::vector<std::string> titles;
   std::vector<QMessageBox::Icon> icons;
   std::vector<std::string> defaults;  // the text of each box's default button ("" for none)
+  std::vector<QMessageBox::StandardButton> standardDefaults;  // and which standard one it is
   // Called while each box is up, to look at the other windows then.
   std::function<void()> whenShown;
   std::deque<std::string> answers;
@@ -56,8 +61,13 @@ class ModalWatcher {
     titles.push_back(box->windowTitle().toStdString());
     icons.push_back(box->icon());
     defaults.push_back(box->defaultButton() ? box->defaultButton()->text().toStdString() : std::string());
+    standardDefaults.push_back(box->standardButton(box->defaultButton()));
     if (whenShown) whenShown();
     const std::string answer = NextAnswer();
+    if (answer == kEnter) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
     for (QAbstractButton* button : box->buttons())
       if (!answer.empty() && button->text().toStdString() == answer) {
         button->click();

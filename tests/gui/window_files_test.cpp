@@ -77,6 +77,7 @@ TEST_F(WindowFilesTest, AChangeByAnotherProgramIsShownAndNotOverwrittenUnasked) 
   EXPECT_NE(window.changeNotice()->text()->text().toStdString().find(path), std::string::npos);
   EXPECT_EQ(Cell(1, 0), "mine");
 
+  boxes.answers = {ModalWatcher::kEnter};
   Press({Qt::Key_S, Qt::ControlModifier});
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_NE(boxes.texts[0].find("изменён другой программой"), std::string::npos) << boxes.texts[0];
@@ -90,6 +91,65 @@ TEST_F(WindowFilesTest, AChangeByAnotherProgramIsShownAndNotOverwrittenUnasked) 
   EXPECT_EQ(RowsOf(window.grid()), (Rows{{"7", "theirs"}}));
   EXPECT_FALSE(window.changeNotice()->isVisible());
   EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+}
+
+// Enter in a question whose Yes would rewrite a file answers No: a renamed
+// NPC table read as system messages is not rewritten in their layout, and
+// a name that gets ".dat" appended does not replace the file of that name.
+TEST_F(WindowFilesTest, AQuestionWhoseYesLosesDataIsAnsweredNoByEnter) {
+  const FileKind& npc = *FindFileKind("npcname-e.dat");
+  const Rows npcs = {{"1", "a", "FF00FF00", "x"}, {"2", "bb", "FFFFFFFF", ""}, {"3", "c", "FF0000FF", "yy"}};
+  boxes.answers = {"systemmsg-e.dat", ""};
+  OpenTable("my_npc.dat", npcs, &npc);
+  ASSERT_EQ(boxes.texts.size(), 1u) << "no notice that the file did not fit";
+  const Bytes read = folder.Read("my_npc.dat");
+  window.editor().EditCell(3, 0, "edited");
+
+  boxes.answers = {ModalWatcher::kEnter};
+  Press({Qt::Key_S, Qt::ControlModifier});
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_NE(boxes.texts[1].find("Сохранить таблицу так, как она прочитана?"), std::string::npos);
+  EXPECT_EQ(boxes.standardDefaults[1], QMessageBox::No);
+  EXPECT_EQ(folder.Read("my_npc.dat"), read) << "Enter rewrote the NPC table";
+
+  const Bytes other = WriteRows(Words(), {{"9", "other"}});
+  folder.Write("backup.dat", other);
+  boxes.answers = {"Не сохранять"};
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  window.editor().EditCell(1, 0, "mine");
+  boxes.answers = {ModalWatcher::kEnter};
+  dialogs.saveAnswers.push_back(folder.File("backup"));
+  Press({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier});
+  ASSERT_EQ(boxes.texts.size(), 4u);  // the unsaved question of the Open, then this one
+  EXPECT_NE(boxes.texts[3].find("уже существует"), std::string::npos) << boxes.texts[3];
+  EXPECT_EQ(boxes.standardDefaults[3], QMessageBox::No);
+  EXPECT_EQ(folder.Read("backup.dat"), other);
+}
+
+// Enter in the question about unsaved edits saves them into the table's
+// own file, as Ctrl+S does, and goes on: no save dialog stands between.
+TEST_F(WindowFilesTest, EnterInTheUnsavedQuestionSavesIntoTheTablesFileAndGoesOn) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  window.editor().EditCell(1, 0, "mine");
+  const std::string other =
+      folder.Write("itemname-e.dat", WriteRows(Items(), {{"5", "a", "", "", "00000000"}}));
+  dialogs.openAnswers.push_back(other);
+  boxes.answers = {ModalWatcher::kEnter};
+  Press({Qt::Key_O, Qt::ControlModifier});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Таблица изменена. Сохранить изменения?"});
+  EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
+  EXPECT_EQ(SavedRows("obscene-e.dat", Words()), (Rows{{"1", "mine"}}));
+  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+
+  // The close box and Alt+F4 close the window the same way.
+  Activate(&window);
+  window.editor().EditCell(1, 0, "b");
+  boxes.answers = {ModalWatcher::kEnter};
+  window.close();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
+  EXPECT_EQ(SavedRows("itemname-e.dat", Items()), (Rows{{"5", "b", "", "", "00000000"}}));
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
