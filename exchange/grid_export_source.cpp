@@ -31,7 +31,7 @@ int GridSheetSource::ColumnPixels(std::size_t column) const {
 void GridSheetSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
   text.clear();
   if (!AppendCellAsUtf8(text, Encoding(column), Cp1251Cell(row, column)))
-    throw UserError(LoneSurrogateMessage(CellPlace(row, column), Cp1251Cell(row, column)));
+    throw UserError(LoneSurrogateMessage(CellPlace(firstRow_ + row, column), Cp1251Cell(row, column)));
 }
 
 void GridSheetSource::CellWtf8(std::size_t row, std::size_t column, std::string& text) const {

@@ -40,6 +40,9 @@ class GridSheetSource final : public SheetSource {
   std::string SheetName() const override {
     return sheetName_.empty() ? SheetSource::SheetName() : sheetName_;
   }
+  // Tells that the grid's row 0 is row first of the table, for the rows a
+  // message names.
+  void SetFirstRow(std::size_t first) { firstRow_ = first; }
   // Names the sheet; name must be one SheetSource::SheetName allows.
   void SetSheetName(std::string name) { sheetName_ = std::move(name); }
 
@@ -53,6 +56,7 @@ class GridSheetSource final : public SheetSource {
   std::vector<int> pixels_;
   std::size_t rows_, columns_;
   std::vector<ColumnSpec> layout_;
+  std::size_t firstRow_ = 0;
   std::string sheetName_;
 };
 

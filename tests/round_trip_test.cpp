@@ -92,6 +92,12 @@ TEST_P(RoundTrip, TheStreamedDumpIsTheGridsDump) {
   const Bytes file = WriteRows(kind, c.rows);
   Grid grid;
   ReadIntoGrid(kind, file, grid);
+  if (HoldsLoneSurrogate(kind, c.rows)) {
+    const std::string message = UserErrorOf([&] { StreamedDump(kind, file); });
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message, UserErrorOf([&] { DumpCsv(grid, kind); }));
+    return;
+  }
   EXPECT_EQ(StreamedDump(kind, file), DumpCsv(grid, kind));
 }
 
