@@ -3,20 +3,21 @@
 # failure. Stages:
 #   1. layering: no Qt below platform/, no include of an upper layer
 #   2. format: clang-format on the changed files (scripts/check-format.sh)
-#   3. the normal build into build/ with warnings as errors, every test suite
-#   4. clang-tidy on the changed sources (scripts/check-tidy.sh)
-#   5. the .deb built from build/ and checked (scripts/check-package.sh)
-#   6. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
+#   3. the map of the files in docs/developer.md (scripts/check-map.sh)
+#   4. the normal build into build/ with warnings as errors, every test suite
+#   5. clang-tidy on the changed sources (scripts/check-tidy.sh)
+#   6. the .deb built from build/ and checked (scripts/check-package.sh)
+#   7. clang with AddressSanitizer and UndefinedBehaviorSanitizer into
 #      build-asan/: every test suite again, and each fuzz target of
 #      tests/fuzz/ for a few seconds over its corpus
-#   7. clang with ThreadSanitizer into build-tsan/: the core test suites
+#   8. clang with ThreadSanitizer into build-tsan/: the core test suites
 #      (every thread of our own runs in them; the Qt GUI tests are left out,
 #      Qt's libraries not being built with the sanitizer), about a minute
-#   8. the Windows build: the tool, the editor and their tests cross-built
+#   9. the Windows build: the tool, the editor and their tests cross-built
 #      with mingw-w64 and run under Wine (scripts/test-windows.sh); skipped
 #      when a Debian source package cannot be fetched, or left out when
 #      ORVANEL_SKIP_WINDOWS=1, and then the last line says so and why
-# ./test.sh quick runs stages 3 and 4: what a branch must pass to land.
+# ./test.sh quick runs stages 3 to 5: what a branch must pass to land.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -38,6 +39,9 @@ if [ "${1:-}" != quick ]; then
   stage "format"
   scripts/check-format.sh
 fi
+
+stage "the map of the files (docs/developer.md)"
+scripts/check-map.sh
 
 stage "build with warnings as errors, tests"
 need cmake ninja g++ msgfmt ctest

@@ -63,6 +63,7 @@ done
 main=rows$records/$table
 "$tool" export "$main" rows.csv
 for n in "$small" "$records" "$large"; do "$tool" export "rows$n/$table" "rows$n.xlsx"; done
+"$tool" export "rows$records/$table" "rows$records.ods"
 mkdir -p zero
 head -c 100000000 /dev/zero >zero/sysstring-e.dat
 
@@ -175,6 +176,15 @@ else
     "$paint_slope"
 fi
 
+echo "Timing .ods beside .xlsx of the same rows ..." >&2
+medians "$runs" "$tool export $main out.xlsx" "$tool export $main out.ods"
+row "\`export\` .ods $records items" "$(secs "${t[1]}")" "\`export\` .xlsx of the same rows" "$(secs "${t[0]}")" \
+  "$(ratio "${t[1]}" "${t[0]}")" "≤ 1.2 ×" "$(met "${t[1]}" "${t[0]}" 1.2)" "–"
+medians "$runs" "$tool import rows$records.xlsx imported.dat --kind $table" \
+  "$tool import rows$records.ods imported.dat --kind $table"
+row "\`import\` .ods $records items" "$(secs "${t[1]}")" "\`import\` .xlsx of the same rows" "$(secs "${t[0]}")" \
+  "$(ratio "${t[1]}" "${t[0]}")" "≤ 1.2 ×" "$(met "${t[1]}" "${t[0]}" 1.2)" "–"
+
 echo "Measuring peak memory ..." >&2
 memory_row() {
   local name=$1 file_kb=$2 goal=$3
@@ -188,6 +198,8 @@ main_kb=$(size_kb "$main")
 memory_row "\`resave\` $records items" "$main_kb" 2 "$tool" resave "$main" out.dat
 memory_row "\`export\` .xlsx $records items" "$main_kb" 2 "$tool" export "$main" out.xlsx
 memory_row "\`import\` .xlsx $records items" "$main_kb" 3 "$tool" import "rows$records.xlsx" imported.dat --kind "$table"
+memory_row "\`export\` .ods $records items" "$main_kb" 2 "$tool" export "$main" out.ods
+memory_row "\`import\` .ods $records items" "$main_kb" 2 "$tool" import "rows$records.ods" imported.dat --kind "$table"
 memory_row "editor with $large items open" "$(size_kb "rows$large/$table")" 2 "$paint" "rows$large/$table"
 zero_kb=$(peak_kb "$tool" resave zero/sysstring-e.dat zero-out.dat)
 row "peak memory, \`resave\` of 100 MB of zero bytes as \`sysstring-e.dat\`" "$(mb "$zero_kb")" "the goal" "900 MB" \

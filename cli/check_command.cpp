@@ -34,8 +34,8 @@ int CheckTables(Session& session, const Arguments& arguments) {
   const std::string& originalFile = arguments.files[0];
   const std::string& translatedFile = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, originalFile, translatedFile);
-  const InputFile original = session.OpenInput(originalFile, kind.fileName);
-  const InputFile translated = session.OpenInput(translatedFile, kind.fileName);
+  const InputFile original = session.OpenInput(originalFile);
+  const InputFile translated = session.OpenInput(translatedFile);
   Grid originalGrid, translatedGrid;
   session.Load(original, kind, originalGrid);
   session.Load(translated, kind, translatedGrid);

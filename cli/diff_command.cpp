@@ -57,9 +57,9 @@ int RunDiff(Session& session, const Arguments& arguments) {
   const std::string& before = arguments.files[0];
   const std::string& after = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, before);
-  const InputFile beforeFile = session.OpenInput(before, kind.fileName);
+  const InputFile beforeFile = session.OpenInput(before);
   ExpectSameKind(session, arguments, kind, before, after);
-  const InputFile afterFile = session.OpenInput(after, kind.fileName);
+  const InputFile afterFile = session.OpenInput(after);
   Grid beforeGrid, afterGrid;
   session.Load(beforeFile, kind, beforeGrid);
   session.Load(afterFile, kind, afterGrid);

@@ -36,7 +36,7 @@ int RunDump(Session& session, const Arguments& arguments) {
   if (json && arguments.Has("--header"))
     throw UsageError(Tr("dump: --header — только для CSV: в JSON Lines ключи и так названы"));
   const FileKind& kind = session.KindOf(arguments, arguments.files[0]);
-  const InputFile input = session.OpenInput(arguments.files[0], kind.fileName);
+  const InputFile input = session.OpenInput(arguments.files[0]);
   if (json) {
     Grid grid;
     session.Load(input, kind, grid);

@@ -5,6 +5,7 @@
 #include "failures.h"
 #include "json_lines.h"
 #include "sheet_format.h"
+#include "shell/file_errors.h"
 #include "shell/file_save.h"
 #include "tables/ui_text.h"
 #include "translation_files.h"
@@ -12,13 +13,29 @@
 namespace orvanel {
 namespace {
 
+// A writer's message that names the scratch file of standard output, or its
+// folder, names standard output instead.
+std::string WithoutScratch(std::string message, const ScratchFile& scratch) {
+  for (const std::string& path : {scratch.Path(), scratch.Folder()}) {
+    const std::string quoted = QuotedPath(path), shown = QuotedPath(Tr(kStandardOutput));
+    for (std::size_t at = message.find(quoted); at != std::string::npos; at = message.find(quoted, at))
+      message.replace(at, quoted.size(), shown);
+  }
+  return message;
+}
+
 void WriteSheet(Session& session, const Grid& grid, const FileKind& kind, const SheetFormat& format,
                 const OutputFile& output) {
   AboutFile(output.Shown(), [&] {
-    if (format.Json())
-      WriteFileStreamed(output.Path(), [&](std::ostream& out) { WriteJsonLines(grid, kind, out); });
-    else
-      ExportGrid(grid, kind, output.Path(), *format.workbook, session.progress);
+    try {
+      if (format.Json())
+        WriteFileStreamed(output.Path(), [&](std::ostream& out) { WriteJsonLines(grid, kind, out); });
+      else
+        ExportGrid(grid, kind, output.Path(), *format.workbook, session.progress);
+    } catch (const UserError& e) {
+      if (!output.Scratch()) throw;
+      throw UserError(WithoutScratch(e.what(), *output.Scratch()));
+    }
   });
   session.Deliver(output);
 }
@@ -49,7 +66,7 @@ int RunExport(Session& session, const Arguments& arguments) {
   if (arguments.Has("--language")) throw UsageError(Tr("export: --language — только для .po и .pot"));
   const FileKind& kind = session.KindOf(arguments, file, outWord);
   const SheetFormat format = OutputFormat(arguments, outWord);
-  const InputFile input = session.OpenInput(file, kind.fileName);
+  const InputFile input = session.OpenInput(file);
   Grid grid;
   session.Load(input, kind, grid);
   if (format.Json() && outWord == "-") {

@@ -12,19 +12,18 @@
 namespace orvanel {
 namespace {
 
-// Fills grid from the sheet; returns the sheet row of Grid row 0. Every
-// format, read from a file or from standard input, ends at the one check
-// that the sheet gave a row of the table.
-int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind& kind, Grid& grid) {
+// Fills grid from the sheet's bytes; returns the sheet row of Grid row 0.
+// Every format, read from a file or from standard input, ends at the one
+// check that the sheet gave a row of the table.
+int ReadSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& format, const FileKind& kind,
+              Grid& grid) {
   return AboutFile(sheet.Shown(), [&] {
     int firstSheetRow = 1;
-    if (format.Json()) {
-      const Bytes bytes = ReadWholeFile(sheet.Path());
+    if (format.Json())
       ImportJsonLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kind,
                       grid);
-    } else {
-      firstSheetRow = ImportSheet(sheet.Path(), kind, grid);
-    }
+    else
+      firstSheetRow = ImportSheet(bytes, *format.workbook, kind, grid);
     RefuseNothingToImport(grid);
     return firstSheetRow;
   });
@@ -33,10 +32,9 @@ int ReadSheet(const InputFile& sheet, const SheetFormat& format, const FileKind&
 // Where no name gives the kind, a workbook's first sheet named after one (as
 // export names it) does.
 const FileKind& KindOfSheet(const Session& session, const Arguments& arguments, const InputFile& sheet,
-                            const SheetFormat& format) {
-  if (!format.Json()) {
-    const std::string name =
-        AboutFile(sheet.Shown(), [&] { return FirstSheetName(sheet.Path(), *format.workbook); });
+                            const Bytes& bytes, const SheetFormat& format) {
+  if (!format.Json() && format.workbook->firstSheetName) {
+    const std::string name = AboutFile(sheet.Shown(), [&] { return format.workbook->firstSheetName(bytes); });
     if (const FileKind* kind = name.empty() ? nullptr : KindNamedBy(name)) return *kind;
   }
   return session.KindOf(arguments, arguments.files[0], arguments.files[1]);  // says what is missing
@@ -51,11 +49,12 @@ int RunImport(Session& session, const Arguments& arguments) {
   const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
   if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
-  const InputFile sheet = session.OpenInput(sheetWord, "sheet" + format.extension);
-  const FileKind& kind = named ? *named : KindOfSheet(session, arguments, sheet, format);
+  const InputFile sheet = session.OpenInput(sheetWord);
+  const std::shared_ptr<const Bytes> bytes = AboutFile(sheet.Shown(), [&] { return sheet.Contents(); });
+  const FileKind& kind = named ? *named : KindOfSheet(session, arguments, sheet, *bytes, format);
   ExpectWritable(kind, outWord);
   Grid grid;
-  const int firstSheetRow = ReadSheet(sheet, format, kind, grid);
+  const int firstSheetRow = ReadSheet(sheet, *bytes, format, kind, grid);
   session.Save(grid, kind, session.OpenOutput(outWord, kind.fileName, true), {&sheet.Shown(), firstSheetRow});
   return kExitDone;
 }

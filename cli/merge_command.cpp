@@ -28,8 +28,7 @@ int RunMerge(Session& session, const Arguments& arguments) {
   // Any one of the three may be "-", standard input.
   Grid older, newer, translated, out;
   Grid* grids[] = {&older, &newer, &translated};
-  for (std::size_t i = 0; i < 3; ++i)
-    session.Load(session.OpenInput(arguments.files[i], kind.fileName), kind, *grids[i]);
+  for (std::size_t i = 0; i < 3; ++i) session.Load(session.OpenInput(arguments.files[i]), kind, *grids[i]);
   PrepareGrid(out, kind);
   const MergeResult result = MergeTranslation(kind, older, newer, translated, out);
   // The report comes first, so that OUT is never written by a run that fails.

@@ -10,7 +10,7 @@ int RunResave(Session& session, const Arguments& arguments) {
   const std::string& outWord = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, file, outWord);
   ExpectWritable(kind, outWord);
-  const InputFile input = session.OpenInput(file, kind.fileName);
+  const InputFile input = session.OpenInput(file);
   Grid grid;
   session.Load(input, kind, grid);
   session.Save(grid, kind, session.OpenOutput(outWord, kind.fileName, true));

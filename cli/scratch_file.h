@@ -1,17 +1,19 @@
 #pragma once
-// A file of the tool's own in a fresh folder of the system's temporary
-// folder, for the formats that are read or written only as whole files when
-// the data comes from standard input or goes to standard output. The folder
-// is made anew (never one that exists), readable by the user alone, and
-// removed with the file.
+// A file of the tool's own for a workbook format, which is written only as
+// a whole file named by a path, when the workbook goes to standard output.
+// The file lies in a folder of its own under the system's temporary folder,
+// made anew, which only the user may enter and which is locked while the
+// file lives; the folders that killed runs left there are removed when the
+// next one is made, as the folders of saves are. Messages never name it.
 
-#include <cstdint>
 #include <filesystem>
-#include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 namespace orvanel {
+
+class SaveFolder;
 
 class ScratchFile {
  public:
@@ -22,17 +24,19 @@ class ScratchFile {
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   std::string Path() const { return file_.u8string(); }
+  // The folder the file lies in, which a writer may name in its messages.
+  std::string Folder() const;
+
+  // Copies what the file holds to out and removes it with its folder; where
+  // the system allows it they are removed first, so that nothing is left
+  // however the copy ends (a reader that closes the pipe early ends the
+  // program). Stops at the first write that fails. Throws UserError when the
+  // file cannot be read.
+  void MoveTo(std::ostream& out);
 
  private:
-  std::filesystem::path folder_;
+  std::unique_ptr<SaveFolder> folder_;
   std::filesystem::path file_;
 };
-
-// Copies in to the file at path, at most maxBytes; false when in holds more.
-// Throws UserError when reading or writing fails.
-bool CopyStreamToFile(std::istream& in, const std::string& path, std::uintmax_t maxBytes);
-// Appends the file at path to out; stops at the first write that fails.
-// Throws UserError when the file cannot be read.
-void CopyFileToStream(const std::string& path, std::ostream& out);
 
 }  // namespace orvanel

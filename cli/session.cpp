@@ -1,6 +1,8 @@
 #include "session.h"
 
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <system_error>
 
 #include "exchange/sheet_messages.h"
@@ -22,6 +24,59 @@ const char* const kStandardOutput = TrNoop("стандартный вывод");
 namespace {
 
 bool IsStandard(const std::string& word) { return word == "-"; }
+
+// Standard input read whole, at most the largest file a table or sheet can
+// be. Throws FileFailure naming it.
+Bytes ReadStandardInput(std::istream& in) {
+  constexpr std::size_t kChunk = 1 << 16;
+  Bytes bytes;
+  while (in) {
+    const std::size_t had = bytes.size();
+    if (had > kMaxInputFileBytes)
+      throw FileFailure(Tr(kStandardInput),
+                        Tr("больше {0} МБ: такой таблицы или листа не бывает.", kMaxInputFileBytes >> 20));
+    try {
+      bytes.resize(had + kChunk);
+    } catch (const std::bad_alloc&) {
+      throw FileFailure(Tr(kStandardInput),
+                        Tr("не удалось прочитать: {0}.",
+                           DescribeFileError(std::make_error_code(std::errc::not_enough_memory))));
+    }
+    in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(kChunk));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad())
+    throw FileFailure(Tr(kStandardInput), Tr("не удалось прочитать: {0}.", DescribeFileError(LastError())));
+  if (bytes.size() > kMaxInputFileBytes)
+    throw FileFailure(Tr(kStandardInput),
+                      Tr("больше {0} МБ: такой таблицы или листа не бывает.", kMaxInputFileBytes >> 20));
+  return bytes;
+}
+
+// Bytes of standard input shared with a reader, which goes through them once.
+class HeldBytes final : public LoadBuffer::Storage {
+ public:
+  explicit HeldBytes(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {}
+  const std::uint8_t* Data() const override { return bytes_->data(); }
+  std::uint64_t Size() const override { return bytes_->size(); }
+  void Passed(std::uint64_t) const override {}
+  bool LostBytes() const override { return false; }
+
+ private:
+  std::shared_ptr<const Bytes> bytes_;
+};
+
+// The bytes standard input gave, for a reader.
+LoadBuffer Held(const InputFile& input) { return LoadBuffer(std::make_unique<HeldBytes>(input.Held())); }
+
+// The table's bytes, encoded in memory.
+Bytes EncodeTable(const Grid& grid, const FileKind& kind, Progress& progress) {
+  try {
+    return kind.WriteBytes(grid, progress);
+  } catch (const std::bad_alloc&) {
+    throw UserError(Tr("Не хватает памяти, чтобы сохранить таблицу «{0}».", Tr(kStandardOutput)));
+  }
+}
 
 // The kind --kind names; an unknown name is wrong usage.
 const FileKind& KindOfOption(const std::string& name) {
@@ -68,21 +123,19 @@ const FileKind& Session::KindOf(const Arguments& arguments, const std::string& i
                                BaseName(blamed), KnownFileNames()));
 }
 
-InputFile Session::OpenInput(const std::string& word, const std::string& scratchName) {
+std::shared_ptr<const Bytes> InputFile::Contents() const {
+  if (held_) return held_;
+  return std::make_shared<const Bytes>(ReadWholeFile(path_));
+}
+
+InputFile Session::OpenInput(const std::string& word) {
   if (!IsStandard(word)) {
     ExpectInputFile(word);
     return InputFile(word, word);
   }
   if (inputTaken) throw UsageError(Tr("«-» дан дважды: стандартный ввод читается один раз"));
   inputTaken = true;
-  auto scratch = std::make_unique<ScratchFile>(scratchName);
-  const std::string path = scratch->Path();
-  const bool whole =
-      AboutFile(Tr(kStandardInput), [&] { return CopyStreamToFile(in, path, kMaxInputFileBytes); });
-  if (!whole)
-    throw FileFailure(Tr(kStandardInput),
-                      Tr("больше {0} МБ: такой таблицы или листа не бывает.", kMaxInputFileBytes >> 20));
-  return InputFile(path, Tr(kStandardInput), std::move(scratch));
+  return InputFile(std::make_shared<const Bytes>(ReadStandardInput(in)), Tr(kStandardInput));
 }
 
 OutputFile Session::OpenOutput(const std::string& word, const std::string& scratchName, bool table) const {
@@ -90,14 +143,15 @@ OutputFile Session::OpenOutput(const std::string& word, const std::string& scrat
     const std::string path = table ? SaveTargetName(word) : word;
     return OutputFile(path, path);
   }
-  auto scratch = std::make_unique<ScratchFile>(scratchName);
-  const std::string path = scratch->Path();
-  return OutputFile(path, Tr(kStandardOutput), std::move(scratch));
+  if (table) return OutputFile(Tr(kStandardOutput));
+  return OutputFile(Tr(kStandardOutput), AboutFile(Tr(kStandardOutput), [&] {
+                      return std::make_unique<ScratchFile>(scratchName);
+                    }));
 }
 
 void Session::Deliver(const OutputFile& output) const {
-  if (!output.ToStandardOutput()) return;
-  AboutFile(Tr(kStandardOutput), [&] { CopyFileToStream(output.Path(), out); });
+  if (!output.Scratch()) return;
+  AboutFile(Tr(kStandardOutput), [&] { output.Scratch()->MoveTo(out); });
   FinishOutput();
 }
 
@@ -124,13 +178,17 @@ void SayMisfit(std::ostream& err, const InputFile& input, const ReadStats& stats
 }  // namespace
 
 void Session::Load(const InputFile& input, const FileKind& kind, Grid& grid) const {
-  SayMisfit(err, input,
-            AboutFile(input.Shown(), [&] { return LoadTable(input.Path(), kind, grid, progress); }));
+  SayMisfit(err, input, AboutFile(input.Shown(), [&] {
+              if (!input.Held()) return LoadTable(input.Path(), kind, grid, progress);
+              return LoadTableData(Held(input), input.Shown(), kind, grid, progress);
+            }));
 }
 
 void Session::ReadInto(const InputFile& input, const FileKind& kind, CellTable& table) const {
-  SayMisfit(err, input,
-            AboutFile(input.Shown(), [&] { return ReadTable(input.Path(), kind, table, progress); }));
+  SayMisfit(err, input, AboutFile(input.Shown(), [&] {
+              if (!input.Held()) return ReadTable(input.Path(), kind, table, progress);
+              return ReadTableData(Held(input), input.Shown(), kind, table, progress);
+            }));
 }
 
 void Session::Load(const std::string& file, const FileKind& kind, Grid& grid) const {
@@ -145,13 +203,20 @@ void Session::Save(const Grid& grid, const FileKind& kind, const std::string& ou
 void Session::Save(const Grid& grid, const FileKind& kind, const OutputFile& output,
                    CellSource source) const {
   try {
-    AboutFile(output.Shown(), [&] { SaveTable(grid, kind, output.Path(), progress); });
+    AboutFile(output.Shown(), [&] {
+      if (!output.ToStandardOutput()) return SaveTable(grid, kind, output.Path(), progress);
+      // Standard output gets the table once it is whole, from memory, so
+      // that a refused cell leaves it empty and no file holds a copy.
+      if (!kind.write) throw UserError(Tr("Таблицу «{0}» нельзя сохранить.", kind.fileName));
+      const Bytes bytes = EncodeTable(grid, kind, progress);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    });
   } catch (const CellError& e) {
     // A cell of an imported sheet is the sheet's fault: name the sheet and its row.
     if (source.sheet) throw FileFailure(*source.sheet, DescribeSheetCellError(kind, e, source.firstSheetRow));
     throw FileFailure(output.Shown(), DescribeCellError(kind, e));
   }
-  Deliver(output);
+  if (output.ToStandardOutput()) FinishOutput();
 }
 
 void Session::FinishOutput() const {

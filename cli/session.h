@@ -13,6 +13,7 @@
 #include "scratch_file.h"
 #include "shell/L_view.h"
 #include "tables/cell_table.h"
+#include "tables/container.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
@@ -22,35 +23,49 @@ namespace orvanel {
 extern const char* const kStandardInput;
 extern const char* const kStandardOutput;
 
-// A file a command reads: the file named, or for "-" standard input, kept in
-// a scratch file so that every reader can take it.
+// A file a command reads: the file named, or for "-" standard input, held
+// in memory, for every reader takes bytes.
 class InputFile {
  public:
-  InputFile(std::string path, std::string shown, std::unique_ptr<ScratchFile> scratch = nullptr)
-      : path_(std::move(path)), shown_(std::move(shown)), scratch_(std::move(scratch)) {}
-  const std::string& Path() const { return path_; }    // where to read it
+  InputFile(std::string path, std::string shown) : path_(std::move(path)), shown_(std::move(shown)) {}
+  InputFile(std::shared_ptr<const Bytes> held, std::string shown)
+      : shown_(std::move(shown)), held_(std::move(held)) {}
+  const std::string& Path() const { return path_; }    // of a named file
   const std::string& Shown() const { return shown_; }  // how messages name it
+  // The bytes of standard input; null for a named file.
+  const std::shared_ptr<const Bytes>& Held() const { return held_; }
+  // The bytes: those held, or the named file's read whole.
+  std::shared_ptr<const Bytes> Contents() const;
 
  private:
   std::string path_;
   std::string shown_;
-  std::unique_ptr<ScratchFile> scratch_;
+  std::shared_ptr<const Bytes> held_;
 };
 
-// A file a command writes: the file named, or for "-" a scratch file that
-// Session::Deliver copies to standard output once it is complete.
+// A file a command writes: the file named, or standard output. A table goes
+// to standard output straight from memory; a workbook, which its writers
+// write only to a named file, through a scratch file that Session::Deliver
+// copies to standard output once it is complete.
 class OutputFile {
  public:
-  OutputFile(std::string path, std::string shown, std::unique_ptr<ScratchFile> scratch = nullptr)
-      : path_(std::move(path)), shown_(std::move(shown)), scratch_(std::move(scratch)) {}
-  const std::string& Path() const { return path_; }
+  OutputFile(std::string path, std::string shown) : path_(std::move(path)), shown_(std::move(shown)) {}
+  // Standard output, through scratch when it is given.
+  explicit OutputFile(std::string shown, std::unique_ptr<ScratchFile> scratch = nullptr)
+      : path_(scratch ? scratch->Path() : std::string()),
+        shown_(std::move(shown)),
+        scratch_(std::move(scratch)),
+        standard_(true) {}
+  const std::string& Path() const { return path_; }  // of a named or scratch file
   const std::string& Shown() const { return shown_; }
-  bool ToStandardOutput() const { return scratch_ != nullptr; }
+  bool ToStandardOutput() const { return standard_; }
+  ScratchFile* Scratch() const { return scratch_.get(); }
 
  private:
   std::string path_;
   std::string shown_;
   std::unique_ptr<ScratchFile> scratch_;
+  bool standard_ = false;
 };
 
 // Where a cell that cannot be written came from: the grid's own row, or the
@@ -79,13 +94,14 @@ struct Session {
                               const std::string& output = {}) const;
 
   // The file named word, refused at once when it is missing or a folder; for
-  // "-", standard input in a scratch file called scratchName.
-  InputFile OpenInput(const std::string& word, const std::string& scratchName);
+  // "-", standard input read whole.
+  InputFile OpenInput(const std::string& word);
   // The file named word (for a table, under the save rule for the name); for
-  // "-", a scratch file called scratchName.
+  // "-", standard output: a table's straight, a workbook's through a
+  // scratch file called scratchName.
   OutputFile OpenOutput(const std::string& word, const std::string& scratchName, bool table) const;
   // Copies a scratch output to standard output and checks the writes; does
-  // nothing for a named file.
+  // nothing for a named file or a table.
   void Deliver(const OutputFile& output) const;
 
   // Throws FileFailure when file is missing or is a folder, so that those

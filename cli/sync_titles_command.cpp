@@ -13,7 +13,7 @@ int RunSyncTitles(Session& session, const Arguments& arguments) {
   for (const std::string& word : arguments.files)
     if (word == "-") throw UsageError(Tr("sync-titles: «-» вместо файла здесь не берётся"));
   const FileKind& kind = session.KindOf(arguments, npcFile);
-  const InputFile input = session.OpenInput(npcFile, kind.fileName);
+  const InputFile input = session.OpenInput(npcFile);
   if (!kind.canSyncTitles)
     throw FileFailure(npcFile, Tr("заголовки из таблицы заполняются только в «npcname-e.dat»."));
   Grid grid;

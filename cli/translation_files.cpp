@@ -40,7 +40,7 @@ int RunTranslationExport(Session& session, const Arguments& arguments) {
   const std::string& file = arguments.files[0];
   const std::string& outFile = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, file, outFile);
-  const InputFile input = session.OpenInput(file, kind.fileName);
+  const InputFile input = session.OpenInput(file);
   Grid grid, translated;
   const bool withTranslation = arguments.Has("--translation");
   const std::string translatedFile = arguments.Option("--translation");
@@ -65,7 +65,7 @@ int RunTranslationImport(Session& session, const Arguments& arguments) {
   const FileKind& kind = session.KindOf(arguments, original, outFile);
   session.ExpectInputFile(poFile);
   ExpectWritable(kind, outFile);
-  const InputFile input = session.OpenInput(original, kind.fileName);
+  const InputFile input = session.OpenInput(original);
   Grid grid;
   session.Load(input, kind, grid);
   const PoImportOptions options{arguments.Has("--strict")};

@@ -7,6 +7,7 @@
 #include "exchange/formats/csv_sheet.h"
 #include "exchange/formats/workbook.h"
 #include "sheet_messages.h"
+#include "shell/file_read.h"
 #include "shell/table_io.h"
 #include "shell/table_messages.h"
 #include "shell/user_error.h"
@@ -138,11 +139,15 @@ std::string UnreadableFormatMessage() {
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid) {
   const WorkbookFormat* format = FormatOfName(path);
   if (!format) throw UserError(UnreadableFormatMessage());
+  return ImportSheet(ReadWholeFile(path), *format, kind, grid);
+}
+
+int ImportSheet(const Bytes& sheet, const WorkbookFormat& format, const FileKind& kind, Grid& grid) {
   // A cell right of the kind's columns is refused as the reader meets it.
   std::optional<SheetImport> import;
   import.emplace(kind, grid);
-  ReadWorkbookRows(
-      path, *format, KindShape(kind),
+  format.read(
+      sheet, KindShape(kind),
       [&import](const std::vector<std::string>& cells, std::size_t line) { import->Add(cells, line); },
       [&] { import.emplace(kind, grid); });
   return import->Finish();

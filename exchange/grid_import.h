@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/formats/sheet.h"
+#include "exchange/formats/workbook.h"
 #include "shell/L_view.h"
 #include "tables/file_kind.h"
 
@@ -68,6 +69,9 @@ std::string UnreadableFormatMessage();
 // table; grid is left laid out but partly filled then.
 // Returns the sheet row of Grid row 0.
 int ImportSheet(const std::string& path, const FileKind& kind, Grid& grid);
+// The same for the bytes of a sheet of format, read from wherever they were
+// (standard input).
+int ImportSheet(const Bytes& sheet, const WorkbookFormat& format, const FileKind& kind, Grid& grid);
 
 // Checks every cell of an imported grid as kind's writer would. Throws
 // UserError naming the sheet row and column of a cell that does not fit.

@@ -204,7 +204,8 @@ void TakeTranslation(const FileKind& kind, const CellTable& table, const PoEntry
   const std::size_t limit = MaxChars(Spec(kind, cell.column).form);
   if (limit > 0 && translation->size() > limit) {
     refused.Add(EntryPlace(entry) + ": " +
-                Tr("перевод длиннее поля: {0} знаков, а помещается {1}", translation->size(), limit));
+                Tr("перевод длиннее поля: {0}, а помещается {1}",
+                   CountText(translation->size(), kCharacterForms), limit));
     return;
   }
   ++result.counts.applied;
@@ -219,8 +220,8 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
                       const PoImportOptions& options) {
   const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
   if (!madeFrom.empty() && madeFrom != kind.fileName)
-    throw UserError(
-        Tr("перевод сделан для таблицы «{0}», а не «{1}»; таблица не записана.", madeFrom, kind.fileName));
+    throw UserError(Tr("перевод сделан для таблицы «{0}», а не «{1}»; {2}.", madeFrom, kind.fileName,
+                       Tr(options.outcome)));
   const auto cells = CellsByContext(kind, table);
   PoImport result;
   EntryFaults refused;
@@ -238,7 +239,7 @@ PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCata
     else
       TakeTranslation(kind, table, entry, cell->second, options, result, refused);
   }
-  refused.ThrowIfAny(Tr("таблица не записана"));
+  refused.ThrowIfAny(Tr(options.outcome));
   return result;
 }
 

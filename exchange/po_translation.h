@@ -10,6 +10,7 @@
 #include "shell/edit_history.h"
 #include "tables/cell_table.h"
 #include "tables/file_kind.h"
+#include "tables/ui_text.h"
 
 namespace orvanel {
 
@@ -48,6 +49,9 @@ struct PoImport {
 
 struct PoImportOptions {
   bool strict = false;  // a translation whose tokens differ refuses the file
+  // What a refusal ends by saying was not done: the tool writes no table;
+  // the editor changes none of its cells.
+  const char* outcome = TrNoop("таблица не записана");
 };
 
 // What taking catalog into table would change. Entries made with the

@@ -38,7 +38,11 @@ void PoTranslationFiles::ExportTranslation(const Grid& grid, const FileKind& kin
 
 TranslationImport PoTranslationFiles::ImportTranslation(const Grid& grid, const FileKind& kind,
                                                         const std::string& path) {
-  const PoImport result = AboutPoFile(path, [&] { return PlanPoImport(kind, grid, ReadPoFile(path)); });
+  // The editor's table is only changed, and a refused file leaves it as it was.
+  PoImportOptions options;
+  options.outcome = TrNoop("ничего не изменено");
+  const PoImport result =
+      AboutPoFile(path, [&] { return PlanPoImport(kind, grid, ReadPoFile(path), options); });
   return {result.changes, DescribePoImport(result.counts) + DescribeTokenProblems(result.tokenProblems)};
 }
 

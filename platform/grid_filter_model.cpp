@@ -20,6 +20,7 @@ void GridFilterModel::SetFilterText(const QString& text) {
   // shows only the blank rows.
   if (const auto utf8 = QStringToCell(TextEncoding::Utf16, text)) matcher_.emplace(*utf8, false);
   columns_ = VisibleColumns(grid_);
+  anyRowShown_ = false;
   // Without a filter before and after, every row stays shown: the mapping
   // stands (rebuilding it costs milliseconds on every table opened).
   if (!wasFiltering && !filtering_) return;
@@ -35,12 +36,16 @@ int GridFilterModel::ViewRow(int sourceRow) const {
 }
 
 bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-  if (!filtering_ || sourceRow >= grid_.RowCount() - 1) return true;
+  if (!filtering_) return true;
+  // The blank last row, which a pass meets last, follows rows that are shown:
+  // under a filter that lets nothing through the view is empty.
+  if (sourceRow >= grid_.RowCount() - 1) return anyRowShown_;
   // A blank row stays, so that rows being added can be filled.
   bool blank = true;
   for (int c = 0; c < grid_.ColumnCount() && blank; ++c) blank = grid_.CellRef(c, sourceRow).empty();
-  if (blank) return true;
-  return matcher_ && RowContains(grid_, sourceRow, columns_, *matcher_);
+  const bool shown = blank || (matcher_ && RowContains(grid_, sourceRow, columns_, *matcher_));
+  anyRowShown_ = anyRowShown_ || shown;
+  return shown;
 }
 
 }  // namespace orvanel

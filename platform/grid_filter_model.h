@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the Grid that the filter lets through: those holding its
-// text, letter case ignored, in a visible column, and always the blank last
-// row. Rows are checked when the text changes or rows arrive; an edited row
+// text, letter case ignored, in a visible column, and the blank last row
+// when any other row is shown. Rows are checked when the text changes or rows arrive; an edited row
 // stays shown until the text changes again, so it does not vanish while
 // the user works on it. A sort orders the shown rows by one column (numbers
 // as numbers, texts by the Russian collation), the blank last row always
@@ -22,8 +22,7 @@ class GridFilterModel final : public QSortFilterProxyModel {
  public:
   GridFilterModel(const Grid& grid, QObject* parent = nullptr);
 
-  // UTF-8 text; empty shows every row. Text cp1251 lacks shows only the
-  // blank last row.
+  // UTF-8 text; empty shows every row. Text cp1251 lacks shows none.
   void SetFilterText(const QString& text);
   bool IsFiltering() const { return filtering_; }
   // The source row of a view row, -1 for none, and back.
@@ -40,6 +39,8 @@ class GridFilterModel final : public QSortFilterProxyModel {
   // The text's matcher; none when the text holds a character no cell can hold.
   std::optional<TextMatcher> matcher_;
   std::vector<int> columns_;
+  // Whether the filter has let a row other than the blank last one through.
+  mutable bool anyRowShown_ = false;
   QCollator collator_;
 };
 

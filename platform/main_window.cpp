@@ -163,6 +163,9 @@ void MainWindow::BuildMenu() {
   AddCommand(file, Shown("Создать…"), kNewTableCommand)->setShortcut(QKeySequence::New);
   AddCommand(file, Shown("Открыть"), kOpenCommand);
   AddCommand(file, Shown("Сохранить"), kSaveCommand);
+  // Ctrl+S: into the table's own file, without a dialog.
+  AddCommand(file, Shown("Сохранить в файл"), kQuickSaveCommand)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   recentMenu_ = file->addMenu(Shown("Последние файлы"));
   recentMenu_->menuAction()->setData(kRecentFilesMenu);
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
@@ -223,13 +226,6 @@ void MainWindow::BuildMenu() {
   AddShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), kSaveCommand);
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), kFindCommand);
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), kExitCommand);
-  // Ctrl+S saves without a dialog; it has no menu item of its own.
-  auto* quickSave = new QAction(this);
-  quickSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  quickSave->setShortcutContext(Qt::WindowShortcut);
-  addAction(quickSave);
-  connect(quickSave, &QAction::triggered, this, [this] { RunCommand(kQuickSaveCommand); });
-  actions_[kQuickSaveCommand] = quickSave;
   // «Перечитать» of the notice that another program changed the file.
   auto* reload = new QAction(Shown("Перечитать"), this);
   connect(reload, &QAction::triggered, this, [this] { editor_->Dispatch(kReloadCommand); });

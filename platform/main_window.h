@@ -91,7 +91,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void SetClipboardText(const std::string& utf8) override;
   void ShowFindReplace() override;
   void ShowFilter() override;
-  std::optional<std::string> AskText(const std::string& question) override;
+  std::optional<std::string> AskText(const std::string& title, const std::string& question) override;
   std::optional<std::string> ChooseNewKind(const std::vector<std::string>& kindNames) override;
   void ShowNote(const std::string& utf8) override;
   void FocusGrid() override;

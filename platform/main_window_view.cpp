@@ -112,9 +112,9 @@ void MainWindow::ShowFindReplace() {
 
 void MainWindow::ShowFilter() { filterBar_->Activate(); }
 
-std::optional<std::string> MainWindow::AskText(const std::string& question) {
+std::optional<std::string> MainWindow::AskText(const std::string& title, const std::string& question) {
   bool ok = false;
-  const QString text = QInputDialog::getText(this, QString::fromUtf8(kProgramTitle),
+  const QString text = QInputDialog::getText(this, QString::fromStdString(title),
                                              QString::fromStdString(question), QLineEdit::Normal, {}, &ok);
   if (!ok) return std::nullopt;
   return text.trimmed().toStdString();
@@ -131,7 +131,11 @@ std::optional<std::string> MainWindow::ChooseNewKind(const std::vector<std::stri
 }
 
 void MainWindow::ShowNote(const std::string& utf8) {
-  statusBar()->showMessage(QString::fromStdString(utf8), kNoteMs);
+  // A long path loses its middle, not its file name.
+  constexpr int kGripAndMargins = 24;
+  const int room = std::max(statusBar()->width() - kGripAndMargins, 0);
+  statusBar()->showMessage(
+      statusBar()->fontMetrics().elidedText(QString::fromStdString(utf8), Qt::ElideMiddle, room), kNoteMs);
 }
 
 void MainWindow::SayWhyReadOnly(const QModelIndex& viewCell) {
@@ -165,7 +169,11 @@ void MainWindow::SortByHeader(int column) {
   }
   QHeaderView* header = view_->horizontalHeader();
   header->setSortIndicatorShown(sortColumn_ >= 0);
-  if (sortColumn_ >= 0) header->setSortIndicator(sortColumn_, sortOrder_);
+  // Qt draws a down arrow for ascending order; spreadsheets draw an up
+  // arrow (the smallest value at the top, under the point), as users expect.
+  if (sortColumn_ >= 0)
+    header->setSortIndicator(sortColumn_,
+                             sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
   filter_->sort(sortColumn_, sortOrder_);
   // The header's press selected the column; the user's cell comes back.
   const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);

@@ -266,7 +266,7 @@ void Editor::Apply(GridEdit& edit, bool forward) {
 
 void Editor::Open() {
   if (!ResolveUnsavedChanges()) return;
-  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, OpenFilter());
+  auto path = dialogs_.ChooseOpenFile(DialogOwner::MainWindow, {OpenFilter(), AllFilesFilter()});
   if (path) OpenPath(*path);
 }
 
@@ -299,11 +299,10 @@ void Editor::OpenPath(const std::string& path) {
 }
 
 void Editor::LoadAndShow(const std::string& path, const FileKind& kind) {
-  // Looked at before the read: a change made while it reads is then seen
-  // as a change afterwards.
-  const std::optional<FileIdentity> identity = IdentityOf(path);
+  // The identity of the file as it was read: a change made since is seen.
+  FileIdentity identity;
   Grid loaded;
-  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress());
+  const ReadStats stats = LoadTable(path, kind, loaded, window_.progress(), &identity);
   ShowOpened(path, kind, loaded, stats, identity);
 }
 
@@ -349,22 +348,26 @@ bool Editor::Save() {
 
 bool Editor::ConfirmMisfit() {
   if (unconfirmedMisfit_.empty()) return true;
-  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return false;
+  if (!window_.ConfirmSaveDespite(unconfirmedMisfit_)) return NotSaved(currentPath_);
   unconfirmedMisfit_.clear();
   return true;
+}
+
+bool Editor::NotSaved(const std::string& target) {
+  // The status bar says so, rather than keep the note of a save before.
+  window_.ShowNote(Tr("Не сохранено: {0}", target.empty() ? currentFileName_ : target));
+  return false;
 }
 
 bool Editor::QuickSave() {
   if (!IsEditable()) return false;
   // A table that has no file yet gets one through the dialog.
   if (currentPath_.empty()) return Save();
-  if (!ConfirmMisfit() || !SaveTo(currentPath_)) return false;
-  window_.ShowNote(Tr("Сохранено: {0}", currentPath_));
-  return true;
+  return ConfirmMisfit() && SaveTo(currentPath_);
 }
 
 bool Editor::SaveTo(const std::string& target) {
-  if (!MayWriteOver(target)) return false;
+  if (!MayWriteOver(target)) return NotSaved(target);
   try {
     SaveTable(grid_, *currentKind_, target, window_.progress());
   } catch (const CellError& error) {
@@ -375,10 +378,10 @@ bool Editor::SaveTo(const std::string& target) {
     const CellError& first = bad.cells.front();
     window_.RevealCell(first.column < 0 ? 0 : first.column, first.row);
     window_.ShowMessage(DescribeBadCells(*currentKind_, bad, Tr("Файл не записан.")), MessageKind::Error);
-    return false;
+    return NotSaved(target);
   } catch (const UserError& error) {
     window_.ShowMessage(error.what(), MessageKind::Error);
-    return false;
+    return NotSaved(target);
   }
   // The table now belongs to the file it was written to: the title names
   // it and the next save goes there.
@@ -387,6 +390,7 @@ bool Editor::SaveTo(const std::string& target) {
   history_.MarkClean();
   UpdateTitle();
   window_.TableSaved(target);
+  window_.ShowNote(Tr("Сохранено: {0}", target));
   return true;
 }
 

@@ -117,6 +117,8 @@ class Editor {
   // Asks once whether a table whose file did not fit its kind is to be saved.
   bool ConfirmMisfit();
   bool SaveTo(const std::string& target);
+  // Says in the status bar that the table was not saved to target; false.
+  bool NotSaved(const std::string& target);
   void NewTable();
   void AddRow();
   void FindNext();

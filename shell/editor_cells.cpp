@@ -20,9 +20,9 @@ constexpr const char* kReplacementLacks = TrNoop("В замене есть си�
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
   return Tr(
-      "Вставка не выполнена: в буфере обмена {0} строк × {1} столбцов, и от текущей ячейки до края таблицы "
+      "Вставка не выполнена: в буфере обмена {0} × {1}, и от текущей ячейки до края таблицы "
       "не поместились бы строк: {2}, столбцов: {3}. Выберите ячейку выше или левее.",
-      rows, columns, droppedRows, droppedColumns);
+      CountText(rows, kRowForms), CountText(columns, kColumnForms), droppedRows, droppedColumns);
 }
 
 }  // namespace
@@ -120,7 +120,8 @@ void Editor::Paste() {
 
 void Editor::GoToRow() {
   if (!currentKind_) return;
-  const auto answer = window_.AskText(Tr("Номер строки, или «=» и значение первого столбца:"));
+  const auto answer =
+      window_.AskText(Tr("Перейти к строке"), Tr("Номер строки, или «=» и значение первого столбца:"));
   if (!answer || answer->empty()) return;
   int row = -1;
   if ((*answer)[0] == '=') {

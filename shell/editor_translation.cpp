@@ -52,7 +52,7 @@ void Editor::ImportTranslation() {
 
 void Editor::CompareWithFile() {
   if (!currentKind_) return;
-  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, OpenFilter());
+  const auto path = dialogs_.ChooseOpenFile(DialogOwner::Grid, {OpenFilter(), AllFilesFilter()});
   if (!path) return;
   // The other file is read as the open table's kind, whatever its name.
   auto other = std::make_unique<Grid>();

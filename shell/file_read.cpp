@@ -45,8 +45,8 @@ FileIdentity IdentityOfReadableFile(const std::string& path, std::uint64_t maxBy
   if (!identity)
     throw UserError(WithReason(Tr("Не удалось узнать размер файла {0}", QuotedPath(path)), LastError()));
   if (identity->size > maxBytes)
-    throw UserError(Tr("Файл {0} слишком велик ({1} байт): таблица не бывает больше {2} МиБ.",
-                       QuotedPath(path), identity->size, maxBytes >> 20));
+    throw UserError(Tr("Файл {0} слишком велик ({1}): таблица не бывает больше {2} МиБ.", QuotedPath(path),
+                       CountText(identity->size, kByteForms), maxBytes >> 20));
   return *identity;
 }
 

@@ -33,25 +33,46 @@ bool StillNamedBy(int fd, const fs::path& path) {
          open.st_ino == named.st_ino;
 }
 
+// Removes the entries of the folder open as fd: files, and where depth
+// allows, folders of this user's with what they hold in turn. Links are
+// removed, never followed.
+void RemoveEntries(int fd, int depth) {
+  const int listing = ::dup(fd);
+  DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (!entries) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISDIR(info.st_mode)) {
+      ::unlinkat(fd, name.c_str(), 0);
+      continue;
+    }
+    if (depth == 0 || info.st_uid != ::geteuid()) continue;
+    const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) continue;
+    RemoveEntries(inner, depth - 1);
+    ::close(inner);
+    ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+  }
+  ::closedir(entries);
+}
+
 // Removes a save's folder that no save holds locked: one a killed save
-// left. Only a real folder of this user's is touched, and only the files
-// right inside it, so that nothing another user put there is followed.
+// left. Only a real folder of this user's is touched, with the files in it
+// and the folder a save of a file in it left there, so that nothing another
+// user put there is followed.
 void RemoveIfAbandoned(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       StillNamedBy(fd, folder)) {
-    const int listing = ::dup(fd);
-    if (DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr) {
-      while (const dirent* entry = ::readdir(entries)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") ::unlinkat(fd, name.c_str(), 0);
-      }
-      ::closedir(entries);
-    } else if (listing >= 0) {
-      ::close(listing);
-    }
+    RemoveEntries(fd, 1);
     ::rmdir(folder.c_str());
   }
   ::close(fd);

@@ -97,9 +97,10 @@ class MainWindowPort {
   virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
   virtual void ShowFindReplace() {}
   virtual void ShowFilter() {}
-  // A text the user types in answer to a question; nothing when cancelled.
-  virtual std::optional<std::string> AskText(const std::string& question) {
-    (void)question;
+  // A text the user types in answer to a question, in a box titled title;
+  // nothing when cancelled.
+  virtual std::optional<std::string> AskText(const std::string& title, const std::string& question) {
+    (void)title, (void)question;
     return std::nullopt;
   }
   // Which of kindNames a new table is to be; nothing when cancelled.

@@ -66,6 +66,10 @@ class Dialogs {
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
 };
 
+// Every file, offered after a dialog's own filters: a table renamed or
+// copied under another name can still be chosen.
+inline FileFilter AllFilesFilter() { return {TrNoop("Все файлы"), "*"}; }
+
 inline constexpr const char* kOpenDialogTitle = TrNoop("Открыть....");
 inline constexpr const char* kSaveDialogTitle = TrNoop("Сохранить....");
 

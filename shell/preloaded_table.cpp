@@ -33,8 +33,9 @@ PreloadedTable::PreloadedTable(std::string path) : path_(std::move(path)) {
     try {
       auto loaded = std::make_unique<LoadedTable>();
       loaded->kind = kind;
-      loaded->identity = IdentityOf(path_);
-      loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_);
+      FileIdentity identity;
+      loaded->stats = LoadTable(path_, *kind, loaded->grid, steps_, &identity);
+      loaded->identity = identity;
       loaded_.set_value(std::move(loaded));
     } catch (...) {
       loaded_.set_exception(std::current_exception());

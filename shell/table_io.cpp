@@ -34,26 +34,35 @@ void PrepareGrid(Grid& grid, const FileKind& kind) {
 
 namespace {
 
-// Reads the file at path as kind into table, prepare laying it out once the
-// file is open (so that a file that cannot be opened leaves it as it was);
-// cleanup gives back what the rows read so far hold when memory runs out.
-// identity, when given, receives that of the file read.
+// Reads data as kind into table, prepare laying it out first; cleanup gives
+// back what the rows read so far hold when memory runs out. Messages call
+// the table shown.
+ReadStats ReadData(const LoadBuffer& data, const std::string& shown, const FileKind& kind, CellTable& table,
+                   Progress& progress, const std::function<void()>& prepare,
+                   const std::function<void()>& cleanup) {
+  if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
+  try {
+    prepare();
+    return kind.read(data, table, progress);
+  } catch (const std::bad_alloc&) {
+    cleanup();
+    throw UserError(Tr("Не хватает памяти, чтобы прочитать таблицу «{0}».", shown));
+  }
+}
+
+// Reads the file at path as kind into table as ReadData does, laid out once
+// the file is open (so that a file that cannot be opened leaves it as it
+// was). identity, when given, receives that of the file read.
 ReadStats ReadInto(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress,
                    const std::function<void()>& prepare, const std::function<void()>& cleanup,
                    FileIdentity* identity) {
   if (!kind.read) throw UserError(Tr("Таблицы «{0}» пока не открываются.", kind.fileName));
   FileIdentity before;
   const LoadBuffer data = LoadFile(path, before);
-  try {
-    prepare();
-    const ReadStats stats = kind.read(data, table, progress);
-    RefuseChangedFile(data, path, before);
-    if (identity) *identity = before;
-    return stats;
-  } catch (const std::bad_alloc&) {
-    cleanup();
-    throw UserError(Tr("Не хватает памяти, чтобы прочитать таблицу «{0}».", path));
-  }
+  const ReadStats stats = ReadData(data, path, kind, table, progress, prepare, cleanup);
+  RefuseChangedFile(data, path, before);
+  if (identity) *identity = before;
+  return stats;
 }
 
 }  // namespace
@@ -67,6 +76,18 @@ ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, P
 ReadStats ReadTable(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress) {
   return ReadInto(
       path, kind, table, progress, [] {}, [] {}, nullptr);
+}
+
+ReadStats LoadTableData(const LoadBuffer& data, const std::string& shown, const FileKind& kind, Grid& grid,
+                        Progress& progress) {
+  return ReadData(
+      data, shown, kind, grid, progress, [&] { PrepareGrid(grid, kind); }, [&] { grid.ClearGrid(); });
+}
+
+ReadStats ReadTableData(const LoadBuffer& data, const std::string& shown, const FileKind& kind,
+                        CellTable& table, Progress& progress) {
+  return ReadData(
+      data, shown, kind, table, progress, [] {}, [] {});
 }
 
 void SaveTable(const Grid& grid, const FileKind& kind, const std::string& target, Progress& progress) {

@@ -30,6 +30,12 @@ ReadStats LoadTable(const std::string& path, const FileKind& kind, Grid& grid, P
 // Reads the file at path as kind into table, as LoadTable does into a Grid;
 // table holds one blank row and kind's columns.
 ReadStats ReadTable(const std::string& path, const FileKind& kind, CellTable& table, Progress& progress);
+// The same two for data, the bytes of a table file from wherever they came
+// (standard input); messages call the table shown.
+ReadStats LoadTableData(const LoadBuffer& data, const std::string& shown, const FileKind& kind, Grid& grid,
+                        Progress& progress);
+ReadStats ReadTableData(const LoadBuffer& data, const std::string& shown, const FileKind& kind,
+                        CellTable& table, Progress& progress);
 // Encodes grid as kind and writes it to target, streaming the bytes into
 // the save's temporary file. A cell that does not fit its field throws
 // CellError and leaves target as it was.

@@ -5,11 +5,9 @@
 namespace orvanel {
 
 FileFilters TranslationExportFilters() {
-  return {{TrNoop("Шаблон перевода (*.pot)"), "*.pot"}, {TrNoop("Перевод PO (*.po)"), "*.po"}};
+  return {{TrNoop("Шаблон перевода"), "*.pot"}, {TrNoop("Перевод PO"), "*.po"}};
 }
 
-FileFilters TranslationImportFilters() {
-  return {{TrNoop("Перевод PO (*.po)"), "*.po"}, {TrNoop("Все файлы (*)"), "*"}};
-}
+FileFilters TranslationImportFilters() { return {{TrNoop("Перевод PO"), "*.po"}, AllFilesFilter()}; }
 
 }  // namespace orvanel

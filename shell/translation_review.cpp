@@ -35,7 +35,8 @@ void OverTheLimit(const TextPair& text, std::vector<std::string>& out) {
   if (text.limit == 0) return;
   const std::size_t characters = Utf8ToUtf16(text.translation).size();
   if (characters > text.limit)
-    out.push_back(Tr("длиннее поля: {0} знаков, а помещается {1}", characters, text.limit));
+    out.push_back(
+        Tr("длиннее поля: {0}, а помещается {1}", CountText(characters, kCharacterForms), text.limit));
 }
 
 void DoubledSpaces(const TextPair& text, std::vector<std::string>& out) {

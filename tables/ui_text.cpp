@@ -66,6 +66,18 @@ std::string FormatText(std::string_view pattern, const std::string* args, std::s
   return text;
 }
 
+std::string CountText(std::size_t count, const char* forms) {
+  std::size_t form = count == 1 ? 0 : 1;
+  if (CurrentUiLanguage() == UiLanguage::Russian) {
+    const std::size_t last = count % 10, lastTwo = count % 100;
+    form = last == 1 && lastTwo != 11 ? 0 : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? 1 : 2;
+  }
+  // The form asked for, or the last one there is.
+  std::string_view rest = Tr(forms);
+  for (; form > 0 && rest.find('|') != std::string_view::npos; --form) rest.remove_prefix(rest.find('|') + 1);
+  return std::to_string(count) + " " + std::string(rest.substr(0, rest.find('|')));
+}
+
 std::vector<CatalogueEntry> EnglishCatalogueEntries() {
   std::vector<CatalogueEntry> entries;
   const MessageCatalogue& catalogue = English();

@@ -73,6 +73,22 @@ std::string Tr(const char* pattern, const First& first, const Rest&... rest) {
   return FormatText(Tr(pattern), args, 1 + sizeof...(Rest));
 }
 
+// count and the word it counts, in the form the number asks for: "3 строки",
+// "5 строк", "1 row". forms is a catalogue text of the word's forms split by
+// '|', in Russian those for 1, 2 and 5 ("строка|строки|строк", or a case
+// the phrase needs, "строки|строк|строк" after "больше"), in English those
+// for 1 and for any other count ("row|rows").
+std::string CountText(std::size_t count, const char* forms);
+// The forms of the words counted in the messages.
+// TRANSLATORS: the forms for 1, 2 and 5, split by |; in English those for 1 and for more.
+inline constexpr const char* kRowForms = TrNoop("строка|строки|строк");
+// TRANSLATORS: the forms for 1, 2 and 5, split by |; in English those for 1 and for more.
+inline constexpr const char* kColumnForms = TrNoop("столбец|столбца|столбцов");
+// TRANSLATORS: the forms for 1, 2 and 5, split by |; in English those for 1 and for more.
+inline constexpr const char* kCharacterForms = TrNoop("знак|знака|знаков");
+// TRANSLATORS: the forms for 1, 2 and 5, split by |; in English those for 1 and for more.
+inline constexpr const char* kByteForms = TrNoop("байт|байта|байт");
+
 // Every text of the English catalogue with its translation, in the
 // catalogue's order (for the checks of the catalogue).
 struct CatalogueEntry {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,6 +131,108 @@ TEST_F(CliFilesTest, EveryCommandThatSavesReportsAFullDiskAndLeavesNothing) {
   // Without the limit each of them succeeds.
   for (const auto& [args, written] : cases)
     EXPECT_EQ(AsProcess(args, "/dev/null", folder).status, 0) << args[0] << " " << args[2];
+}
+
+// Starts the program with TMPDIR set to temporary, standard input, output and
+// error on the descriptors given, and, when fileSizeLimit is not 0, no file
+// growing past that many bytes. Returns its process id.
+pid_t StartTool(const std::vector<std::string>& args, const std::string& temporary, int in, int out, int err,
+                rlim_t fileSizeLimit = 0) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setenv("TMPDIR", temporary.c_str(), 1);
+  if (fileSizeLimit != 0) {
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+  std::vector<char*> argv{const_cast<char*>(ORVANEL_CLI_PATH)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(ORVANEL_CLI_PATH, argv.data());
+  ::_exit(127);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Standard input and output leave no copy in the temporary folder, however
+// the run ends: killed while it reads standard input, or by a reader that
+// closes the pipe early.
+TEST_F(CliFilesTest, StandardInputAndOutputLeaveNoCopies) {
+  const std::string temporary = folder.File("tmp");
+  fs::create_directory(temporary);
+  const int null = ::open("/dev/null", O_RDWR);
+  ASSERT_GE(null, 0);
+
+  // Killed while it waits for the rest of standard input.
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const Bytes table = folder.Read("npcname-e.dat");
+  ASSERT_EQ(::write(input[1], table.data(), 4096), 4096);
+  const pid_t reading = StartTool({"resave", "-", folder.File("out.dat"), "--kind", "npcname-e.dat"},
+                                  temporary, input[0], null, null);
+  ::close(input[0]);
+  ::usleep(200000);
+  EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{}) << "while standard input is read";
+  ::kill(reading, SIGKILL);
+  ::waitpid(reading, nullptr, 0);
+  ::close(input[1]);
+  EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{}) << "after a kill";
+
+  // A reader that is gone before the first byte, as `| head -c 10` soon is.
+  for (const char* format : {"xlsx", "csv", "json"}) {
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    ::close(output[0]);
+    const pid_t writing =
+        StartTool({"export", npc, "-", "--format", format}, temporary, null, output[1], null);
+    ::close(output[1]);
+    ::waitpid(writing, nullptr, 0);
+    EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{}) << format << " to a closed pipe";
+  }
+  ::close(null);
+}
+
+// A workbook for standard output is written in a scratch folder of its own,
+// which the next run removes if a kill left it, as the folders of saves are;
+// a message never names it.
+TEST_F(CliFilesTest, AScratchFolderAKillLeftIsRemovedAndNeverNamed) {
+  const std::string temporary = folder.File("tmp");
+  fs::create_directories(temporary + "/.orvanel-dat.orvanel-save-abc123/.sheet.xlsx.orvanel-save-def456");
+  std::ofstream(temporary + "/.orvanel-dat.orvanel-save-abc123/.sheet.xlsx.orvanel-save-def456/sheet.xlsx")
+      << "part of a workbook";
+  std::ofstream(temporary + "/.orvanel-dat.orvanel-save-abc123/sheet.xlsx") << "a workbook";
+  const std::string running = temporary + "/.orvanel-dat.orvanel-save-run789";
+  fs::create_directory(running);
+  const int lock = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+  const int null = ::open("/dev/null", O_RDWR);
+  const int err = ::open(folder.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int status = 0;
+  ::waitpid(StartTool({"export", npc, "-", "--format", "xlsx"}, temporary, null, null, err), &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{".orvanel-dat.orvanel-save-run789"})
+      << "the folder of a run still going is left alone";
+  ::close(lock);
+
+  // Under a file size limit the scratch file cannot be written: the message
+  // names standard output, not the scratch file nor its folder.
+  ::waitpid(StartTool({"export", npc, "-", "--format", "xlsx"}, temporary, null, null, err, kLimit), &status,
+            0);
+  ::close(err);
+  ::close(null);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const Bytes said = folder.Read("err.txt");
+  const std::string message(said.begin(), said.end());
+  ExpectOneLineAbout(message, "стандартный вывод", "a limit on the scratch file");
+  EXPECT_NE(message.find("файл больше, чем разрешено"), std::string::npos) << message;
+  EXPECT_EQ(message.find(temporary), std::string::npos) << message;
+  EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{}) << "the run ended, its folder is left";
 }
 
 TEST_F(CliFilesTest, AnInputThatIsNoTableFileIsRefusedAtOnce) {

@@ -12,6 +12,7 @@
 #endif
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -198,6 +199,11 @@ int RunUnderProcessLimit(const TempFolder& folder, const std::vector<std::string
       ::_exit(77);
     } catch (const std::system_error&) {
     }
+    // The leak check of a sanitizer build starts a thread of its own at exit,
+    // which the limit forbids; the tool's work is what is tried here.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(ORVANEL_CLI_PATH)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

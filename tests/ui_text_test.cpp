@@ -113,6 +113,28 @@ TEST(Tr, ShowsTheRussianTextUnlessEnglishIsChosen) {
   EXPECT_STREQ(Tr("Файл"), "Файл");
 }
 
+TEST(CountText, GivesTheWordTheFormItsNumberAsks) {
+  struct Case {
+    std::size_t count;
+    const char* russian;
+    const char* english;
+  };
+  const Case cases[] = {
+      {0, "0 строк", "0 rows"},          {1, "1 строка", "1 row"},           {2, "2 строки", "2 rows"},
+      {4, "4 строки", "4 rows"},         {5, "5 строк", "5 rows"},           {11, "11 строк", "11 rows"},
+      {12, "12 строк", "12 rows"},       {14, "14 строк", "14 rows"},        {21, "21 строка", "21 rows"},
+      {22, "22 строки", "22 rows"},      {111, "111 строк", "111 rows"},     {101, "101 строка", "101 rows"},
+      {1012, "1012 строк", "1012 rows"}, {1022, "1022 строки", "1022 rows"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountText(c.count, kRowForms), c.russian);
+    const ScopedUiLanguage english(UiLanguage::English);
+    EXPECT_EQ(CountText(c.count, kRowForms), c.english);
+  }
+  // Forms a text lacks are its last.
+  EXPECT_EQ(CountText(5, "байт"), "5 байт");
+}
+
 // {0} and {1} of a source text, each as often as it appears, sorted.
 std::vector<std::string> Placeholders(std::string_view text) {
   std::vector<std::string> found;

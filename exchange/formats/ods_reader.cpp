@@ -71,14 +71,32 @@ struct CellValue {
   std::string type, value, dateValue, timeValue, booleanValue, stringValue, extType;
   bool hasString = false;
 
+  // In one pass over the attributes, as every cell of a sheet calls it.
   void ReadFrom(const std::vector<XmlScanAttribute>& attributes) {
-    Take(attributes, kOfficeNs, "value-type", type);
-    Take(attributes, kOfficeNs, "value", value);
-    Take(attributes, kOfficeNs, "date-value", dateValue);
-    Take(attributes, kOfficeNs, "time-value", timeValue);
-    Take(attributes, kOfficeNs, "boolean-value", booleanValue);
-    hasString = Take(attributes, kOfficeNs, "string-value", stringValue);
-    Take(attributes, kCalcExtNs, "value-type", extType);
+    for (std::string* field : {&type, &value, &dateValue, &timeValue, &booleanValue, &stringValue, &extType})
+      field->clear();
+    hasString = false;
+    for (const auto& attribute : attributes) {
+      if (!attribute.inNamespace) continue;
+      if (attribute.uri == kOfficeNs) {
+        std::string* field = OfficeField(attribute.local);
+        if (field) field->assign(attribute.value);
+        hasString = hasString || field == &stringValue;
+      } else if (attribute.uri == kCalcExtNs && attribute.local == "value-type") {
+        extType.assign(attribute.value);
+      }
+    }
+  }
+
+ private:
+  std::string* OfficeField(std::string_view local) {
+    if (local == "value-type") return &type;
+    if (local == "value") return &value;
+    if (local == "date-value") return &dateValue;
+    if (local == "time-value") return &timeValue;
+    if (local == "boolean-value") return &booleanValue;
+    if (local == "string-value") return &stringValue;
+    return nullptr;
   }
 };
 
@@ -135,15 +153,20 @@ class ContentHandler final : public XmlScanHandler {
 
   void Text(std::string_view text) override {
     if (!inCell_ || annotations_ > 0 || inParagraph_ == 0 || innerTables_ > 0) return;
-    // Runs of white space in the text count as one space.
-    for (const char c : text) {
-      if (!IsSpace(c)) {
-        text_ += c;
+    // Runs of white space in the text count as one space; what lies
+    // between them is taken whole.
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t end = i;
+      while (end < text.size() && !IsSpace(text[end])) ++end;
+      if (end > i) {
+        text_.append(text.data() + i, end - i);
         afterSpace_ = false;
-      } else if (!afterSpace_) {
-        text_ += ' ';
-        afterSpace_ = true;
       }
+      if (end == text.size()) break;
+      if (!afterSpace_) text_ += ' ';
+      afterSpace_ = true;
+      i = end + 1;
     }
   }
 
@@ -176,7 +199,7 @@ class ContentHandler final : public XmlScanHandler {
   void StartRow(const std::vector<XmlScanAttribute>& tag) {
     rowRepeat_ = RepeatOf(tag, "number-rows-repeated", kOdsMaxRows);
     column_ = 0;
-    rowCells_.clear();
+    rowCellCount_ = 0;
   }
 
   void StartCell(const std::vector<XmlScanAttribute>& tag) {
@@ -193,7 +216,7 @@ class ContentHandler final : public XmlScanHandler {
     inCell_ = false;
     // A formula with no value type and no text is one whose result is an
     // empty text: spreadsheet programs write "" so. It is an empty cell.
-    std::string text = CellText();
+    const std::string_view text = CellText();
     if (!text.empty()) {
       if (column_ + cellRepeat_ > kOdsMaxColumns) Corrupt(Tr("в строке больше {0} ячеек", kOdsMaxColumns));
       // Copies right of the table's columns are refused or dropped with the
@@ -202,33 +225,44 @@ class ContentHandler final : public XmlScanHandler {
           column_ >= shape_.columns ? 1 : std::min(cellRepeat_, shape_.columns - column_ + 1);
       for (std::size_t k = 0; k < kept; ++k) {
         if (k > 0) Spend(text.size());
-        rowCells_.emplace_back(column_ + k, text);
+        KeepCell(column_ + k, text);
       }
     }
     column_ += cellRepeat_;
   }
 
+  // Keeps a cell of the row being read, in storage that the rows before
+  // it left.
+  void KeepCell(std::size_t column, std::string_view text) {
+    if (rowCellCount_ == rowCells_.size()) rowCells_.emplace_back();
+    rowCells_[rowCellCount_].first = column;
+    rowCells_[rowCellCount_].second.assign(text);
+    ++rowCellCount_;
+  }
+
   void EndRow() {
-    if (!rowCells_.empty()) {
-      for (std::size_t r = 0; r < rowRepeat_; ++r)
-        for (const auto& [column, text] : rowCells_) {
-          if (r > 0) Spend(text.size());
-          cells_.PutText(row_ + r, column, text);
-        }
-    }
+    for (std::size_t r = 0; r < rowRepeat_ && rowCellCount_ > 0; ++r)
+      for (std::size_t i = 0; i < rowCellCount_; ++i) {
+        const auto& [column, text] = rowCells_[i];
+        if (r > 0) Spend(text.size());
+        cells_.PutText(row_ + r, column, text);
+      }
     row_ += rowRepeat_;
   }
 
   // What the cell holds as a text: its number, date, time or truth value as
   // the cell says it, else the text of its paragraphs.
-  std::string CellText() const {
+  std::string_view CellText() {
     const CellValue& v = value_;
     if (v.extType != "error") {
       std::optional<double> number;
       if (v.type == "float" || v.type == "percentage" || v.type == "currency") number = NumberOf(v.value);
       if (v.type == "date") number = IsoDateSerial(v.dateValue, dayZero_);
       if (v.type == "time") number = IsoDurationDays(v.timeValue);
-      if (number) return NumberText(*number);
+      if (number) {
+        number_ = NumberText(*number);
+        return number_;
+      }
       if (v.type == "boolean" && (v.booleanValue == "true" || v.booleanValue == "false"))
         return v.booleanValue == "true" ? "1" : "0";
       if (v.type == "string" && v.hasString) return v.stringValue;
@@ -271,7 +305,10 @@ class ContentHandler final : public XmlScanHandler {
   bool seenTable_ = false, inTable_ = false;
   int innerTables_ = 0;
   std::size_t row_ = 0, rowRepeat_ = 1, column_ = 0, cellRepeat_ = 1;
-  std::vector<std::pair<std::size_t, std::string>> rowCells_;  // of the row being read: column, text
+  // The cells of the row being read, the first rowCellCount_: column, text.
+  std::vector<std::pair<std::size_t, std::string>> rowCells_;
+  std::size_t rowCellCount_ = 0;
+  std::string number_;  // a cell's number as its text
   bool inCell_ = false, afterSpace_ = true;
   int paragraphs_ = 0, inParagraph_ = 0, annotations_ = 0;
   CellValue value_;

@@ -202,14 +202,22 @@ TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(SearchTest, AFilterTextNoCellCanHoldShowsOnlyTheBlankLastRow) {
+// A filter that lets no record through shows no row at all, the blank
+// last row included, and says so.
+TEST_F(SearchTest, AFilterThatMatchesNothingShowsNoRow) {
+  for (const QString& text : {QStringLiteral("日本"), QStringLiteral("Тролль")}) {
+    Press({Qt::Key_L, Qt::ControlModifier});
+    Type(text);
+    QAbstractItemModel* shown = window.view()->model();
+    EXPECT_EQ(shown->rowCount(), 0) << text.toStdString();
+    EXPECT_NE(window.statusText()->text().toStdString().find("показано: 0"), std::string::npos)
+        << window.statusText()->text().toStdString();
+    Press({Qt::Key_Escape});
+    EXPECT_EQ(shown->rowCount(), 4);
+  }
   Press({Qt::Key_L, Qt::ControlModifier});
-  Type(QStringLiteral("日本"));
-  QAbstractItemModel* shown = window.view()->model();
-  ASSERT_EQ(shown->rowCount(), 1);
-  EXPECT_EQ(shown->index(0, 0).data().toString().toStdString(), "");
-  Press({Qt::Key_Escape});
-  EXPECT_EQ(shown->rowCount(), 4);
+  Type(QStringLiteral("Щит"));
+  EXPECT_EQ(window.view()->model()->rowCount(), 2) << "a row that matches, and the blank last row";
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "window_fixture.h"
 
@@ -64,6 +67,37 @@ TEST_F(HabitsTest, AHeaderClickSortsTheViewAndSaveKeepsTheFileOrder) {
   EXPECT_EQ(SavedRows("skillname-e.dat", Skills()), SkillRows());
 }
 
+// The sort arrow points up for ascending order and down for descending, as
+// spreadsheet programs draw it: the row where the arrow is widest lies
+// below (up arrow) or above (down arrow) the row where it is narrowest.
+TEST_F(HabitsTest, TheSortArrowPointsUpForAscendingOrder) {
+  OpenTable("skillname-e.dat", SkillRows());
+  QHeaderView* header = window.view()->horizontalHeader();
+  window.view()->setColumnWidth(2, 200);  // room between the title and the arrow
+  auto arrowPointsUp = [&] {
+    const QRect section(header->sectionViewportPosition(2), 0, header->sectionSize(2), header->height());
+    const QImage image = header->viewport()->grab(section).toImage();
+    const QRgb background = image.pixel(image.width() - 2, image.height() / 2);
+    int widestRow = -1, widest = 0, narrowestRow = -1, narrowest = 1 << 20;
+    for (int y = 0; y < image.height(); ++y) {
+      int width = 0;
+      for (int x = image.width() * 3 / 4; x < image.width() - 2; ++x)
+        if (qGray(image.pixel(x, y)) + 40 < qGray(background)) ++width;
+      // Rows of nothing, and the border lines that run across the section.
+      if (width == 0 || width > image.width() / 8) continue;
+      if (width > widest) std::tie(widest, widestRow) = std::make_pair(width, y);
+      if (width < narrowest) std::tie(narrowest, narrowestRow) = std::make_pair(width, y);
+    }
+    EXPECT_GT(widest, narrowest) << "an arrow is drawn";
+    return widestRow > narrowestRow;
+  };
+  ClickHeader(2);
+  EXPECT_TRUE(arrowPointsUp()) << "ascending";
+  ClickHeader(2);
+  EXPECT_FALSE(arrowPointsUp()) << "descending";
+  EXPECT_NE(window.statusText()->text().toStdString().find("по убыванию"), std::string::npos);
+}
+
 // Rows come and go under a sorted view as under the file's order; the model
 // tester watches the filter model's mapping through it.
 TEST_F(HabitsTest, RowsAreInsertedAndDeletedUnderASortedView) {
@@ -103,6 +137,8 @@ TEST_F(HabitsTest, GoToARowByItsNumberOrItsFirstCell) {
     EXPECT_EQ(boxes.texts.size(), c.refused ? 1u : 0u) << c.answer;
     EXPECT_EQ(QApplication::focusWidget(), window.view()) << c.answer;
   }
+  ASSERT_FALSE(boxes.questionTitles.empty());
+  EXPECT_EQ(boxes.questionTitles.back(), "Перейти к строке") << "the box is titled with its own name";
 }
 
 TEST_F(HabitsTest, ARangeOfCellsIsCopiedAsItIs) {
@@ -147,6 +183,46 @@ TEST_F(HabitsTest, CtrlSSavesToTheTablesOwnFileWithoutADialog) {
   EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
   EXPECT_NE(window.statusBar()->currentMessage().toStdString().find("Сохранено"), std::string::npos);
   EXPECT_EQ(QApplication::focusWidget(), window.view());
+}
+
+// A note that names a long path keeps its start and the file name and
+// loses the middle, so that it fits the status bar.
+TEST_F(HabitsTest, ALongPathInTheStatusBarLosesItsMiddle) {
+  std::filesystem::path deep = folder.File("");
+  for (int i = 0; i < 6; ++i) deep /= std::string(30, static_cast<char>('a' + i));
+  std::filesystem::create_directories(deep);
+  const std::string path = (deep / "obscene-e.dat").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    const Bytes bytes = WriteRows(Words(), {{"1", "one"}});
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  window.resize(400, 300);
+  dialogs.openAnswers.push_back(path);
+  Press({Qt::Key_O, Qt::ControlModifier});
+  Activate(&window);
+  window.editor().EditCell(1, 0, "two");
+  Press({Qt::Key_S, Qt::ControlModifier});
+  const QString note = window.statusBar()->currentMessage();
+  EXPECT_TRUE(note.startsWith(QStringLiteral("Сохранено: "))) << note.toStdString();
+  EXPECT_TRUE(note.endsWith(QStringLiteral("obscene-e.dat"))) << note.toStdString();
+  EXPECT_TRUE(note.contains(QChar(0x2026))) << note.toStdString();
+  EXPECT_LE(window.statusBar()->fontMetrics().horizontalAdvance(note), window.statusBar()->width());
+}
+
+// Open and Compare offer every file after the tables' own names, for a
+// table saved under another name.
+TEST_F(HabitsTest, OpenAndCompareOfferEveryFileAfterTheTableNames) {
+  OpenTable("obscene-e.dat", {{"1", "one"}});
+  for (int command : {kOpenCommand, kCompareCommand}) {
+    window.action(command)->trigger();
+    ASSERT_FALSE(dialogs.offered.empty());
+    const std::vector<FileFilter>& offered = dialogs.offered.back().entries;
+    ASSERT_EQ(offered.size(), 2u) << command;
+    EXPECT_EQ(offered[0].patterns, OpenFilter().patterns) << command;
+    EXPECT_EQ(offered[1].patterns, "*") << command;
+    EXPECT_EQ(offered[1].description, "Все файлы") << command;
+  }
 }
 
 TEST_F(HabitsTest, ANewTableTakesRecordsTypedIntoItsBlankLastRow) {

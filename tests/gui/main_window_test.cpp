@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 
 #include "../editor_fakes.h"
@@ -290,6 +293,55 @@ TEST_F(MainWindowTest, ABadCellAtSaveIsShownAndSelected) {
   EXPECT_EQ(window.view()->currentIndex().row(), 0);
   EXPECT_EQ(window.view()->currentIndex().column(), 2);
   EXPECT_FALSE(folder.Exists("out.dat"));
+}
+
+// "Сохранить в файл" stands beside "Сохранить" with its key shown; the
+// status bar says where a save went, and that a refused one went nowhere,
+// never keeping the note of the save before.
+TEST_F(MainWindowTest, SaveToItsFileIsInTheMenuAndTheStatusBarSaysWhetherItSaved) {
+  QMenu* file = window.menuBar()->actions().at(0)->menu();
+  const QList<QAction*> items = file->actions();
+  const auto save = std::find(items.begin(), items.end(), window.action(kSaveCommand));
+  ASSERT_NE(save, items.end());
+  ASSERT_NE(save + 1, items.end());
+  EXPECT_EQ((*(save + 1))->text().toStdString(), "Сохранить в файл");
+  EXPECT_EQ((*(save + 1))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_FALSE((*(save + 1))->isEnabled());
+
+  // Wide enough for the whole path in the note.
+  window.resize(2000, 400);
+  window.show();
+  const auto Note = [this] { return window.statusBar()->currentMessage().toStdString(); };
+  Open("npcname-e.dat", DatFile(Cat({Dword(5), B({0}), B({0}), Dword(0)}), 1));
+  const std::string path = folder.File("npcname-e.dat");
+  window.editor().EditCell(1, 0, "x");
+  window.action(kQuickSaveCommand)->trigger();
+  EXPECT_EQ(Note(), "Сохранено: " + path);
+  window.editor().EditCell(2, 0, "12");
+  window.action(kQuickSaveCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(Note(), "Не сохранено: " + path);
+}
+
+// Counts in messages take the form their number asks for, and a refused
+// translation says that the table was left as it was.
+TEST_F(MainWindowTest, MessagesCountInTheRightFormAndARefusedTranslationChangesNothing) {
+  Open("npcname-e.dat", DatFile(Cat({Dword(5), B({2, 'a', 0}), B({0}), Dword(0)}), 1));
+  QApplication::clipboard()->setText(QStringLiteral("1\ta\n2\tb\n3\tc"));
+  window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+  window.action(kPasteCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("в буфере обмена 3 строки × 2 столбца,"), std::string::npos)
+      << boxes.texts[0];
+
+  const Rows before = RowsOf(window.grid());
+  dialogs.openAnswers.push_back(
+      folder.Write("ru.po", T("msgctxt \"5|name\"\nmsgid \"a\"\nmsgstr \"\xE2\x9C\x93\"\n")));
+  window.action(kImportTranslationCommand)->trigger();
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_NE(boxes.texts[1].find("ничего не изменено"), std::string::npos) << boxes.texts[1];
+  EXPECT_EQ(boxes.texts[1].find("не записана"), std::string::npos) << boxes.texts[1];
+  EXPECT_EQ(RowsOf(window.grid()), before);
 }
 
 }  // namespace

@@ -44,10 +44,11 @@ class ModalWatcher {
   // Called while each box is up, to look at the other windows then.
   std::function<void()> whenShown;
   std::deque<std::string> answers;
-  std::vector<std::string> offeredKinds;  // the names the last kind question listed
-  std::vector<std::string> questions;     // the texts of the input dialogs
-  std::vector<std::string> fittingKinds;  // those of them it marked as fitting the file
-  std::string preselectedKind;            // the one it offered first
+  std::vector<std::string> offeredKinds;    // the names the last kind question listed
+  std::vector<std::string> questions;       // the texts of the input dialogs
+  std::vector<std::string> questionTitles;  // and their titles
+  std::vector<std::string> fittingKinds;    // those of them it marked as fitting the file
+  std::string preselectedKind;              // the one it offered first
 
  private:
   std::string NextAnswer() {
@@ -78,6 +79,7 @@ class ModalWatcher {
   // A text or a choice asked for: the next answer, or cancelled when none.
   void Answer(QInputDialog* dialog) {
     questions.push_back(dialog->labelText().toStdString());
+    questionTitles.push_back(dialog->windowTitle().toStdString());
     if (answers.empty()) {
       dialog->reject();
       return;

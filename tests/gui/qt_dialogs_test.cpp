@@ -18,6 +18,8 @@
 
 #include "../editor_fakes.h"
 #include "platform/settings.h"
+#include "shell/Editor.h"
+#include "shell/translation_files.h"
 
 namespace orvanel::test {
 namespace {
@@ -100,6 +102,34 @@ TEST_F(QtDialogsTest, OpenOffersTheFiltersReturnsTheChosenFileAndRemembersItsFol
   });
   EXPECT_FALSE(dialogs.ChooseOpenFile(DialogOwner::Grid, FileFilter{"*.xls", "*.xls"}));
   EXPECT_EQ(started, QDir(Q(folder.File(""))).canonicalPath());
+}
+
+// Each filter shows its patterns once, after its description; every file
+// comes after the dialog's own filters.
+TEST_F(QtDialogsTest, TheFiltersShowTheirPatternsOnce) {
+  struct Case {
+    const char* what;
+    FileFilters filters;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"Open and Compare",
+       {OpenFilter(), AllFilesFilter()},
+       {"*.dat (mlist.htm skillgrp.dat systemmsg-e.dat sysstring-e.dat skillname-e.dat npcname-e.dat "
+        "obscene-e.dat actionname-e.dat itemname-e.dat)",
+        "Все файлы (*)"}},
+      {"PO export", TranslationExportFilters(), {"Шаблон перевода (*.pot)", "Перевод PO (*.po)"}},
+      {"PO import", TranslationImportFilters(), {"Перевод PO (*.po)", "Все файлы (*)"}},
+  };
+  for (const Case& c : cases) {
+    QStringList shown;
+    AnswerModal<QFileDialog> answer([&](QFileDialog& dialog) {
+      shown = dialog.nameFilters();
+      dialog.reject();
+    });
+    dialogs.ChooseOpenFile(DialogOwner::MainWindow, c.filters);
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
 }
 
 // A path longer than the 260 characters of the old program's buffer comes
