@@ -1,5 +1,7 @@
 #include "cell_delegate.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
@@ -13,8 +15,14 @@
 namespace orvanel {
 namespace {
 
+// Shows why the box refused a text, next to it: a key that seems to do
+// nothing would leave the user guessing.
+void SayWhyRefused(QLineEdit* box, const QString& why) {
+  QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
+}
+
 // Refuses text that the cell's encoding cannot hold (a character code page
-// 1251 lacks, in a cp1251 column), and says why next to the box.
+// 1251 lacks, in a cp1251 column).
 class CellTextValidator final : public QValidator {
  public:
   CellTextValidator(QLineEdit* box, TextEncoding encoding)
@@ -23,8 +31,7 @@ class CellTextValidator final : public QValidator {
   State validate(QString& input, int&) const override {
     if (QStringToCell(encoding_, input)) return Acceptable;
     if (encoding_ == TextEncoding::Cp1251)
-      QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())),
-                         Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."), box_);
+      SayWhyRefused(box_, Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."));
     return Invalid;
   }
 
@@ -32,6 +39,21 @@ class CellTextValidator final : public QValidator {
   QLineEdit* box_;
   TextEncoding encoding_;
 };
+
+// The characters a key puts into a box: the clipboard's for a paste, the
+// typed ones for a printable key, none for the others.
+qsizetype InsertedChars(const QKeyEvent& key) {
+  if (key.matches(QKeySequence::Paste)) return QApplication::clipboard()->text().size();
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return 0;
+  const QString typed = key.text();
+  return !typed.isEmpty() && typed.front().isPrint() ? typed.size() : 0;
+}
+
+// Whether inserting text would take box past its limit, which the box
+// would answer by dropping characters without a word.
+bool PastTheLimit(const QLineEdit& box, qsizetype inserted) {
+  return inserted > 0 && box.text().size() - box.selectedText().size() + inserted > box.maxLength();
+}
 
 }  // namespace
 
@@ -57,11 +79,18 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
-  // Which way Enter moves once the text is in: Shift+Enter goes up.
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Which way Enter moves once the text is in: Shift+Enter goes up.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
       object->setProperty(kEnterUpProperty, bool(key->modifiers() & Qt::ShiftModifier));
+    // Typing or pasting past the limit is refused whole, with a word (the
+    // view passes the editor's events through here).
+    auto* box = qobject_cast<QLineEdit*>(object);
+    if (box && PastTheLimit(*box, InsertedChars(*key))) {
+      SayWhyRefused(box, Shown("В ячейке не больше {0} знаков: этот текст не поместится.", box->maxLength()));
+      return true;
+    }
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -120,6 +120,8 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   edit.row = grid_.RowCount();
   edit.count = count;
   for (int i = 0; i < count; ++i) grid_.InsertRow(std::string(), grid_.RowCount());
+  // The former blank last row and the rows added but the last are records.
+  for (int row = edit.row - 1; row < edit.row + count - 1; ++row) FillNewRecord(edit, row);
   for (const CellChange& change : makeChanges()) {
     edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
     grid_.SetCellText(change.column, change.row, change.after);
@@ -127,6 +129,17 @@ void Editor::AppendRowsWith(int count, const std::function<std::vector<CellChang
   CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
+}
+
+void Editor::FillNewRecord(GridEdit& edit, int row) {
+  // A record saved as it was added must not be refused for empty numbers.
+  for (int column = 0; column < grid_.ColumnCount(); ++column) {
+    if (static_cast<std::size_t>(column) >= currentKind_->columns.size()) break;
+    const std::string text = NewRecordText(currentKind_->columns[static_cast<std::size_t>(column)].form);
+    if (text.empty() || !grid_.CellRef(column, row).empty()) continue;
+    edit.cells.Add(column, row, grid_.CellRef(column, row));
+    grid_.SetCellText(column, row, text);
+  }
 }
 
 void Editor::EditCells(const std::vector<CellChange>& changes) {
@@ -423,6 +436,8 @@ void Editor::AddRow() {
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = row;
+  FillNewRecord(edit, row - 1);
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
   UpdateTitle();
   // The record goes into the former blank last row.
@@ -445,8 +460,10 @@ void Editor::InsertRowAbove(int row) {
   GridEdit edit;
   edit.kind = GridEdit::Kind::InsertRow;
   edit.row = grid_.InsertRow(std::string(), row);
+  FillNewRecord(edit, edit.row);
+  ForgetMarks();  // the rows below moved
+  CheckCells(edit.cells);
   history_.Push(std::move(edit));
-  ForgetMarks();
   UpdateTitle();
   window_.StartEditing(0, row);
 }

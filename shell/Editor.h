@@ -146,8 +146,12 @@ class Editor {
   // blank last row is never removed.
   void DeleteRows(const std::vector<int>& rows);
   void InsertRowAbove(int row);
-  // Adds count blank rows at the end, then makes the changes that
-  // makeChanges gives, as one undoable step.
+  // Puts the kind's new-record texts (see NewRecordText) into the empty
+  // cells of row, as part of edit.
+  void FillNewRecord(GridEdit& edit, int row);
+  // Adds count blank rows at the end, fills the new records (the former
+  // blank last row and the rows added but the last) with their defaults,
+  // then makes the changes that makeChanges gives, as one undoable step.
   void AppendRowsWith(int count, const std::function<std::vector<CellChange>()>& makeChanges);
   // Enables and greys the commands whose needs share a bit of which, each
   // as its needs are met.

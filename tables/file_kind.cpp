@@ -54,6 +54,19 @@ std::size_t MaxChars(CellForm form) {
   }
 }
 
+std::string NewRecordText(CellForm form) {
+  switch (form) {
+    case CellForm::DecimalByte:
+    case CellForm::DecimalDword:
+    case CellForm::HexNumber:
+      return "0";
+    case CellForm::HexDword:
+      return "00000000";
+    default:
+      return {};
+  }
+}
+
 std::string DescribeForm(CellForm form) {
   switch (form) {
     case CellForm::Text:

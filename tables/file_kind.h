@@ -42,6 +42,10 @@ struct ColumnSpec {
 
 // The most characters a text of form holds; 0 for no limit of its own.
 std::size_t MaxChars(CellForm form);
+// The text a cell of form starts with in a new record, so that the record
+// can be saved as it is: 0 for a number, 00000000 for a HexDword; empty
+// for a text and where no one value is sure to fit (HexBytes).
+std::string NewRecordText(CellForm form);
 // "текст до 254 знаков", "число 0–255", ... for a kind's description.
 std::string DescribeForm(CellForm form);
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QToolTip>
 #include <functional>
 #include <tuple>
 
@@ -202,6 +203,31 @@ TEST_F(GridKeysTest, ACellThatTakesNoTypingKeepsItsTextAndTheCursor) {
   EXPECT_TRUE(model->index(0, 10).flags() & Qt::ItemIsEditable);
 }
 
+// Typing or pasting past the cell's 5000 characters is refused whole, with
+// a note beside the box instead of a key that seems to do nothing.
+TEST_F(GridKeysTest, TextPastTheCellLimitIsRefusedWithANote) {
+  const std::string full(4999, 'a');
+  OpenTable("obscene-e.dat", {{"1", "a"}});
+  window.grid().SetCellText(1, 0, full);  // as a text column of another kind may hold
+  SetCurrent(1, 0);
+  Press({Qt::Key_F2});
+  Press({Qt::Key_End});
+  QToolTip::showText(QPoint(), QStringLiteral("-"), CellEditor());
+  Type(QStringLiteral("xy"));
+  ASSERT_NE(CellEditor(), nullptr);
+  EXPECT_EQ(CellEditor()->text().size(), 5000);
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("не больше 5000 знаков")))
+      << QToolTip::text().toStdString();
+  QToolTip::showText(QPoint(), QStringLiteral("-"), CellEditor());
+  CellEditor()->setCursorPosition(10);
+  QApplication::clipboard()->setText(QStringLiteral("123"));
+  Press({Qt::Key_V, Qt::ControlModifier});
+  EXPECT_EQ(CellEditor()->text().size(), 5000) << "a paste that does not fit is refused whole";
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("не больше 5000 знаков")));
+  Press({Qt::Key_Return});
+  EXPECT_EQ(Cell(1, 0), full + "x");
+}
+
 TEST_F(GridKeysTest, KeysPressedInATextBoxWorkOnItsTextNotOnTheCells) {
   struct Case {
     const char* name;
@@ -373,7 +399,7 @@ TEST_F(RangeTest, DeletesAndInsertsRowsUndoablyButNeverTheBlankLastRow) {
 
   SetCurrent(1, 2);
   Press({Qt::Key_Plus, Qt::ControlModifier});
-  EXPECT_EQ(Cell(0, 2), "");
+  EXPECT_EQ(Cell(0, 2), "0") << "a new record starts with a number that can be saved";
   EXPECT_EQ(Cell(0, 3), "3");
   ASSERT_NE(CellEditor(), nullptr) << "the new row's first cell is being edited";
   EXPECT_EQ(Current(), (CellPos{0, 2}));
@@ -412,6 +438,50 @@ TEST_F(GridKeysTest, RowsAreDeletedAndInsertedOnlyInTheKindsThatTakeNewRecords) 
     EXPECT_EQ(window.grid().RowCount(), c.takesRecords ? 2 : 3) << c.name;
     UndoAll();
   }
+}
+
+// A record added by any way (Ctrl++, "Добавить строку", typing into the
+// blank last row) starts with numbers that can be saved: no cell of it is
+// marked, and Ctrl+S writes it without a word.
+TEST_F(GridKeysTest, ANewRecordCanBeSavedAsItWasAdded) {
+  struct Way {
+    const char* name;
+    std::function<void(GridKeysTest&, int textColumn)> add;
+  };
+  const Way ways[] = {
+      {"Ctrl++",
+       [](GridKeysTest& t, int) {
+         t.Press({Qt::Key_Plus, Qt::ControlModifier});
+       }},
+      {"Добавить строку", [](GridKeysTest& t, int) { t.window.action(kAddRowCommand)->trigger(); }},
+      {"typing into the blank last row",
+       [](GridKeysTest& t, int textColumn) {
+         t.SetCurrent(textColumn, 0);
+         t.Type(QStringLiteral("w"));
+         t.Press({Qt::Key_Return});
+       }},
+  };
+  const std::pair<const char*, int> tables[] = {
+      {"obscene-e.dat", 1}, {"skillname-e.dat", 2}, {"skillgrp.dat", 9}};
+  for (const auto& [name, textColumn] : tables)
+    for (const Way& way : ways) {
+      const std::string what = std::string(name) + ", " + way.name;
+      boxes.answers = {"Не сохранять"};
+      OpenTable(name, {});
+      boxes.answers.clear();
+      SetCurrent(0, 0);
+      way.add(*this, textColumn);
+      if (CellEditor()) Press({Qt::Key_Escape});
+      ASSERT_EQ(window.grid().RowCount(), 2) << what;
+      for (int column = 0; column < window.grid().ColumnCount(); ++column) {
+        EXPECT_EQ(window.editor().CellProblem(column, 0), "") << what << ", column " << column;
+      }
+      EXPECT_EQ(Cell(0, 0), "0") << what;
+      Press({Qt::Key_S, Qt::ControlModifier});
+      EXPECT_TRUE(boxes.texts.empty()) << what << ": " << (boxes.texts.empty() ? "" : boxes.texts.back());
+      boxes.texts.clear();
+      EXPECT_EQ(SavedRows(name, *FindFileKind(name)).size(), 1u) << what;
+    }
 }
 
 TEST_F(GridKeysTest, AddRowScrollsToTheNewRowSelectsItAndEditsItsFirstCell) {
