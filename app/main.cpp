@@ -1,18 +1,12 @@
 // orvanel-dat-editor: the desktop editor of the game's client tables.
-#include <QApplication>
-#include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "app/program.h"
+#include "app/editor_start.h"
 #include "platform/language_menu.h"
-#include "platform/qt_dialogs.h"
 #include "tables/file_kind.h"
 
 #ifndef ORVANEL_VERSION
@@ -91,26 +85,5 @@ int main(int argc, char** argv) {
   const Arguments args = ReadArguments(argc, argv);
   if (args.exitStatus) return *args.exitStatus;
 
-  // A file named on the command line is taken relative to where the editor
-  // started. It loads while Qt starts and the window is being built.
-  const QString file =
-      args.file ? QFileInfo(QString::fromLocal8Bit(args.file->c_str())).absoluteFilePath() : QString();
-  std::optional<orvanel::PreloadedTable> preloaded;
-  if (!file.isEmpty()) preloaded.emplace(file.toStdString());
-
-  QApplication app(argc, argv);
-  // Qt's own dialogs and buttons speak the editor's language: Russian from
-  // Qt's translations, English as Qt is written.
-  QTranslator qtTexts;
-  if (orvanel::CurrentUiLanguage() == orvanel::UiLanguage::Russian &&
-      qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexts);
-
-  orvanel::QtDialogs dialogs;
-  orvanel::Program program(dialogs);
-  dialogs.SetOwners(&program.window, program.window.view());
-  program.window.show();
-  if (preloaded) program.editor.OpenPreloaded(*preloaded);
-  return QApplication::exec();
+  return orvanel::RunEditor(argc, argv, args.file);
 }

@@ -16,9 +16,10 @@ struct OptionSpec {
 
 // Every option of every command; a command says which of them it takes.
 constexpr OptionSpec kOptions[] = {
-    {"--kind", true},      {"--format", true},   {"--translation", true}, {"--into", true},
-    {"--report", true},    {"--exact", false},   {"--key", false},        {"--lang", true},
-    {"--separator", true}, {"--language", true}, {"--strict", false},     {"--header", false},
+    {"--kind", true},       {"--format", true},   {"--translation", true}, {"--into", true},
+    {"--report", true},     {"--exact", false},   {"--key", false},        {"--lang", true},
+    {"--separator", true},  {"--language", true}, {"--strict", false},     {"--header", false},
+    {"--bilingual", false},
 };
 
 const OptionSpec* FindOption(const std::string& name) {

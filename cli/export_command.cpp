@@ -62,8 +62,14 @@ int RunExport(Session& session, const Arguments& arguments) {
     if (arguments.Has("--separator")) throw UsageError(Tr("export: --separator — только для .csv"));
     return RunTranslationExport(session, arguments);
   }
-  if (arguments.Has("--translation")) throw UsageError(Tr("export: --translation — только для .po и .pot"));
   if (arguments.Has("--language")) throw UsageError(Tr("export: --language — только для .po и .pot"));
+  if (arguments.Has("--bilingual")) {
+    const SheetFormat format = OutputFormat(arguments, outWord);
+    if (format.Json()) throw UsageError(Tr("export: --bilingual — для .xlsx, .xls, .ods и .csv"));
+    return RunTranslationExport(session, arguments, format.workbook);
+  }
+  if (arguments.Has("--translation"))
+    throw UsageError(Tr("export: --translation — только для .po, .pot и --bilingual"));
   const FileKind& kind = session.KindOf(arguments, file, outWord);
   const SheetFormat format = OutputFormat(arguments, outWord);
   const InputFile input = session.OpenInput(file);
@@ -84,7 +90,7 @@ Command ExportCommand() {
   Command command;
   command.name = "export";
   command.synopsis = "FILE OUT [--kind NAME] [--format " + SheetFormatNames() +
-                     "] [--separator ,|;] [--translation TRANSLATED] [--language LL]";
+                     "] [--separator ,|;] [--bilingual] [--translation TRANSLATED] [--language LL]";
   command.summary =
       TrNoop("записывает таблицу FILE в лист OUT, как экспорт в редакторе, или её тексты в .po/.pot");
   command.details = TrNoop(
@@ -97,8 +103,10 @@ Command ExportCommand() {
       "msgctxt — ключ записи и имя столбца (1001|name); в комментариях — другие тексты записи,\n"
       "предел длины поля (max-length:N) и метки, которые перевод должен сохранить. С --translation\n"
       "TRANSLATED msgstr берётся из записи с тем же ключом в TRANSLATED, где её текст отличается.\n"
-      "--language LL пишет язык перевода в заголовок .po (переводы остаются пустыми).\n");
-  command.options = {"--kind", "--format", "--separator", "--translation", "--language"};
+      "--language LL пишет язык перевода в заголовок .po (переводы остаются пустыми).\n"
+      "--bilingual: в лист — двуязычная таблица «key | column | original | translation | limit»,\n"
+      "по строке на текст, как для .po (с --translation — с переводом); её принимает import --into.\n");
+  command.options = {"--kind", "--format", "--separator", "--bilingual", "--translation", "--language"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunExport;
   return command;

@@ -31,27 +31,29 @@ int ReadSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& for
 
 // Where no name gives the kind, a workbook's first sheet named after one (as
 // export names it) does.
-const FileKind& KindOfSheet(const Session& session, const Arguments& arguments, const InputFile& sheet,
-                            const Bytes& bytes, const SheetFormat& format) {
+const FileKind& KindOfSheet(const InputFile& sheet, const Bytes& bytes, const SheetFormat& format) {
   if (!format.Json() && format.workbook->firstSheetName) {
     const std::string name = AboutFile(sheet.Shown(), [&] { return format.workbook->firstSheetName(bytes); });
     if (const FileKind* kind = name.empty() ? nullptr : KindNamedBy(name)) return *kind;
   }
-  return session.KindOf(arguments, arguments.files[0], arguments.files[1]);  // says what is missing
+  // No name gives the kind: --kind is missing, which is wrong usage.
+  throw UsageError(
+      Tr("import: вид таблицы не ясен ни по именам, ни по листу; задайте --kind NAME, одно из: {0}",
+         KnownFileNames()));
 }
 
 int RunImport(Session& session, const Arguments& arguments) {
   const std::string& sheetWord = arguments.files[0];
   const std::string& outWord = arguments.files[1];
-  if (IsTranslationFile(sheetWord)) return RunTranslationImport(session, arguments);
-  if (arguments.Has("--into")) throw UsageError(Tr("import: --into — только для перевода (.po)"));
+  if (IsTranslationFile(sheetWord) || arguments.Has("--into"))
+    return RunTranslationImport(session, arguments);
   if (arguments.Has("--strict")) throw UsageError(Tr("import: --strict — только для перевода (.po)"));
   const FileKind* named = session.KindIfNamed(arguments, sheetWord, outWord);
   if (!named && sheetWord != "-") session.ExpectInputFile(sheetWord);  // told before the format
   const SheetFormat format = SheetFormatOf(arguments, sheetWord);
   const InputFile sheet = session.OpenInput(sheetWord);
   const std::shared_ptr<const Bytes> bytes = AboutFile(sheet.Shown(), [&] { return sheet.Contents(); });
-  const FileKind& kind = named ? *named : KindOfSheet(session, arguments, sheet, *bytes, format);
+  const FileKind& kind = named ? *named : KindOfSheet(sheet, *bytes, format);
   ExpectWritable(kind, outWord);
   Grid grid;
   const int firstSheetRow = ReadSheet(sheet, *bytes, format, kind, grid);
@@ -64,8 +66,8 @@ int RunImport(Session& session, const Arguments& arguments) {
 Command ImportCommand() {
   Command command;
   command.name = "import";
-  command.synopsis =
-      "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() + "] | IN.po OUT --into ORIGINAL [--strict]";
+  command.synopsis = "SHEET OUT [--kind NAME] [--format " + SheetFormatNames() +
+                     "] | IN.po|SHEET OUT --into ORIGINAL [--strict]";
   command.summary = TrNoop(
       "строит таблицу из листа SHEET (.csv, .xlsx, .xls, .ods, .json) или перевода IN.po и сохраняет её в "
       "OUT");
@@ -82,7 +84,8 @@ Command ImportCommand() {
       "строкой на стандартный вывод ошибок, с перечнем переводов, чьи метки ($s1, %d, {0}, теги,\n"
       "\\n, пробелы по краям) не как в оригинале; с --strict такие переводы — отказ. Символ, которого\n"
       "нет в cp1251, и текст длиннее поля — отказ с номером строки PO-файла и ключом записи, все\n"
-      "такие записи сразу; ничего не записано.\n");
+      "такие записи сразу; ничего не записано.\n"
+      "SHEET OUT --into ORIGINAL: то же для двуязычного листа (export --bilingual).\n");
   command.options = {"--kind", "--format", "--into", "--strict"};
   command.minFiles = command.maxFiles = 2;
   command.run = RunImport;

@@ -2,6 +2,7 @@
 #include "command.h"
 #include "exchange/merge_report.h"
 #include "failures.h"
+#include "shell/file_identity.h"
 #include "shell/file_save.h"
 #include "shell/table_io.h"
 #include "shell/translation_merge.h"
@@ -25,6 +26,11 @@ int RunMerge(Session& session, const Arguments& arguments) {
   const std::string& outFile = arguments.files[3];
   const FileKind& kind = MergeKind(session, arguments);
   ExpectWritable(kind, outFile);
+  // One file cannot be both: one of the two would silently be lost.
+  if (arguments.Has("--report") && outFile != "-" &&
+      SamePlace(arguments.Option("--report"), SaveTargetName(outFile)))
+    throw UsageError(Tr("merge: --report «{0}» — это и есть OUT; отчёт пишется в другой файл",
+                        arguments.Option("--report")));
   // Any one of the three may be "-", standard input.
   Grid older, newer, translated, out;
   Grid* grids[] = {&older, &newer, &translated};

@@ -4,9 +4,12 @@
 #include <cctype>
 
 #include "cli.h"
+#include "exchange/bilingual_sheet.h"
+#include "exchange/formats/workbook.h"
 #include "exchange/po_file.h"
 #include "exchange/po_translation.h"
 #include "failures.h"
+#include "sheet_format.h"
 #include "shell/file_names.h"
 #include "tables/ui_text.h"
 
@@ -36,7 +39,7 @@ bool IsTranslationFile(const std::string& path) {
   return extension == ".po" || extension == ".pot";
 }
 
-int RunTranslationExport(Session& session, const Arguments& arguments) {
+int RunTranslationExport(Session& session, const Arguments& arguments, const WorkbookFormat* bilingual) {
   const std::string& file = arguments.files[0];
   const std::string& outFile = arguments.files[1];
   const FileKind& kind = session.KindOf(arguments, file, outFile);
@@ -50,10 +53,24 @@ int RunTranslationExport(Session& session, const Arguments& arguments) {
   }
   session.Load(input, kind, grid);
   if (withTranslation) session.Load(translatedFile, kind, translated);
+  if (bilingual) {
+    const SheetRows rows = BilingualSheet(kind, grid, withTranslation ? &translated : nullptr);
+    AboutFile(outFile, [&] { WriteWorkbook(outFile, *bilingual, rows); });
+    return kExitDone;
+  }
   const PoExportOptions options{LowerExtension(outFile) == ".pot", arguments.Option("--language")};
   const PoCatalog catalog = TranslationCatalog(kind, grid, options, withTranslation ? &translated : nullptr);
   AboutFile(outFile, [&] { WritePoFile(catalog, outFile); });
   return kExitDone;
+}
+
+// The translation file as a catalog: a PO file, or a bilingual sheet.
+PoCatalog ReadCatalog(const Arguments& arguments, const FileKind& kind, const std::string& file) {
+  if (IsTranslationFile(file)) return ReadPoFile(file);
+  const SheetFormat format = SheetFormatOf(arguments, file);
+  if (format.Json())
+    throw UsageError(Tr("import: --into — для .po и двуязычных листов .xlsx, .xls, .ods, .csv"));
+  return BilingualCatalog(kind, ReadWorkbook(file, *format.workbook));
 }
 
 int RunTranslationImport(Session& session, const Arguments& arguments) {
@@ -69,8 +86,8 @@ int RunTranslationImport(Session& session, const Arguments& arguments) {
   Grid grid;
   session.Load(input, kind, grid);
   const PoImportOptions options{arguments.Has("--strict")};
-  const PoImport result =
-      AboutFile(poFile, [&] { return PlanPoImport(kind, grid, ReadPoFile(poFile), options); });
+  const PoImport result = AboutFile(
+      poFile, [&] { return PlanPoImport(kind, grid, ReadCatalog(arguments, kind, poFile), options); });
   for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
   session.Save(grid, kind, outFile);
   session.err << poFile << ": " << DescribePoImport(result.counts)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "exchange/formats/workbook.h"
 #include "session.h"
 
 namespace orvanel {
@@ -13,9 +14,11 @@ namespace orvanel {
 // treat as a translation rather than a sheet.
 bool IsTranslationFile(const std::string& path);
 
-// export TABLE OUT.po|OUT.pot [--translation TRANSLATED]
-int RunTranslationExport(Session& session, const Arguments& arguments);
-// import IN.po OUT --into ORIGINAL
+// export TABLE OUT.po|OUT.pot [--translation TRANSLATED], or a bilingual
+// sheet: export TABLE OUT.xlsx --bilingual [--translation TRANSLATED]
+int RunTranslationExport(Session& session, const Arguments& arguments,
+                         const WorkbookFormat* bilingual = nullptr);
+// import IN.po OUT --into ORIGINAL, or a bilingual sheet for IN.po
 int RunTranslationImport(Session& session, const Arguments& arguments);
 
 }  // namespace orvanel

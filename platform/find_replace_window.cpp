@@ -25,6 +25,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
       up_(new QRadioButton(Shown("Вверх"), this)),
       down_(new QRadioButton(Shown("Вниз"), this)),
       findNext_(new QPushButton(Shown("Найти далее"), this)),
+      findAll_(new QPushButton(Shown("Найти все"), this)),
       replace_(new QPushButton(Shown("Заменить"), this)),
       replaceAll_(new QPushButton(Shown("Заменить все"), this)),
       status_(new QLabel(this)) {
@@ -41,7 +42,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
     options->addWidget(option);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(status_, 1);
-  for (QPushButton* button : {findNext_, replace_, replaceAll_}) buttons->addWidget(button);
+  for (QPushButton* button : {findNext_, findAll_, replace_, replaceAll_}) buttons->addWidget(button);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(options);
@@ -49,6 +50,7 @@ FindReplaceWindow::FindReplaceWindow(Editor& editor)
   findNext_->setDefault(true);
 
   connect(findNext_, &QPushButton::clicked, this, [this] { Show(editor_.FindCellCommand(Request())); });
+  connect(findAll_, &QPushButton::clicked, this, [this] { Show(editor_.FindAllCommand(Request())); });
   connect(findBox_, &QLineEdit::returnPressed, this, [this] { Show(editor_.FindCellCommand(Request())); });
   connect(replace_, &QPushButton::clicked, this,
           [this] { Show(editor_.ReplaceCommand(Request(), replaceBox_->text().toStdString())); });

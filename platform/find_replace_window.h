@@ -2,7 +2,7 @@
 // The "Найти и заменить" window: a text, a replacement, letter case, every
 // column or the first five, up or down; it goes round the table with a note
 // and says "Не найдено" when nothing matches. "Заменить все" is one
-// undoable step. Escape closes it.
+// undoable step; "Найти все" selects every match. Escape closes it.
 
 #include <QWidget>
 
@@ -30,6 +30,7 @@ class FindReplaceWindow final : public QWidget {
   QCheckBox* allColumns() const { return allColumns_; }
   QRadioButton* upward() const { return up_; }
   QPushButton* findNextButton() const { return findNext_; }
+  QPushButton* findAllButton() const { return findAll_; }
   QPushButton* replaceButton() const { return replace_; }
   QPushButton* replaceAllButton() const { return replaceAll_; }
   QLabel* status() const { return status_; }
@@ -58,6 +59,7 @@ class FindReplaceWindow final : public QWidget {
   QRadioButton* up_;
   QRadioButton* down_;
   QPushButton* findNext_;
+  QPushButton* findAll_;
   QPushButton* replace_;
   QPushButton* replaceAll_;
   QLabel* status_;

@@ -67,6 +67,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void CommitPendingEdit() override;
   void FocusCell(int column, int row) override;
   void RevealCell(int column, int row) override;
+  void SelectCells(const std::vector<CellPos>& cells) override;
   void ShowSearchWindow() override;
   void HideSearchWindow() override;
   std::string SearchText() override;

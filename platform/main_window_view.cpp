@@ -70,6 +70,29 @@ void MainWindow::RevealCell(int column, int row) {
   FocusCell(column, row);
 }
 
+void MainWindow::SelectCells(const std::vector<CellPos>& cells) {
+  // Neighbouring cells of a row go as one range: a selection of a range per
+  // cell would cost the view a pass over all of them on every paint.
+  QItemSelection selection;
+  QModelIndex first, last;
+  for (const CellPos& cell : cells) {
+    const QModelIndex index = ViewIndex(cell.column, cell.row);
+    if (!index.isValid()) continue;
+    if (last.isValid() && index.row() == last.row() && index.column() == last.column() + 1) {
+      last = index;
+      continue;
+    }
+    if (first.isValid()) selection.select(first, last);
+    first = last = index;
+  }
+  if (!first.isValid()) return;
+  selection.select(first, last);
+  const QModelIndex current = ViewIndex(cells.front().column, cells.front().row);
+  view_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  view_->scrollTo(current);
+}
+
 void MainWindow::StartEditing(int column, int row) {
   FocusCell(column, row);
   const QModelIndex cell = ViewIndex(column, row);

@@ -91,6 +91,8 @@ class Editor {
   // Find and replace over the rows the view shows, in its order, and the
   // visible columns. Each returns the note for the window's status line.
   std::string FindCellCommand(const FindRequest& request);
+  // Selects every matching cell ("Найти все").
+  std::string FindAllCommand(const FindRequest& request);
   std::string ReplaceCommand(const FindRequest& request, const std::string& replacement);
   std::string ReplaceAllCommand(const FindRequest& request, const std::string& replacement);
 

@@ -149,6 +149,24 @@ std::string Editor::FindCellCommand(const FindRequest& request) {
   return request.up ? Tr("Поиск продолжен с конца таблицы") : Tr("Поиск продолжен с начала таблицы");
 }
 
+std::string Editor::FindAllCommand(const FindRequest& request) {
+  window_.CommitPendingEdit();
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  const int blankRow = grid_.RowCount() - 1;
+  std::vector<CellPos> found;
+  for (int row : window_.ShownRows().value_or(AllRows(grid_))) {
+    if (row == blankRow) continue;
+    for (int column : columns)
+      if (matcher.Contains(grid_.CellRef(column, row), grid_.Encoding(column)))
+        found.push_back({column, row});
+  }
+  if (found.empty()) return Tr(kNotFound);
+  window_.SelectCells(found);
+  return Tr("Найдено ячеек: {0}", found.size());
+}
+
 std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
   const CellPos cell = window_.CurrentCell();

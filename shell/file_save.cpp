@@ -19,6 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/xattr.h>
+
+#include <string>
+#include <vector>
+#endif
 
 namespace orvanel {
 namespace fs = std::filesystem;
@@ -55,6 +61,54 @@ void CopyOwnerAndGroup(const struct stat& from, const fs::path& to) {
 }
 #endif
 
+#ifdef __linux__
+// The names of the extended attributes of file, a link not followed.
+std::vector<std::string> AttributeNames(const fs::path& file) {
+  for (;;) {
+    const ssize_t size = ::llistxattr(file.c_str(), nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return {};
+      throw std::system_error(LastError());
+    }
+    std::vector<char> list(static_cast<std::size_t>(size));
+    const ssize_t got = size == 0 ? 0 : ::llistxattr(file.c_str(), list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // the list grew meanwhile
+    if (got < 0) throw std::system_error(LastError());
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      names.emplace_back(list.data() + at);
+      at += names.back().size() + 1;
+    }
+    return names;
+  }
+}
+
+// Gives to the extended attributes of from, a POSIX access control list
+// among them: a shared table keeps who else may read and write it. An
+// attribute the process may not set (a trusted or security one of another
+// user's) is left as the system gives it.
+void CopyAttributes(const fs::path& from, const fs::path& to) {
+  for (const std::string& name : AttributeNames(from)) {
+    std::vector<char> value;
+    ssize_t got = -1;
+    do {
+      const ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      got = size == 0 ? 0 : ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    } while (got < 0 && errno == ERANGE);
+    if (got < 0) {
+      if (errno == ENODATA) continue;  // gone meanwhile
+      throw std::system_error(LastError());
+    }
+    if (::lsetxattr(to.c_str(), name.c_str(), value.data(), static_cast<std::size_t>(got), 0) == 0) continue;
+    const bool guarded = name.rfind("trusted.", 0) == 0 || name.rfind("security.", 0) == 0;
+    if (errno == ENOTSUP || (guarded && errno == EPERM)) continue;
+    throw std::system_error(LastError());
+  }
+}
+#endif
+
 void CopyIdentity(const fs::path& target, const fs::path& temporary) {
 #ifdef ORVANEL_POSIX_FILES
   // The target as it stands, never a file a link put in its place since.
@@ -65,6 +119,10 @@ void CopyIdentity(const fs::path& target, const fs::path& temporary) {
   // The owner first: changing it may clear the set-id bits.
   CopyOwnerAndGroup(info, temporary);
   if (::chmod(temporary.c_str(), info.st_mode & 07777) != 0) throw std::system_error(LastError());
+#ifdef __linux__
+  // After the mode: an access list sets the group bits from its mask.
+  CopyAttributes(target, temporary);
+#endif
 #else
   fs::permissions(temporary, fs::status(target).permissions(), fs::perm_options::replace);
 #endif

@@ -27,7 +27,8 @@ void WriteFileStreamed(const std::string& path, const std::function<void(std::os
 // it is created exclusively with mode 0600, never through a link, so no
 // other user or program can steer or read the bytes; a library that opens
 // the file by name writes there too. The file then gets the target's
-// permissions (and owner and group where the process may set them), is
+// permissions (and owner and group where the process may set them, and
+// extended attributes, an access control list among them), is
 // flushed to the disk and is renamed over the target, whose folder is
 // flushed in turn. On any failure the temporary folder is removed and the
 // target is untouched. Which targets are taken is ResolveSaveTarget's
@@ -42,7 +43,8 @@ struct SaveSteps {
   // Makes a folder only the process may enter from a pattern ending in
   // "XXXXXX" (which it replaces by a name no other folder has) and returns it.
   std::function<std::filesystem::path(const std::filesystem::path& pattern)> makeFolder;
-  // Gives temporary the permission bits, owner and group of target.
+  // Gives temporary the permission bits, owner and group of target, and its
+  // extended attributes (an access control list among them).
   std::function<void(const std::filesystem::path& target, const std::filesystem::path& temporary)>
       copyIdentity;
   // Flushes a file, or a folder's entries, to the disk.

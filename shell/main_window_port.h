@@ -39,6 +39,11 @@ class MainWindowPort {
   virtual void FocusCell(int column, int row) = 0;
   // The same for a cell the user must see: a filter hiding it is cleared.
   virtual void RevealCell(int column, int row) { FocusCell(column, row); }
+  // Selects these cells alone (Grid columns and rows, in the view's order),
+  // the first of them current and scrolled into view.
+  virtual void SelectCells(const std::vector<CellPos>& cells) {
+    if (!cells.empty()) FocusCell(cells.front().column, cells.front().row);
+  }
   virtual void ShowSearchWindow() = 0;
   virtual void HideSearchWindow() = 0;
   // The search box's text, UTF-8.

@@ -103,11 +103,13 @@ TEST_F(CliStreamsTest, TheFirstSheetNamedAfterAKindGivesTheKind) {
     EXPECT_EQ(piped.status, 0) << format << ": " << piped.err;
     EXPECT_EQ(piped.out, Text(kNpcs)) << format;
   }
-  // A sheet of another name gives no kind: the import says what is missing.
+  // A sheet of another name gives no kind: --kind is missing, wrong usage.
   const std::string other = folder.File("other.xlsx");
   WriteWorkbook(other, *FormatOfName(other), SheetRows{{"1", "a", "00000000", ""}});
   EXPECT_EQ(FirstSheetName(other, *FormatOfName(other)), "Sheet1");
-  ExpectOneLineNaming(RunInProcess({"import", other, folder.File("out2")}), other, "Sheet1");
+  const ToolRun unnamed = RunInProcess({"import", other, folder.File("out2")});
+  EXPECT_EQ(unnamed.status, 2) << unnamed.err;
+  EXPECT_NE(unnamed.err.find("задайте --kind NAME"), std::string::npos) << unnamed.err;
   EXPECT_FALSE(folder.Exists("out2.dat"));
   EXPECT_EQ(RunInProcess({"import", "-", "-", "--format", "csv"}, kNpcCsv).status, 2)
       << "a CSV has no sheet name";

@@ -369,7 +369,11 @@ TEST_F(CliTest, TheKindComesFromAnyNameThatGivesIt) {
   }
   EXPECT_FALSE(folder.Exists("c.dat"));
   EXPECT_FALSE(folder.Exists("itemname-e.dat"));
-  ExpectOneLineNaming(Cli({"import", sheet, folder.File("out.dat")}), sheet, "no name gives the kind");
+  // No name gives the kind: --kind is missing, which is wrong usage.
+  run = Cli({"import", sheet, folder.File("out.dat")});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err.rfind("orvanel-dat: import: вид таблицы не ясен", 0), 0u) << run.err;
+  EXPECT_FALSE(folder.Exists("out.dat"));
 }
 
 }  // namespace

@@ -172,6 +172,45 @@ TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
             other + ": пропущен — вид таблицы по имени не ясен; задайте --kind NAME.\n");
 }
 
+// A file that cannot be read is told on one line and left, and the others
+// are searched, with --kind or without; "-" is standard input.
+TEST_F(CliTranslationTest, FindTellsAnUnreadableFileTheSameWithOrWithoutKind) {
+  const std::string skills = Table("skillname-e.dat", Skills(), {{"7", "1", "Fire", "Burns"}});
+  const std::string missing = folder.File("gone.dat");
+  const std::string sub = folder.File("tables");
+  std::filesystem::create_directory(sub);
+  const std::string found = skills + ",1,7/1,name,Fire\n";
+  const std::pair<std::string, std::string> unreadable[] = {
+      {missing, missing + ": нет такого файла.\n"},
+      {sub, sub + ": это папка, а не файл.\n"},
+  };
+  for (const auto& [file, line] : unreadable)
+    for (const bool withKind : {false, true}) {
+      std::vector<std::string> args{"find", "Fire", file, skills};
+      if (withKind) args.insert(args.end(), {"--kind", "skillname-e.dat"});
+      const ToolRun run = RunInProcess(args);
+      EXPECT_EQ(run.status, 2) << file << (withKind ? " with --kind" : "");
+      EXPECT_EQ(run.err, line) << (withKind ? "with --kind" : "without");
+      EXPECT_EQ(run.out, found) << (withKind ? "with --kind" : "without");
+    }
+  const ToolRun piped =
+      RunInProcess({"find", "Fire", "-", "--kind", "skillname-e.dat"}, Text("skillname-e.dat"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "-,1,7/1,name,Fire\n");
+  EXPECT_EQ(RunInProcess({"find", "Fire", "-"}, Text("skillname-e.dat")).status, 2) << "- needs --kind";
+}
+
+// The report and OUT cannot be one file: one of the two would be lost.
+TEST_F(CliTranslationTest, MergeRefusesAReportThatIsOut) {
+  const std::string npcs = Table("npcname-e.dat", Npcs(), {{"1", "Guard", "00000000", ""}});
+  for (const std::string& report : {folder.File("out.dat"), folder.File("./out.dat")}) {
+    const ToolRun run = RunInProcess({"merge", npcs, npcs, npcs, folder.File("out"), "--report", report});
+    EXPECT_EQ(run.status, 2) << report << ": " << run.err;
+    EXPECT_NE(run.err.find("--report"), std::string::npos) << run.err;
+    EXPECT_FALSE(folder.Exists("out.dat")) << report;
+  }
+}
+
 TEST_F(CliTranslationTest, DiffByKeyMatchesRecordsByTheirKindsKey) {
   // Column 0 repeats, so a plain diff matches by the record key, as --key does, and says so.
   std::filesystem::create_directories(folder.File("a"));
@@ -235,6 +274,41 @@ TEST_F(CliTranslationTest, CheckListsWhatATranslatorShouldLookAtAndExitsOneWhenI
   EXPECT_EQ(run.out, "6,1|name,\"длиннее поля: 255 знаков, а помещается 254\"," + std::string(255, 'x') +
                          "\n11,1|title,неточный (fuzzy),$s1 at the gate\n");
   EXPECT_EQ(RunInProcess({"check", ru}).status, 2) << "one table alone is a usage error";
+}
+
+TEST_F(CliTranslationTest, ABilingualSheetGoesOutAndComesBackThroughEveryFormat) {
+  std::filesystem::create_directories(folder.File("ru"));
+  std::filesystem::create_directories(folder.File("en"));
+  const std::string ru =
+      Table("ru/npcname-e.dat", Npcs(),
+            {{"1", Cp("Страж"), "00000000", Cp("$s1 у ворот")}, {"2", Cp("Кузнец"), "00000000", ""}});
+  const std::string en =
+      Table("en/npcname-e.dat", Npcs(),
+            {{"1", "Guard", "00000000", "$s1 at the gate"}, {"2", "Smith", "00000000", ""}});
+  for (const char* extension : {".xlsx", ".xls", ".ods", ".csv"}) {
+    const std::string sheet = folder.File(std::string("bilingual") + extension);
+    ToolRun run = RunInProcess({"export", ru, sheet, "--bilingual", "--translation", en});
+    ASSERT_EQ(run.status, 0) << extension << ": " << run.err;
+    const std::string out = folder.File("out-npcname-e.dat");
+    run = RunInProcess({"import", sheet, out, "--into", ru, "--kind", "npcname-e.dat"});
+    ASSERT_EQ(run.status, 0) << extension << ": " << run.err;
+    EXPECT_EQ(folder.Read("out-npcname-e.dat"), folder.Read("en/npcname-e.dat")) << extension;
+  }
+  const std::string csv = folder.File("bilingual.csv");
+  ASSERT_EQ(RunInProcess({"export", ru, csv, "--bilingual"}).status, 0);
+  EXPECT_EQ(Text("bilingual.csv"),
+            "\xEF\xBB\xBFkey,column,original,translation,limit\n1,name,Страж,,254\n1,title,$s1 у ворот,,254\n"
+            "2,name,Кузнец,,254\n");
+  // A translation too long for its field is named by the sheet's row and key.
+  folder.Write("filled.csv", T("key,column,original,translation,limit\n1,name,Страж,Guard,254\n"
+                               "2,name,Кузнец," +
+                               std::string(255, 'x') + ",254\n"));
+  const ToolRun refused =
+      RunInProcess({"import", folder.File("filled.csv"), folder.File("x.dat"), "--into", ru});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("строка 3 (2|name): перевод длиннее поля: 255 знаков, а помещается 254"),
+            std::string::npos)
+      << refused.err;
 }
 
 }  // namespace

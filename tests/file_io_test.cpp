@@ -2,6 +2,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,6 +63,54 @@ TEST_F(FileIoTest, ASaveKeepsThePermissionBits) {
   WriteFileAtomically(folder.File("new.dat"), kNew);
   ::umask(mask);
   EXPECT_EQ(Mode(folder.File("new.dat")), fs::perms(0640));
+}
+
+// The value of the extended attribute name of path; empty when it has none.
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+// An access list that lets the user nobody read and write, as the system
+// stores it: a version, then (tag, permissions, id) entries.
+std::string AccessListForNobody() {
+  std::string list;
+  auto put = [&list](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  const std::uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
+                                      {0x02, 6, 65534},
+                                      {0x04, 4, 0xFFFFFFFF},
+                                      {0x10, 6, 0xFFFFFFFF},
+                                      {0x20, 0, 0xFFFFFFFF}};
+  for (const auto& entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return list;
+}
+
+// A save keeps the extended attributes of the file it replaces, and with
+// them an access list that gives a second user the table.
+TEST_F(FileIoTest, ASaveKeepsTheExtendedAttributesAndAnAccessList) {
+  const std::string target = folder.Write("table.dat", kOld);
+  if (::setxattr(target.c_str(), "user.origin", "game", 4, 0) != 0)
+    GTEST_SKIP() << "the file system holds no extended attributes here";
+  const std::string list = AccessListForNobody();
+  const bool withList =
+      ::setxattr(target.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+  const std::string listSet = Attribute(target, "system.posix_acl_access");
+  const fs::perms mode = Mode(target);
+  WriteFileAtomically(target, kNew);
+  EXPECT_EQ(folder.Read("table.dat"), kNew);
+  EXPECT_EQ(Attribute(target, "user.origin"), "game");
+  if (withList) {
+    EXPECT_EQ(Attribute(target, "system.posix_acl_access"), listSet) << "the access list";
+    EXPECT_EQ(Mode(target), mode);
+  }
 }
 
 TEST_F(FileIoTest, ASaveThroughASymbolicLinkWritesTheFileItNamesAndKeepsTheLink) {

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <tuple>
 
 #include "platform/filter_bar.h"
 #include "platform/find_replace_window.h"
@@ -93,6 +95,40 @@ TEST_F(SearchTest, FindAndReplaceFindsWithOrWithoutLetterCase) {
     }
     EXPECT_EQ(find->status()->text().toStdString(), c.status) << c.name;
     find->findBox()->clear();
+  }
+}
+
+// "Найти все" selects every matching cell of the rows shown, and nothing
+// else; the first is current.
+TEST_F(SearchTest, FindAllSelectsEveryMatch) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool matchCase;
+    std::vector<CellPos> selected;  // view columns and rows
+    std::string status;
+  };
+  const Case cases[] = {
+      {"case ignored", QStringLiteral("гоблин"), false, {{2, 0}, {3, 1}}, "Найдено ячеек: 2"},
+      {"case counts", QStringLiteral("Гоблин"), true, {{2, 0}}, "Найдено ячеек: 1"},
+      {"nothing: the selection stays", QStringLiteral("Тролль"), false, {{0, 1}}, "Не найдено"},
+  };
+  FindReplaceWindow* find = window.findReplaceWindow();
+  for (const Case& c : cases) {
+    window.view()->selectionModel()->setCurrentIndex(window.view()->model()->index(1, 0),
+                                                     QItemSelectionModel::ClearAndSelect);
+    Press({Qt::Key_H, Qt::ControlModifier});
+    find->matchCase()->setChecked(c.matchCase);
+    find->findBox()->setText(c.text);
+    find->findAllButton()->click();
+    std::vector<CellPos> selected;
+    for (const QModelIndex& index : window.view()->selectionModel()->selectedIndexes())
+      selected.push_back({index.column(), index.row()});
+    std::sort(selected.begin(), selected.end(),
+              [](CellPos a, CellPos b) { return std::tie(a.row, a.column) < std::tie(b.row, b.column); });
+    EXPECT_EQ(selected, c.selected) << c.name;
+    EXPECT_EQ(Current(), c.selected.front()) << c.name;
+    EXPECT_EQ(find->status()->text().toStdString(), c.status) << c.name;
   }
 }
 
