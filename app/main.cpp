@@ -9,6 +9,10 @@
 #include "platform/language_menu.h"
 #include "tables/file_kind.h"
 
+#ifdef _WIN32
+#include "cli/windows_console.h"
+#endif
+
 #ifndef ORVANEL_VERSION
 #define ORVANEL_VERSION "unknown"
 #endif
@@ -32,6 +36,16 @@ std::string Usage() {
   return usage;
 }
 
+// Prints the help or a message; on Windows into the console the editor was
+// started from, where the text reads right whatever its code page.
+void Print(std::FILE* stream, const std::string& text) {
+#ifdef _WIN32
+  const auto which = stream == stdout ? orvanel::StandardStream::Output : orvanel::StandardStream::Error;
+  if (orvanel::WriteToConsole(which, text)) return;
+#endif
+  std::fputs(text.c_str(), stream);
+}
+
 // What the command line asks for: the table to open, or an exit status
 // once the help, the version or a usage error has been printed.
 struct Arguments {
@@ -47,21 +61,20 @@ Arguments ReadArguments(int argc, char** argv) {
     if (!optionsEnded && std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
     } else if (!optionsEnded && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-      std::fputs(Usage().c_str(), stdout);
+      Print(stdout, Usage());
       args.exitStatus = 0;
       return args;
     } else if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
-      std::puts("orvanel-dat-editor " ORVANEL_VERSION);
+      Print(stdout, "orvanel-dat-editor " ORVANEL_VERSION "\n");
       args.exitStatus = 0;
       return args;
     } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "orvanel-dat-editor: %s\n%s", Tr("неизвестный ключ {0}", arg).c_str(),
-                   Usage().c_str());
+      Print(stderr, "orvanel-dat-editor: " + Tr("неизвестный ключ {0}", arg) + "\n" + Usage());
       args.exitStatus = 2;
       return args;
     } else if (args.file) {
-      std::fprintf(stderr, "orvanel-dat-editor: %s\n%s", Tr("можно открыть только один файл"),
-                   Usage().c_str());
+      Print(stderr,
+            "orvanel-dat-editor: " + std::string(Tr("можно открыть только один файл")) + "\n" + Usage());
       args.exitStatus = 2;
       return args;
     } else {

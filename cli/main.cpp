@@ -8,6 +8,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include "cli/windows_console.h"
 #define isatty _isatty
 #define fileno _fileno
 #else
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
   // The locale's language unless --lang says otherwise (RunCli reads it).
   orvanel::SetUiLanguage(orvanel::LanguageOfProcess());
   std::ios::sync_with_stdio(false);
+#ifdef _WIN32
+  // Russian reads right in a console whatever its code page.
+  const orvanel::ConsoleStreams consoles(std::cout, std::cerr);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool progressOnTerminal = isatty(fileno(stderr)) != 0;
   return orvanel::RunCli(args, std::cout, std::cerr, progressOnTerminal);

@@ -39,7 +39,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} "${ORVANEL_WINDOWS_PREFIX}/lib/pkgconfig:${ORVANEL_WINDOWS_QT}/lib/pkgconfig:/usr/${triplet}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(PKG_CONFIG_ARGN --static)
-# One .exe that needs only the system's DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# How a program links the compiler's runtime is the project's choice
+# (cmake/windows.cmake): the tool is one .exe, the editor shares the
+# runtime DLLs with Qt's.
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)  # Debian's wine runs 64-bit programs with wine64

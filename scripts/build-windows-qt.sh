@@ -3,11 +3,11 @@
 # Qt 6 (qtbase, qtshadertools, qtmultimedia) as DLLs, built with the host
 # tools of the machine's qt6-base-dev (QT_HOST_PATH=/usr), and libopenmpt.
 # The folder holds the key of what was built in it (the versions, the
-# compiler, this file and the toolchain file, not the rest of
-# build-windows.sh), so that Qt is built again only when it has to be; its
-# name stays the same, as Qt's CMake files name it.
-# Uses fetch_source, $cache, $root, $triplet, $jobs of build-windows.sh;
-# sets gui_prefix.
+# compiler, the toolchain file and the functions that build them, not the
+# rest of the scripts), so that Qt is built again only when it has to be;
+# its name stays the same, as Qt's CMake files name it.
+# Uses fetch_source, windows_cmake, $cache, $root, $triplet, $jobs of
+# build-windows.sh; sets gui_prefix.
 
 gui_packages=(qt6-base qt6-shadertools qt6-multimedia libopenmpt)
 gui_host_packages=(qt6-base-dev qt6-shadertools-dev qt6-shader-baker qt6-translations-l10n python3)
@@ -23,7 +23,9 @@ gui_prefix_for_sources() {
     gui_sources[$package]=$fetched_dir
     key+=" $package=$fetched_version"
   done
-  key+=" $(cat "$root/cmake/mingw-w64.cmake" "$root/scripts/build-windows-qt.sh" | sha1sum | cut -c1-8)"
+  key+=" $({ cat "$root/cmake/mingw-w64.cmake"; declare -f windows_configure windows_build_install windows_cmake \
+    gui_cmake build_qtbase mixed_case_links build_qtmultimedia build_libopenmpt build_gui_libraries; } |
+    sha1sum | cut -c1-8)"
   gui_key=$key
   gui_prefix=$cache/gui
 }
@@ -34,14 +36,8 @@ gui_libraries_built() { [ "$(cat "$gui_prefix/.built" 2>/dev/null)" = "$gui_key"
 gui_cmake() {  # source build-dir [cmake options]
   local source=$1 build=$2
   shift 2
-  mkdir -p "$build"
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$gui_prefix" \
-    -DORVANEL_WINDOWS_QT="$gui_prefix" -DCMAKE_INSTALL_PREFIX="$gui_prefix" \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF \
-    "$@" >"$build.log" 2>&1 || { tail -60 "$build.log"; return 1; }
-  nice cmake --build "$build" --parallel "$jobs" >>"$build.log" 2>&1 && cmake --install "$build" >>"$build.log" 2>&1 ||
-    { grep -m5 -B2 -A8 'error' "$build.log" || tail -40 "$build.log"; return 1; }
+  windows_cmake "$gui_prefix" "$source" "$build" -DORVANEL_WINDOWS_QT="$gui_prefix" \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF "$@"
 }
 
 # qtbase: Core, Gui, Widgets, Network (Multimedia needs it), Concurrent,

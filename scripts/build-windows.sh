@@ -52,13 +52,14 @@ as_root=()
 # the package gives headers or libraries only). Every one is named: a
 # command that only a recommended package brings is never assumed.
 tools=(g++-mingw-w64-x86-64-posix:$triplet-g++-posix binutils-mingw-w64-x86-64:$triplet-objdump
+  binutils-mingw-w64-x86-64:$triplet-windres
   libz-mingw-w64-dev:- mingw-w64-tools:- dpkg-dev:dpkg-source cmake:cmake ninja-build:ninja pkg-config:pkg-config
-  make:make xz-utils:xz wixl:wixl python3:python3)
+  make:make xz-utils:xz wixl:wixl msitools:msibuild msitools:msiinfo python3:python3)
 # What runs the tests: wine, wineboot, wineserver and msiexec are in the
 # package wine, which wine64 only recommends; xvfb-run needs xauth, which
-# xvfb only recommends.
+# xvfb only recommends; script gives the programs a console.
 test_tools=(wine64:- wine:wine wine:wineboot wine:wineserver wine:msiexec xvfb:xvfb-run xauth:xauth
-  x11-utils:xwininfo)
+  x11-utils:xwininfo binutils:strings bsdutils:script)
 
 install_tools() {
   local wanted=("${tools[@]}") missing=() tool p
@@ -145,24 +146,30 @@ fetch_source() {
   return 3
 }
 
-# ---- the libraries, cross-built into one prefix per set of versions ----
-cross_configure() {  # source build-dir [cmake options]
-  local source=$1 build=$2
-  shift 2
+# ---- CMake for Windows: the libraries, Qt and the project alike ----
+# Configures SOURCE into BUILD with the toolchain file, Release, for
+# libraries found in and installed into PREFIX; what CMake says goes into
+# BUILD/configure.log, shown when it fails.
+windows_configure() {  # prefix source build [cmake options]
+  local prefix=$1 source=$2 build=$3
+  shift 3
   mkdir -p "$build"
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { cat "$build.log"; return 1; }
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$build/configure.log" 2>&1 || { tail -60 "$build/configure.log"; return 1; }
 }
-cross_install() {  # build-dir
-  nice cmake --build "$1" --parallel "$jobs" >>"$1.log" 2>&1 && cmake --install "$1" >>"$1.log" 2>&1 ||
-    { tail -40 "$1.log"; return 1; }
+# Builds and installs what BUILD was configured for; the first errors of
+# BUILD/build.log are shown when it fails.
+windows_build_install() {  # build
+  nice cmake --build "$1" --parallel "$jobs" >"$1/build.log" 2>&1 && cmake --install "$1" >>"$1/build.log" 2>&1 ||
+    { grep -m5 -B2 -A8 'error' "$1/build.log" || tail -40 "$1/build.log"; return 1; }
 }
-cross_cmake() {  # source build-dir [cmake options]
-  cross_configure "$@"
-  cross_install "$2"
+windows_cmake() {  # prefix source build [cmake options]
+  windows_configure "$@"
+  windows_build_install "$3"
 }
 
+# ---- the libraries, cross-built into one prefix per set of versions ----
 build_minizip() {  # from zlib's contrib/minizip, as Debian's minizip package is built
   local source=$1/contrib/minizip work=$prefix/work/minizip version
   version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$1/zlib.h")
@@ -215,24 +222,27 @@ build_libraries() {
   # The way they are built is part of the key: the toolchain file and the
   # functions that build them (not the rest of this script, whose changes
   # leave the libraries as they are).
-  key+=" $({ cat "$root/cmake/mingw-w64.cmake"; declare -f cross_configure cross_install cross_cmake build_minizip \
-    build_gettextpo build_libraries; } | sha1sum | cut -c1-8)"
+  key+=" $({ cat "$root/cmake/mingw-w64.cmake"; declare -f windows_configure windows_build_install windows_cmake \
+    build_minizip build_gettextpo build_libraries; } | sha1sum | cut -c1-8)"
   prefix=$cache/prefix-$(printf '%s' "$key" | sha1sum | cut -c1-12)
   [ -e "$prefix/.built" ] && return 0
   echo "build-windows: cross-building $key into $prefix"
   rm -rf "$prefix" && mkdir -p "$prefix"
   # Older sets of libraries are not needed again.
   find "$cache" -maxdepth 1 -name 'prefix-*' ! -path "$prefix" -exec rm -rf {} +
-  cross_configure "${sources[expat]}/expat" "$prefix/work/expat" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
-    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
+  windows_configure "$prefix" "${sources[expat]}/expat" "$prefix/work/expat" -DBUILD_SHARED_LIBS=OFF \
+    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_SHARED_LIBS=OFF
   # Debian's patches test "XML_DTD == 1", as its own autotools build defines
   # it; the CMake build defines it empty.
   sed -i 's/^#define XML_DTD$/#define XML_DTD 1/; s/^#define XML_GE$/#define XML_GE 1/' "$prefix/work/expat/expat_config.h"
-  cross_install "$prefix/work/expat"
+  windows_build_install "$prefix/work/expat"
   build_minizip "${sources[zlib]}"
   build_gettextpo "${sources[gettext]}"
-  cross_cmake "${sources[nlohmann-json3]}" "$prefix/work/nlohmann-json" -DJSON_BuildTests=OFF -DJSON_Install=ON
-  [ "$tests" = 1 ] && cross_cmake "${sources[googletest]}" "$prefix/work/googletest" -Dgtest_disable_pthreads=OFF
+  windows_cmake "$prefix" "${sources[nlohmann-json3]}" "$prefix/work/nlohmann-json" -DBUILD_SHARED_LIBS=OFF \
+    -DJSON_BuildTests=OFF -DJSON_Install=ON
+  [ "$tests" = 1 ] && windows_cmake "$prefix" "${sources[googletest]}" "$prefix/work/googletest" \
+    -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
   rm -rf "$prefix/work"
   printf '%s\n' "$key" >"$prefix/.built"
 }
@@ -242,29 +252,54 @@ build_project() {
   local build=$root/build-windows gui=(-DORVANEL_BUILD_GUI=OFF)
   [ "$cli_only" = 1 ] || gui=(-DORVANEL_BUILD_GUI=ON -DORVANEL_WINDOWS_QT="$gui_prefix")
   rm -f "$build/CMakeCache.txt"  # the libraries' paths may name an older prefix
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DORVANEL_WINDOWS_PREFIX="$prefix" "${gui[@]}" \
-    -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF >/dev/null
+  windows_configure "$prefix" "$root" "$build" "${gui[@]}" \
+    -DORVANEL_BUILD_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) -DORVANEL_BUILD_BENCH=OFF
   nice cmake --build "$build" --parallel "$jobs"
   mkdir -p "$out"
   # What an earlier run deployed for the editor goes, so that the installer
   # holds this build's files alone.
   rm -rf "$out/orvanel-dat-editor.exe" "$out"/*.dll "$out/plugins" "$out/translations" "$out/qt.conf"
   cp "$build/orvanel-dat.exe" "$out/"
+  $triplet-strip --strip-unneeded "$out/orvanel-dat.exe"  # the debugging symbols of the libraries in it
   [ "$cli_only" = 1 ] || deploy_editor "$build/orvanel-dat-editor.exe" "$out"
 }
 
-# The installer of what was built.
+# The installer of what was built, with the project's version and publisher
+# as CMake has them.
 build_installer() {
-  local version
-  version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  local build=$root/build-windows version publisher icon msi=$out/OrvanelDatEditor.msi
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  publisher=$(sed -n 's/^ORVANEL_PUBLISHER:INTERNAL=//p' "$build/CMakeCache.txt")
   # wixl takes the files' sources relative to the folder it runs in.
+  icon=$(realpath --relative-to="$out" "$build/orvanel.ico")
   # The editor and every file deployed beside it, as a fragment of its own;
   # an empty one when the tool is built alone.
   editor_fragment "$out" >"$out.editor.wxs"
-  (cd "$out" && wixl -a x64 -D Version="$version" -D ProgramsDir=. -o OrvanelDatEditor.msi \
-    "$root/install/windows/orvanel.wxs" "$out.editor.wxs")
+  # wixl writes the texts in the code page of the language that
+  # WINDOWS_LANGUAGE names, 1251 for Russian.
+  (cd "$out" && WINDOWS_LANGUAGE=ru wixl -a x64 -D Version="$version" -D Publisher="$publisher" -D ProgramsDir=. \
+    -D Icon="$icon" -o "$msi" "$root/install/windows/orvanel.wxs" "$out.editor.wxs")
   rm -f "$out.editor.wxs"
+  installer_code_page_and_upgrade "$msi" "$version"
+}
+
+# wixl marks the database as of no code page, so that Windows would read its
+# Russian texts in the system's own (the shortcut's description was lost);
+# msibuild, reading them in 1251 too, marks the database 1251. And wixl's
+# MajorUpgrade replaces only older versions: its upgrade row is written
+# again with the version itself included (VersionMaxInclusive, 0x200, with
+# MigrateFeatures, 1), so that a rebuild of the same version replaces the
+# one installed instead of being installed beside it.
+installer_code_page_and_upgrade() {  # msi version
+  local tables code
+  tables=$(mktemp -d)
+  printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$tables/_ForceCodepage.idt"
+  code=$(msiinfo export "$1" Property | awk -F'\t' '$1 == "UpgradeCode" { print toupper($2) }' | tr -d '\r')
+  WINDOWS_LANGUAGE=ru msibuild "$1" -i "$tables/_ForceCodepage.idt" \
+    -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'" \
+    -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`)
+        VALUES ('$code', '$2', 513, 'WIX_UPGRADE_DETECTED')"
+  rm -rf "$tables"
 }
 
 # shellcheck source=scripts/build-windows-qt.sh

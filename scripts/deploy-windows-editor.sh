@@ -64,6 +64,27 @@ def ident(kind, path):
     key = kind + "_" + "".join(c if c.isalnum() else "_" for c in path)
     return ids.setdefault(key, key[:60] + "_" + uuid.uuid5(namespace, key).hex[:8])
 
+def open_with(editor):
+    """The registry values that put the editor into "Open with" of the
+    tables' extensions, .dat and .htm, through a ProgId and the
+    Applications key, without becoming their default program."""
+    classes = "Software\\Classes"
+    progid = "OrvanelDatEditor.Table"
+    command = quoteattr(f'"{editor}" "%1"')
+    application = f"{classes}\\Applications\\orvanel-dat-editor.exe"
+    def value(key, text, name=None):
+        named = f" Name={quoteattr(name)}" if name is not None else ""
+        return f'<RegistryValue Root="HKLM" Key="{key}"{named} Type="string" Value={text}/>'
+    rows = [value(f"{classes}\\{progid}", quoteattr("Таблица игры Orvanel")),
+            value(f"{classes}\\{progid}\\DefaultIcon", quoteattr(f'"{editor}",0')),
+            value(f"{classes}\\{progid}\\shell\\open\\command", command),
+            value(application, quoteattr("Orvanel Dat Editor"), "FriendlyAppName"),
+            value(f"{application}\\shell\\open\\command", command)]
+    for extension in (".dat", ".htm"):
+        rows.append(value(f"{classes}\\{extension}\\OpenWithProgids", '""', progid))
+        rows.append(value(f"{application}\\SupportedTypes", '""', extension))
+    return rows
+
 lines = ['<?xml version="1.0" encoding="utf-8"?>',
          '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">', '<Fragment>']
 components = []
@@ -88,7 +109,9 @@ def folder(relative, depth):
             # Not advertised: a plain link to the program.
             lines.append('  ' * depth + '  <Shortcut Id="EditorStartMenu" Directory="ProgramMenuFolder" '
                          'Name="Orvanel Dat Editor" Description="Редактор таблиц игры" '
-                         f'Target="[#{ident("file", path)}]" WorkingDirectory="INSTALLDIR"/>')
+                         f'Target="[#{ident("file", path)}]" WorkingDirectory="INSTALLDIR" '
+                         'Icon="OrvanelDatEditor.ico" IconIndex="0"/>')
+            lines.extend('  ' * depth + '  ' + line for line in open_with(f"[#{ident('file', path)}]"))
         lines.append('  ' * depth + '</Component>')
 
 if os.path.exists(editor):

@@ -114,7 +114,6 @@ void Editor::Dispatch(int commandId) {
     // view handles itself, such as Delete, included).
     if (command && NeedsMet(command->needs)) command->run(*this);
   });
-  CheckFileOnDisk();
   // The keys go on working on the grid, except where a command opened a
   // window to type in.
   if (!command || !command->keepsKeyboard) window_.FocusGrid();

@@ -86,7 +86,10 @@ constexpr int kMaxLinks = 40;
 fs::path FollowLinks(const fs::path& path, const std::string& given) {
   const fs::path relative = path.relative_path();
   std::deque<fs::path> rest(relative.begin(), relative.end());
-  fs::path done = path.root_path();
+  // The root as written: a standard library that sees no root name in the
+  // Windows forms "\\?\C:\..." and "\\server\share\..." keeps only one of
+  // their two leading separators in root_path().
+  fs::path done = path.native().substr(0, path.native().size() - relative.native().size());
   int links = 0;
   while (!rest.empty()) {
     const fs::path part = rest.front();

@@ -18,9 +18,7 @@ namespace {
 
 using test::Rows;
 
-bool HaveGettextTools() {
-  return std::system("command -v msginit msgen msgfilter msgmerge >/dev/null 2>&1") == 0;
-}
+using test::HaveGettextTools;
 
 void RunTool(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 

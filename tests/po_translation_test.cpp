@@ -307,7 +307,9 @@ TEST(PoTranslationTest, APrintfTextIsFlaggedAndItsTokensAndLimitAreInTheComments
   EXPECT_NE(text.find("#: systemmsg-e.dat:1\n#, c-format\nmsgctxt \"7/000000|text\""), std::string::npos)
       << text;
   // gettext's own check takes the file, flags and all.
-  EXPECT_EQ(std::system(("msgfmt -c -o /dev/null '" + path + "'").c_str()), 0);
+  if (test::HaveGettextTools()) {
+    EXPECT_EQ(std::system(("msgfmt -c -o /dev/null '" + path + "'").c_str()), 0);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -43,6 +44,12 @@ inline Bytes B(std::initializer_list<int> values) {
 
 // The bytes of a text, as they stand in a file.
 inline Bytes T(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Whether gettext's own tools can be run here: a Windows build tested under
+// Wine has none of them.
+inline bool HaveGettextTools() {
+  return std::system("command -v msgfmt msginit msgen msgfilter msgmerge >/dev/null 2>&1") == 0;
+}
 
 inline Bytes Dword(std::uint32_t v) {
   return B({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});

@@ -184,6 +184,14 @@ TEST(ThreadsTest, EveryThreadedOperationGivesTheSameResultWithFewerThreadsOrNone
 // as the user nobody. Its exit status; 77 when the limit cannot be made to
 // bind here.
 int RunUnderProcessLimit(const TempFolder& folder, const std::vector<std::string>& args) {
+  // The user nobody runs a copy of the tool in the open folder: the build
+  // may lie in a home folder that only its owner may enter (the default of
+  // a new user on Debian 12), where nobody could not start it.
+  namespace fs = std::filesystem;
+  const std::string tool = folder.File("orvanel-dat");
+  fs::copy_file(ORVANEL_CLI_PATH, tool, fs::copy_options::overwrite_existing);
+  fs::permissions(tool, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(folder.File("").c_str()) != 0) ::_exit(126);
@@ -204,10 +212,10 @@ int RunUnderProcessLimit(const TempFolder& folder, const std::vector<std::string
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(ORVANEL_CLI_PATH)};
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(ORVANEL_CLI_PATH, argv.data());
+    ::execv(tool.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
