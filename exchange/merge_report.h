@@ -10,7 +10,12 @@
 namespace orvanel {
 
 // The report as CSV in UTF-8 with a BOM, so that spreadsheet programs
-// detect the encoding: a line of titles, then one line per note.
+// detect the encoding: a line of titles, then one line per note. Its first
+// columns are a bilingual sheet's («key | column | original | translation
+// | limit», the original the new one and the translation left to fill), so
+// that the report, filled in, goes back with import REPORT OUT --into NEW;
+// then come the change, the old original and the old translation, which
+// for a changed text is the suggestion to start from.
 std::string MergeReportCsv(const FileKind& kind, const MergeResult& result);
 
 }  // namespace orvanel

@@ -23,6 +23,7 @@
 #include "grid_filter_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "guide_window.h"
 #include "kind_dialog.h"
 #include "language_menu.h"
 #include "progress_window.h"
@@ -232,6 +233,7 @@ void MainWindow::BuildMenu() {
   actions_[kReloadCommand] = reload;
   changeNotice_->SetReloadAction(reload);
   QMenu* help = menuBar()->addMenu(Shown("Справка"));
+  AddCommand(help, Shown("Руководство"), kGuideCommand)->setShortcut(QKeySequence(Qt::Key_F1));
   AddCommand(help, Shown("О программе"), kAboutCommand);
   // F10 opens the first menu, as on the platforms the game runs on.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -308,6 +310,11 @@ std::string MainWindow::SearchText() { return searchWindow_->searchBox()->text()
 
 void MainWindow::ShowAboutBox() { orvanel::ShowAboutBox(this); }
 
+void MainWindow::ShowGuide() {
+  if (!guide_) guide_ = new GuideWindow(this);
+  guide_->Open();
+}
+
 Progress& MainWindow::progress() { return *progressWindow_; }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -333,6 +340,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   settings::SetWindowSize(size());
   searchWindow_->close();
   findReplace_->close();
+  if (guide_) guide_->close();
   progressWindow_->close();
   event->accept();
   QApplication::quit();

@@ -22,6 +22,7 @@ class CellDelegate;
 class ChangeNotice;
 class CompareView;
 class FilterBar;
+class GuideWindow;
 class GridFilterModel;
 class GridModel;
 class ProgressWindow;
@@ -72,6 +73,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void HideSearchWindow() override;
   std::string SearchText() override;
   void ShowAboutBox() override;
+  void ShowGuide() override;
   void CloseWindow() override { close(); }
   Progress& progress() override;
   void StartEditing(int column, int row) override;
@@ -155,6 +157,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;
   std::unique_ptr<FindReplaceWindow> findReplace_;
+  GuideWindow* guide_ = nullptr;  // made on the first F1; a window of its own
   std::map<int, QAction*> actions_;
   QPersistentModelIndex cellBeforeHeaderClick_;  // in the Grid's model
   int sortColumn_ = -1;

@@ -66,6 +66,7 @@ const std::vector<EditorCommand>& Editor::Commands() {
       {kFindReplaceCommand, [](Editor& e) { e.ShowFindReplace(); }, kNeedsTable | kNeedsGridShown,
        kKeepsKeyboard},
       {kFilterCommand, [](Editor& e) { e.ShowFilter(); }, kNeedsTable | kNeedsGridShown, kKeepsKeyboard},
+      {kGuideCommand, [](Editor& e) { e.window_.ShowGuide(); }, kNeedsNothing, kKeepsKeyboard},
       {kAboutCommand, [](Editor& e) { e.window_.ShowAboutBox(); }, kNeedsNothing},
   };
   return commands;

@@ -48,6 +48,8 @@ enum CommandId : int {
   kEndCompareCommand = 134,
   kNextDifferenceCommand = 135,
   kPreviousDifferenceCommand = 136,
+  // "Справка" → «Руководство» (F1): the user's guide.
+  kGuideCommand = 140,
 };
 
 // The search window's button, a control rather than a menu item; the

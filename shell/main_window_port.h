@@ -49,6 +49,8 @@ class MainWindowPort {
   // The search box's text, UTF-8.
   virtual std::string SearchText() = 0;
   virtual void ShowAboutBox() = 0;
+  // Shows the user's guide in a window of its own, which keeps the keyboard.
+  virtual void ShowGuide() {}
   // Closes the main window, which asks MayClose() first.
   virtual void CloseWindow() = 0;
   virtual Progress& progress() = 0;

@@ -74,6 +74,7 @@ MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const
       } else if (translation && !newText.empty()) {
         out.SetCellText(column, record.lastRow, translatedText);
         ++result.carried;
+        if (translatedText == newText) ++result.identical;
       }
     }
   }
@@ -87,8 +88,13 @@ MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const
 }
 
 std::string DescribeMerge(const MergeResult& result) {
+  // A translation the same as its original may be one left untranslated, so
+  // the count tells them apart.
+  const std::string carried = result.identical > 0
+                                  ? Tr("{0} (как в оригинале {1})", result.carried, result.identical)
+                                  : std::to_string(result.carried);
   return Tr("записей {0}: переводов перенесено {1}, изменённых текстов {2}, новых записей {3}, удалённых {4}",
-            result.records, result.carried, result.changed, result.added, result.removed);
+            result.records, carried, result.changed, result.added, result.removed);
 }
 
 const char* MergeNoteWord(MergeNote::Kind kind) {

@@ -28,6 +28,7 @@ struct MergeResult {
   std::vector<MergeNote> notes;  // the new version's order, then the removed records in the old one's
   int records = 0;               // written
   int carried = 0;               // translations carried over
+  int identical = 0;             // of them, the ones equal to their original
   int changed = 0;               // texts changed: the new original kept
   int added = 0;                 // records
   int removed = 0;               // records
@@ -39,7 +40,9 @@ struct MergeResult {
 MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const CellTable& newer,
                              const CellTable& translated, CellTable& out);
 
-// "записей 120: переводов перенесено 300, изменённых текстов 10, новых записей 10, удалённых 10"
+// "записей 120: переводов перенесено 300, изменённых текстов 10, новых записей 10, удалённых 10";
+// carried translations equal to their original are counted after them:
+// "переводов перенесено 300 (как в оригинале 4)"
 std::string DescribeMerge(const MergeResult& result);
 
 // The word a report gives for a note's kind.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli_run.h"
 #include "editor_fakes.h"
+#include "exchange/po_file.h"
 #include "tables/unicode.h"
 #include "test_support.h"
 
@@ -119,10 +121,20 @@ TEST_F(CliTranslationTest, MergeCarriesTheTranslationAndReportsTheRest) {
   EXPECT_EQ(Read("out.dat", Npcs()),
             (Rows{{"1", Cp("Страж"), "000000FF", "Gatekeeper"}, {"3", "Baker", "00000000", ""}}));
   EXPECT_EQ(Text("report.csv"),
-            "\xEF\xBB\xBFизменение,ключ,столбец,старый оригинал,новый оригинал,старый перевод\n"
-            "изменено,1,Ник,Keeper,Gatekeeper,Хранитель\n"
-            "новое,3,Название,,Baker,\n"
-            "удалено,2,Название,Elder,,Старец\n");
+            "\xEF\xBB\xBFkey,column,original,translation,limit,change,old_original,old_translation\n"
+            "1,title,Gatekeeper,,254,изменено,Keeper,Хранитель\n"
+            "3,name,Baker,,254,новое,,\n"
+            "2,name,Elder,,254,удалено,Elder,Старец\n");
+  // The report, filled in by the translator, goes back into the merged table.
+  std::string filled = Text("report.csv");
+  filled.replace(filled.find("Gatekeeper,,"), 12, "Gatekeeper,Привратник,");
+  filled.replace(filled.find("Baker,,"), 7, "Baker,Пекарь,");
+  folder.Write("filled.csv", T(filled));
+  const ToolRun back = RunInProcess({"import", folder.File("filled.csv"), folder.File("final"), "--into",
+                                     folder.File("out.dat"), "--kind", "npcname-e.dat"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(Read("final.dat", Npcs()),
+            (Rows{{"1", Cp("Страж"), "000000FF", Cp("Привратник")}, {"3", Cp("Пекарь"), "00000000", ""}}));
 }
 
 TEST_F(CliTranslationTest, StandardInputAndOutputStandForATable) {
@@ -309,6 +321,44 @@ TEST_F(CliTranslationTest, ABilingualSheetGoesOutAndComesBackThroughEveryFormat)
   EXPECT_NE(refused.err.find("строка 3 (2|name): перевод длиннее поля: 255 знаков, а помещается 254"),
             std::string::npos)
       << refused.err;
+}
+
+TEST_F(CliTranslationTest, AMergeIntoPoKeepsEachTranslationsStateAndSuggestsForChangedTexts) {
+  std::filesystem::create_directories(folder.File("old"));
+  std::filesystem::create_directories(folder.File("new"));
+  const std::string older = Table(
+      "old/npcname-e.dat", Npcs(),
+      {{"1", "Guard", "00000000", "Keeper"}, {"2", "OK", "00000000", ""}, {"3", "Elder", "00000000", ""}});
+  const std::string newer = Table("new/npcname-e.dat", Npcs(),
+                                  {{"1", "Guard", "00000000", "Gatekeeper"},
+                                   {"2", "OK", "00000000", ""},
+                                   {"3", "Elder", "00000000", ""},
+                                   {"4", "Baker", "00000000", ""}});
+  // "OK" is translated as itself; "Elder" is not translated yet.
+  const std::string translated = folder.Write(
+      "ru.po", T("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nLanguage: ru\\n\"\n\n"
+                 "msgctxt \"1|name\"\nmsgid \"Guard\"\nmsgstr \"Страж\"\n\n"
+                 "msgctxt \"1|Ник\"\nmsgid \"Keeper\"\nmsgstr \"Хранитель\"\n\n"
+                 "msgctxt \"2|name\"\nmsgid \"OK\"\nmsgstr \"OK\"\n\n"
+                 "msgctxt \"3|name\"\nmsgid \"Elder\"\nmsgstr \"\"\n"));
+  const std::string out = folder.File("merged.po");
+  const ToolRun run = RunInProcess({"merge", older, newer, translated, out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, out + ": переведено 2, подсказок (fuzzy) 1, без перевода 2\n");
+  const PoCatalog merged = ReadPoFile(out);
+  EXPECT_EQ(PoHeaderField(merged.header, "Language"), "ru");
+  std::vector<std::tuple<std::string, std::string, bool, std::string>> entries;
+  for (const PoEntry& entry : merged.entries)
+    entries.emplace_back(entry.context, entry.translation, entry.fuzzy, entry.previous);
+  const std::vector<std::tuple<std::string, std::string, bool, std::string>> expected = {
+      {"1|name", "Страж", false, ""}, {"1|title", "Хранитель", true, "Keeper"},
+      {"2|name", "OK", false, ""},    {"3|name", "", false, ""},
+      {"4|name", "", false, ""},
+  };
+  EXPECT_EQ(entries, expected);
+  if (HaveGettextTools()) {
+    EXPECT_EQ(std::system(("msgfmt -c -o /dev/null '" + out + "'").c_str()), 0);
+  }
 }
 
 }  // namespace

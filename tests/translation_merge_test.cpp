@@ -99,6 +99,19 @@ TEST(TranslationMergeTest, CarriesUnchangedTextsAndReportsTheRest) {
   }
 }
 
+TEST(TranslationMergeTest, TranslationsEqualToTheirOriginalAreCountedApart) {
+  const FileKind& kind = *FindFileKind("npcname-e.dat");
+  Grid older, newer, translated, out;
+  FillGrid(older, kind, {{"1", "Guard"}, {"2", "Elder"}, {"3", "OK"}});
+  FillGrid(newer, kind, {{"1", "Guard"}, {"2", "Elder"}, {"3", "OK"}});
+  FillGrid(translated, kind, {{"1", "Strazh"}, {"2", "Elder"}, {"3", "OK"}});
+  PrepareGrid(out, kind);
+  const MergeResult result = MergeTranslation(kind, older, newer, translated, out);
+  EXPECT_EQ(DescribeMerge(result),
+            "записей 3: переводов перенесено 3 (как в оригинале 2), изменённых текстов 0, новых записей 0, "
+            "удалённых 0");
+}
+
 TEST(TranslationMergeTest, TheSummaryAndTheReportCountEachChangeOnce) {
   const FileKind& kind = *FindFileKind("npcname-e.dat");
   Grid older, newer, translated, out;
@@ -111,10 +124,10 @@ TEST(TranslationMergeTest, TheSummaryAndTheReportCountEachChangeOnce) {
             "записей 3: переводов перенесено 2, изменённых текстов 1, новых записей 1, удалённых 1");
   EXPECT_EQ(MergeReportCsv(kind, result),
             "\xEF\xBB\xBF"
-            "изменение,ключ,столбец,старый оригинал,новый оригинал,старый перевод\n"
-            "изменено,1,Ник,Keeper,Gatekeeper,Khranitel\n"
-            "новое,4,Название,,Baker,\n"
-            "удалено,3,Название,\"Smith, old\",,Kuznets\n");
+            "key,column,original,translation,limit,change,old_original,old_translation\n"
+            "1,title,Gatekeeper,,254,изменено,Keeper,Khranitel\n"
+            "4,name,Baker,,254,новое,,\n"
+            "3,name,\"Smith, old\",,254,удалено,\"Smith, old\",Kuznets\n");
 }
 
 }  // namespace

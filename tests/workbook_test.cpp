@@ -755,6 +755,17 @@ TEST(OdsReadTest, ReadsCellsByTheirValueTypes) {
             (SheetRows{{"1"}}));
 }
 
+TEST(OdsReadTest, AttributesAreKnownByTheirNamespaceWhateverItsPrefix) {
+  const std::string rows =
+      Row(Cell("xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" o:value-type=\"float\" "
+               "o:value=\"7\"",
+               P("семь")) +
+          // The same local names in another namespace say nothing of the value.
+          Cell("xmlns:x=\"urn:x\" x:value-type=\"float\" x:value=\"8\" office:value-type=\"string\"",
+               P("текст")));
+  EXPECT_EQ(ReadOdsMembers(HandWrittenOds(rows)), (SheetRows{{"7", "текст"}}));
+}
+
 TEST(OdsReadTest, TextKeepsItsSpacesTabsAndLinesAndLeavesNotesOut) {
   const std::string rows = Row(
       Cell("office:value-type=\"string\"", P("  a  <text:s text:c=\"2\"/>b<text:tab/>c<text:line-break/>d")) +

@@ -165,9 +165,14 @@ TEST(XmlScannerTest, OtherEncodingsAreReadThroughLibexpat) {
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\t&amp;\">\xE9&lt;]]&gt;\r\n</a>";
   std::string utf16 = "\xFF\xFE";
   for (const char c : std::string("<a v='1'>x</a>")) utf16 += std::string{c, '\0'};
+  // Attributes of a namespace keep it, whatever prefix names it.
+  const std::string namespaced =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" p:v=\"1\" "
+      "q:v=\"2\" w=\"3\"><b xmlns:p=\"urn:other\" p:v=\"4\"/></a>";
   const std::pair<std::string, std::string> cases[] = {
       {latin1, "<a v=[\xC3\xA9 &]>\xC3\xA9<]]>\n</a>"},
       {utf16, "<a v=[1]>x</a>"},
+      {namespaced, "<a {urn:p}v=[1] {urn:q}v=[2] w=[3]><b {urn:other}v=[4]></b></a>"},
   };
   for (const auto& [documentText, expected] : cases) {
     const std::string& document = documentText;  // a lambda cannot take a structured binding

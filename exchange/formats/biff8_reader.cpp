@@ -12,6 +12,7 @@
 #include "biff8_records.h"
 #include "cell_text.h"
 #include "code_page.h"
+#include "default_password.h"
 #include "sheet_builder.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
@@ -278,6 +279,8 @@ Globals ReadGlobals(const Bytes& stream) {
       case kEof:
         return globals;
       case kFilePass:
+        if (FilePassTakesDefaultPassword(record->data, record->size, globals.biff == Biff::V8))
+          throw UserError(DefaultPasswordMessage());
         throw UserError(Tr("книга защищена паролем."));
       case kCodePage:
         if (record->size >= 2) globals.codePage = U16At(record->data);

@@ -62,6 +62,17 @@ std::vector<std::string> CompoundStreamNames(const Bytes& file) {
   }
 }
 
+Bytes CompoundStreamBytes(const Bytes& file, const std::string& name) {
+  try {
+    const CompoundFile document(file);
+    for (const CompoundStream& stream : document.RootStreams())
+      if (Utf16ToUtf8(stream.name) == name) return document.Read(stream);
+    return {};
+  } catch (const DamagedCompoundFile&) {
+    NotXls();
+  }
+}
+
 SheetRows ReadXlsBytes(const Bytes& file, const SheetShape& shape) {
   if (IsBareOldSheet(file)) return ReadBiff8Stream(file, shape);  // refused with the reader's advice
   return ReadBiff8Stream(WorkbookStream(file), shape);

@@ -28,5 +28,8 @@ bool IsCompoundDocument(const Bytes& file);
 // The names of the streams at the top of a compound document. Throws
 // UserError when file is none.
 std::vector<std::string> CompoundStreamNames(const Bytes& file);
+// The bytes of the stream of that name at the top of a compound document;
+// empty when there is none. Throws UserError as CompoundStreamNames does.
+Bytes CompoundStreamBytes(const Bytes& file, const std::string& name);
 
 }  // namespace orvanel

@@ -10,6 +10,7 @@
 
 #include "cell_text.h"
 #include "date_serial.h"
+#include "default_password.h"
 #include "sheet_builder.h"
 #include "sheet_row_pipe.h"
 #include "shell/user_error.h"
@@ -425,8 +426,11 @@ void RefuseCompoundDocument(const Bytes& file) {
   } catch (const UserError&) {
     // Not even a compound document: no workbook of any kind.
   }
-  if (std::find(streams.begin(), streams.end(), "EncryptionInfo") != streams.end())
+  if (std::find(streams.begin(), streams.end(), "EncryptionInfo") != streams.end()) {
+    if (EncryptionInfoTakesDefaultPassword(CompoundStreamBytes(file, "EncryptionInfo")))
+      throw UserError(DefaultPasswordMessage());
     throw UserError(Tr("книга защищена паролем."));
+  }
   throw UserError(Tr("не книга .xlsx или повреждён."));
 }
 
