@@ -5,6 +5,7 @@
 
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
+#include "shell/entry_faults.h"
 #include "shell/table_io.h"
 #include "shell/table_messages.h"
 #include "shell/user_error.h"
@@ -166,6 +167,7 @@ void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
     for (std::size_t c = 0; c < keys.size(); ++c) columns.emplace(keys[c], static_cast<int>(c));
   }
   PrepareGrid(grid, kind);
+  EntryFaults faults;
   std::size_t blankSince = 0;  // the first of the blank lines met since the last record
   std::size_t lineNumber = 0;
   for (std::size_t start = 0; start < text.size();) {
@@ -177,11 +179,20 @@ void ImportJsonLines(std::string_view text, const FileKind& kind, Grid& grid) {
       if (blankSince == 0) blankSince = lineNumber;
       continue;
     }
-    if (blankSince != 0) throw UserError(Tr("Строка {0}: пустая строка между записями.", blankSince));
-    RecordReader reader(kind, columns, lineNumber);
-    Json::sax_parse(line.begin(), line.end(), &reader);
-    PutRecord(grid, kind, reader.cells(), lineNumber);
+    if (blankSince != 0) {
+      faults.Add(Tr("Строка {0}: пустая строка между записями.", blankSince));
+      blankSince = 0;
+    }
+    // Every line is read, so that one run names all that must be mended.
+    try {
+      RecordReader reader(kind, columns, lineNumber);
+      Json::sax_parse(line.begin(), line.end(), &reader);
+      PutRecord(grid, kind, reader.cells(), lineNumber);
+    } catch (const UserError& fault) {
+      faults.Add(fault.what());
+    }
   }
+  faults.ThrowMessagesIfAny();
 }
 
 }  // namespace orvanel

@@ -163,6 +163,52 @@ void ExpectUtf8(const std::string& header) {
          charset));
 }
 
+// The length of the UTF-8 character that starts with lead; 0 for a byte
+// that starts none.
+std::size_t CharacterLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return lead < 0xF5 ? 4 : 0;
+}
+
+// Whether the bytes of one character, as long as its lead says, are well
+// formed: the second byte's range excludes overlong forms, surrogates and
+// code points past U+10FFFF, and every further byte continues it.
+bool WellFormedCharacter(std::string_view character) {
+  if (character.size() == 1) return true;
+  const auto lead = static_cast<unsigned char>(character[0]);
+  const auto second = static_cast<unsigned char>(character[1]);
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (second < low || second > high) return false;
+  return std::all_of(character.begin() + 2, character.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
+// The position of the first byte of text that is no part of well-formed
+// UTF-8; text.size() when all is.
+std::size_t FirstBadUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(static_cast<unsigned char>(text[at]));
+    if (length == 0 || at + length > text.size() || !WellFormedCharacter(text.substr(at, length))) return at;
+    at += length;
+  }
+  return text.size();
+}
+
+// Refuses a file of UTF-8 that holds bytes of no UTF-8 character: the
+// library would keep them and write them back changed.
+void ExpectWellFormed(std::string_view text) {
+  const std::size_t bad = FirstBadUtf8(text);
+  if (bad == text.size()) return;
+  const auto line = static_cast<std::size_t>(
+                        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n')) +
+                    1;
+  throw UserError(Tr("не читается как PO-файл: строка {0} — не текст UTF-8.", line));
+}
+
 // Why writing at the end of path fails now, found by trying one more byte:
 // the library that cut the file short kept no reason.
 std::error_code WhyWritesFail(const std::string& path) {
@@ -239,8 +285,8 @@ void WritePoFileAt(const PoCatalog& catalog, const std::string& path) {
 
 PoCatalog ReadPoFile(const std::string& path) {
   const Bytes bytes = ReadWholeFile(path);
-  const std::vector<int> lines =
-      MsgstrLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::vector<int> lines = MsgstrLines(text);
 
   PoProblems problems;
   ProblemScope scope(problems);
@@ -279,6 +325,7 @@ PoCatalog ReadPoFile(const std::string& path) {
   if (index != lines.size())
     for (PoEntry& entry : catalog.entries) entry.line = 0;
   ExpectUtf8(catalog.header);
+  ExpectWellFormed(text);
   return catalog;
 }
 

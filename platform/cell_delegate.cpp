@@ -64,6 +64,11 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   box->setFrame(true);
   box->setMaxLength(kMaxTypedCellChars);
   box->setValidator(new CellTextValidator(box, EncodingOf(index)));
+  // Signals are not const; the count is the delegate's news, not a change of it.
+  auto* self = const_cast<CellDelegate*>(this);
+  connect(box, &QLineEdit::textChanged, self, [self, column = index.column()](const QString& text) {
+    emit self->typing(column, static_cast<int>(text.size()));
+  });
   openEditor_ = box;
   return box;
 }
@@ -76,6 +81,8 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
   box->setMaxLength(std::max(kMaxTypedCellChars, static_cast<int>(text.size())));
   box->setText(text);
   box->selectAll();
+  // setText says nothing when the text is as it was (an empty cell).
+  emit const_cast<CellDelegate*>(this)->typing(index.column(), static_cast<int>(text.size()));
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -98,6 +105,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
 void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
   // The view closed it (Enter, Escape, Tab): it is no longer open.
   if (editor == openEditor_) openEditor_.clear();
+  emit const_cast<CellDelegate*>(this)->editingEnded();
   QStyledItemDelegate::destroyEditor(editor, index);
 }
 

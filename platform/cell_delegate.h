@@ -29,6 +29,13 @@ class CellDelegate final : public QStyledItemDelegate {
   // Writes the open editor's text into its cell and closes it.
   void CommitOpenEditor();
 
+ signals:
+  // The open editor of a cell in column holds characters characters (UTF-16
+  // code units, as the fields' limits count them): on opening and each change.
+  void typing(int column, int characters);
+  // The open editor closed.
+  void editingEnded();
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
 

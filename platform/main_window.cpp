@@ -55,7 +55,8 @@ MainWindow::MainWindow(Grid& grid)
       changeNotice_(new ChangeNotice),
       compareView_(new CompareView),
       delegate_(new CellDelegate(this)),
-      statusText_(new QLabel) {
+      statusText_(new QLabel),
+      typingCount_(new QLabel) {
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   move(244, 127);
@@ -68,6 +69,7 @@ MainWindow::MainWindow(Grid& grid)
   BuildView();
   statusText_->setFont(UiFont());
   statusBar()->addWidget(statusText_, 1);
+  WireTyping();
   searchWindow_ = std::make_unique<SearchWindow>();
   searchWindow_->move(frameGeometry().x() + 20, frameGeometry().y() + 20);
   progressWindow_ = std::make_unique<ProgressWindow>(this);

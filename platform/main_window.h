@@ -57,6 +57,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   FindReplaceWindow* findReplaceWindow() const { return findReplace_.get(); }
   FilterBar* filterBar() const { return filterBar_; }
   QLabel* statusText() const { return statusText_; }
+  // While a cell is edited: its characters and its field's limit.
+  QLabel* typingCount() const { return typingCount_; }
   ChangeNotice* changeNotice() const { return changeNotice_; }
 
   // MainWindowPort
@@ -138,6 +140,9 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   void PushSelectionToView();
   void PullSelectionFromView();
   void UpdateStatus();
+  // The count of the cell being typed in, in the status bar (main_window_typing.cpp).
+  void WireTyping();
+  void ShowTypingCount(int column, int characters);
   void TableLaidOut();
   // GridViewport
   int TopRow() const override;
@@ -153,6 +158,7 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   CompareView* compareView_;    // shown in place of the view while comparing
   CellDelegate* delegate_;
   QLabel* statusText_;
+  QLabel* typingCount_;
   QMenu* recentMenu_ = nullptr;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;

@@ -11,12 +11,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "cell_delegate.h"
 #include "compare_view.h"
@@ -179,6 +183,36 @@ void MainWindow::ShowContextMenu(const QPoint& at) {
   menu.exec(view_->viewport()->mapToGlobal(at));
 }
 
+namespace {
+
+// Whether style draws the header arrow of ascending order pointing up, as
+// spreadsheet programs do. Qt's own styles differ: Fusion points down, the
+// Windows styles up; the arrow is drawn once and looked at.
+bool AscendingArrowPointsUp(const QStyle& style, const QWidget& header) {
+  constexpr int kSide = 16;
+  QImage image(kSide, kSide, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QStyleOptionHeader option;
+  option.initFrom(&header);
+  option.rect = QRect(0, 0, kSide, kSide);
+  option.sortIndicator = QStyleOptionHeader::SortDown;  // what the header gives for ascending order
+  {
+    QPainter painter(&image);
+    style.drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter, &header);
+  }
+  int widestRow = -1, widest = 0, narrowestRow = -1, narrowest = kSide + 1;
+  for (int y = 0; y < kSide; ++y) {
+    int width = 0;
+    for (int x = 0; x < kSide; ++x) width += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    if (width == 0) continue;
+    if (width > widest) std::tie(widest, widestRow) = std::make_pair(width, y);
+    if (width < narrowest) std::tie(narrowest, narrowestRow) = std::make_pair(width, y);
+  }
+  return widestRow > narrowestRow;
+}
+
+}  // namespace
+
 void MainWindow::SortByHeader(int column) {
   // Ascending, descending, then the file's own order again.
   CommitPendingEdit();
@@ -192,11 +226,15 @@ void MainWindow::SortByHeader(int column) {
   }
   QHeaderView* header = view_->horizontalHeader();
   header->setSortIndicatorShown(sortColumn_ >= 0);
-  // Qt draws a down arrow for ascending order; spreadsheets draw an up
-  // arrow (the smallest value at the top, under the point), as users expect.
-  if (sortColumn_ >= 0)
-    header->setSortIndicator(sortColumn_,
-                             sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  // Spreadsheets draw an up arrow for ascending order (the smallest value at
+  // the top, under the point), as users expect, whichever way the style
+  // draws Qt's.
+  if (sortColumn_ >= 0) {
+    const bool flip = !AscendingArrowPointsUp(*header->style(), *header);
+    const Qt::SortOrder reversed =
+        sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    header->setSortIndicator(sortColumn_, flip ? reversed : sortOrder_);
+  }
   filter_->sort(sortColumn_, sortOrder_);
   // The header's press selected the column; the user's cell comes back.
   const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);

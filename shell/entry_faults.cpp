@@ -19,4 +19,13 @@ void EntryFaults::ThrowIfAny(const std::string& outcome) const {
   throw UserError(text);
 }
 
+void EntryFaults::ThrowMessagesIfAny() const {
+  if (count_ == 0) return;
+  if (count_ == 1) throw UserError(named_.front());
+  std::string text = Tr("ошибок: {0}:", count_);
+  for (const std::string& fault : named_) text += "\n  " + fault;
+  if (count_ > named_.size()) text += "\n  " + Tr("…и ещё {0}", count_ - named_.size());
+  throw UserError(text);
+}
+
 }  // namespace orvanel

@@ -19,6 +19,9 @@ class EntryFaults {
   // Throws a UserError that lists the named faults, one a line, and how many
   // more there were, and ends in outcome («таблица не записана»).
   void ThrowIfAny(const std::string& outcome) const;
+  // The same for faults that are whole messages: one is thrown as it is,
+  // several under a line that counts them.
+  void ThrowMessagesIfAny() const;
 
  private:
   std::vector<std::string> named_;

@@ -361,5 +361,20 @@ TEST_F(CliTranslationTest, AMergeIntoPoKeepsEachTranslationsStateAndSuggestsForC
   }
 }
 
+TEST_F(CliTranslationTest, AJsonImportNamesEveryBadLineInOneRun) {
+  const std::string lines =
+      "{\"id\":\"1\",\"name\":\"a\",\"colour\":\"00000000\"}\n"
+      "{\"id\":\"2\",\"nick\":\"b\"}\n"        // no such column
+      "[1]\n"                                  // no object
+      "{\"id\":\"3\",\"name\":\"\u0150\"}\n";  // a character cp1251 lacks
+  const ToolRun run =
+      RunInProcess({"import", "-", folder.File("out"), "--kind", "npcname-e.dat", "--format", "json"}, lines);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("стандартный ввод: ошибок: 3:\n  Строка 2: ", 0), 0u) << run.err;
+  for (const char* line : {"\n  Строка 3: ", "\n  Строка 4, "})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out.dat")));
+}
+
 }  // namespace
 }  // namespace orvanel::test

@@ -209,6 +209,15 @@ TEST(PoTranslationTest, FilesThatAreNoUtf8PoAreRefused) {
        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP1251\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
        "кодировке cp1251"},
       {"a duplicate entry", "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n", "строка"},
+      // Bytes of no UTF-8 character would be written back changed, whether
+      // the header names the charset or there is none.
+      {"a byte of no UTF-8 character",
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"a\"\nmsgstr \"b\xE5\"\n",
+       "строка 5"},
+      {"a half character, no header", "msgid \"a\"\nmsgstr \"\xD0\"\n", "строка 2 — не текст UTF-8"},
+      {"a byte of no UTF-8 character in a header without charset",
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain\\n\"\n\nmsgid \"a\"\nmsgstr \"\xE5\"\n",
+       "строка 5 — не текст UTF-8"},
   };
   test::TempFolder folder;
   for (const Case& c : cases) {

@@ -176,6 +176,8 @@ TEST_F(GridKeysTest, ACellThatTakesNoTypingKeepsItsTextAndTheCursor) {
        "только показывается"},
   };
   QApplication::clipboard()->setText(QStringLiteral("FFFFFFFF"));
+  // Room for the whole note in the status bar, whatever the platform's font.
+  window.resize(1600, window.height());
   for (const Case& c : cases) {
     OpenTable(c.table, c.rows);
     PressAll(c.toCell);
