@@ -38,11 +38,12 @@ fi
 echo "Building Release into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel "${ORVANEL_JOBS:-$(nproc)}" --target orvanel-dat make_tables first_paint \
-  bulk_edits >/dev/null
+  bulk_edits sort_view >/dev/null
 bin=$(cd "$build" && pwd)
 tool=$bin/orvanel-dat
 paint=$bin/bench/first_paint
 bulk=$bin/bench/bulk_edits
+sorter=$bin/bench/sort_view
 make_tables=$bin/bench/make_tables
 
 rm -rf "$work"
@@ -221,6 +222,27 @@ read -r _ _ paste_huge < <(bulk_median "rows$huge/$table" --paste-only)
 row "editor: paste of 100 000 cells into $huge items" "$paste_huge ms" "the same paste into $small items" \
   "$paste_small ms" "$(ratio "$paste_huge" "$paste_small")" "≈ 1 × (≤ 1.5 ×)" \
   "$(met "$paste_huge" "$paste_small" 1.5)" "–"
+
+echo "Measuring the editor's sorts by a header click ..." >&2
+# sort_view prints the ascending and the descending sort's times (ms); the
+# median of three runs by the ascending one. The goal is the slope from
+# $records to $huge items: a sort that grows as n log n (or worse) misses it.
+sort_median() {
+  for _ in 1 2 3; do "$sorter" "$@" 2>/dev/null; done | sort -n -k1 | sed -n 2p
+}
+for column in 1 0; do
+  what="by the name (text)"
+  [ "$column" = 0 ] && what="by the id (number)"
+  read -r ascending_main descending_main < <(sort_median "rows$records/$table" "$column")
+  read -r ascending_huge descending_huge < <(sort_median "rows$huge/$table" "$column")
+  for way in ascending descending; do
+    main_ms=${way}_main huge_ms=${way}_huge
+    sort_slope=$(slope "${!main_ms}" "${!huge_ms}" "$records" "$huge")
+    row "editor: sort $what, $way, $huge items" "${!huge_ms} ms" "the same sort of $records items" \
+      "${!main_ms} ms" "$(ratio "${!huge_ms}" "${!main_ms}")" "slope ≤ 1.05" \
+      "$(awk -v s="$sort_slope" 'BEGIN { print (s <= 1.05 ? "yes" : "**no**") }')" "$sort_slope ($records → $huge)"
+  done
+done
 
 cat <<EOF
 Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) × $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), \

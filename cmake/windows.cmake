@@ -45,3 +45,10 @@ function(orvanel_windows_static_runtime target)
     target_link_options(${target} PRIVATE -static)
   endif()
 endfunction()
+
+# The cross-built Qt has no zstd (scripts/build-windows-qt.sh); the
+# machine's own rcc, which makes the resources, would compress large files
+# with it, which that Qt cannot read back.
+if(ORVANEL_WINDOWS_QT)
+  set(CMAKE_AUTORCC_OPTIONS --no-zstd)
+endif()

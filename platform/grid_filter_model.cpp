@@ -2,14 +2,13 @@
 
 #include "qt_cp1251.h"
 #include "shell/grid_commands.h"
+#include "shell/grid_order.h"
 
 namespace orvanel {
 
 GridFilterModel::GridFilterModel(const Grid& grid, QObject* parent)
     : QSortFilterProxyModel(parent), grid_(grid) {
   setDynamicSortFilter(false);
-  collator_.setLocale(QLocale(QLocale::Russian));
-  collator_.setNumericMode(true);
 }
 
 void GridFilterModel::SetFilterText(const QString& text) {
@@ -17,7 +16,7 @@ void GridFilterModel::SetFilterText(const QString& text) {
   filtering_ = !text.isEmpty();
   matcher_.reset();
   // Each cell is matched in its column's encoding; a text no column can hold
-  // shows only the blank rows.
+  // shows none of the rows.
   if (const auto utf8 = QStringToCell(TextEncoding::Utf16, text)) matcher_.emplace(*utf8, false);
   columns_ = VisibleColumns(grid_);
   anyRowShown_ = false;
@@ -52,18 +51,30 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const 
 
 namespace orvanel {
 
+void GridFilterModel::sort(int column, Qt::SortOrder order) {
+  places_.clear();
+  if (column >= 0 && column < grid_.ColumnCount()) {
+    const CellForm form = static_cast<std::size_t>(column) < forms_.size()
+                              ? forms_[static_cast<std::size_t>(column)]
+                              : CellForm::Text;
+    const std::vector<int> rows = SortedRows(grid_, column, form, order == Qt::DescendingOrder);
+    // The blank last row keeps the last place, whichever way.
+    places_.assign(static_cast<std::size_t>(grid_.RowCount()), static_cast<int>(rows.size()));
+    for (std::size_t place = 0; place < rows.size(); ++place)
+      places_[static_cast<std::size_t>(rows[place])] = static_cast<int>(place);
+  }
+  // The places give the whole order, descending included.
+  QSortFilterProxyModel::sort(column, Qt::AscendingOrder);
+}
+
 bool GridFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-  const int last = grid_.RowCount() - 1;
-  // The blank last row ends the view whichever way it is sorted.
-  if (left.row() == last || right.row() == last)
-    return (right.row() == last) == (sortOrder() == Qt::AscendingOrder) && left.row() != right.row();
-  const std::string_view a = grid_.CellRef(left.column(), left.row());
-  const std::string_view b = grid_.CellRef(right.column(), right.row());
-  if (a == b) return left.row() < right.row();
-  // Numbers (ids, levels) compare by value, texts by the collation; the
-  // collation's numeric mode also orders numbers within texts.
-  const TextEncoding encoding = grid_.Encoding(left.column());
-  return collator_.compare(CellToQString(encoding, a), CellToQString(encoding, b)) < 0;
+  // Rows that came after the sort follow the rows it placed.
+  auto place = [this](int row) -> std::size_t {
+    return static_cast<std::size_t>(row) < places_.size()
+               ? static_cast<std::size_t>(places_[static_cast<std::size_t>(row)])
+               : places_.size() + static_cast<std::size_t>(row);
+  };
+  return place(left.row()) < place(right.row());
 }
 
 }  // namespace orvanel

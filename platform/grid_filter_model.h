@@ -3,13 +3,13 @@
 // text, letter case ignored, in a visible column, and the blank last row
 // when any other row is shown. Rows are checked when the text changes or rows arrive; an edited row
 // stays shown until the text changes again, so it does not vanish while
-// the user works on it. A sort orders the shown rows by one column (numbers
-// as numbers, texts by the Russian collation), the blank last row always
+// the user works on it. A sort orders the shown rows by one column as
+// SortedRows orders them (by the column's form), the blank last row always
 // last; the Grid keeps the file's order.
 
-#include <QCollator>
 #include <QSortFilterProxyModel>
 #include <optional>
+#include <vector>
 
 #include "shell/L_view.h"
 #include "shell/text_match.h"
@@ -25,6 +25,12 @@ class GridFilterModel final : public QSortFilterProxyModel {
   // UTF-8 text; empty shows every row. Text cp1251 lacks shows none.
   void SetFilterText(const QString& text);
   bool IsFiltering() const { return filtering_; }
+  // The forms of the columns, which a sort orders by.
+  void SetColumnForms(std::vector<CellForm> forms) { forms_ = std::move(forms); }
+  // Orders the shown rows by column (-1: the file's order again). The
+  // order is made once, in time that grows with the rows alone; Qt's sort
+  // then only compares the rows' places in it.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   // The source row of a view row, -1 for none, and back.
   int SourceRow(int viewRow) const;
   int ViewRow(int sourceRow) const;
@@ -41,7 +47,9 @@ class GridFilterModel final : public QSortFilterProxyModel {
   std::vector<int> columns_;
   // Whether the filter has let a row other than the blank last one through.
   mutable bool anyRowShown_ = false;
-  QCollator collator_;
+  std::vector<CellForm> forms_;
+  // Each source row's place in the order of the last sort.
+  std::vector<int> places_;
 };
 
 }  // namespace orvanel

@@ -235,7 +235,10 @@ void MainWindow::SortByHeader(int column) {
         sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     header->setSortIndicator(sortColumn_, flip ? reversed : sortOrder_);
   }
+  // A sort of a few million rows takes a second: the cursor says so.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   filter_->sort(sortColumn_, sortOrder_);
+  QApplication::restoreOverrideCursor();
   // The header's press selected the column; the user's cell comes back.
   const QModelIndex cell = filter_->mapFromSource(cellBeforeHeaderClick_);
   view_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
@@ -254,6 +257,10 @@ void MainWindow::TableLaidOut() {
   if (kind)
     for (const ColumnSpec& column : kind->columns) shownOnly.push_back(column.ShownOnly());
   model_->SetShownOnlyColumns(std::move(shownOnly));
+  std::vector<CellForm> forms;
+  if (kind)
+    for (const ColumnSpec& column : kind->columns) forms.push_back(column.form);
+  filter_->SetColumnForms(std::move(forms));
   model_->SetColourColumn(kind ? kind->colourColumn : -1);
   ApplyColumnWidths();
   ShowFirstCell();

@@ -85,10 +85,10 @@ qt=$(sed -n 's/^ORVANEL_WINDOWS_QT:[A-Z]*=//p' build-windows/CMakeCache.txt)
   QT_PLUGIN_PATH="Z:$qt/plugins" QT_QPA_PLATFORM=offscreen wine gui_tests.exe --gtest_brief=1)
 
 echo "test-windows: orvanel-dat.exe in a folder named in Cyrillic"
-# The Linux build of build/ makes the tables and the files to compare with.
-[ -e build/CMakeCache.txt ] || scripts/build.sh >/dev/null
-[ -x build/bench/make_tables ] || cmake --build build --target make_tables >/dev/null
-[ -x build/orvanel-dat ] || cmake --build build --target orvanel-dat >/dev/null
+# The Linux build of build/ makes the tables (bench/make_tables, which needs
+# the benchmark library of the test set) and the files to compare with.
+scripts/install-deps.sh test
+[ -x build/bench/make_tables ] && [ -x build/orvanel-dat ] || scripts/build.sh >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work" "$menu_marker"' EXIT
 folder="$work/Таблицы игры"
