@@ -77,7 +77,7 @@ int RunMerge(Session& session, const Arguments& arguments) {
   }
   session.Save(out, kind, outFile);
   session.err << (outFile == "-" ? Tr(kStandardOutput) : SaveTargetName(outFile)) << ": "
-              << DescribeMerge(result) << "\n";
+              << DescribeMerge(result) << DescribeTokenProblems(result.tokenProblems) << "\n";
   return kExitDone;
 }
 

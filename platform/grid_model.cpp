@@ -16,6 +16,12 @@ GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent),
 
 GridModel::~GridModel() { grid_.SetObserver(nullptr); }
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= grid_.RowCount() || column >= grid_.ColumnCount())
+    return {};
+  return createIndex(row, column);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.RowCount(); }
 
 int GridModel::columnCount(const QModelIndex& parent) const {

@@ -62,7 +62,12 @@ trap cleanup EXIT
 
 # The clean root, made once per run of this script.
 base=$work/base
-rm -rf "$work"
+# The mounts of a run that was killed before its clean-up, deepest first, so
+# that removing the old roots never reaches into this machine's /dev or /proc;
+# and the removal stays on the folder's own file system besides.
+awk -v work="$work/" 'index($2, work) == 1 { print $2 }' /proc/mounts | sort -r |
+  while IFS= read -r mount; do umount -R -l "$mount" 2>/dev/null || true; done
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
 echo "fresh: debootstrap bookworm (minbase) from $mirror"
 debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||

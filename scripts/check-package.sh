@@ -82,6 +82,9 @@ completions=$(PATH=$root/usr/bin:$PATH bash -c '
   source "$1"
   COMP_WORDS=(orvanel-dat im); COMP_CWORD=1; _orvanel_dat; echo "${COMPREPLY[*]}"
   COMP_WORDS=(orvanel-dat dump x --kind npc); COMP_CWORD=4; _orvanel_dat; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(orvanel-dat export x y.csv --separator ""); COMP_CWORD=5; _orvanel_dat; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(orvanel-dat export --sep); COMP_CWORD=2; _orvanel_dat; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(orvanel-dat --lang ""); COMP_CWORD=2; _orvanel_dat; echo "${COMPREPLY[*]}"
 ' _ "$share/bash-completion/completions/orvanel-dat")
-[ "$completions" = $'import\nnpcname-e.dat' ] || fail "bash completion gave: $completions"
+[ "$completions" = $'import\nnpcname-e.dat\n, \';\'\n--separator\nru en' ] || fail "bash completion gave: $completions"
 echo "package: ok ($(basename "$deb"), $(du -k "$deb" | cut -f1) KiB)"

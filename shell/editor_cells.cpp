@@ -17,6 +17,13 @@ namespace {
 constexpr const char* kNotFound = TrNoop("Не найдено");
 constexpr const char* kReplacementLacks = TrNoop("В замене есть символ, которого нет в кодировке cp1251");
 
+// Whether one of columns can hold text: where none can, as in a table of
+// cp1251 columns only, a replacement cp1251 lacks is refused at once.
+bool AnyColumnHolds(const Grid& grid, const std::vector<int>& columns, const std::string& text) {
+  return std::any_of(columns.begin(), columns.end(),
+                     [&](int column) { return TextToCell(grid.Encoding(column), text).has_value(); });
+}
+
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
   return Tr(
@@ -171,6 +178,7 @@ std::string Editor::ReplaceCommand(const FindRequest& request, const std::string
   window_.CommitPendingEdit();
   const CellPos cell = window_.CurrentCell();
   const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  if (!AnyColumnHolds(grid_, columns, replacement)) return Tr(kReplacementLacks);
   const bool searched = std::find(columns.begin(), columns.end(), cell.column) != columns.end();
   const TextMatcher matcher(request.text, request.matchCase);
   if (!matcher.Empty() && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1) {
@@ -188,13 +196,34 @@ std::string Editor::ReplaceCommand(const FindRequest& request, const std::string
 
 std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  if (!AnyColumnHolds(grid_, columns, replacement)) return Tr(kReplacementLacks);
   const TextMatcher matcher(request.text, request.matchCase);
   if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
+  const std::vector<int> rows = window_.ShownRows().value_or(AllRows(grid_));
+  // A match in a column that cannot hold the replacement refuses it before
+  // any cell changes.
+  if (!ReplacementFits(grid_, rows, columns, matcher, replacement)) return Tr(kReplacementLacks);
+  // The rows are replaced a few thousand at a time into one edit, whose kept
+  // texts are deflated as they come: the replace of a whole table never
+  // holds every changed cell twice.
+  constexpr std::size_t kRowsAtOnce = 4096;
   int count = 0;
-  auto changes = ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
-                                   SearchColumns(grid_, request.allColumns), matcher, replacement, count);
-  if (!changes) return Tr(kReplacementLacks);
-  EditCells(std::move(*changes));
+  GridEdit edit;
+  {
+    Grid::BulkChange bulk(grid_);
+    for (std::size_t first = 0; first < rows.size(); first += kRowsAtOnce) {
+      const auto begin = rows.begin() + static_cast<std::ptrdiff_t>(first);
+      const std::vector<int> part(
+          begin, begin + static_cast<std::ptrdiff_t>(std::min(kRowsAtOnce, rows.size() - first)));
+      int inPart = 0;
+      const std::vector<CellChange> changes =
+          ReplaceAllChanges(grid_, part, columns, matcher, replacement, inPart).value();
+      count += inPart;
+      if (IsEditable()) AddChanges(edit, changes, true);
+    }
+  }
+  RecordCells(std::move(edit));
   // The changes' texts were many small blocks, copied into the history and
   // freed by now; a large replace gives them back rather than keep them.
   constexpr int kLargeReplace = 100000;

@@ -118,6 +118,20 @@ std::optional<std::vector<CellChange>> ReplaceAllChanges(const Grid& grid, const
   return changes;
 }
 
+bool ReplacementFits(const Grid& grid, const std::vector<int>& rows, const std::vector<int>& columns,
+                     const TextMatcher& matcher, const std::string& replacement) {
+  std::vector<int> refusing;  // the columns that cannot hold it
+  for (int column : columns)
+    if (!TextToCell(grid.Encoding(column), replacement)) refusing.push_back(column);
+  if (refusing.empty()) return true;
+  for (int row : rows) {
+    if (row < 0 || row >= grid.RowCount() - 1) continue;
+    for (int column : refusing)
+      if (matcher.Contains(grid.CellRef(column, row), grid.Encoding(column))) return false;
+  }
+  return true;
+}
+
 std::vector<int> AllRows(const Grid& grid) {
   std::vector<int> rows(static_cast<std::size_t>(std::max(grid.RowCount(), 0)));
   for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<int>(r);

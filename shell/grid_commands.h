@@ -57,6 +57,12 @@ std::optional<std::vector<CellChange>> ReplaceAllChanges(const Grid& grid, const
                                                          const TextMatcher& matcher,
                                                          const std::string& replacement, int& count);
 
+// Whether the UTF-8 replacement can go into every cell of rows and columns
+// that holds a match: false when one lies in a column whose encoding cannot
+// hold it (a character cp1251 lacks, in a cp1251 column).
+bool ReplacementFits(const Grid& grid, const std::vector<int>& rows, const std::vector<int>& columns,
+                     const TextMatcher& matcher, const std::string& replacement);
+
 // Every row of grid, in order.
 std::vector<int> AllRows(const Grid& grid);
 

@@ -2,8 +2,11 @@
 
 #include <string_view>
 
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
 #include "tables/ui_text.h"
+#include "tables/unicode.h"
+#include "translation_checks.h"
 
 namespace orvanel {
 namespace {
@@ -34,6 +37,20 @@ void NoteRecord(const FileKind& kind, const CellTable& table, const TableRecord&
     }
     notes.push_back(std::move(note));
   }
+}
+
+// A line for a carried translation that lost or gained a token.
+void NoteTokenProblems(const FileKind& kind, const std::string& key, int column, std::string_view original,
+                       std::string_view translation, std::vector<std::string>& problems) {
+  std::string found;
+  const TextEncoding encoding = ColumnEncoding(kind.columns, column);
+  for (const std::string& problem :
+       TokenProblems(CellToUtf8(encoding, original), CellToUtf8(encoding, translation)))
+    found += (found.empty() ? "" : ", ") + problem;
+  // The key cells are numbers, which every encoding holds alike.
+  if (!found.empty())
+    problems.push_back(Cp1251ToUtf8(key) + "|" + kind.columns.at(static_cast<std::size_t>(column)).id + ": " +
+                       found);
 }
 
 }  // namespace
@@ -75,6 +92,7 @@ MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const
         out.SetCellText(column, record.lastRow, translatedText);
         ++result.carried;
         if (translatedText == newText) ++result.identical;
+        NoteTokenProblems(kind, record.key, column, newText, translatedText, result.tokenProblems);
       }
     }
   }

@@ -32,6 +32,9 @@ struct MergeResult {
   int changed = 0;               // texts changed: the new original kept
   int added = 0;                 // records
   int removed = 0;               // records
+  // "1|title: нет «$s1»": carried translations whose tokens differ from
+  // their original's.
+  std::vector<std::string> tokenProblems;
 };
 
 // Fills out, an empty table laid out as kind (one blank row), with the rows

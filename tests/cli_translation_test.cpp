@@ -376,5 +376,17 @@ TEST_F(CliTranslationTest, AJsonImportNamesEveryBadLineInOneRun) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.dat")));
 }
 
+TEST_F(CliTranslationTest, ASheetImportNamesEveryRefusedCellInOneRun) {
+  folder.Write("sheet.csv",
+               T("1,a,00000000,\n2,\xC5\x90,00000000,\n3,c,00000000,\xC5\x92\n4,\xC5\x91,00000000,\n"));
+  const ToolRun run =
+      RunInProcess({"import", folder.File("sheet.csv"), folder.File("out"), "--kind", "npcname-e.dat"});
+  EXPECT_EQ(run.status, 1);
+  for (const char* fault : {"ошибок: 3:", "\n  Строка 2, столбец «Название»", "\n  Строка 3, столбец «Ник»",
+                            "\n  Строка 4, столбец «Название»"})
+    EXPECT_NE(run.err.find(fault), std::string::npos) << fault << "\n" << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out.dat")));
+}
+
 }  // namespace
 }  // namespace orvanel::test

@@ -112,6 +112,17 @@ TEST(TranslationMergeTest, TranslationsEqualToTheirOriginalAreCountedApart) {
             "удалённых 0");
 }
 
+TEST(TranslationMergeTest, CarriedTranslationsThatLostATokenAreNamed) {
+  const FileKind& kind = *FindFileKind("npcname-e.dat");
+  Grid older, newer, translated, out;
+  FillGrid(older, kind, {{"1", "$s1 at the gate", "", "Keeper"}});
+  FillGrid(newer, kind, {{"1", "$s1 at the gate", "", "Keeper"}});
+  FillGrid(translated, kind, {{"1", "at the gate", "", "Keeper {0}"}});
+  PrepareGrid(out, kind);
+  const MergeResult result = MergeTranslation(kind, older, newer, translated, out);
+  EXPECT_EQ(result.tokenProblems, (std::vector<std::string>{"1|name: нет «$s1»", "1|title: лишнее «{0}»"}));
+}
+
 TEST(TranslationMergeTest, TheSummaryAndTheReportCountEachChangeOnce) {
   const FileKind& kind = *FindFileKind("npcname-e.dat");
   Grid older, newer, translated, out;
