@@ -1,5 +1,6 @@
 #include "cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 
 #include "qt_cp1251.h"
 #include "shown_text.h"
+#include "spell_underline.h"
 #include "tables/cell_table.h"
 #include "ui_font.h"
 
@@ -107,6 +109,40 @@ void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
   if (editor == openEditor_) openEditor_.clear();
   emit const_cast<CellDelegate*>(this)->editingEnded();
   QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  SpellingCache* spelling = spelling_ ? spelling_(index.column()) : nullptr;
+  if (!spelling) return;
+  QStyleOptionViewItem shown = option;
+  initStyleOption(&shown, index);
+  for (const ShownWord& word : MisspeltWordsShown(shown, *spelling)) DrawSpellingLine(*painter, shown, word);
+}
+
+std::optional<CellDelegate::Misspelt> CellDelegate::MisspeltAt(const QAbstractItemView& view,
+                                                               const QModelIndex& index, QPoint point) const {
+  SpellingCache* spelling = spelling_ && index.isValid() ? spelling_(index.column()) : nullptr;
+  if (!spelling) return std::nullopt;
+  QStyleOptionViewItem shown;
+  shown.initFrom(&view);
+  shown.widget = &view;
+  shown.rect = view.visualRect(index);
+  shown.font = view.font();
+  shown.fontMetrics = QFontMetrics(shown.font);
+  shown.textElideMode = view.textElideMode();
+  initStyleOption(&shown, index);
+  const std::vector<ShownWord> words = MisspeltWordsShown(shown, *spelling);
+  if (words.empty()) return std::nullopt;
+  // A click between words takes the nearest one: the menu is for that cell.
+  const auto distance = [&](const ShownWord& word) {
+    return point.x() < word.left ? word.left - point.x() : std::max(point.x() - word.right, 0);
+  };
+  const ShownWord* nearest = &words.front();
+  for (const ShownWord& word : words)
+    if (distance(word) < distance(*nearest)) nearest = &word;
+  return Misspelt{shown.text, nearest->span};
 }
 
 void CellDelegate::CommitOpenEditor() {
