@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "shell/entry_faults.h"
+#include "shell/text_script.h"
 #include "shell/translation_checks.h"
 #include "shell/user_error.h"
 #include "tables/cell_encoding.h"
@@ -76,7 +77,24 @@ std::string Comments(const FileKind& kind, const CellTable& table, const TableRe
 }
 
 // A template carries the placeholders that msginit and PO editors fill in.
-std::string Header(const FileKind& kind, bool isTemplate, const std::string& language) {
+// The language of the table's texts by their alphabet, which PO editors
+// read from X-Source-Language: Russian for Cyrillic, English for Latin.
+std::string SourceLanguage(const std::vector<PoEntry>& entries) {
+  LetterCount letters;
+  for (const PoEntry& entry : entries) letters.Add(Utf8ToUtf16(entry.original));
+  switch (letters.Major()) {
+    case Script::Cyrillic:
+      return "ru";
+    case Script::Latin:
+      return "en";
+    case Script::None:
+      break;
+  }
+  return {};
+}
+
+std::string Header(const FileKind& kind, bool isTemplate, const std::string& language,
+                   const std::string& sourceLanguage) {
   const std::string placeholders = isTemplate ? "PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\n"
                                                 "Last-Translator: FULL NAME <EMAIL@ADDRESS>\n"
                                                 "Language-Team: LANGUAGE <LL@li.org>\n"
@@ -86,7 +104,8 @@ std::string Header(const FileKind& kind, bool isTemplate, const std::string& lan
          "MIME-Version: 1.0\n"
          "Content-Type: text/plain; charset=UTF-8\n"
          "Content-Transfer-Encoding: 8bit\n" +
-         kPoKindField + ": " + kind.fileName + "\n";
+         kPoKindField + ": " + kind.fileName + "\n" +
+         (sourceLanguage.empty() ? std::string() : "X-Source-Language: " + sourceLanguage + "\n");
 }
 
 // The entry's context, the cell it names and the cell's text.
@@ -154,7 +173,6 @@ std::string Joined(const std::vector<std::string>& parts) {
 PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
                              const CellTable* translated) {
   PoCatalog catalog;
-  catalog.header = Header(kind, options.isTemplate, options.language);
   catalog.headerFuzzy = options.isTemplate;
   std::vector<TableRecord> translatedRecords;
   if (translated) translatedRecords = TableRecords(kind, *translated);
@@ -178,6 +196,7 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const
       catalog.entries.push_back(std::move(entry));
     }
   }
+  catalog.header = Header(kind, options.isTemplate, options.language, SourceLanguage(catalog.entries));
   return catalog;
 }
 

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,6 +79,9 @@ Result RunTool(const Run& run, const std::string& temporary) {
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (run.noThreads) {
+      // The leak check of a sanitizer build needs a thread of its own at the exit.
+      const char* sanitizer = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
       const rlimit one{1, 1};
       if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(126);
     }

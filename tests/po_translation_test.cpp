@@ -307,6 +307,7 @@ TEST(PoTranslationTest, APrintfTextIsFlaggedAndItsTokensAndLimitAreInTheComments
   EXPECT_TRUE(catalog.entries[0].cFormat);
   EXPECT_EQ(catalog.entries[0].comments, "столбец: текст\nmax-length:16382\nсохранить: %d\n");
   EXPECT_EQ(PoHeaderField(catalog.header, "Language"), "en");
+  EXPECT_EQ(PoHeaderField(catalog.header, "X-Source-Language"), "ru") << "a PO editor's source language";
 
   test::TempFolder folder;
   const std::string path = folder.File("en.po");
