@@ -48,6 +48,20 @@ struct PairedCases {
   char32_t first, last;
   bool oddUpper;
 };
+// Ranges of upper-case letters whose lower case lies shift code points on.
+struct ShiftedCases {
+  char32_t first, last, shift;
+};
+constexpr ShiftedCases kShiftedCases[] = {
+    {'A', 'Z', 0x20},     {0xC0, 0xD6, 0x20},   {0xD8, 0xDE, 0x20},
+    {0x391, 0x3A1, 0x20}, {0x3A3, 0x3AB, 0x20}, {0x410, 0x42F, 0x20},
+    {0x400, 0x40F, 0x50}, {0x388, 0x38A, 0x25}, {0x38E, 0x38F, 0x3F},
+};
+// Upper-case letters whose lower case stands elsewhere.
+struct OneCase {
+  char32_t upper, lower;
+};
+constexpr OneCase kOneCases[] = {{0x178, 0xFF}, {0x386, 0x3AC}, {0x38C, 0x3CC}, {0x4C0, 0x4CF}};
 constexpr PairedCases kPairedCases[] = {
     {0x100, 0x12F, false}, {0x132, 0x137, false}, {0x139, 0x148, true},  {0x14A, 0x177, false},
     {0x179, 0x17E, true},  {0x3D8, 0x3EF, false}, {0x460, 0x481, false}, {0x48A, 0x4BF, false},
@@ -86,18 +100,11 @@ std::string FoldedUtf8(std::string_view text) {
 }  // namespace
 
 char32_t FoldCaseCodePoint(char32_t cp) {
-  if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + 0x20 : cp;
-  if (cp >= 0x800) return cp;
-  if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) ||
-      (cp >= 0x410 && cp <= 0x42F))
-    return cp + 0x20;
-  if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;
-  if (cp == 0x178) return 0xFF;
-  if (cp == 0x386) return 0x3AC;
-  if (cp >= 0x388 && cp <= 0x38A) return cp + 0x25;
-  if (cp == 0x38C) return 0x3CC;
-  if (cp == 0x38E || cp == 0x38F) return cp + 0x3F;
-  if (cp == 0x4C0) return 0x4CF;
+  if (cp >= 0x430 && cp <= 0x45F) return cp;  // lower-case Cyrillic, the bulk of the texts
+  for (const ShiftedCases& cases : kShiftedCases)
+    if (cp >= cases.first && cp <= cases.last) return cp + cases.shift;
+  for (const OneCase& pair : kOneCases)
+    if (cp == pair.upper) return pair.lower;
   for (const PairedCases& cases : kPairedCases)
     if (cp >= cases.first && cp <= cases.last) return (cp % 2 == 1) == cases.oddUpper ? cp + 1 : cp;
   return cp;

@@ -149,10 +149,7 @@ TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {
      // A lone surrogate, which only a format of UTF-16 texts can carry.
      RoundTripCase{"Utf16LoneSurrogate",
                    "itemname-e.dat",
-                   {{"3",
-                     "a\xED\xB0\x80"
-                     "b",
-                     "\xED\xA0\xBD", "", "00000000"}},
+                   {{"3", std::string("a\xED\xB0\x80") + "b", "\xED\xA0\xBD", "", "00000000"}},
                    {}}});
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
+#include "exchange/po_file.h"
+#include "exchange/po_translation.h"
 #include "shell/user_error.h"
 #include "tables/cell_check.h"
 #include "tables/cell_encoding.h"
@@ -171,6 +173,37 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   }
   ASSERT_EQ(import.status, 0) << import.err;
   EXPECT_EQ(folder.Read("back.bin.dat"), file);
+}
+
+// The texts of every text column go out to a PO file as the translations
+// of placeholder originals and come back whole; a lone surrogate, which a
+// PO file's UTF-8 cannot carry, is refused naming the record.
+TEST_P(RoundTrip, PoFilesCarryEveryTextAsATranslation) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes file = WriteRows(kind, c.rows);
+  Grid translated, original;
+  ReadIntoGrid(kind, file, translated);
+  ReadIntoGrid(kind, file, original);
+  bool lone = false;
+  for (int row = 0; row + 1 < original.RowCount(); ++row)
+    for (int column : kind.textColumns) {
+      if (original.CellRef(column, row).empty()) continue;
+      lone = lone || CellHoldsLoneSurrogate(original.Encoding(column), original.CellRef(column, row));
+      original.SetCellText(column, row, "text " + std::to_string(row));
+    }
+  TempFolder folder;
+  const std::string po = folder.File("texts.po");
+  const auto write = [&] { WritePoFile(TranslationCatalog(kind, original, {}, &translated), po); };
+  if (lone) {
+    EXPECT_NE(UserErrorOf(write).find("UTF-16"), std::string::npos);
+    return;
+  }
+  write();
+  const PoImport import = PlanPoImport(kind, original, ReadPoFile(po));
+  for (const CellChange& change : import.changes)
+    original.SetCellText(change.column, change.row, change.after);
+  EXPECT_EQ(RowsOf(original), RowsOf(translated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, ::testing::ValuesIn(RoundTripCaseRegistry::All()),
