@@ -42,7 +42,7 @@ SpellingCache* MainWindow::SpellingOf(int column) {
     // without marks, and the view is painted again once they are in.
     spellingAsked_ = true;
     QTimer::singleShot(0, this, [this] {
-      if (!spellChecker_) SetSpellChecker(LoadSpellChecker(DictionaryFolders()));
+      if (!spellChecker_) SetSpellChecker(SharedSpellChecker());
     });
     return nullptr;
   }

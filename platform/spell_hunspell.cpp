@@ -15,6 +15,27 @@
 
 namespace orvanel {
 
+namespace {
+
+// One checker used through many handles: each window owns its handle, the
+// dictionaries stay loaded for the process.
+class SharedHandle final : public SpellChecker {
+ public:
+  explicit SharedHandle(SpellChecker& shared) : shared_(shared) {}
+  bool Knows(const std::string& word) override { return shared_.Knows(word); }
+  std::vector<std::string> Suggest(const std::string& word) override { return shared_.Suggest(word); }
+
+ private:
+  SpellChecker& shared_;
+};
+
+}  // namespace
+
+std::unique_ptr<SpellChecker> SharedSpellChecker() {
+  static const std::unique_ptr<SpellChecker> shared = LoadSpellChecker(DictionaryFolders());
+  return shared ? std::make_unique<SharedHandle>(*shared) : nullptr;
+}
+
 std::vector<std::string> DictionaryFolders() {
   std::vector<std::string> folders;
   if (QCoreApplication::instance())

@@ -23,4 +23,9 @@ std::vector<std::string> DictionaryFolders();
 // each; null when none is found or the build has no hunspell.
 std::unique_ptr<SpellChecker> LoadSpellChecker(const std::vector<std::string>& folders);
 
+// The dictionaries of DictionaryFolders(), loaded on the first call and
+// shared by every window of the process after it (for the GUI thread
+// only, as hunspell is); null when there are none.
+std::unique_ptr<SpellChecker> SharedSpellChecker();
+
 }  // namespace orvanel

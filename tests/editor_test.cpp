@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "editor_fakes.h"
 #include "shell/file_names.h"
+#include "tables/thread_start.h"
 #include "test_support.h"
 #include "utf16_fixture.h"
 
@@ -333,11 +335,13 @@ TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
   struct Case {
     const char* what;
     std::string name;
-    Bytes bytes;    // none: no file, or a folder by the name
-    bool preloads;  // else the open loads the path itself
+    Bytes bytes;          // none: no file, or a folder by the name
+    bool preloads;        // else the open loads the path itself
+    bool threads = true;  // else no thread can be started
   };
   const Case cases[] = {
       {"a table", "npcname-e.dat", kNpcFile, true},
+      {"a table with no thread to load it on", "npcname-e.dat", kNpcFile, false, false},
       {"a table that does not fit its kind: opened with a notice", "npcname-e.dat", Bytes{1, 2, 3}, true},
       {"no file", "missing/npcname-e.dat", {}, false},
       {"a folder by a table's name", "folder/npcname-e.dat", {}, false},
@@ -346,6 +350,8 @@ TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
   std::filesystem::create_directories(folder.File("folder/npcname-e.dat"));
   for (const Case& c : cases) {
     const std::string path = c.bytes.empty() ? folder.File(c.name) : folder.Write(c.name, c.bytes);
+    std::optional<RefuseThreadsForTesting> refusal;
+    if (!c.threads) refusal.emplace(0);
     struct Opened {
       Grid grid;
       FakeWindow window;
