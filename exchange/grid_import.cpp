@@ -12,7 +12,6 @@
 #include "shell/table_messages.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
@@ -117,9 +116,10 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
   for (std::size_t c = 0; c < cells.size() && c < kind_.columns.size(); ++c) {
     if (cells[c].empty()) continue;
     converted_.clear();
-    if (!AppendUtf8AsCp1251(converted_, cells[c])) {
-      faults_.Add(
-          Cp1251LacksMessage(RowName(sheetRow), ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
+    const TextEncoding encoding = ColumnEncoding(kind_.columns, static_cast<int>(c));
+    if (!AppendTextAsCell(converted_, encoding, cells[c])) {
+      faults_.Add(CellCannotHoldMessage(encoding, RowName(sheetRow),
+                                        ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
       continue;
     }
     grid_.SetCellText(static_cast<int>(c), row, converted_);

@@ -12,7 +12,6 @@
 #include "shown_text.h"
 #include "spell_underline.h"
 #include "tables/cell_table.h"
-#include "tables/unicode.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -24,19 +23,23 @@ void SayWhyRefused(QLineEdit* box, const QString& why) {
   QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
 }
 
-// Refuses text that code page 1251 cannot hold.
-class Cp1251Validator final : public QValidator {
+// Refuses text that the cell's encoding cannot hold (a character code page
+// 1251 lacks, in a cp1251 column).
+class CellTextValidator final : public QValidator {
  public:
-  explicit Cp1251Validator(QLineEdit* box) : QValidator(box), box_(box) {}
+  CellTextValidator(QLineEdit* box, TextEncoding encoding)
+      : QValidator(box), box_(box), encoding_(encoding) {}
 
   State validate(QString& input, int&) const override {
-    if (QStringToCp1251(input)) return Acceptable;
-    SayWhyRefused(box_, Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."));
+    if (QStringToCell(encoding_, input)) return Acceptable;
+    if (encoding_ == TextEncoding::Cp1251)
+      SayWhyRefused(box_, Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."));
     return Invalid;
   }
 
  private:
   QLineEdit* box_;
+  TextEncoding encoding_;
 };
 
 // The characters a key puts into a box: the clipboard's for a paste, the
@@ -62,7 +65,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   box->setFont(UiFont());
   box->setFrame(true);
   box->setMaxLength(kMaxTypedCellChars);
-  box->setValidator(new Cp1251Validator(box));
+  box->setValidator(new CellTextValidator(box, EncodingOf(index)));
   // Signals are not const; the count is the delegate's news, not a change of it.
   auto* self = const_cast<CellDelegate*>(this);
   connect(box, &QLineEdit::textChanged, self, [self, column = index.column()](const QString& text) {

@@ -6,7 +6,6 @@
 #include "qt_cp1251.h"
 #include "shell/grid_commands.h"
 #include "shell/grid_order.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 
@@ -92,11 +91,12 @@ int GridFilterModel::ViewRow(int sourceRow) const {
 }
 
 void GridFilterModel::SetFilterText(const QString& text) {
-  const auto cp1251 = QStringToCp1251(text);
   const bool wasFiltering = filtering_;
   filtering_ = !text.isEmpty();
   matcher_.reset();
-  if (cp1251) matcher_.emplace(*cp1251, false);
+  // Each cell is matched in its column's encoding; a text no column can hold
+  // shows none of the rows.
+  if (const auto utf8 = QStringToCell(TextEncoding::Utf16, text)) matcher_.emplace(*utf8, false);
   columns_ = VisibleColumns(grid_);
   // Without a filter before and after, every row stays shown.
   if (!wasFiltering && !filtering_) return;

@@ -67,8 +67,8 @@ void MainWindow::AddSpellingSuggestions(QMenu& menu, const QPoint& at) {
   int offered = 0;
   for (const std::string& suggestion : suggestions) {
     const QString fixed = QString(text).replace(start, length, QString::fromStdString(suggestion));
-    // A correction the table's code page lacks would be refused: not offered.
-    if (!QStringToCp1251(fixed)) continue;
+    // A correction the cell's encoding cannot hold would be refused: not offered.
+    if (!QStringToCell(EncodingOf(cell), fixed)) continue;
     QAction* correction = menu.addAction(QString::fromStdString(suggestion));
     correction->setEnabled(editable);
     ++offered;

@@ -349,9 +349,10 @@ void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loa
   // Another table in the grid ends the comparison of the one before.
   EndComparison();
   RefreshAllCommands();
-  if (stats.replacedCharacters > 0)
-    window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
   unconfirmedMisfit_ = DescribeMisfit(stats);
+  // A reading that does not fit has its own notice, which says more.
+  if (stats.textsEndedAtZero > 0 && unconfirmedMisfit_.empty())
+    window_.ShowMessage(DescribeTextsEndedAtZero(stats.textsEndedAtZero), MessageKind::Information);
   if (!unconfirmedMisfit_.empty()) window_.ShowMessage(unconfirmedMisfit_, MessageKind::Information);
   window_.TableOpened(path);
 }
@@ -501,9 +502,7 @@ const FileKind& Editor::KindToOpen(const std::string& path) {
 }
 
 void Editor::FindNext() {
-  const auto text = Utf8ToCp1251(window_.SearchText());
-  if (!text) return;  // text cp1251 lacks occurs in no cell
-  const int row = FindNextRow(grid_, *text);
+  const int row = FindNextRow(grid_, window_.SearchText());
   if (row < 0) return;
   // Brings the found row to the top of the view, then selects it alone and
   // focuses it: a command that follows works on the row the user sees.

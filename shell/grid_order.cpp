@@ -4,8 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+
+#include "tables/cell_encoding.h"
 
 namespace orvanel {
 namespace {
@@ -22,6 +25,9 @@ constexpr std::uint8_t kFirstCyrillic = 0x81;  // а, 33 letters with ё
 constexpr std::uint8_t kFirstLatin = kFirstCyrillic + 33;
 constexpr std::uint8_t kNumberClass = 0;
 constexpr std::uint8_t kTextClass = 1;
+// Before a character cp1251 lacks, which weighs after every letter by its
+// UTF-8 bytes (in the order of its code point).
+constexpr std::uint8_t kBeyondCp1251 = 0xFF;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -79,6 +85,24 @@ class Keys {
       i = end;
     }
   }
+  // A UTF-16 cell's text (WTF-8) keyed as its cp1251 form is where it has
+  // one; a character cp1251 lacks weighs after every letter.
+  void AddUtf16Text(std::string_view wtf8) {
+    if (const auto cp1251 = TextToCell(TextEncoding::Cp1251, wtf8)) return AddText(*cp1251);
+    std::string run;  // the characters cp1251 has, since the last it lacks
+    for (std::size_t i = 0; i < wtf8.size();) {
+      std::size_t end = i + 1;
+      while (end < wtf8.size() && (static_cast<unsigned char>(wtf8[end]) & 0xC0) == 0x80) ++end;
+      const std::string_view character = wtf8.substr(i, end - i);
+      i = end;
+      if (AppendTextAsCell(run, TextEncoding::Cp1251, character)) continue;
+      AddText(run);
+      run.clear();
+      bytes_.push_back(kBeyondCp1251);
+      bytes_.insert(bytes_.end(), character.begin(), character.end());
+    }
+    AddText(run);
+  }
   void AddByte(std::uint8_t byte) { bytes_.push_back(byte); }
   void AddNumber(std::uint64_t ordered) {
     bytes_.push_back(kNumberClass);
@@ -128,9 +152,10 @@ std::optional<std::uint64_t> HexKey(std::string_view text) {
   return value;
 }
 
-enum class KeyKind { Text, Decimal, Hex };
+enum class KeyKind { Text, Utf16Text, Decimal, Hex };
 
 KeyKind KindOf(CellForm form) {
+  if (EncodingOfForm(form) == TextEncoding::Utf16) return KeyKind::Utf16Text;
   switch (form) {
     case CellForm::DecimalByte:
     case CellForm::DecimalDword:
@@ -150,6 +175,8 @@ Keys MakeKeys(const CellTable& table, int column, int rows, KeyKind kind) {
     const std::string_view cell = table.CellRef(column, row);
     if (kind == KeyKind::Text) {
       keys.AddText(cell);
+    } else if (kind == KeyKind::Utf16Text) {
+      keys.AddUtf16Text(cell);
     } else if (const auto number = kind == KeyKind::Decimal ? DecimalKey(cell) : HexKey(cell)) {
       keys.AddNumber(*number);
     } else {
@@ -300,7 +327,8 @@ void OrderTies(const CellTable& table, int column, const Keys& keys, KeyKind kin
                const std::vector<std::pair<std::size_t, std::size_t>>& ties, std::vector<int>& rows) {
   for (const auto& [begin, end] : ties) {
     const std::string_view key = keys.At(rows[begin]);
-    if (kind != KeyKind::Text && !key.empty() && key.front() == static_cast<char>(kNumberClass)) continue;
+    const bool number = kind == KeyKind::Decimal || kind == KeyKind::Hex;
+    if (number && !key.empty() && key.front() == static_cast<char>(kNumberClass)) continue;
     const std::string_view first = table.CellRef(column, rows[begin]);
     bool textsDiffer = false;
     for (std::size_t i = begin + 1; i < end && !textsDiffer; ++i)

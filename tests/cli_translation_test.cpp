@@ -58,7 +58,7 @@ TEST_F(CliTranslationTest, APoFileGoesOutAndItsTranslationsComeBack) {
   EXPECT_EQ(run.err,
             filled + ": переведено 1, неточных (fuzzy) 1, устарело 0, нет в таблице 1, без перевода 0\n");
   EXPECT_EQ(Read("out.dat", Items()),
-            (Rows{{"1", Cp("Меч"), "", "Sharp", "00000001"}, {"2", "Bow", "", "", "00000000"}}));
+            (Rows{{"1", "Меч", "", "Sharp", "00000001"}, {"2", "Bow", "", "", "00000000"}}));
 
   // Exported again beside the translated table, the translation fills msgstr.
   run = RunInProcess({"export", table, folder.File("again.po"), "--translation", folder.File("out.dat"),
@@ -154,7 +154,7 @@ TEST_F(CliTranslationTest, StandardInputAndOutputStandForATable) {
 
 TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
   const std::string items =
-      Table("itemname-e.dat", Items(), {{"1", Cp("Меч"), "", Cp("Острый МЕЧ"), "00000000"}});
+      Table("itemname-e.dat", Items(), {{"1", "Меч", "", Cp("Острый МЕЧ"), "00000000"}});
   const std::string npcs = Table("npcname-e.dat", Npcs(), {{"5", "Guard", "00000000", Cp("мечник")}});
   const std::string skills = Table("skillname-e.dat", Skills(), {{"7", "1", "Fire", "Burns"}});
   const std::string other = folder.Write("notes.dat", T("x"));

@@ -10,6 +10,7 @@
 #include "shell/file_names.h"
 #include "tables/thread_start.h"
 #include "test_support.h"
+#include "utf16_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -439,16 +440,19 @@ TEST_F(EditorTest, FindShowsTheSearchWindowAndTheButtonHidesIt) {
   EXPECT_FALSE(window.searchVisible);
 }
 
-TEST_F(EditorTest, TellsOnceHowManyCharactersBecameQuestionMarks) {
-  // Two item names holding "ä" (U+00E4) and "日" (U+65E5), which cp1251 lacks.
-  auto item = [](char16_t unit) {
-    return Cat({Dword(1), Dword(2), B({unit & 0xFF, unit >> 8}), Dword(0), B({0}), Dword(0)});
-  };
-  OpenAs("itemname-e.dat", DatFile(Cat({item(u'\u00E4'), item(u'\u65E5'), item(u'A')}), 3));
+// Characters cp1251 lacks are kept; a zero unit ends its text, and the
+// texts it ended are told once.
+TEST_F(EditorTest, KeepsEveryUnitAndTellsOnceHowManyTextsAZeroUnitEnded) {
+  auto item = [](std::u16string_view name) { return Cat({Dword(1), U16(name), Dword(0), B({0}), Dword(0)}); };
+  OpenAs("itemname-e.dat", DatFile(Cat({item(u"\u00E4"), item(std::u16string(u"a\0b", 3)), item(u"\u65E5"),
+                                        item(std::u16string(u"c\0", 2))}),
+                                   4));
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_NE(window.messages[0].find(": 2."), std::string::npos) << window.messages[0];
-  EXPECT_EQ(grid.GetCellText(1, 0), "?");
-  EXPECT_EQ(grid.GetCellText(1, 2), "A");
+  EXPECT_EQ(grid.GetCellText(1, 0), "ä");
+  EXPECT_EQ(grid.GetCellText(1, 1), "a");
+  EXPECT_EQ(grid.GetCellText(1, 2), "日");
+  EXPECT_EQ(grid.GetCellText(1, 3), "c");
 }
 
 TEST_F(EditorTest, AddRowAppendsARowThatSaveWrites) {
