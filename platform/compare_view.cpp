@@ -80,7 +80,7 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
   const Grid& source = removed ? *other_ : *open_;
   switch (role) {
     case Qt::DisplayRole:
-      return Cp1251ToQString(source.CellRef(index.column(), row.row));
+      return CellToQString(source.Encoding(index.column()), source.CellRef(index.column(), row.row));
     case Qt::DecorationRole:
       if (index.column() != kind_.colourColumn) return {};
       return ColourSwatch(source.CellRef(index.column(), row.row));
@@ -111,7 +111,8 @@ QString CompareModel::ToolTip(const ComparedRow& row, const QModelIndex& index) 
   else if (row.mark == RowDifference::Added)
     tip = Shown("Нет в другом файле");
   else if (IsChangedCell(row, index.column()))
-    tip = Shown("В другом файле: ") + Cp1251ToQString(other_->CellRef(index.column(), row.otherRow));
+    tip = Shown("В другом файле: ") +
+          CellToQString(other_->Encoding(index.column()), other_->CellRef(index.column(), row.otherRow));
   if (const std::vector<std::string>* reasons = review_.Reasons(index.row(), index.column())) {
     if (!tip.isEmpty()) tip += QLatin1Char('\n');
     tip += Shown("Перевод: {0}", JoinedReasons(*reasons));

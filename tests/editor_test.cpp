@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "editor_fakes.h"
 #include "shell/file_names.h"
+#include "tables/thread_start.h"
 #include "test_support.h"
+#include "utf16_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -332,11 +335,13 @@ TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
   struct Case {
     const char* what;
     std::string name;
-    Bytes bytes;    // none: no file, or a folder by the name
-    bool preloads;  // else the open loads the path itself
+    Bytes bytes;          // none: no file, or a folder by the name
+    bool preloads;        // else the open loads the path itself
+    bool threads = true;  // else no thread can be started
   };
   const Case cases[] = {
       {"a table", "npcname-e.dat", kNpcFile, true},
+      {"a table with no thread to load it on", "npcname-e.dat", kNpcFile, false, false},
       {"a table that does not fit its kind: opened with a notice", "npcname-e.dat", Bytes{1, 2, 3}, true},
       {"no file", "missing/npcname-e.dat", {}, false},
       {"a folder by a table's name", "folder/npcname-e.dat", {}, false},
@@ -345,6 +350,8 @@ TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
   std::filesystem::create_directories(folder.File("folder/npcname-e.dat"));
   for (const Case& c : cases) {
     const std::string path = c.bytes.empty() ? folder.File(c.name) : folder.Write(c.name, c.bytes);
+    std::optional<RefuseThreadsForTesting> refusal;
+    if (!c.threads) refusal.emplace(0);
     struct Opened {
       Grid grid;
       FakeWindow window;
@@ -433,16 +440,19 @@ TEST_F(EditorTest, FindShowsTheSearchWindowAndTheButtonHidesIt) {
   EXPECT_FALSE(window.searchVisible);
 }
 
-TEST_F(EditorTest, TellsOnceHowManyCharactersBecameQuestionMarks) {
-  // Two item names holding "ä" (U+00E4) and "日" (U+65E5), which cp1251 lacks.
-  auto item = [](char16_t unit) {
-    return Cat({Dword(1), Dword(2), B({unit & 0xFF, unit >> 8}), Dword(0), B({0}), Dword(0)});
-  };
-  OpenAs("itemname-e.dat", DatFile(Cat({item(u'\u00E4'), item(u'\u65E5'), item(u'A')}), 3));
+// Characters cp1251 lacks are kept; a zero unit ends its text, and the
+// texts it ended are told once.
+TEST_F(EditorTest, KeepsEveryUnitAndTellsOnceHowManyTextsAZeroUnitEnded) {
+  auto item = [](std::u16string_view name) { return Cat({Dword(1), U16(name), Dword(0), B({0}), Dword(0)}); };
+  OpenAs("itemname-e.dat", DatFile(Cat({item(u"\u00E4"), item(std::u16string(u"a\0b", 3)), item(u"\u65E5"),
+                                        item(std::u16string(u"c\0", 2))}),
+                                   4));
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_NE(window.messages[0].find(": 2."), std::string::npos) << window.messages[0];
-  EXPECT_EQ(grid.GetCellText(1, 0), "?");
-  EXPECT_EQ(grid.GetCellText(1, 2), "A");
+  EXPECT_EQ(grid.GetCellText(1, 0), "ä");
+  EXPECT_EQ(grid.GetCellText(1, 1), "a");
+  EXPECT_EQ(grid.GetCellText(1, 2), "日");
+  EXPECT_EQ(grid.GetCellText(1, 3), "c");
 }
 
 TEST_F(EditorTest, AddRowAppendsARowThatSaveWrites) {

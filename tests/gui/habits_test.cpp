@@ -109,14 +109,18 @@ TEST_F(HabitsTest, RowsAreInsertedAndDeletedUnderASortedView) {
   Type(QStringLiteral("9"));
   Press({Qt::Key_Return});
   EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"9", ""}, {"2", "b"}}));
+  EXPECT_EQ(Shown(0), (std::vector<std::string>{"2:1", "3:9", "4:2", "1:3", "5:"}))
+      << "the new row stands where it was put, above the current one";
   QApplication::clipboard()->setText(QStringLiteral("7\tx\r\n8\ty\r\n"));
   SetCurrent(0, window.view()->model()->rowCount() - 1);
   Press({Qt::Key_V, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), 7) << "two records added at the end";
+  EXPECT_EQ(Shown(0), (std::vector<std::string>{"2:1", "3:9", "4:2", "1:3", "5:7", "6:8", "7:"}));
   Press({Qt::Key_Escape});  // Qt remembers Ctrl from the last key until another comes
   SetCurrent(0, 0);
   Press({Qt::Key_Minus, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), 6);
+  EXPECT_EQ(Shown(0), (std::vector<std::string>{"2:9", "3:2", "1:3", "4:7", "5:8", "6:"}));
   UndoAll();
   EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"2", "b"}}));
 }

@@ -383,8 +383,10 @@ TEST_F(CellEditingTest, RefusesCharactersCp1251LacksAndMarksTheTable) {
   QLineEdit* box = StartEditing(3, 0);
   ASSERT_NE(box, nullptr);
   box->setText(QString());
-  box->insert(QStringLiteral("日本"));
-  EXPECT_EQ(box->text().toStdString(), "") << "the text is refused";
+  for (const QString& refused : {QStringLiteral("日本"), QStringLiteral("é")}) {
+    box->insert(refused);
+    EXPECT_EQ(box->text().toStdString(), "") << "the text is refused";
+  }
   box->insert(QStringLiteral("Ёж №1"));
   window.editor().Dispatch(kFindCommand);  // any command commits the edit
   EXPECT_EQ(window.grid().GetCellText(3, 0),

@@ -153,7 +153,7 @@ TEST_F(WindowFilesTest, EnterInTheUnsavedQuestionSavesIntoTheTablesFileAndGoesOn
 }
 
 TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
-  const Rows rows = {{"5", W("Меч"), "", W("Острый"), "00000000"}};
+  const Rows rows = {{"5", "Меч", "", W("Острый"), "00000000"}};
   boxes.answers = {"itemname-e.dat"};
   OpenTable("items_ru.dat", rows, &Items());
   std::vector<std::string> nine;
