@@ -87,6 +87,7 @@ class SpellingTest : public WindowTest {
 };
 
 TEST_F(SpellingTest, UnderlinesTheUnknownWordsOfTheTextColumnsOnly) {
+  window.resize(1400, 400);  // every column in sight, whatever the platform's fonts
   Open("npcname-e.dat", {{"1", W("Стражж ворот"), "FF00FF00", "Gaurd"}, {"2", W("Кузнец"), "FF0000FF", ""}});
   const auto [wrongLeft, wrongRight] = WordPlace(1, 0, QString::fromUtf8("Стражж"));
   const auto [rightLeft, rightRight] = WordPlace(1, 0, QString::fromUtf8("ворот"));
@@ -97,12 +98,21 @@ TEST_F(SpellingTest, UnderlinesTheUnknownWordsOfTheTextColumnsOnly) {
   EXPECT_EQ(asked.count("FF00FF00") + asked.count("FF"), 0u) << "the colour column is no text";
 
   // A kind's columns that are no texts are never looked at.
-  window.resize(1400, 400);  // every column in sight
   asked.clear();
   Open("actionname-e.dat",
        {{"0000000A", "1", "00000000", "00000000", "0", "", W("Идти"), W("Йцук"), "", "00000004", W("Йцук")}});
   EXPECT_TRUE(asked.count("Идти")) << "the name column is a text";
   EXPECT_FALSE(asked.count("Йцук")) << "the icon and command columns are not";
+}
+
+TEST_F(SpellingTest, AWindowToldToUseNoDictionaryMarksNothing) {
+  OpenTable("npcname-e.dat", {{"1", W("Стражж ворот"), "FF00FF00", "Gaurd"}});
+  window.SetSpellChecker(nullptr);  // after the first paint asked for the dictionaries
+  QApplication::processEvents();
+  window.view()->viewport()->repaint();
+  EXPECT_FALSE(RedUnder(1, 0, 0, 200));
+  EXPECT_FALSE(RedUnder(3, 0, 0, 100));
+  EXPECT_EQ(ContextMenuAt(1, 0, QString::fromUtf8("Стражж")).front(), QString::fromUtf8("Вырезать"));
 }
 
 TEST_F(SpellingTest, TheContextMenuCorrectsTheWordAtThePointer) {
