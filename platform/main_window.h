@@ -171,7 +171,8 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   QLabel* typingCount_;
   std::unique_ptr<SpellChecker> spellChecker_;
   std::unique_ptr<SpellingCache> spelling_;
-  bool spellingAsked_ = false;  // the dictionaries were loaded, or are about to be
+  bool spellingAsked_ = false;   // the dictionaries were asked for
+  bool spellingChosen_ = false;  // a checker, or none, is set: nothing more is loaded
   QMenu* recentMenu_ = nullptr;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;

@@ -31,6 +31,7 @@ void MainWindow::SetSpellChecker(std::unique_ptr<SpellChecker> checker) {
   spellChecker_ = std::move(checker);
   if (spellChecker_) spelling_ = std::make_unique<SpellingCache>(*spellChecker_);
   spellingAsked_ = true;
+  spellingChosen_ = true;
   view_->viewport()->update();
 }
 
@@ -42,7 +43,7 @@ SpellingCache* MainWindow::SpellingOf(int column) {
     // without marks, and the view is painted again once they are in.
     spellingAsked_ = true;
     QTimer::singleShot(0, this, [this] {
-      if (!spellChecker_) SetSpellChecker(SharedSpellChecker());
+      if (!spellingChosen_) SetSpellChecker(SharedSpellChecker());
     });
     return nullptr;
   }

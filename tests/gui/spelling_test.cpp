@@ -105,6 +105,16 @@ TEST_F(SpellingTest, UnderlinesTheUnknownWordsOfTheTextColumnsOnly) {
   EXPECT_FALSE(asked.count("Йцук")) << "the icon and command columns are not";
 }
 
+TEST_F(SpellingTest, AWindowToldToUseNoDictionaryMarksNothing) {
+  OpenTable("npcname-e.dat", {{"1", W("Стражж ворот"), "FF00FF00", "Gaurd"}});
+  window.SetSpellChecker(nullptr);  // after the first paint asked for the dictionaries
+  QApplication::processEvents();
+  window.view()->viewport()->repaint();
+  EXPECT_FALSE(RedUnder(1, 0, 0, 200));
+  EXPECT_FALSE(RedUnder(3, 0, 0, 100));
+  EXPECT_EQ(ContextMenuAt(1, 0, QString::fromUtf8("Стражж")).front(), QString::fromUtf8("Вырезать"));
+}
+
 TEST_F(SpellingTest, TheContextMenuCorrectsTheWordAtThePointer) {
   Open("npcname-e.dat", {{"1", W("Стражж ворот"), "FF00FF00", "Gaurd"}});
   EXPECT_EQ(
