@@ -83,7 +83,7 @@ void CsvDumpTable::WriteOut(std::size_t rows) {
     header_.clear();
   }
   const Finished finished(*this, rows);
-  GridSheetSource source(finished, static_cast<int>(columns_) - 1, layout_);
+  GridSheetSource source(finished, layout_, static_cast<int>(columns_) - 1);
   source.SetFirstRow(written_);
   WriteCsvLines(out_, source);
   // The strings move, keeping their room for the rows to come.

@@ -16,7 +16,7 @@ void ExportGrid(const CellTable& grid, const std::vector<ColumnSpec>& columns, i
   progress.SetProgressText(Tr(kWorking));
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  GridSheetSource source(grid, lastColumn, progress, std::move(columnPixels), columns);
+  GridSheetSource source(grid, columns, lastColumn, progress, std::move(columnPixels));
   source.SetSheetName(sheetName);
   WriteWorkbook(path, format, source);
   progress.SetProgressText(Tr(kWorking));
@@ -29,7 +29,7 @@ void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path,
 }
 
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {
-  WriteCsvLines(out, GridSheetSource(grid, static_cast<int>(kind.columns.size()) - 1, kind.columns));
+  WriteCsvLines(out, GridSheetSource(grid, kind.columns, static_cast<int>(kind.columns.size()) - 1));
 }
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind) {

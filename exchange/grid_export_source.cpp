@@ -8,8 +8,8 @@
 
 namespace orvanel {
 
-GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn, Progress& progress,
-                                 std::vector<int> columnPixels, std::vector<ColumnSpec> columns)
+GridSheetSource::GridSheetSource(const CellTable& grid, std::vector<ColumnSpec> columns, int lastColumn,
+                                 Progress& progress, std::vector<int> columnPixels)
     : grid_(grid),
       progress_(&progress),
       pixels_(std::move(columnPixels)),
@@ -17,7 +17,7 @@ GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn, Progress
       columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))),
       layout_(std::move(columns)) {}
 
-GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn, std::vector<ColumnSpec> columns)
+GridSheetSource::GridSheetSource(const CellTable& grid, std::vector<ColumnSpec> columns, int lastColumn)
     : grid_(grid),
       progress_(nullptr),
       rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))),

@@ -19,14 +19,14 @@ namespace orvanel {
 
 class GridSheetSource final : public SheetSource {
  public:
-  // columnPixels: the layout's width of each column (0 for a hidden one);
-  // a column it does not name gets the default width. Each row written steps
-  // progress and says how many rows are done.
-  // columns: the layout whose encodings the cells have (none: cp1251).
-  GridSheetSource(const CellTable& grid, int lastColumn, Progress& progress,
-                  std::vector<int> columnPixels = {}, std::vector<ColumnSpec> columns = {});
+  // columns: the layout whose encodings the grid's cells have; columnPixels:
+  // the layout's width of each column (0 for a hidden one); a column it does
+  // not name gets the default width. Each row written steps progress and says
+  // how many rows are done.
+  GridSheetSource(const CellTable& grid, std::vector<ColumnSpec> columns, int lastColumn, Progress& progress,
+                  std::vector<int> columnPixels = {});
   // The same with no progress shown.
-  GridSheetSource(const CellTable& grid, int lastColumn, std::vector<ColumnSpec> columns = {});
+  GridSheetSource(const CellTable& grid, std::vector<ColumnSpec> columns, int lastColumn);
 
   std::size_t RowCount() const override { return rows_; }
   std::size_t ColumnCount() const override { return columns_; }

@@ -47,7 +47,7 @@ class EditorTest : public ::testing::Test {
 };
 
 TEST_F(EditorTest, StartsWithTheTitleAndTheFileCommandsGreyed) {
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3");
+  EXPECT_EQ(window.title, std::string(kProgramTitle));
   EXPECT_TRUE(EnabledFileCommands().empty());
   EXPECT_EQ(editor.LastColumn(), -1);
   EXPECT_EQ(editor.CurrentFileName(), "");
@@ -58,7 +58,7 @@ TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
   dialogs.openAnswers.push_back(path);
   editor.Dispatch(kOpenCommand);
   EXPECT_EQ(editor.CurrentFileName(), "npcname-e.dat");
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(window.title, std::string(kProgramTitle) + " npcname-e.dat");
   EXPECT_EQ(editor.LastColumn(), 3);
   EXPECT_EQ(EnabledFileCommands(), (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand,
                                                      kExportCommand, kImportCommand, kCompareCommand,
@@ -154,7 +154,7 @@ TEST_F(EditorTest, SaveWithoutEditsWritesTheSameBytesUnderTheDatRule) {
     SaveAs(folder.File(c.chosen));
     EXPECT_EQ(folder.Read(c.written), kNpcFile) << c.chosen;
     // The table now belongs to the file written: the title names it.
-    EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 " + c.written);
+    EXPECT_EQ(window.title, std::string(kProgramTitle) + " " + c.written);
   }
   EXPECT_EQ(dialogs.suggestedNames, (std::vector<std::string>{"npcname-e.dat", "backup.dat", "copy.dat"}))
       << "each save suggests the file saved last";
@@ -204,7 +204,7 @@ TEST_F(EditorTest, ABadCellIsNamedSelectedAndLeavesTheTargetUntouched) {
 TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   OpenAs("npcname-e.dat", kNpcFile);
   editor.EditCell(1, 0, "changed");
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+  EXPECT_EQ(window.title, std::string(kProgramTitle) + " npcname-e.dat*");
 
   window.saveAnswers = {SaveChangesAnswer::Cancel};
   EXPECT_FALSE(editor.MayClose());
@@ -219,7 +219,7 @@ TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
   EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("npcname-e.dat"))[0][1], "changed");
   EXPECT_FALSE(editor.IsModified());
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(window.title, std::string(kProgramTitle) + " npcname-e.dat");
 
   // A table never saved has no file: the dialog asks for one.
   window.newKindAnswer = "obscene-e.dat";
@@ -248,7 +248,7 @@ TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
 
 TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0})}), 1));
-  const std::string clean = "Orvanel Dat Editor v1.2.3 obscene-e.dat";
+  const std::string clean = std::string(kProgramTitle) + " obscene-e.dat";
   editor.EditCell(1, 0, "ab");  // the same text is no edit
   EXPECT_EQ(window.title, clean);
   editor.EditCell(1, 0, "cd");
@@ -266,7 +266,7 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   EXPECT_EQ(window.focusedCell, std::make_pair(1, 0));
 
   SaveAs(folder.File("saved.dat"));
-  const std::string saved = "Orvanel Dat Editor v1.2.3 saved.dat";
+  const std::string saved = std::string(kProgramTitle) + " saved.dat";
   EXPECT_EQ(window.title, saved);
   editor.Undo();
   EXPECT_EQ(window.title, saved + "*");

@@ -121,7 +121,7 @@ TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths)
   Grid grid;
   PrepareGrid(grid, kind);
   grid.InsertRow("1001", 0);
-  grid.SetCellText(1, 0, "\xCC\xE5\xF7 \xAB\xEE\xF1\xF2\xF0\xFB\xE9\xBB \xB8");  // Меч «острый» ё
+  grid.SetCellText(1, 0, "Меч «острый» ё");                // a UTF-16 column's cell holds UTF-8
   grid.SetCellText(kind.LastColumn(), 0, "\x98\xA0\xFF");  // every byte is some character
   grid.InsertRow("01234568", 1);
   grid.SetCellText(2, 1, "+5");
@@ -140,7 +140,7 @@ TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths)
     TempFolder folder;
     const std::string path = folder.File(std::string("items") + extension);
     RecordingProgress progress;
-    const GridSheetSource source(grid, kind.LastColumn(), progress, LayoutPixels(kind));
+    const GridSheetSource source(grid, kind.columns, kind.LastColumn(), progress, LayoutPixels(kind));
     ASSERT_EQ(source.ColumnCount(), kind.columns.size());
     EXPECT_EQ(LayoutPixels(grid), LayoutPixels(kind));
     for (std::size_t c = 0; c < kind.columns.size(); ++c)

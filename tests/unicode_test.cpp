@@ -12,6 +12,8 @@
 #include <iconv.h>
 #endif
 
+#include "tables/cell_encoding.h"
+
 namespace orvanel {
 namespace {
 
@@ -190,6 +192,43 @@ TEST(Utf16ToUtf8Test, EncodesEveryLengthAndReplacesLoneSurrogates) {
       {u"a" + std::u16string(1, char16_t{0xDC00}), "a\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.units), c.utf8) << c.utf8;
+}
+
+// What each encoding's cells take from text, and how they give it back.
+TEST(CellEncodingTest, EachEncodingHoldsWhatItCanAndGivesItBack) {
+  struct Case {
+    const char* what;
+    TextEncoding encoding;
+    std::string text;                 // UTF-8, or WTF-8 for a lone surrogate
+    std::optional<std::string> cell;  // nothing when the cell cannot hold it
+  };
+  const Case cases[] = {
+      {"cp1251: Cyrillic, one byte a letter", TextEncoding::Cp1251, "Меч №1", "\xCC\xE5\xF7 \xB9\x31"},
+      {"cp1251: a letter it lacks", TextEncoding::Cp1251, "é", std::nullopt},
+      {"cp1251: и and a breve joined", TextEncoding::Cp1251, "и\xCC\x86", "\xE9"},
+      {"cp1251: a lone surrogate", TextEncoding::Cp1251, "\xED\xB0\x80", std::nullopt},
+      {"UTF-16: letters beyond cp1251 as they are", TextEncoding::Utf16, "Épée Łódź 日本 😀",
+       "Épée Łódź 日本 😀"},
+      {"UTF-16: и and a breve kept apart", TextEncoding::Utf16, "и\xCC\x86", "и\xCC\x86"},
+      {"UTF-16: a lone surrogate", TextEncoding::Utf16, "a\xED\xB0\x80", "a\xED\xB0\x80"},
+      {"UTF-16: a pair split into surrogates", TextEncoding::Utf16, "\xED\xA0\xBD\xED\xB8\x80", std::nullopt},
+      {"UTF-16: a zero character", TextEncoding::Utf16, std::string("a\0b", 3), std::nullopt},
+      {"UTF-16: bytes that are no UTF-8", TextEncoding::Utf16, "\xC3\x28", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextToCell(c.encoding, c.text), c.cell) << c.what;
+    if (!c.cell) continue;
+    EXPECT_EQ(Utf16ToCell(c.encoding, Wtf8ToUtf16(c.text)), c.cell) << c.what << ": from its units";
+    const std::u16string units = CellToUtf16(c.encoding, *c.cell);
+    EXPECT_EQ(CellUtf16Length(c.encoding, *c.cell), units.size()) << c.what;
+    EXPECT_EQ(Utf16ToCell(c.encoding, units), c.cell) << c.what << ": back from its units";
+    std::string utf8;
+    const bool whole = AppendCellAsUtf8(utf8, c.encoding, *c.cell);
+    EXPECT_EQ(whole, !CellHoldsLoneSurrogate(c.encoding, *c.cell)) << c.what;
+    EXPECT_EQ(CellToWtf8(c.encoding, *c.cell), c.encoding == TextEncoding::Utf16 ? *c.cell : utf8) << c.what;
+  }
+  // UTF-8 has no lone surrogate: it is shown as U+FFFD.
+  EXPECT_EQ(CellToUtf8(TextEncoding::Utf16, "a\xED\xB0\x80\x62"), "a\xEF\xBF\xBD\x62");
 }
 
 // The table agrees with the C library's own code page 1251 converter, where

@@ -184,7 +184,7 @@ TEST_F(HabitsTest, CtrlSSavesToTheTablesOwnFileWithoutADialog) {
   Press({Qt::Key_S, Qt::ControlModifier});
   EXPECT_TRUE(dialogs.suggestedNames.empty()) << "no dialog";
   EXPECT_EQ(SavedRows("obscene-e.dat", Words()), (Rows{{"1", "two"}}));
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat");
   EXPECT_NE(window.statusBar()->currentMessage().toStdString().find("Сохранено"), std::string::npos);
   EXPECT_EQ(QApplication::focusWidget(), window.view());
 }
@@ -232,7 +232,7 @@ TEST_F(HabitsTest, OpenAndCompareOfferEveryFileAfterTheTableNames) {
 TEST_F(HabitsTest, ANewTableTakesRecordsTypedIntoItsBlankLastRow) {
   boxes.answers = {"obscene-e.dat"};
   Press({Qt::Key_N, Qt::ControlModifier});
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat");
   ASSERT_EQ(window.grid().RowCount(), 1);
   SetCurrent(0, 0);
   Type(QStringLiteral("7"));
@@ -245,7 +245,7 @@ TEST_F(HabitsTest, ANewTableTakesRecordsTypedIntoItsBlankLastRow) {
   dialogs.saveAnswers.push_back(folder.File("words"));
   Press({Qt::Key_S, Qt::ControlModifier});
   EXPECT_EQ(SavedRows("words.dat", Words()), (Rows{{"7", "word"}}));
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 words.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " words.dat");
   Press({Qt::Key_Z, Qt::ControlModifier});
   Press({Qt::Key_Z, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), 1) << "each typed record is one step";
@@ -265,7 +265,7 @@ TEST_F(HabitsTest, TheRecentFilesAreListedAndAGoneOneIsGreyed) {
   OpenTable("obscene-e.dat", {{"2", "back"}});
   emit recent->aboutToShow();
   recent->actions().at(1)->trigger();
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " itemname-e.dat");
 }
 
 TEST_F(HabitsTest, TheStatusBarTellsRowsFilterCurrentCellAndSelection) {
