@@ -89,17 +89,17 @@ TEST(CompareViewTest, StepsThroughTheDifferencesAndCountsThem) {
 }
 
 // The open Russian table against its English translation: NPC 1 translated,
-// NPC 2 left as it was, NPC 3 lost its token and was renamed in the
-// original meanwhile, NPC 4 has no record in the translation.
+// NPC 2 left as it was, NPC 3 lost its token and got a doubled space, NPC 4
+// has no record in the translation.
 std::unique_ptr<CompareModel> TranslationSample() {
   const FileKind& kind = *FindFileKind("npcname-e.dat");
   auto open = TableOf(kind, {{"1", W("Страж"), "00000000", ""},
                              {"2", W("Кузнец"), "00000000", ""},
                              {"3", W("Пекарь $s1"), "00000000", ""},
                              {"4", W("Мельник"), "00000000", ""}});
-  auto other = TableOf(
-      kind,
-      {{"1", "Guard", "00000000", ""}, {"2", W("Кузнец"), "00000000", ""}, {"3", "Baker", "00000000", ""}});
+  auto other = TableOf(kind, {{"1", "Guard", "00000000", ""},
+                              {"2", W("Кузнец"), "00000000", ""},
+                              {"3", "Baker  Man", "00000000", ""}});
   TableComparison comparison = TableComparison::Compare(kind, *open, *other);
   return std::make_unique<CompareModel>(kind, std::move(open), std::move(other), std::move(comparison));
 }
@@ -143,7 +143,7 @@ TEST(CompareViewTest, MarksTheCellsTheTranslationReviewFindsWithTheReason) {
       {0, 1, false, "В другом файле: Guard", ChangedCellColour()},
       {1, 1, true, "Перевод: не переведено: как в оригинале", QVariant()},
       {1, 0, false, "", QVariant()},
-      {2, 1, true, "В другом файле: Baker\nПеревод: ", ChangedCellColour()},
+      {2, 1, true, "В другом файле: Baker  Man\nПеревод: нет «$s1»; двойной пробел", ChangedCellColour()},
       {3, 1, true, "Нет в другом файле\nПеревод: записи нет в переводе", AddedRowColour()},
   };
   for (const Case& c : cases) {
