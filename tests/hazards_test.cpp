@@ -65,9 +65,35 @@ struct Result {
   std::string err;
 };
 
+// The tool as the user nobody may start it: a copy in a folder of its own
+// that anyone may enter, since the build may lie in a home folder that only
+// its owner may (the default of a new user on Debian 12). Made once.
+const std::string& ToolForNobody() {
+  struct Copy {
+    std::string folder, tool;
+    Copy() {
+      char name[] = "/tmp/orvanel-hazard-tool-XXXXXX";
+      if (::mkdtemp(name) == nullptr) return;
+      folder = name;
+      tool = folder + "/orvanel-dat";
+      namespace fs = std::filesystem;
+      fs::copy_file(ORVANEL_CLI_PATH, tool, fs::copy_options::overwrite_existing);
+      fs::permissions(folder, fs::perms(0755));
+      fs::permissions(tool, fs::perms(0755));
+    }
+    ~Copy() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+  };
+  static const Copy copy;
+  return copy.tool;
+}
+
 // Runs the program as a process, its standard output thrown away, with
 // TMPDIR set to temporary.
 Result RunTool(const Run& run, const std::string& temporary) {
+  const std::string tool = run.noThreads ? ToolForNobody() : std::string(ORVANEL_CLI_PATH);
   const int in = ::open(run.input.empty() ? "/dev/null" : run.input.c_str(), O_RDONLY);
   char errName[] = "/tmp/orvanel-hazard-err-XXXXXX";
   const int err = ::mkstemp(errName);
@@ -87,10 +113,10 @@ Result RunTool(const Run& run, const std::string& temporary) {
     }
     const int out = ::open("/dev/null", O_WRONLY);
     if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(ORVANEL_CLI_PATH)};
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
     for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(ORVANEL_CLI_PATH, argv.data());
+    ::execv(tool.c_str(), argv.data());
     ::_exit(127);
   }
   std::atomic<bool> done{false};
