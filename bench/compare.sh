@@ -11,7 +11,8 @@
 # installed; the size of the file for memory. Every ratio comes from one
 # hyperfine run that times the command and its anchor side by side
 # (medians), so that a busy machine slows both; peak memory is the maximum
-# resident set size that /usr/bin/time -v reports.
+# resident set size that /usr/bin/time -v reports. The one-core rows time a
+# command under taskset -c 0 against the same work on one thread.
 #
 # Usage: bench/compare.sh   (after scripts/install-deps.sh bench)
 # Environment: RECORDS (records of the main table, 200000), RUNS (hyperfine
@@ -125,15 +126,27 @@ slope_of() {
   slope "${t[0]}" "${t[1]}" "$small" "$last"
 }
 
-echo "Timing resave and dump against their anchors ..." >&2
-medians "$runs" "$(durable_copy "$main")" "$tool resave $main out.dat"
-resave_slope=$(slope_of "$tool resave rows@ROWS@/$table out.dat" "$huge")
-row "\`resave\` $records items" "$(secs "${t[1]}")" "durable copy (cp, fsync, rename, folder fsync)" \
-  "$(secs "${t[0]}")" "$(ratio "${t[1]}" "${t[0]}")" "≤ 2 ×" "$(met "${t[1]}" "${t[0]}" 2)" "$resave_slope"
-medians "$runs" "cp $main copy.dat" "$tool dump $main"
-dump_slope=$(slope_of "$tool dump rows@ROWS@/$table" "$huge")
-row "\`dump\` $records items" "$(secs "${t[1]}")" "\`cp\` of the file" "$(secs "${t[0]}")" \
-  "$(ratio "${t[1]}" "${t[0]}")" "≤ 4 ×" "$(met "${t[1]}" "${t[0]}" 4)" "$dump_slope"
+echo "Timing resave and dump against their anchors at every size ..." >&2
+# Each size is its own hyperfine run of the command and its anchor side by
+# side; the slope is fitted over the four sizes, as diff's below.
+resave_points=""
+dump_points=""
+for n in "${sizes[@]}"; do
+  n_runs=$runs
+  [ "$n" = "$huge" ] && n_runs=$(((runs + 1) / 2))
+  medians "$n_runs" "$(durable_copy "rows$n/$table")" "$tool resave rows$n/$table out.dat"
+  resave_points+="$n ${t[1]} "
+  fit=–
+  [ "$n" = "$huge" ] && fit="$(fitted_slope $resave_points) (fitted over the four sizes)"
+  row "\`resave\` $n items" "$(secs "${t[1]}")" "durable copy (cp, fsync, rename, folder fsync)" \
+    "$(secs "${t[0]}")" "$(ratio "${t[1]}" "${t[0]}")" "≤ 2 ×" "$(met "${t[1]}" "${t[0]}" 2)" "$fit"
+  medians "$n_runs" "cp rows$n/$table copy.dat" "$tool dump rows$n/$table"
+  dump_points+="$n ${t[1]} "
+  fit=–
+  [ "$n" = "$huge" ] && fit="$(fitted_slope $dump_points) (fitted over the four sizes)"
+  row "\`dump\` $n items" "$(secs "${t[1]}")" "\`cp\` of the file" "$(secs "${t[0]}")" \
+    "$(ratio "${t[1]}" "${t[0]}")" "≤ 4 ×" "$(met "${t[1]}" "${t[0]}" 4)" "$fit"
+done
 
 echo "Timing diff against GNU diff of the dumps at every size ..." >&2
 # diff's slope is fitted over all four sizes (least squares of log time
@@ -208,7 +221,7 @@ row "peak memory, \`resave\` of 100 MB of zero bytes as \`sysstring-e.dat\`" "$(
 
 echo "Measuring the editor's bulk edits ..." >&2
 # bulk_edits prints: memory just opened (KiB), after replace all, undo and
-# redo (KiB), and the paste's time (ms). The paste's is the median of three
+# redo (KiB), the paste's time (ms) and the peak before the paste (KiB). The paste's is the median of three
 # runs that replace nothing.
 bulk_median() {
   for _ in 1 2 3; do "$bulk" "$@" 2>/dev/null; done | sort -n -k3 | sed -n 2p
@@ -216,12 +229,41 @@ bulk_median() {
 read -r opened after _ < <("$bulk" "rows$large/$table" 2>/dev/null)
 row "editor memory after replace all «е» → «ё», undo, redo, $large items" "$(mb "$after")" \
   "its memory just opened" "$(mb "$opened")" "$(ratio "$after" "$opened")" "≤ 1.5 ×" "$(met "$after" "$opened" 1.5)" "–"
-read -r _ _ paste_small < <(bulk_median "rows$small/$table" --paste-only)
-read -r _ _ paste_huge < <(bulk_median "rows$huge/$table" --paste-only)
+# The peak until the paste (the replace's transient copies included), against the file.
+for n in "$large" "$huge"; do
+  read -r _ _ _ bulk_kb < <("$bulk" "rows$n/$table" 2>/dev/null)
+  file_kb=$(size_kb "rows$n/$table")
+  row "peak memory, editor: replace all «е» → «ё», undo, redo, $n items" "$(mb "$bulk_kb")" "the file" \
+    "$(mb "$file_kb")" "$(ratio "$bulk_kb" "$file_kb")" "≤ 2 ×" "$(met "$bulk_kb" "$file_kb" 2)" "–"
+done
+read -r _ _ paste_small _ < <(bulk_median "rows$small/$table" --paste-only)
+read -r _ _ paste_huge _ < <(bulk_median "rows$huge/$table" --paste-only)
 # The same time within the spread of a shared machine: at most half again.
 row "editor: paste of 100 000 cells into $huge items" "$paste_huge ms" "the same paste into $small items" \
   "$paste_small ms" "$(ratio "$paste_huge" "$paste_small")" "≈ 1 × (≤ 1.5 ×)" \
   "$(met "$paste_huge" "$paste_small" 1.5)" "–"
+
+echo "Timing on one core ..." >&2
+# Under taskset -c 0 against the same work on one thread: the same command
+# as the user nobody under a limit of one process, where no thread starts
+# (the limit binds root only through another user, so this needs root).
+if [ "$(id -u)" = 0 ] && command -v taskset >/dev/null && command -v setpriv >/dev/null; then
+  mkdir -p onecore
+  chmod 777 onecore # the user nobody writes there
+  one_thread="setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1"
+  one_core() {
+    local name=$1 command=$2
+    medians "$runs" "taskset -c 0 $tool ${command//@OUT@/onecore/a}" "taskset -c 0 $one_thread $tool ${command//@OUT@/onecore/b}"
+    row "one core (\`taskset -c 0\`): $name" "$(secs "${t[0]}")" "the same work on one thread" "$(secs "${t[1]}")" \
+      "$(ratio "${t[0]}" "${t[1]}")" "≤ 1.3 ×" "$(met "${t[0]}" "${t[1]}" 1.3)" "–"
+  }
+  one_core "\`resave\` $records items" "resave $main @OUT@.dat"
+  one_core "\`export\` .xlsx $records items" "export $main @OUT@.xlsx"
+  one_core "\`import\` .xlsx $records items" "import rows$records.xlsx @OUT@.dat --kind $table"
+else
+  row "one core (\`taskset -c 0\`): resave, export, import" "–" "the same work on one thread" \
+    "(skipped: needs root, taskset and setpriv)" "–" "≤ 1.3 ×" "–" "–"
+fi
 
 echo "Measuring the editor's sorts by a header click ..." >&2
 # sort_view prints the ascending and the descending sort's times (ms); the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/table_io.h"
+#include "tables/cell_encoding.h"
 #include "tables/cell_forms.h"
 #include "tables/unicode.h"
 
@@ -98,7 +99,11 @@ void FillSyntheticGrid(Grid& grid, const FileKind& kind, int records) {
   if (RecordCells(kind.fileName, 0).empty()) return;
   for (int r = 0; r < records; ++r) {
     const std::vector<std::string> cells = RecordCells(kind.fileName, r);
-    for (std::size_t c = 0; c < cells.size(); ++c) grid.SetCellText(static_cast<int>(c), r, cells[c]);
+    // The texts are made in cp1251; each goes into its column's encoding.
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const int column = static_cast<int>(c);
+      grid.SetCellText(column, r, *TextToCell(grid.Encoding(column), Cp1251ToUtf8(cells[c])));
+    }
     grid.InsertRow("", r + 1);
   }
 }

@@ -8,6 +8,7 @@
 #include "exchange/po_translation.h"
 #include "failures.h"
 #include "shell/translation_review.h"
+#include "tables/cell_encoding.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
 #include "translation_files.h"
@@ -40,8 +41,11 @@ int CheckTables(Session& session, const Arguments& arguments) {
   session.Load(translated, kind, translatedGrid);
   std::vector<CsvRow> lines;
   for (const TranslationFinding& finding : ReviewTranslation(kind, originalGrid, translatedGrid)) {
-    const std::string text =
-        finding.row < 0 ? std::string() : Cp1251ToUtf8(translatedGrid.CellRef(finding.column, finding.row));
+    const std::string text = finding.row < 0
+                                 ? std::string()
+                                 : CellToUtf8(translatedGrid.Encoding(finding.column),
+                                              translatedGrid.CellRef(finding.column, finding.row));
+    // The key cells are numbers, which every encoding holds alike.
     lines.push_back({Cp1251ToUtf8(finding.key), ColumnId(kind, finding.column), finding.reason, text});
   }
   return PrintFindings(session, lines);

@@ -3,8 +3,8 @@
 #include "exchange/formats/csv.h"
 #include "failures.h"
 #include "shell/table_diff.h"
+#include "tables/cell_encoding.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
@@ -28,7 +28,7 @@ std::string ChangeLine(const RowChange& change, const Grid& before, const Grid& 
   const Grid& source = change.kind == RowDifference::Removed ? before : after;
   CsvRow fields{Mark(change.kind)};
   for (int column = 0; column < columns; ++column)
-    fields.push_back(Cp1251ToUtf8(source.CellRef(column, change.row)));
+    fields.push_back(CellToUtf8(source.Encoding(column), source.CellRef(column, change.row)));
   if (change.kind == RowDifference::Changed) {
     std::string numbers;
     for (int column : change.changedColumns) numbers += (numbers.empty() ? "" : " ") + std::to_string(column);

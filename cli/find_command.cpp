@@ -11,6 +11,7 @@
 #include "kind_names.h"
 #include "shell/file_errors.h"
 #include "shell/text_match.h"
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
@@ -72,10 +73,12 @@ int FindInFile(Session& session, const Arguments& arguments, const std::string& 
   for (int row = 0; row + 1 < grid.RowCount() && session.out; ++row)
     for (int column = 0; column <= kind.LastColumn(); ++column) {
       const std::string_view cell = grid.CellRef(column, row);
-      if (!matcher.Contains(cell)) continue;
+      const TextEncoding encoding = grid.Encoding(column);
+      if (!matcher.Contains(cell, encoding)) continue;
+      // The key cells are numbers, which every encoding holds alike.
       session.out << CsvLine({file, std::to_string(row + 1),
                               Cp1251ToUtf8(keys[static_cast<std::size_t>(row)]), ColumnId(kind, column),
-                              Cp1251ToUtf8(cell)});
+                              CellToUtf8(encoding, cell)});
       ++found;
     }
   return found;
@@ -84,15 +87,12 @@ int FindInFile(Session& session, const Arguments& arguments, const std::string& 
 int RunFind(Session& session, const Arguments& arguments) {
   const std::string& text = arguments.files[0];
   if (text.empty()) throw UsageError(Tr("find: TEXT не может быть пустым"));
-  // A text that cp1251 cannot hold stands in no cell.
-  const std::optional<std::string> needle = Utf8ToCp1251(text);
+  // A text that a column's encoding cannot hold stands in none of its cells.
+  const TextMatcher matcher(text, arguments.Has("--exact"));
   int found = 0;
   bool trouble = false;
-  if (needle) {
-    const TextMatcher matcher(*needle, arguments.Has("--exact"));
-    for (std::size_t i = 1; i < arguments.files.size(); ++i)
-      found += FindInFile(session, arguments, arguments.files[i], matcher, trouble);
-  }
+  for (std::size_t i = 1; i < arguments.files.size(); ++i)
+    found += FindInFile(session, arguments, arguments.files[i], matcher, trouble);
   session.FinishOutput();
   if (trouble) return kExitUsage;  // what was found is printed, but not every file was searched
   return found > 0 ? kExitDone : kExitFailed;

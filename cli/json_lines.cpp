@@ -9,8 +9,8 @@
 #include "shell/table_io.h"
 #include "shell/table_messages.h"
 #include "shell/user_error.h"
+#include "tables/cell_encoding.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
@@ -87,6 +87,17 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   std::vector<bool> seen_;
 };
 
+// The cell as UTF-8; a lone surrogate, which no UTF-8 text carries, is
+// refused naming the cell.
+std::string CellText(const Grid& grid, const FileKind& kind, std::size_t column, int row) {
+  const int c = static_cast<int>(column);
+  std::string text;
+  if (!AppendCellAsUtf8(text, grid.Encoding(c), grid.CellRef(c, row)))
+    throw UserError(LoneSurrogateMessage(CellPlace(Tr("Строка {0}", row + 1), ColumnForMessage(kind, c)),
+                                         grid.CellRef(c, row)));
+  return text;
+}
+
 bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 void PutRecord(Grid& grid, const FileKind& kind, const std::vector<std::string>& cells, std::size_t line) {
@@ -95,9 +106,10 @@ void PutRecord(Grid& grid, const FileKind& kind, const std::vector<std::string>&
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (cells[c].empty()) continue;
     converted.clear();
-    if (!AppendUtf8AsCp1251(converted, cells[c]))
-      throw UserError(
-          Cp1251LacksMessage(Tr("Строка {0}", line), ColumnForMessage(kind, static_cast<int>(c)), cells[c]));
+    const TextEncoding encoding = ColumnEncoding(kind.columns, static_cast<int>(c));
+    if (!AppendTextAsCell(converted, encoding, cells[c]))
+      throw UserError(CellCannotHoldMessage(encoding, Tr("Строка {0}", line),
+                                            ColumnForMessage(kind, static_cast<int>(c)), cells[c]));
     grid.SetCellText(static_cast<int>(c), row, converted);
   }
   grid.InsertRow(std::string(), row + 1);
@@ -137,7 +149,7 @@ void WriteJsonLines(const Grid& grid, const FileKind& kind, std::ostream& out) {
     for (std::size_t c = 0; c < keys.size(); ++c) {
       if (c > 0) line += ',';
       line += keys[c];
-      line += Quoted(Cp1251ToUtf8(grid.CellRef(static_cast<int>(c), row)));
+      line += Quoted(CellText(grid, kind, c, row));
     }
     line += "}\n";
     out << line;

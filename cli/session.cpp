@@ -170,6 +170,9 @@ namespace {
 void SayMisfit(std::ostream& err, const InputFile& input, const ReadStats& stats) {
   const std::string misfit = DescribeMisfit(stats);
   if (!misfit.empty()) err << input.Shown() << ": " << misfit << "\n";
+  // A reading that does not fit has its own notice, which says more.
+  if (stats.textsEndedAtZero > 0 && misfit.empty())
+    err << input.Shown() << ": " << DescribeTextsEndedAtZero(stats.textsEndedAtZero) << "\n";
 }
 
 }  // namespace

@@ -38,7 +38,12 @@ class CsvDumpTable::Finished final : public CellTable {
 };
 
 CsvDumpTable::CsvDumpTable(const FileKind& kind, std::ostream& out, std::string header)
-    : out_(out), header_(std::move(header)), columns_(kind.columns.size()), cells_(columns_), used_(1) {}
+    : out_(out),
+      header_(std::move(header)),
+      layout_(kind.columns),
+      columns_(kind.columns.size()),
+      cells_(columns_),
+      used_(1) {}
 
 std::size_t CsvDumpTable::Kept(int row) const {
   if (row >= 0 && static_cast<std::size_t>(row) < written_)
@@ -77,7 +82,10 @@ void CsvDumpTable::WriteOut(std::size_t rows) {
     out_ << header_;
     header_.clear();
   }
-  WriteCsvLines(out_, GridSheetSource(Finished(*this, rows), static_cast<int>(columns_) - 1));
+  const Finished finished(*this, rows);
+  GridSheetSource source(finished, layout_, static_cast<int>(columns_) - 1);
+  source.SetFirstRow(written_);
+  WriteCsvLines(out_, source);
   // The strings move, keeping their room for the rows to come.
   const auto begin = cells_.begin();
   std::rotate(begin, begin + static_cast<std::ptrdiff_t>(rows * columns_),

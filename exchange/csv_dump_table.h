@@ -46,7 +46,8 @@ class CsvDumpTable final : public CellTable {
   void WriteOut(std::size_t rows);
 
   std::ostream& out_;
-  std::string header_;  // until it is written
+  std::string header_;                    // until it is written
+  const std::vector<ColumnSpec> layout_;  // the kind's columns, whose encodings the cells have
   const std::size_t columns_;
   std::vector<std::string> cells_;  // rows of columns_ cells; the first used_ rows are the table's
   std::size_t used_ = 0;

@@ -9,13 +9,14 @@
 
 namespace orvanel {
 
-void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
-                Progress& progress, std::vector<int> columnPixels, const std::string& sheetName) {
+void ExportGrid(const CellTable& grid, const std::vector<ColumnSpec>& columns, int lastColumn,
+                const std::string& path, const WorkbookFormat& format, Progress& progress,
+                std::vector<int> columnPixels, const std::string& sheetName) {
   ProgressScope shown(progress);
   progress.SetProgressText(Tr(kWorking));
   progress.StepProgress(0);
   shown.SetRange(0, grid.RowCount() - 2);
-  GridSheetSource source(grid, lastColumn, progress, std::move(columnPixels));
+  GridSheetSource source(grid, columns, lastColumn, progress, std::move(columnPixels));
   source.SetSheetName(sheetName);
   WriteWorkbook(path, format, source);
   progress.SetProgressText(Tr(kWorking));
@@ -23,11 +24,12 @@ void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, 
 
 void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, const WorkbookFormat& format,
                 Progress& progress) {
-  ExportGrid(grid, kind.LastColumn(), path, format, progress, LayoutPixels(kind), kind.fileName);
+  ExportGrid(grid, kind.columns, kind.LastColumn(), path, format, progress, LayoutPixels(kind),
+             kind.fileName);
 }
 
 void DumpCsv(const Grid& grid, const FileKind& kind, std::ostream& out) {
-  WriteCsvLines(out, GridSheetSource(grid, static_cast<int>(kind.columns.size()) - 1));
+  WriteCsvLines(out, GridSheetSource(grid, kind.columns, static_cast<int>(kind.columns.size()) - 1));
 }
 
 std::string DumpCsv(const Grid& grid, const FileKind& kind) {

@@ -14,13 +14,14 @@
 
 namespace orvanel {
 
-// Writes grid's sheet rows, columns 0 to lastColumn, as a workbook of format
-// at path, with the export's progress from start to end; columnPixels are the
-// columns' widths (a default for those it does not name). Throws UserError
-// when writing fails. sheetName, when given, names the sheet (as
-// SheetSource::SheetName allows).
-void ExportGrid(const CellTable& grid, int lastColumn, const std::string& path, const WorkbookFormat& format,
-                Progress& progress, std::vector<int> columnPixels = {}, const std::string& sheetName = {});
+// Writes grid's sheet rows, columns 0 to lastColumn, each cell in its
+// encoding in columns, as a workbook of format at path, with the export's
+// progress from start to end; columnPixels are the columns' widths (a
+// default for those it does not name). Throws UserError when writing fails.
+// sheetName, when given, names the sheet (as SheetSource::SheetName allows).
+void ExportGrid(const CellTable& grid, const std::vector<ColumnSpec>& columns, int lastColumn,
+                const std::string& path, const WorkbookFormat& format, Progress& progress,
+                std::vector<int> columnPixels = {}, const std::string& sheetName = {});
 // The same with kind's columns and widths, on a sheet named after the kind,
 // so that an import can tell the kind from the workbook alone.
 void ExportGrid(const Grid& grid, const FileKind& kind, const std::string& path, const WorkbookFormat& format,

@@ -3,23 +3,26 @@
 #include <algorithm>
 
 #include "progress_texts.h"
-#include "tables/unicode.h"
+#include "sheet_messages.h"
+#include "shell/user_error.h"
 
 namespace orvanel {
 
-GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn, Progress& progress,
-                                 std::vector<int> columnPixels)
+GridSheetSource::GridSheetSource(const CellTable& grid, std::vector<ColumnSpec> columns, int lastColumn,
+                                 Progress& progress, std::vector<int> columnPixels)
     : grid_(grid),
       progress_(&progress),
       pixels_(std::move(columnPixels)),
       rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))),
-      columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))) {}
+      columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))),
+      layout_(std::move(columns)) {}
 
-GridSheetSource::GridSheetSource(const CellTable& grid, int lastColumn)
+GridSheetSource::GridSheetSource(const CellTable& grid, std::vector<ColumnSpec> columns, int lastColumn)
     : grid_(grid),
       progress_(nullptr),
       rows_(static_cast<std::size_t>(std::max(grid.RowCount() - 1, 0))),
-      columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))) {}
+      columns_(static_cast<std::size_t>(std::max(lastColumn + 1, 0))),
+      layout_(std::move(columns)) {}
 
 int GridSheetSource::ColumnPixels(std::size_t column) const {
   return column < pixels_.size() ? pixels_[column] : kDefaultColumnPixels;
@@ -27,7 +30,12 @@ int GridSheetSource::ColumnPixels(std::size_t column) const {
 
 void GridSheetSource::CellText(std::size_t row, std::size_t column, std::string& text) const {
   text.clear();
-  AppendCp1251AsUtf8(text, Cp1251Cell(row, column));
+  if (!AppendCellAsUtf8(text, Encoding(column), Cp1251Cell(row, column)))
+    throw UserError(LoneSurrogateMessage(CellPlace(firstRow_ + row, column), Cp1251Cell(row, column)));
+}
+
+void GridSheetSource::CellWtf8(std::size_t row, std::size_t column, std::string& text) const {
+  text = CellToWtf8(Encoding(column), Cp1251Cell(row, column));
 }
 
 std::string_view GridSheetSource::Cp1251Cell(std::size_t row, std::size_t column) const {

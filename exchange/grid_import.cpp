@@ -12,7 +12,6 @@
 #include "shell/table_messages.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
@@ -74,9 +73,11 @@ void SheetImport::Add(const std::vector<std::string>& cells) {
   const int sheetRow = ++sheetRows_;
   const std::size_t columns = kind_.columns.size();
   for (std::size_t c = columns; c < cells.size(); ++c)
-    if (!cells[c].empty())
-      throw UserError(Tr("{0}: ячейка правее последнего столбца таблицы «{1}» (их {2}).",
-                         CellPlace(RowName(sheetRow), std::to_string(c + 1)), kind_.fileName, columns));
+    if (!cells[c].empty()) {
+      faults_.Add(Tr("{0}: ячейка правее последнего столбца таблицы «{1}» (их {2}).",
+                     CellPlace(RowName(sheetRow), std::to_string(c + 1)), kind_.fileName, columns));
+      break;
+    }
   // IsHeader and Put look at the kind's columns only.
   if (sheetRow == 1 && IsHeader(kind_, cells)) {
     header_ = true;
@@ -115,15 +116,21 @@ void SheetImport::Put(const std::vector<std::string>& cells, int sheetRow) {
   for (std::size_t c = 0; c < cells.size() && c < kind_.columns.size(); ++c) {
     if (cells[c].empty()) continue;
     converted_.clear();
-    if (!AppendUtf8AsCp1251(converted_, cells[c]))
-      throw UserError(
-          Cp1251LacksMessage(RowName(sheetRow), ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
+    const TextEncoding encoding = ColumnEncoding(kind_.columns, static_cast<int>(c));
+    if (!AppendTextAsCell(converted_, encoding, cells[c])) {
+      faults_.Add(CellCannotHoldMessage(encoding, RowName(sheetRow),
+                                        ColumnForMessage(kind_, static_cast<int>(c)), cells[c]));
+      continue;
+    }
     grid_.SetCellText(static_cast<int>(c), row, converted_);
   }
   grid_.InsertRow(std::string(), row + 1);
 }
 
 int SheetImport::Finish() const {
+  // Every refused cell of the sheet is named in one go, so that one run
+  // shows all there is to mend.
+  faults_.ThrowMessagesIfAny();
   RefuseNothingToImport(grid_);
   return FirstSheetRow();
 }

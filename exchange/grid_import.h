@@ -11,6 +11,7 @@
 #include "exchange/formats/sheet.h"
 #include "exchange/formats/workbook.h"
 #include "shell/L_view.h"
+#include "shell/entry_faults.h"
 #include "tables/file_kind.h"
 
 namespace orvanel {
@@ -51,7 +52,9 @@ class SheetImport {
   int emptyRows_ = 0;      // rows of empty cells not yet put: they may be the last
   int firstEmptyRow_ = 0;  // the sheet row of the first of them
   std::string converted_;  // a cell's cp1251 text, reused from cell to cell
-  std::size_t line_ = 0;   // of the CSV file where the row being added starts; 0 for other sheets
+  // The cells refused on the way, told together when the sheet is read.
+  EntryFaults faults_;
+  std::size_t line_ = 0;  // of the CSV file where the row being added starts; 0 for other sheets
 };
 
 // The one check every import passes, whatever reader made its rows and

@@ -40,14 +40,15 @@ std::string RebuildNpcTitle(const std::string& title, const NpcSheetEntry& entry
 namespace {
 
 // The entry of one sheet row (sheetRow from 1): its columns 1, 3, 4, 5 and
-// 6 as cp1251; column 2, the name, is never used.
+// 6 as the title cells hold text; column 2, the name, is never used.
 NpcSheetEntry EntryOfSheetRow(const std::vector<std::string>& cells, std::size_t sheetRow) {
+  const TextEncoding encoding = ColumnEncoding(NpcNamesKind().columns, kNpcTitleColumn);
   auto text = [&](std::size_t column) {
     if (column > cells.size()) return std::string();
-    auto converted = Utf8ToCp1251(cells[column - 1]);
+    auto converted = TextToCell(encoding, cells[column - 1]);
     if (!converted)
-      throw UserError(
-          Cp1251LacksMessage(static_cast<int>(sheetRow), std::to_string(column), cells[column - 1]));
+      throw UserError(CellCannotHoldMessage(encoding, Tr("Строка {0}", sheetRow), std::to_string(column),
+                                            cells[column - 1]));
     return *converted;
   };
   return {text(1), text(3), text(4), text(5), text(6)};

@@ -7,8 +7,10 @@
 #include <unordered_map>
 
 #include "shell/entry_faults.h"
+#include "shell/text_script.h"
 #include "shell/translation_checks.h"
 #include "shell/user_error.h"
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
@@ -31,6 +33,7 @@ const ColumnSpec& Spec(const FileKind& kind, int column) {
 // so that it reads the same in every language and stays ASCII where the key
 // is.
 std::string Context(const FileKind& kind, const TableRecord& record, int column) {
+  // The key cells are numbers, which every encoding holds alike.
   return Cp1251ToUtf8(record.key) + "|" + Spec(kind, column).id;
 }
 
@@ -40,8 +43,8 @@ std::string ShownTitle(const FileKind& kind, int column) {
 }
 
 // A comment line never breaks: control characters become blanks.
-std::string CommentText(std::string_view cp1251) {
-  std::string text = Cp1251ToUtf8(cp1251);
+std::string CommentText(TextEncoding encoding, std::string_view cell) {
+  std::string text = CellToUtf8(encoding, cell);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   return text;
@@ -79,7 +82,7 @@ std::string Comments(const FileKind& kind, const ColumnTexts& columnTexts, const
     for (int row = record.firstRow; row <= record.lastRow; ++row) {
       const std::string_view text = table.CellRef(column, row);
       if (text.empty()) continue;
-      texts += (texts.empty() ? "" : ", ") + CommentText(text);
+      texts += (texts.empty() ? "" : ", ") + CommentText(ColumnEncoding(kind.columns, column), text);
     }
     if (!texts.empty())
       lines.append(columnTexts.titles[static_cast<std::size_t>(column)]).append(texts) += '\n';
@@ -91,7 +94,28 @@ std::string Comments(const FileKind& kind, const ColumnTexts& columnTexts, const
 }
 
 // A template carries the placeholders that msginit and PO editors fill in.
-std::string Header(const FileKind& kind, bool isTemplate, const std::string& language) {
+// The language of the table's texts by their alphabet, which PO editors
+// read from X-Source-Language: Russian for Cyrillic, English for Latin.
+// Counted over the table's cells before the first entry is written.
+std::string SourceLanguage(const FileKind& kind, const CellTable& table) {
+  LetterCount letters;
+  for (const TableRecord& record : TableRecords(kind, table))
+    for (int column : kind.textColumns)
+      if (const std::string_view text = table.CellRef(column, record.lastRow); !text.empty())
+        letters.Add(CellToUtf16(ColumnEncoding(kind.columns, column), text));
+  switch (letters.Major()) {
+    case Script::Cyrillic:
+      return "ru";
+    case Script::Latin:
+      return "en";
+    case Script::None:
+      break;
+  }
+  return {};
+}
+
+std::string Header(const FileKind& kind, bool isTemplate, const std::string& language,
+                   const std::string& sourceLanguage) {
   const std::string placeholders = isTemplate ? "PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\n"
                                                 "Last-Translator: FULL NAME <EMAIL@ADDRESS>\n"
                                                 "Language-Team: LANGUAGE <LL@li.org>\n"
@@ -101,7 +125,8 @@ std::string Header(const FileKind& kind, bool isTemplate, const std::string& lan
          "MIME-Version: 1.0\n"
          "Content-Type: text/plain; charset=UTF-8\n"
          "Content-Transfer-Encoding: 8bit\n" +
-         kPoKindField + ": " + kind.fileName + "\n";
+         kPoKindField + ": " + kind.fileName + "\n" +
+         (sourceLanguage.empty() ? std::string() : "X-Source-Language: " + sourceLanguage + "\n");
 }
 
 // The cell an entry's context names.
@@ -157,7 +182,20 @@ std::string EntryPlace(const PoEntry& entry) {
   return (entry.line > 0 ? Tr("строка {0} ", entry.line) : std::string()) + "(" + entry.context + ")";
 }
 
-std::string ForeignCharacterProblem(const PoEntry& entry) {
+// A cell's text for the catalogue, which is UTF-8: a lone surrogate is
+// refused, naming the record's context.
+std::string EntryText(const FileKind& kind, int column, const std::string& context, std::string_view cell) {
+  std::string text;
+  if (!AppendCellAsUtf8(text, ColumnEncoding(kind.columns, column), cell))
+    throw UserError(
+        Tr("({0}): в тексте непарный суррогат UTF-16, которого нет в кодировке UTF-8 файла PO; такой текст "
+           "сохраняет книга .xls.",
+           context));
+  return text;
+}
+
+std::string ForeignCharacterProblem(const PoEntry& entry, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf16) return Tr("в переводе нулевой знак или байты не в кодировке UTF-8");
   const std::string character = FirstForeignCharacter(entry.translation);
   return character.empty()
              ? Tr("в переводе есть знак, которого нет в кодовой странице 1251")
@@ -188,14 +226,14 @@ void EachTranslationEntry(const FileKind& kind, const CellTable& table, const Ce
       if (text.empty()) continue;
       PoEntry entry;
       entry.context = Context(kind, record, column);
-      entry.original = Cp1251ToUtf8(text);
+      entry.original = EntryText(kind, column, entry.context, text);
       entry.comments = Comments(kind, columnTexts, table, record, column, entry.original);
       // The row as the editor numbers it, for «Перейти к строке».
       entry.reference = kind.fileName + ":" + std::to_string(record.lastRow + 1);
       entry.cFormat = HasPrintfForm(entry.original);
       if (other != translatedByKey.end()) {
         const std::string_view translation = translated->CellRef(column, other->second->lastRow);
-        if (translation != text) entry.translation = Cp1251ToUtf8(translation);
+        if (translation != text) entry.translation = EntryText(kind, column, entry.context, translation);
       }
       take(std::move(entry));
     }
@@ -207,7 +245,7 @@ void EachTranslationEntry(const FileKind& kind, const CellTable& table, const Ce
 PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
                              const CellTable* translated) {
   PoCatalog catalog;
-  catalog.header = Header(kind, options.isTemplate, options.language);
+  catalog.header = Header(kind, options.isTemplate, options.language, SourceLanguage(kind, table));
   catalog.headerFuzzy = options.isTemplate;
   EachTranslationEntry(kind, table, translated,
                        [&catalog](PoEntry&& entry) { catalog.entries.push_back(std::move(entry)); });
@@ -216,7 +254,8 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const
 
 void WriteTranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
                              const CellTable* translated, PoWriter& writer) {
-  writer.WriteHeader(Header(kind, options.isTemplate, options.language), options.isTemplate);
+  writer.WriteHeader(Header(kind, options.isTemplate, options.language, SourceLanguage(kind, table)),
+                     options.isTemplate);
   EachTranslationEntry(kind, table, translated, [&writer](PoEntry&& entry) { writer.Write(entry); });
 }
 
@@ -234,9 +273,10 @@ void TakeTranslation(const FileKind& kind, const CellTable& table, const PoEntry
     else
       result.tokenProblems.push_back(std::move(line));
   }
-  const std::optional<std::string> translation = Utf8ToCp1251(entry.translation);
-  if (!translation || translation->find('\0') != std::string::npos) {
-    refused.Add(EntryPlace(entry) + ": " + ForeignCharacterProblem(entry));
+  const TextEncoding encoding = ColumnEncoding(kind.columns, cell.column);
+  const std::optional<std::string> translation = TextToCell(encoding, entry.translation);
+  if (!translation) {
+    refused.Add(EntryPlace(entry) + ": " + ForeignCharacterProblem(entry, encoding));
     return;
   }
   const std::size_t limit = MaxChars(Spec(kind, cell.column).form);
@@ -269,7 +309,8 @@ class ImportPlanner {
     const std::optional<TextCell> cell = cells_.Find(entry.context);
     if (!cell)
       ++result_.counts.missing;
-    else if (Cp1251ToUtf8(table_.CellRef(cell->column, cell->row)) != entry.original)
+    else if (CellToWtf8(ColumnEncoding(kind_.columns, cell->column),
+                        table_.CellRef(cell->column, cell->row)) != entry.original)
       ++result_.counts.outdated;
     else if (entry.translation.empty())
       ++result_.counts.untranslated;

@@ -41,14 +41,16 @@ std::string CharacterCp1251Lacks(std::string_view utf8) {
   }
   const std::size_t begin = high >= 2 ? ends[high - 2] : 0;
   const std::string_view character = utf8.substr(begin, ends.empty() ? 0 : ends[high - 1] - begin);
-  const std::u16string units = Utf8ToUtf16(character);
+  // A lone surrogate (WTF-8) decodes to its own value.
+  const std::u16string units = Wtf8ToUtf16(character);
   char32_t code = units.empty() ? 0xFFFD : units[0];
   if (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF)
     code = 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
   if (code == 0xFFFD && character != "\xEF\xBF\xBD") return Tr("— байты не в кодировке UTF-8");
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-  if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::string(number);
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (code < 0x20 || (code >= 0x7F && code < 0xA0) || surrogate) return std::string(number);
   return Tr("«{0}» ({1})", character, number);
 }
 
@@ -59,6 +61,23 @@ std::string Cp1251LacksMessage(const std::string& row, const std::string& column
 
 std::string Cp1251LacksMessage(int sheetRow, const std::string& column, std::string_view utf8) {
   return Cp1251LacksMessage(Tr("Строка {0}", sheetRow), column, utf8);
+}
+
+std::string CellCannotHoldMessage(TextEncoding encoding, const std::string& row, const std::string& column,
+                                  std::string_view utf8) {
+  if (encoding == TextEncoding::Cp1251) return Cp1251LacksMessage(row, column, utf8);
+  return Tr("{0}: в тексте нулевой знак или байты не в кодировке UTF-8; ячейка не может их хранить.",
+            CellPlace(row, column));
+}
+
+std::string LoneSurrogateMessage(const std::string& place, std::string_view wtf8) {
+  const std::size_t at = FindLoneSurrogate(wtf8);
+  const std::string code =
+      at == std::string_view::npos ? std::string() : CharacterCp1251Lacks(wtf8.substr(at, 3));
+  return Tr(
+      "{0}: в тексте непарный суррогат UTF-16 {1}, который этот формат не может хранить; такой текст "
+      "сохраняет книга .xls.",
+      place, code);
 }
 
 std::string DescribeSheetCellError(const FileKind& kind, const CellError& error, int firstSheetRow) {

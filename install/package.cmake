@@ -25,7 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanel.example.org/dat-editor")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-# Qt's own plugins for the screen are loaded at run time, not linked.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+# Qt's own plugins for the screen are loaded at run time, not linked; so
+# are the dictionaries of the grid's spelling marks (without them nothing
+# is marked). libhunspell itself comes in through dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, hunspell-ru, hunspell-en-us")
 
 include(CPack)

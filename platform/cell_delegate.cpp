@@ -1,5 +1,6 @@
 #include "cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -9,8 +10,8 @@
 
 #include "qt_cp1251.h"
 #include "shown_text.h"
+#include "spell_underline.h"
 #include "tables/cell_table.h"
-#include "tables/unicode.h"
 #include "ui_font.h"
 
 namespace orvanel {
@@ -22,19 +23,23 @@ void SayWhyRefused(QLineEdit* box, const QString& why) {
   QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
 }
 
-// Refuses text that code page 1251 cannot hold.
-class Cp1251Validator final : public QValidator {
+// Refuses text that the cell's encoding cannot hold (a character code page
+// 1251 lacks, in a cp1251 column).
+class CellTextValidator final : public QValidator {
  public:
-  explicit Cp1251Validator(QLineEdit* box) : QValidator(box), box_(box) {}
+  CellTextValidator(QLineEdit* box, TextEncoding encoding)
+      : QValidator(box), box_(box), encoding_(encoding) {}
 
   State validate(QString& input, int&) const override {
-    if (QStringToCp1251(input)) return Acceptable;
-    SayWhyRefused(box_, Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."));
+    if (QStringToCell(encoding_, input)) return Acceptable;
+    if (encoding_ == TextEncoding::Cp1251)
+      SayWhyRefused(box_, Shown("Этого символа нет в кодировке cp1251: таблица не может его хранить."));
     return Invalid;
   }
 
  private:
   QLineEdit* box_;
+  TextEncoding encoding_;
 };
 
 // The characters a key puts into a box: the clipboard's for a paste, the
@@ -60,7 +65,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   box->setFont(UiFont());
   box->setFrame(true);
   box->setMaxLength(kMaxTypedCellChars);
-  box->setValidator(new Cp1251Validator(box));
+  box->setValidator(new CellTextValidator(box, EncodingOf(index)));
   // Signals are not const; the count is the delegate's news, not a change of it.
   auto* self = const_cast<CellDelegate*>(this);
   connect(box, &QLineEdit::textChanged, self, [self, column = index.column()](const QString& text) {
@@ -104,6 +109,40 @@ void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
   if (editor == openEditor_) openEditor_.clear();
   emit const_cast<CellDelegate*>(this)->editingEnded();
   QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  SpellingCache* spelling = spelling_ ? spelling_(index.column()) : nullptr;
+  if (!spelling) return;
+  QStyleOptionViewItem shown = option;
+  initStyleOption(&shown, index);
+  for (const ShownWord& word : MisspeltWordsShown(shown, *spelling)) DrawSpellingLine(*painter, shown, word);
+}
+
+std::optional<CellDelegate::Misspelt> CellDelegate::MisspeltAt(const QAbstractItemView& view,
+                                                               const QModelIndex& index, QPoint point) const {
+  SpellingCache* spelling = spelling_ && index.isValid() ? spelling_(index.column()) : nullptr;
+  if (!spelling) return std::nullopt;
+  QStyleOptionViewItem shown;
+  shown.initFrom(&view);
+  shown.widget = &view;
+  shown.rect = view.visualRect(index);
+  shown.font = view.font();
+  shown.fontMetrics = QFontMetrics(shown.font);
+  shown.textElideMode = view.textElideMode();
+  initStyleOption(&shown, index);
+  const std::vector<ShownWord> words = MisspeltWordsShown(shown, *spelling);
+  if (words.empty()) return std::nullopt;
+  // A click between words takes the nearest one: the menu is for that cell.
+  const auto distance = [&](const ShownWord& word) {
+    return point.x() < word.left ? word.left - point.x() : std::max(point.x() - word.right, 0);
+  };
+  const ShownWord* nearest = &words.front();
+  for (const ShownWord& word : words)
+    if (distance(word) < distance(*nearest)) nearest = &word;
+  return Misspelt{shown.text, nearest->span};
 }
 
 void CellDelegate::CommitOpenEditor() {

@@ -6,7 +6,12 @@
 
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
 
+#include "shell/spell_checker.h"
+
+class QAbstractItemView;
 class QLineEdit;
 
 namespace orvanel {
@@ -25,6 +30,22 @@ class CellDelegate final : public QStyledItemDelegate {
   // The editor's property that says Enter ended the edit with Shift held.
   static constexpr const char* kEnterUpProperty = "orvanelEnterUp";
 
+  // The spelling a column's cells are checked by, null for none: the
+  // misspelt words of those cells are underlined.
+  using SpellingOf = std::function<SpellingCache*(int column)>;
+  void SetSpelling(SpellingOf spelling) { spelling_ = std::move(spelling); }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // A misspelt word of a cell's text, as shown.
+  struct Misspelt {
+    QString text;  // the cell's whole text
+    WordSpan word;
+  };
+  // The misspelt word at point in view's viewport (the one nearest to it in
+  // that cell), or nothing.
+  std::optional<Misspelt> MisspeltAt(const QAbstractItemView& view, const QModelIndex& index,
+                                     QPoint point) const;
+
   bool IsEditing() const { return !openEditor_.isNull(); }
   // Writes the open editor's text into its cell and closes it.
   void CommitOpenEditor();
@@ -41,6 +62,7 @@ class CellDelegate final : public QStyledItemDelegate {
 
  private:
   mutable QPointer<QLineEdit> openEditor_;
+  SpellingOf spelling_;
 };
 
 }  // namespace orvanel

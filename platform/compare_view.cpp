@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "cell_look.h"
@@ -14,6 +16,41 @@ QColor AddedRowColour() { return QColor(0xD6, 0xF5, 0xD6); }
 QColor ChangedCellColour() { return QColor(0xFF, 0xE6, 0x99); }
 QColor RemovedRowColour() { return QColor(0xEE, 0xEE, 0xEE); }
 QColor RemovedTextColour() { return QColor(0x90, 0x90, 0x90); }
+QColor ReviewMarkColour() { return QColor(0xD0, 0x20, 0x20); }
+
+namespace {
+
+// Paints a cell as usual, then a small triangle in its top right corner
+// where the review found fault: a mark that leaves the tints of the
+// differences in sight, as spreadsheet programs mark a cell's comment.
+class ReviewMarkDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  static constexpr int kMarkSize = 7;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.data(kReviewedRole).toBool()) return;
+    const QRect cell = option.rect;
+    const QPoint corner[] = {cell.topRight() - QPoint(kMarkSize - 1, 0), cell.topRight(),
+                             cell.topRight() + QPoint(0, kMarkSize - 1)};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ReviewMarkColour());
+    painter->drawPolygon(corner, 3);
+    painter->restore();
+  }
+};
+
+QString JoinedReasons(const std::vector<std::string>& reasons) {
+  QStringList shown;
+  for (const std::string& reason : reasons) shown.push_back(QString::fromStdString(reason));
+  return shown.join(QStringLiteral("; "));
+}
+
+}  // namespace
 
 CompareModel::CompareModel(const FileKind& kind, std::unique_ptr<Grid> open, std::unique_ptr<Grid> other,
                            TableComparison comparison, QObject* parent)
@@ -21,7 +58,8 @@ CompareModel::CompareModel(const FileKind& kind, std::unique_ptr<Grid> open, std
       kind_(kind),
       open_(std::move(open)),
       other_(std::move(other)),
-      comparison_(std::move(comparison)) {}
+      comparison_(std::move(comparison)),
+      review_(ComparisonReview::Of(kind_, *open_, *other_, comparison_)) {}
 
 int CompareModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(comparison_.Rows().size());
@@ -42,7 +80,7 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
   const Grid& source = removed ? *other_ : *open_;
   switch (role) {
     case Qt::DisplayRole:
-      return Cp1251ToQString(source.CellRef(index.column(), row.row));
+      return CellToQString(source.Encoding(index.column()), source.CellRef(index.column(), row.row));
     case Qt::DecorationRole:
       if (index.column() != kind_.colourColumn) return {};
       return ColourSwatch(source.CellRef(index.column(), row.row));
@@ -55,15 +93,31 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
       if (removed) return RemovedTextColour();
       if (kind_.columns[static_cast<std::size_t>(index.column())].ShownOnly()) return ShownOnlyForeground();
       return {};
-    case Qt::ToolTipRole:
-      if (removed) return Shown("Только в другом файле");
-      if (row.mark == RowDifference::Added) return Shown("Нет в другом файле");
-      if (IsChangedCell(row, index.column()))
-        return Shown("В другом файле: ") + Cp1251ToQString(other_->CellRef(index.column(), row.otherRow));
-      return {};
+    case Qt::ToolTipRole: {
+      const QString tip = ToolTip(row, index);
+      return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    case kReviewedRole:
+      return review_.Reasons(index.row(), index.column()) != nullptr;
     default:
       return {};
   }
+}
+
+QString CompareModel::ToolTip(const ComparedRow& row, const QModelIndex& index) const {
+  QString tip;
+  if (row.mark == RowDifference::Removed)
+    tip = Shown("Только в другом файле");
+  else if (row.mark == RowDifference::Added)
+    tip = Shown("Нет в другом файле");
+  else if (IsChangedCell(row, index.column()))
+    tip = Shown("В другом файле: ") +
+          CellToQString(other_->Encoding(index.column()), other_->CellRef(index.column(), row.otherRow));
+  if (const std::vector<std::string>* reasons = review_.Reasons(index.row(), index.column())) {
+    if (!tip.isEmpty()) tip += QLatin1Char('\n');
+    tip += Shown("Перевод: {0}", JoinedReasons(*reasons));
+  }
+  return tip;
 }
 
 QVariant CompareModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -83,6 +137,7 @@ Qt::ItemFlags CompareModel::flags(const QModelIndex& index) const {
 }
 
 CompareView::CompareView() {
+  setItemDelegate(new ReviewMarkDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,6 +205,7 @@ QString CompareView::StatusText() const {
     text += Shown(" (различие {0} из {1})", number, comparison.Differences());
   }
   if (comparison.Differences() == 0) text = Shown("Сравнение с «{0}»: различий нет", otherName_);
+  if (model_->review().Cells() > 0) text += Shown(", замечаний к переводу: {0}", model_->review().Cells());
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "compare_review.h"
 #include "shell/L_view.h"
 #include "shell/table_compare.h"
 #include "tables/file_kind.h"
@@ -20,6 +21,11 @@ QColor AddedRowColour();
 QColor ChangedCellColour();
 QColor RemovedRowColour();
 QColor RemovedTextColour();
+// The corner mark of a cell the translators' review finds fault with.
+QColor ReviewMarkColour();
+
+// The model's role that says whether the review found fault with a cell.
+constexpr int kReviewedRole = Qt::UserRole + 1;
 
 class CompareModel final : public QAbstractTableModel {
   Q_OBJECT
@@ -36,14 +42,17 @@ class CompareModel final : public QAbstractTableModel {
 
   const TableComparison& comparison() const { return comparison_; }
   const FileKind& kind() const { return kind_; }
+  const ComparisonReview& review() const { return review_; }
 
  private:
   bool IsChangedCell(const ComparedRow& row, int column) const;
+  QString ToolTip(const ComparedRow& row, const QModelIndex& index) const;
 
   const FileKind& kind_;
   std::unique_ptr<Grid> open_;
   std::unique_ptr<Grid> other_;
   TableComparison comparison_;
+  ComparisonReview review_;  // the other file read as the open table's translation
 };
 
 class CompareView final : public QTableView {

@@ -16,6 +16,12 @@ GridModel::GridModel(Grid& grid, QObject* parent) : QAbstractTableModel(parent),
 
 GridModel::~GridModel() { grid_.SetObserver(nullptr); }
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= grid_.RowCount() || column >= grid_.ColumnCount())
+    return {};
+  return createIndex(row, column);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.RowCount(); }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -31,12 +37,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole) return QColor(0xFF, 0xC8, 0xC8);
     return Shown("Не сохранится: {0}", problem);
   }
+  if (index.isValid() && role == kTextEncodingRole) return static_cast<int>(grid_.Encoding(index.column()));
   if (index.isValid() && IsShownOnly(index.column())) {
     if (role == Qt::ForegroundRole) return ShownOnlyForeground();
     if (role == Qt::ToolTipRole) return ReadOnlyReason(index);
   }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return Cp1251ToQString(grid_.CellRef(index.column(), index.row()));
+  return CellToQString(grid_.Encoding(index.column()), grid_.CellRef(index.column(), index.row()));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -83,9 +90,9 @@ QString GridModel::ReadOnlyReason(const QModelIndex& index) const {
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  auto cp1251 = QStringToCp1251(value.toString());
-  if (!cp1251) return false;  // the editor lets no such text through
-  emit cellEdited(index.column(), index.row(), *cp1251);
+  auto text = QStringToCell(grid_.Encoding(index.column()), value.toString());
+  if (!text) return false;  // the editor lets no such text through
+  emit cellEdited(index.column(), index.row(), *text);
   return true;
 }
 

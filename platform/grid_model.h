@@ -18,6 +18,9 @@ class GridModel final : public QAbstractTableModel, private GridObserver {
   explicit GridModel(Grid& grid, QObject* parent = nullptr);
   ~GridModel() override;
 
+  // Without Qt's checks through the virtual counts: a sort asks for two
+  // indexes at each of its millions of comparisons.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -29,6 +29,7 @@
 #include "progress_window.h"
 #include "search_window.h"
 #include "settings.h"
+#include "shell/spell_checker.h"
 #include "shown_text.h"
 #include "ui_font.h"
 
@@ -70,6 +71,7 @@ MainWindow::MainWindow(Grid& grid)
   statusText_->setFont(UiFont());
   statusBar()->addWidget(statusText_, 1);
   WireTyping();
+  WireSpelling();
   searchWindow_ = std::make_unique<SearchWindow>();
   searchWindow_->move(frameGeometry().x() + 20, frameGeometry().y() + 20);
   progressWindow_ = std::make_unique<ProgressWindow>(this);

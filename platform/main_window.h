@@ -19,6 +19,8 @@ class QTableView;
 namespace orvanel {
 
 class CellDelegate;
+class SpellChecker;
+class SpellingCache;
 class ChangeNotice;
 class CompareView;
 class FilterBar;
@@ -59,6 +61,9 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   QLabel* statusText() const { return statusText_; }
   // While a cell is edited: its characters and its field's limit.
   QLabel* typingCount() const { return typingCount_; }
+  // The dictionaries the text columns are checked by (none: nothing is
+  // marked); by default hunspell's, loaded once the window has shown.
+  void SetSpellChecker(std::unique_ptr<SpellChecker> checker);
   ChangeNotice* changeNotice() const { return changeNotice_; }
 
   // MainWindowPort
@@ -143,6 +148,11 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   // The count of the cell being typed in, in the status bar (main_window_typing.cpp).
   void WireTyping();
   void ShowTypingCount(int column, int characters);
+  // Misspelt words underlined, their corrections in the context menu
+  // (main_window_spelling.cpp).
+  void WireSpelling();
+  SpellingCache* SpellingOf(int column);
+  void AddSpellingSuggestions(QMenu& menu, const QPoint& at);
   void TableLaidOut();
   // GridViewport
   int TopRow() const override;
@@ -159,6 +169,10 @@ class MainWindow final : public QMainWindow, public MainWindowPort, private Grid
   CellDelegate* delegate_;
   QLabel* statusText_;
   QLabel* typingCount_;
+  std::unique_ptr<SpellChecker> spellChecker_;
+  std::unique_ptr<SpellingCache> spelling_;
+  bool spellingAsked_ = false;   // the dictionaries were asked for
+  bool spellingChosen_ = false;  // a checker, or none, is set: nothing more is loaded
   QMenu* recentMenu_ = nullptr;
   std::unique_ptr<SearchWindow> searchWindow_;
   std::unique_ptr<ProgressWindow> progressWindow_;

@@ -177,6 +177,7 @@ void MainWindow::CellMarksChanged(int firstRow, int lastRow) {
 
 void MainWindow::ShowContextMenu(const QPoint& at) {
   QMenu menu(this);
+  AddSpellingSuggestions(menu, at);
   for (int id : {kCutCommand, kCopyCommand, kPasteCommand, kClearCommand, kInsertRowCommand,
                  kDeleteRowsCommand, kColourSelectionCommand})
     menu.addAction(action(id));

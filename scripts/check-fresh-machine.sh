@@ -10,12 +10,14 @@
 #            then stopped
 #   test     ./test.sh with ORVANEL_SKIP_WINDOWS=1: the Windows stage, which
 #            cross-builds Qt for an hour or more, is left out for time
+#   user     the same ./test.sh run by a user with sudo (the README's other
+#            case) in a home folder only that user may enter
 #   package  the "As a Debian package" recipe: scripts/install-deps.sh
 #            package, scripts/build.sh, cpack -G DEB, apt install of the .deb
 # Prints one PASS or FAIL line per recipe (with the log's path) and exits
 # non-zero when any failed. Logs and roots stay in the work folder until the
 # next run.
-# Usage: scripts/check-fresh-machine.sh [run] [test] [package]  (default: all)
+# Usage: scripts/check-fresh-machine.sh [run] [test] [user] [package]  (default: all)
 # Needs root (debootstrap, chroot, mounts). ORVANEL_FRESH_DIR is the work
 # folder (default /var/tmp/orvanel-fresh); ORVANEL_JOBS is handed on.
 set -euo pipefail
@@ -25,9 +27,12 @@ repo=$PWD
 scripts/install-deps.sh fresh
 
 recipes=("$@")
-[ ${#recipes[@]} -gt 0 ] || recipes=(run test package)
+[ ${#recipes[@]} -gt 0 ] || recipes=(run test user package)
 for recipe in "${recipes[@]}"; do
-  case $recipe in run | test | package) ;; *) echo "fresh: unknown recipe $recipe (run, test, package)" >&2; exit 2 ;; esac
+  case $recipe in
+    run | test | user | package) ;;
+    *) echo "fresh: unknown recipe $recipe (run, test, user, package)" >&2; exit 2 ;;
+  esac
 done
 work=${ORVANEL_FRESH_DIR:-/var/tmp/orvanel-fresh}
 jobs=${ORVANEL_JOBS:-$(nproc)}
@@ -154,6 +159,19 @@ recipe_test() {
   ORVANEL_SKIP_WINDOWS=1 enter "$1" ./test.sh >"$2" 2>&1
 }
 
+# The user dev with sudo, as a desktop's installer makes one; the clone in
+# its home, which Debian 12 makes for the user alone (mode 0700).
+recipe_user() {
+  local root=$1 log=$2
+  chroot "$root" /bin/bash -c 'apt-get install -y -qq sudo && useradd -m -s /bin/bash dev &&
+    chmod 0700 /home/dev && echo "dev ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/dev' >"$log" 2>&1 || return 1
+  mv "$root/root/orvanel" "$root/home/dev/orvanel"
+  chroot "$root" chown -R dev:dev /home/dev/orvanel
+  chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+    /usr/bin/sudo -u dev -H /usr/bin/env ORVANEL_JOBS="$jobs" ORVANEL_SKIP_WINDOWS=1 TERM=dumb \
+    /bin/bash -c 'cd ~/orvanel && ./test.sh' >>"$log" 2>&1
+}
+
 recipe_package() {
   enter "$1" 'scripts/install-deps.sh package && scripts/build.sh && (cd build && cpack -G DEB) &&
     apt-get install -y -qq ./build/orvanel-dat-editor_*.deb && orvanel-dat --version && QT_QPA_PLATFORM=offscreen orvanel-dat-editor --version' \
@@ -174,6 +192,7 @@ for recipe in "${recipes[@]}"; do
   case $recipe in
     run) what="./run.sh starts the editor" ;;
     test) what="./test.sh (Windows stage left out for time: ORVANEL_SKIP_WINDOWS=1)" ;;
+    user) what="./test.sh as a user with sudo (Windows stage left out as above)" ;;
     package) what="install-deps.sh package && build.sh, cpack, apt install" ;;
   esac
   echo "$result $recipe: $what ($(((SECONDS - start) / 60)) min, log $log)"

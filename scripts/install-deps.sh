@@ -10,6 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-c
   libgettextpo-dev  # reads and writes the PO files translators work in
   nlohmann-json3-dev  # JSON Lines of the command-line tool
   gettext  # msgfmt compiles the English catalogue of the shown texts (po/en.po)
+  libhunspell-dev hunspell-ru hunspell-en-us  # the grid's spelling marks and their dictionaries
 )
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)

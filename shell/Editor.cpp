@@ -142,22 +142,44 @@ void Editor::FillNewRecord(GridEdit& edit, int row) {
   }
 }
 
-void Editor::EditCells(const std::vector<CellChange>& changes) {
-  if (!IsEditable()) return;  // a read-only table takes no edits
+bool Editor::TakesEffect(const CellChange& change) const {
   // A column that is shown only is never written, so an edit there would
   // look saved and be lost: pastes, clears and replaces leave it alone.
   const std::vector<ColumnSpec>& columns = currentKind_->columns;
-  auto takesEffect = [&](const CellChange& change) {
-    return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
-           static_cast<std::size_t>(change.column) < columns.size() && change.column < grid_.ColumnCount() &&
-           !columns[static_cast<std::size_t>(change.column)].ShownOnly() &&
-           grid_.CellRef(change.column, change.row) != change.after;
-  };
+  return change.row >= 0 && change.row < grid_.RowCount() && change.column >= 0 &&
+         static_cast<std::size_t>(change.column) < columns.size() && change.column < grid_.ColumnCount() &&
+         !columns[static_cast<std::size_t>(change.column)].ShownOnly() &&
+         grid_.CellRef(change.column, change.row) != change.after;
+}
+
+void Editor::AddChanges(GridEdit& edit, const std::vector<CellChange>& changes, bool pack) {
+  for (const CellChange& change : changes) {
+    if (!TakesEffect(change)) continue;
+    edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
+    grid_.SetCellText(change.column, change.row, change.after);
+    if (pack) edit.cells.PackFullBlocks();
+  }
+}
+
+void Editor::RecordCells(GridEdit edit) {
+  if (edit.cells.empty()) return;
+  if (edit.cells.compressed()) edit.cells.Compress();  // packed in part: the rest too
+  CheckCells(edit.cells);
+  // A large edit's texts are kept deflated: a replace over a whole table
+  // would otherwise keep nearly all its text twice.
+  constexpr std::size_t kCompressedFrom = std::size_t{1} << 20;
+  if (edit.cells.TextBytes() >= kCompressedFrom) edit.cells.Compress();
+  history_.Push(std::move(edit));
+  UpdateTitle();
+}
+
+void Editor::EditCells(const std::vector<CellChange>& changes) {
+  if (!IsEditable()) return;  // a read-only table takes no edits
   // The history's room is made once, for exactly the cells that change.
   std::size_t cells = 0;
   std::size_t textBytes = 0;
   for (const CellChange& change : changes)
-    if (takesEffect(change)) {
+    if (TakesEffect(change)) {
       ++cells;
       textBytes += grid_.CellRef(change.column, change.row).size();
     }
@@ -166,20 +188,9 @@ void Editor::EditCells(const std::vector<CellChange>& changes) {
   edit.cells.Reserve(cells, textBytes);
   {
     Grid::BulkChange bulk(grid_);
-    for (const CellChange& change : changes) {
-      if (!takesEffect(change)) continue;
-      edit.cells.Add(change.column, change.row, grid_.CellRef(change.column, change.row));
-      grid_.SetCellText(change.column, change.row, change.after);
-    }
+    AddChanges(edit, changes, false);
   }
-  if (edit.cells.empty()) return;
-  CheckCells(edit.cells);
-  // A large edit's texts are kept deflated: a replace over a whole table
-  // would otherwise keep nearly all its text twice.
-  constexpr std::size_t kCompressedFrom = std::size_t{1} << 20;
-  if (edit.cells.TextBytes() >= kCompressedFrom) edit.cells.Compress();
-  history_.Push(std::move(edit));
-  UpdateTitle();
+  RecordCells(std::move(edit));
 }
 
 std::string Editor::CellProblem(int column, int row) const {
@@ -338,9 +349,10 @@ void Editor::ShowOpened(const std::string& path, const FileKind& kind, Grid& loa
   // Another table in the grid ends the comparison of the one before.
   EndComparison();
   RefreshAllCommands();
-  if (stats.replacedCharacters > 0)
-    window_.ShowMessage(DescribeReplacedCharacters(stats.replacedCharacters), MessageKind::Information);
   unconfirmedMisfit_ = DescribeMisfit(stats);
+  // A reading that does not fit has its own notice, which says more.
+  if (stats.textsEndedAtZero > 0 && unconfirmedMisfit_.empty())
+    window_.ShowMessage(DescribeTextsEndedAtZero(stats.textsEndedAtZero), MessageKind::Information);
   if (!unconfirmedMisfit_.empty()) window_.ShowMessage(unconfirmedMisfit_, MessageKind::Information);
   window_.TableOpened(path);
 }
@@ -490,9 +502,7 @@ const FileKind& Editor::KindToOpen(const std::string& path) {
 }
 
 void Editor::FindNext() {
-  const auto text = Utf8ToCp1251(window_.SearchText());
-  if (!text) return;  // text cp1251 lacks occurs in no cell
-  const int row = FindNextRow(grid_, *text);
+  const int row = FindNextRow(grid_, window_.SearchText());
   if (row < 0) return;
   // Brings the found row to the top of the view, then selects it alone and
   // focuses it: a command that follows works on the row the user sees.
@@ -556,9 +566,13 @@ void Editor::ImportFromSpreadsheet() {
   sheets_->ImportTable(*path, *currentKind_, *imported, window_.progress());
   GridEdit edit;
   edit.kind = GridEdit::Kind::SwapRows;
-  edit.otherRows = std::move(imported);
-  history_.Push(edit);
-  Apply(edit, true);
+  edit.otherRows = imported;
+  history_.Push(std::move(edit));
+  // The edit recorded and the one applied share the rows they swap.
+  GridEdit applied;
+  applied.kind = GridEdit::Kind::SwapRows;
+  applied.otherRows = std::move(imported);
+  Apply(applied, true);
 }
 
 void Editor::UpdateTitle() {

@@ -173,6 +173,13 @@ class Editor {
   bool ResolveUnsavedChanges();
   // Judges the cells of edit anew, or forgets every mark when rows moved.
   void CheckCells(const CellEdits& cells);
+  // Whether change would change the Grid (and may: not a column shown only).
+  bool TakesEffect(const CellChange& change) const;
+  // Makes the changes that take effect, each cell's text before them kept
+  // in edit; pack deflates the kept texts block by block as they come.
+  void AddChanges(GridEdit& edit, const std::vector<CellChange>& changes, bool pack);
+  // Judges the cells of edit, compresses a large one and records it.
+  void RecordCells(GridEdit edit);
   void ForgetMarks();
 
   Grid& grid_;

@@ -98,6 +98,10 @@ void Grid::RemoveRow(int row) {
 }
 
 void Grid::AddColumn(const std::string& title, int width, int index) {
+  AddColumn(ColumnSpec{title, width, {}, CellForm::Text}, index);
+}
+
+void Grid::AddColumn(const ColumnSpec& column, int index) {
   index = std::clamp(index, 0, ColumnCount());
   std::vector<CellArena::Ref> widened;
   if (rowCount_ > 0) {
@@ -112,7 +116,7 @@ void Grid::AddColumn(const std::string& title, int width, int index) {
   }
   if (observer_) observer_->GridAboutToReset();
   if (rowCount_ > 0) cells_ = std::move(widened);
-  columns_.insert(columns_.begin() + index, ColumnSpec{title, width, {}, CellForm::Text});
+  columns_.insert(columns_.begin() + index, column);
   if (observer_) observer_->GridReset();
 }
 

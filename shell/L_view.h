@@ -1,6 +1,7 @@
 #pragma once
-// The Grid: the only in-memory copy of the open table. Columns have a title
-// and a width; rows hold one cp1251 text cell per column. Rows can be
+// The Grid: the only in-memory copy of the open table. Columns have a title,
+// a width and the encoding of their cells (cell_encoding.h); rows hold one
+// text cell per column. Rows can be
 // selected (several at once) and at most one is focused.
 
 #include <functional>
@@ -55,6 +56,9 @@ class Grid final : public CellTable {
   int RowCount() const override { return rowCount_; }
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const ColumnSpec& Column(int column) const { return columns_.at(static_cast<std::size_t>(column)); }
+  const std::vector<ColumnSpec>& Columns() const { return columns_; }
+  // How the cells of column hold their text, as ColumnEncoding tells it.
+  TextEncoding Encoding(int column) const { return ColumnEncoding(columns_, column); }
 
   // The cell's text, valid until the Grid next changes; GetCellText copies it.
   std::string_view CellRef(int column, int row) const override;
@@ -64,7 +68,9 @@ class Grid final : public CellTable {
   void ReserveRows(std::size_t rows) override;
   // Removes a row (undoing an added one); nothing happens when it does not exist.
   void RemoveRow(int row);
+  // A column of cp1251 cells with that title and width.
   void AddColumn(const std::string& title, int width, int index);
+  void AddColumn(const ColumnSpec& column, int index);
   void ClearGrid();
 
   // The lowest selected row, or -1.

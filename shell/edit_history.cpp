@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -71,7 +73,7 @@ void CellEdits::Reserve(std::size_t cells, std::size_t textBytes) {
 }
 
 void CellEdits::Add(int column, int row, std::string_view text) {
-  if (compressed()) throw std::logic_error("cells added to a compressed edit");
+  if (sealed_) throw std::logic_error("cells added to a compressed edit");
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("cell text too long");
   entries_.push_back({texts_.size(), static_cast<std::uint32_t>(text.size()), column, row});
   texts_.append(text);
@@ -86,6 +88,7 @@ void CellEdits::Add(int column, int row, std::string_view text) {
 }
 
 void CellEdits::SwapWith(Grid& grid, bool backwards) {
+  ExpectWhole();
   if (!compressed()) {
     SwapLoose(grid, backwards);
     textBytes_ = texts_.size();
@@ -134,8 +137,61 @@ void CellEdits::SwapLoose(Grid& grid, bool backwards) {
   texts_.swap(swapped);
 }
 
+struct CellEdits::Packing {
+  // Two blocks a thread in flight: a thread's next waits while it works.
+  Packing()
+      : jobs(std::size_t{2} * (HelperThreads(kMostPackingThreads) + 1), HelperThreads(kMostPackingThreads)) {}
+  static constexpr unsigned kMostPackingThreads = 7;
+  OrderedJobs<Block> jobs;
+};
+
+void CellEdits::PackingEnd::operator()(Packing* packing) const { delete packing; }
+
+void CellEdits::PackFullBlocks(std::size_t cellsPerBlock) {
+  cellsPerBlock = std::max<std::size_t>(cellsPerBlock, 1);
+  if (entries_.size() < cellsPerBlock && texts_.size() < kTextPerBlock) return;
+  // The first block as Compress cuts it.
+  std::size_t end = 0;
+  std::size_t text = 0;
+  while (end < entries_.size() && end < cellsPerBlock && text < kTextPerBlock) text += entries_[end++].size;
+  struct Part {
+    std::vector<Entry> entries;
+    std::string texts;
+  };
+  auto part = std::make_shared<Part>();
+  if (end == entries_.size()) {
+    part->entries.swap(entries_);
+    part->texts.swap(texts_);
+  } else {
+    // Cells were added past the block: they stay, their texts moved down.
+    part->entries.assign(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::uint64_t cut = entries_[end].offset;
+    part->texts.assign(texts_, 0, cut);
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(end));
+    for (Entry& entry : entries_) entry.offset -= cut;
+    texts_.erase(0, cut);
+  }
+  if (!packing_) packing_.reset(new Packing);
+  if (packing_->jobs.Full()) blocks_.push_back(packing_->jobs.TakeOldest());
+  packing_->jobs.Give([part] { return Deflate(part->entries, 0, part->entries.size(), part->texts); });
+}
+
+void CellEdits::FinishPacking() {
+  if (!packing_) return;
+  while (!packing_->jobs.Empty()) blocks_.push_back(packing_->jobs.TakeOldest());
+  packing_.reset();
+}
+
+void CellEdits::ExpectWhole() const {
+  if (packing_ || (!blocks_.empty() && !entries_.empty()))
+    throw std::logic_error("an edit packed in part is used before Compress");
+}
+
 void CellEdits::Compress(std::size_t cellsPerBlock) {
-  if (compressed() || entries_.empty()) return;
+  FinishPacking();
+  sealed_ = sealed_ || !blocks_.empty();
+  if (entries_.empty()) return;
+  sealed_ = true;
   cellsPerBlock = std::max<std::size_t>(cellsPerBlock, 1);
   std::vector<std::size_t> bounds{0};  // block i holds the cells [bounds[i], bounds[i + 1])
   while (bounds.back() < entries_.size()) {
@@ -152,7 +208,8 @@ void CellEdits::Compress(std::size_t cellsPerBlock) {
     RunTogether(jobs, std::min(atOnce, blocks.size() - first), [&](std::size_t i) {
       blocks[first + i] = Deflate(entries_, bounds[first + i], bounds[first + i + 1], texts_);
     });
-  blocks_ = std::move(blocks);
+  blocks_.insert(blocks_.end(), std::make_move_iterator(blocks.begin()),
+                 std::make_move_iterator(blocks.end()));
   std::vector<Entry>().swap(entries_);
   std::string().swap(texts_);
 }
@@ -211,6 +268,7 @@ void CellEdits::Inflate(const Block& block, std::vector<Entry>& entries, std::st
 }
 
 void CellEdits::ForEach(const std::function<bool(int column, int row)>& visit) const {
+  ExpectWhole();
   if (!compressed()) {
     for (const Entry& entry : entries_)
       if (!visit(entry.column, entry.row)) return;

@@ -38,8 +38,8 @@ class CellEdits {
     int row;
   };
 
-  static constexpr std::size_t kCellsPerBlock = 16384;
-  static constexpr std::size_t kTextPerBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kCellsPerBlock = 4096;
+  static constexpr std::size_t kTextPerBlock = std::size_t{1} << 18;
 
   // Makes room for cells cells holding textBytes bytes of text together.
   void Reserve(std::size_t cells, std::size_t textBytes);
@@ -52,10 +52,16 @@ class CellEdits {
   // Deflates the cells in blocks of at most cellsPerBlock cells (or about
   // kTextPerBlock bytes of text); they stay so through every swap.
   void Compress(std::size_t cellsPerBlock = kCellsPerBlock);
+  // Deflates the cells added so far once they fill a block as Compress cuts
+  // them (on other threads, as cells go on being added), so that a large
+  // edit never holds all its texts uncompressed while it is made. An edit
+  // packed so is compressed: Compress deflates the rest before it is swapped
+  // or visited.
+  void PackFullBlocks(std::size_t cellsPerBlock = kCellsPerBlock);
 
   std::size_t size() const { return cells_; }
   bool empty() const { return cells_ == 0; }
-  bool compressed() const { return !blocks_.empty(); }
+  bool compressed() const { return !blocks_.empty() || packing_ != nullptr; }
   // The bytes of the texts kept, as they were before any compression.
   std::size_t TextBytes() const { return textBytes_; }
   // The place of the first cell added, and the lowest and highest rows.
@@ -87,9 +93,21 @@ class CellEdits {
   // Inflates block into entries and texts (their previous contents dropped).
   static void Inflate(const Block& block, std::vector<Entry>& entries, std::string& texts);
 
+  // Blocks PackFullBlocks has handed to other threads.
+  struct Packing;
+  struct PackingEnd {
+    void operator()(Packing* packing) const;
+  };
+  // Takes the blocks packed so far into blocks_, in order.
+  void FinishPacking();
+  // Throws unless the edit is in one piece: every cell loose or in blocks.
+  void ExpectWhole() const;
+
   std::vector<Entry> entries_;
   std::string texts_;
   std::vector<Block> blocks_;
+  std::unique_ptr<Packing, PackingEnd> packing_;
+  bool sealed_ = false;  // compressed: no cell is added any more
   std::size_t cells_ = 0;
   std::size_t textBytes_ = 0;
   Place first_{0, 0};

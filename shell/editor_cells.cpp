@@ -7,14 +7,22 @@
 #include <vector>
 
 #include "Editor.h"
+#include "tables/cell_encoding.h"
 #include "tables/memory_hint.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
 constexpr const char* kNotFound = TrNoop("Не найдено");
+constexpr const char* kReplacementLacks = TrNoop("В замене есть символ, которого нет в кодировке cp1251");
+
+// Whether one of columns can hold text: where none can, as in a table of
+// cp1251 columns only, a replacement cp1251 lacks is refused at once.
+bool AnyColumnHolds(const Grid& grid, const std::vector<int>& columns, const std::string& text) {
+  return std::any_of(columns.begin(), columns.end(),
+                     [&](int column) { return TextToCell(grid.Encoding(column), text).has_value(); });
+}
 
 std::string PasteDoesNotFit(std::size_t rows, std::size_t columns, std::size_t droppedRows,
                             std::size_t droppedColumns) {
@@ -124,7 +132,7 @@ void Editor::GoToRow() {
   if (!answer || answer->empty()) return;
   int row = -1;
   if ((*answer)[0] == '=') {
-    const auto value = Utf8ToCp1251(answer->substr(1));
+    const auto value = TextToCell(grid_.Encoding(0), answer->substr(1));
     for (int r = 0; value && r < grid_.RowCount() - 1 && row < 0; ++r)
       if (grid_.CellRef(0, r) == *value) row = r;
   } else if (answer->find_first_not_of("0123456789") == std::string::npos && answer->size() < 10) {
@@ -137,9 +145,8 @@ void Editor::GoToRow() {
 
 std::string Editor::FindCellCommand(const FindRequest& request) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
-  const TextMatcher matcher(*text, request.matchCase);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
   const auto found =
       FindCell(grid_, window_.ShownRows().value_or(AllRows(grid_)), SearchColumns(grid_, request.allColumns),
                matcher, window_.CurrentCell(), request.up);
@@ -151,16 +158,16 @@ std::string Editor::FindCellCommand(const FindRequest& request) {
 
 std::string Editor::FindAllCommand(const FindRequest& request) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
-  const TextMatcher matcher(*text, request.matchCase);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
   const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
   const int blankRow = grid_.RowCount() - 1;
   std::vector<CellPos> found;
   for (int row : window_.ShownRows().value_or(AllRows(grid_))) {
     if (row == blankRow) continue;
     for (int column : columns)
-      if (matcher.Contains(grid_.CellRef(column, row))) found.push_back({column, row});
+      if (matcher.Contains(grid_.CellRef(column, row), grid_.Encoding(column)))
+        found.push_back({column, row});
   }
   if (found.empty()) return Tr(kNotFound);
   window_.SelectCells(found);
@@ -169,31 +176,54 @@ std::string Editor::FindAllCommand(const FindRequest& request) {
 
 std::string Editor::ReplaceCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  const auto with = Utf8ToCp1251(replacement);
-  if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
   const CellPos cell = window_.CurrentCell();
   const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  if (!AnyColumnHolds(grid_, columns, replacement)) return Tr(kReplacementLacks);
   const bool searched = std::find(columns.begin(), columns.end(), cell.column) != columns.end();
-  if (text && !text->empty() && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1) {
-    const TextMatcher matcher(*text, request.matchCase);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!matcher.Empty() && searched && cell.row >= 0 && cell.row < grid_.RowCount() - 1) {
+    const TextEncoding encoding = grid_.Encoding(cell.column);
     const std::string_view current = grid_.CellRef(cell.column, cell.row);
-    int count = 0;
-    if (matcher.Contains(current)) EditCell(cell.column, cell.row, matcher.ReplaceAll(current, *with, count));
+    if (matcher.Contains(current, encoding)) {
+      const auto with = TextToCell(encoding, replacement);
+      if (!with) return Tr(kReplacementLacks);
+      int count = 0;
+      EditCell(cell.column, cell.row, matcher.ReplaceAll(current, encoding, *with, count));
+    }
   }
   return FindCellCommand(request);
 }
 
 std::string Editor::ReplaceAllCommand(const FindRequest& request, const std::string& replacement) {
   window_.CommitPendingEdit();
-  const auto text = Utf8ToCp1251(request.text);
-  const auto with = Utf8ToCp1251(replacement);
-  if (!with) return Tr("В замене есть символ, которого нет в кодировке cp1251");
-  if (!currentKind_ || !text || text->empty()) return Tr(kNotFound);
+  const std::vector<int> columns = SearchColumns(grid_, request.allColumns);
+  if (!AnyColumnHolds(grid_, columns, replacement)) return Tr(kReplacementLacks);
+  const TextMatcher matcher(request.text, request.matchCase);
+  if (!currentKind_ || matcher.Empty()) return Tr(kNotFound);
+  const std::vector<int> rows = window_.ShownRows().value_or(AllRows(grid_));
+  // A match in a column that cannot hold the replacement refuses it before
+  // any cell changes.
+  if (!ReplacementFits(grid_, rows, columns, matcher, replacement)) return Tr(kReplacementLacks);
+  // The rows are replaced a few thousand at a time into one edit, whose kept
+  // texts are deflated as they come: the replace of a whole table never
+  // holds every changed cell twice.
+  constexpr std::size_t kRowsAtOnce = 4096;
   int count = 0;
-  EditCells(ReplaceAllChanges(grid_, window_.ShownRows().value_or(AllRows(grid_)),
-                              SearchColumns(grid_, request.allColumns), TextMatcher(*text, request.matchCase),
-                              *with, count));
+  GridEdit edit;
+  {
+    Grid::BulkChange bulk(grid_);
+    for (std::size_t first = 0; first < rows.size(); first += kRowsAtOnce) {
+      const auto begin = rows.begin() + static_cast<std::ptrdiff_t>(first);
+      const std::vector<int> part(
+          begin, begin + static_cast<std::ptrdiff_t>(std::min(kRowsAtOnce, rows.size() - first)));
+      int inPart = 0;
+      const std::vector<CellChange> changes =
+          ReplaceAllChanges(grid_, part, columns, matcher, replacement, inPart).value();
+      count += inPart;
+      if (IsEditable()) AddChanges(edit, changes, true);
+    }
+  }
+  RecordCells(std::move(edit));
   // The changes' texts were many small blocks, copied into the history and
   // freed by now; a large replace gives them back rather than keep them.
   constexpr int kLargeReplace = 100000;

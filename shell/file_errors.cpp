@@ -25,6 +25,9 @@ std::string DescribeFileError(std::error_code error) {
   if (error == std::errc::bad_file_descriptor) return Tr("файл или поток закрыт");
   if (error == std::errc::too_many_symbolic_link_levels) return Tr("слишком длинная цепочка ссылок");
   if (error == std::errc::not_enough_memory) return Tr("не хватает памяти");
+  // What a limit on processes or on memory gives where the system would start a thread or a process.
+  if (error == std::errc::resource_unavailable_try_again)
+    return Tr("система не дала ресурсов: исчерпан предел числа процессов или памяти");
   if (error == std::errc::io_error) return Tr("ошибка ввода-вывода");
   if (error == std::errc::filename_too_long) return Tr("слишком длинное имя файла");
   return Tr("системная ошибка {0}", error.value());

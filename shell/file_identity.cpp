@@ -23,15 +23,15 @@ std::int64_t Nanoseconds(const timespec& time) {
 #endif
 
 #if defined(ORVANEL_POSIX_FILES) && defined(CLOCK_REALTIME_COARSE)
-// Whether a change now could get the same stamp as the last one: the stamp
-// is the present tick of the coarse clock the system stamps changes with.
-// A stamp finer than that clock comes from a file system that stamps every
-// change after a look at the file apart, and one of an earlier tick differs
-// from any stamp to come.
+// Whether a change now could leave the change time as it is: the system
+// stamps changes with its coarse clock (a stamp may also be finer and run
+// ahead of it), and a change whose stamp is not later than the last one
+// keeps it. Once that clock is past the stamp, every change gets a new one;
+// a write under way at the last stamp is done by then, too.
 bool StampStillCurrent(const FileIdentity& identity) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
-  return Nanoseconds(now) == identity.changed;
+  return Nanoseconds(now) <= identity.changed;
 }
 #else
 bool StampStillCurrent(const FileIdentity&) { return false; }

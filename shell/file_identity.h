@@ -31,10 +31,10 @@ struct FileIdentity {
 // there is no file there (or it cannot be looked at).
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
-// The same, taken once the tick of the file's change time is over: the
-// system stamps changes with a coarse clock, so a change made in the same
-// tick as the last one before would not show in the change time. A file
-// changed this very tick is waited for, a few milliseconds at most.
+// The same, taken once the system's coarse clock for change stamps is past
+// the file's change time: until then a change may keep the stamp it has, and
+// would not show. A file changed this very moment is waited for, a few
+// milliseconds at most.
 std::optional<FileIdentity> SettledIdentityOf(const std::string& path);
 
 // Whether the two paths name one place, both absolute or relative to the

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "tables/cell_encoding.h"
 #include "tables/cell_forms.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 #include "user_error.h"
 
 namespace orvanel {
@@ -57,7 +57,8 @@ std::string CopyBlock(const Grid& grid, const CellBlock& block) {
   TextRows rows;
   for (int row : block.rows) {
     std::vector<std::string> cells;
-    for (int column : block.columns) cells.push_back(Cp1251ToUtf8(grid.CellRef(column, row)));
+    for (int column : block.columns)
+      cells.push_back(CellToUtf8(grid.Encoding(column), grid.CellRef(column, row)));
     rows.push_back(std::move(cells));
   }
   return EncodeTsv(rows);
@@ -81,7 +82,7 @@ std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, co
   for (std::size_t r = 0; r < pasted.size() && r < rows.size(); ++r) {
     if (rows[r] < 0 || rows[r] >= grid.RowCount() - 1) break;
     for (std::size_t c = 0; c < width && c < columns.size(); ++c) {
-      auto text = Utf8ToCp1251(c < pasted[r].size() ? pasted[r][c] : std::string());
+      auto text = TextToCell(grid.Encoding(columns[c]), c < pasted[r].size() ? pasted[r][c] : std::string());
       if (!text)
         throw UserError(
             Tr("Вставка отменена: в строке {0} текста есть символ, которого нет в кодировке cp1251; "
@@ -93,22 +94,42 @@ std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, co
   return changes;
 }
 
-std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& rows,
-                                          const std::vector<int>& columns, const TextMatcher& matcher,
-                                          const std::string& replacement, int& count) {
+std::optional<std::vector<CellChange>> ReplaceAllChanges(const Grid& grid, const std::vector<int>& rows,
+                                                         const std::vector<int>& columns,
+                                                         const TextMatcher& matcher,
+                                                         const std::string& replacement, int& count) {
   count = 0;
+  const std::optional<std::string> cp1251 = TextToCell(TextEncoding::Cp1251, replacement);
+  const std::optional<std::string> utf16 = TextToCell(TextEncoding::Utf16, replacement);
   std::vector<CellChange> changes;
   for (int row : rows) {
     if (row < 0 || row >= grid.RowCount() - 1) continue;
     for (int column : columns) {
+      const TextEncoding encoding = grid.Encoding(column);
       const std::string_view cell = grid.CellRef(column, row);
-      if (!matcher.Contains(cell)) continue;
+      if (!matcher.Contains(cell, encoding)) continue;
+      const std::optional<std::string>& with = encoding == TextEncoding::Cp1251 ? cp1251 : utf16;
+      if (!with) return std::nullopt;
       int inCell = 0;
-      changes.push_back({column, row, {}, matcher.ReplaceAll(cell, replacement, inCell)});
+      changes.push_back({column, row, {}, matcher.ReplaceAll(cell, encoding, *with, inCell)});
       count += inCell;
     }
   }
   return changes;
+}
+
+bool ReplacementFits(const Grid& grid, const std::vector<int>& rows, const std::vector<int>& columns,
+                     const TextMatcher& matcher, const std::string& replacement) {
+  std::vector<int> refusing;  // the columns that cannot hold it
+  for (int column : columns)
+    if (!TextToCell(grid.Encoding(column), replacement)) refusing.push_back(column);
+  if (refusing.empty()) return true;
+  for (int row : rows) {
+    if (row < 0 || row >= grid.RowCount() - 1) continue;
+    for (int column : refusing)
+      if (matcher.Contains(grid.CellRef(column, row), grid.Encoding(column))) return false;
+  }
+  return true;
 }
 
 std::vector<int> AllRows(const Grid& grid) {

@@ -44,14 +44,24 @@ std::vector<CellChange> ClearBlock(const CellBlock& block);
 // rows and its cells to columns, both in order from the current cell, cut
 // where either list ends; the blank last row takes nothing. A row shorter
 // than the longest one empties the cells it lacks. Throws UserError
-// when a character is one cp1251 lacks, so nothing is pasted.
+// when a cell's column cannot hold its text (a character cp1251 lacks in a
+// cp1251 column), so nothing is pasted.
 std::vector<CellChange> PasteChanges(const Grid& grid, std::string_view utf8, const std::vector<int>& rows,
                                      const std::vector<int>& columns);
-// Every match in rows and columns replaced, the blank last row left out;
-// count gets the number of replaced matches.
-std::vector<CellChange> ReplaceAllChanges(const Grid& grid, const std::vector<int>& rows,
-                                          const std::vector<int>& columns, const TextMatcher& matcher,
-                                          const std::string& replacement, int& count);
+// Every match in rows and columns replaced by the UTF-8 replacement, the
+// blank last row left out; count gets the number of replaced matches.
+// Nothing when a match lies in a column whose encoding cannot hold the
+// replacement (a character cp1251 lacks), so that nothing is replaced.
+std::optional<std::vector<CellChange>> ReplaceAllChanges(const Grid& grid, const std::vector<int>& rows,
+                                                         const std::vector<int>& columns,
+                                                         const TextMatcher& matcher,
+                                                         const std::string& replacement, int& count);
+
+// Whether the UTF-8 replacement can go into every cell of rows and columns
+// that holds a match: false when one lies in a column whose encoding cannot
+// hold it (a character cp1251 lacks, in a cp1251 column).
+bool ReplacementFits(const Grid& grid, const std::vector<int>& rows, const std::vector<int>& columns,
+                     const TextMatcher& matcher, const std::string& replacement);
 
 // Every row of grid, in order.
 std::vector<int> AllRows(const Grid& grid);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <numeric>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "tables/cell_encoding.h"
 
 namespace orvanel {
 namespace {
@@ -22,6 +25,9 @@ constexpr std::uint8_t kFirstCyrillic = 0x81;  // а, 33 letters with ё
 constexpr std::uint8_t kFirstLatin = kFirstCyrillic + 33;
 constexpr std::uint8_t kNumberClass = 0;
 constexpr std::uint8_t kTextClass = 1;
+// Before a character cp1251 lacks, which weighs after every letter by its
+// UTF-8 bytes (in the order of its code point).
+constexpr std::uint8_t kBeyondCp1251 = 0xFF;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -79,6 +85,24 @@ class Keys {
       i = end;
     }
   }
+  // A UTF-16 cell's text (WTF-8) keyed as its cp1251 form is where it has
+  // one; a character cp1251 lacks weighs after every letter.
+  void AddUtf16Text(std::string_view wtf8) {
+    if (const auto cp1251 = TextToCell(TextEncoding::Cp1251, wtf8)) return AddText(*cp1251);
+    std::string run;  // the characters cp1251 has, since the last it lacks
+    for (std::size_t i = 0; i < wtf8.size();) {
+      std::size_t end = i + 1;
+      while (end < wtf8.size() && (static_cast<unsigned char>(wtf8[end]) & 0xC0) == 0x80) ++end;
+      const std::string_view character = wtf8.substr(i, end - i);
+      i = end;
+      if (AppendTextAsCell(run, TextEncoding::Cp1251, character)) continue;
+      AddText(run);
+      run.clear();
+      bytes_.push_back(kBeyondCp1251);
+      bytes_.insert(bytes_.end(), character.begin(), character.end());
+    }
+    AddText(run);
+  }
   void AddByte(std::uint8_t byte) { bytes_.push_back(byte); }
   void AddNumber(std::uint64_t ordered) {
     bytes_.push_back(kNumberClass);
@@ -128,9 +152,10 @@ std::optional<std::uint64_t> HexKey(std::string_view text) {
   return value;
 }
 
-enum class KeyKind { Text, Decimal, Hex };
+enum class KeyKind { Text, Utf16Text, Decimal, Hex };
 
 KeyKind KindOf(CellForm form) {
+  if (EncodingOfForm(form) == TextEncoding::Utf16) return KeyKind::Utf16Text;
   switch (form) {
     case CellForm::DecimalByte:
     case CellForm::DecimalDword:
@@ -150,6 +175,8 @@ Keys MakeKeys(const CellTable& table, int column, int rows, KeyKind kind) {
     const std::string_view cell = table.CellRef(column, row);
     if (kind == KeyKind::Text) {
       keys.AddText(cell);
+    } else if (kind == KeyKind::Utf16Text) {
+      keys.AddUtf16Text(cell);
     } else if (const auto number = kind == KeyKind::Decimal ? DecimalKey(cell) : HexKey(cell)) {
       keys.AddNumber(*number);
     } else {
@@ -162,57 +189,105 @@ Keys MakeKeys(const CellTable& table, int column, int rows, KeyKind kind) {
 }
 
 // A stable most-significant-byte-first radix sort of rows by their keys:
-// each range of rows whose keys agree so far is split by the next byte,
-// rows whose key has ended first; small ranges are finished by insertion.
+// each range of rows whose keys agree so far is split by the next byte;
+// small ranges are finished by insertion. Each row carries the next eight
+// bytes of its key, so that a split reads the rows in order and goes to
+// the keys only every eighth byte. A key that has ended reads as zero
+// bytes, which orders it first: no key of a text holds a zero byte, and
+// the keys of numbers, which do, are all of one length.
 class RadixSort {
  public:
   RadixSort(const Keys& keys, bool descending) : keys_(keys), descending_(descending) {}
 
-  void Sort(std::vector<int>& rows) {
-    scratch_.resize(rows.size());
-    std::vector<Range> pending{{0, rows.size(), 0}};
+  // Sorts rows 0 to rows - 1; Ties() then gives the ranges of the result
+  // whose keys are equal.
+  std::vector<int> Sort(std::size_t rows) {
+    items_.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+      items_[i].row = static_cast<int>(i);
+      items_[i].length = keys_.At(static_cast<int>(i)).size();
+      Load(items_[i], 0);
+    }
+    scratch_.resize(rows);
+    std::vector<Range> pending{{0, rows, 0}};
     while (!pending.empty()) {
       const Range range = pending.back();
       pending.pop_back();
+      if (range.depth % kChunk == 0 && range.depth > 0)
+        for (std::size_t i = range.begin; i < range.end; ++i) Load(items_[i], range.depth);
       if (range.end - range.begin <= kInsertionRows)
-        InsertionSort(rows, range);
+        InsertionSort(range);
       else
-        Split(rows, range, pending);
+        Split(range, pending);
     }
+    std::vector<int> order(rows);
+    for (std::size_t i = 0; i < rows; ++i) order[i] = items_[i].row;
+    return order;
   }
+  const std::vector<std::pair<std::size_t, std::size_t>>& Ties() const { return ties_; }
 
  private:
+  static constexpr std::size_t kChunk = 8;
   static constexpr std::size_t kInsertionRows = 32;
-  static constexpr std::size_t kBuckets = 257;  // an ended key, then each byte
+  static constexpr std::size_t kBuckets = 256;
+  struct Item {
+    std::uint64_t chunk;  // key bytes depth - depth % 8 on, the first one highest
+    std::size_t length;   // of the whole key
+    int row;
+  };
   struct Range {
     std::size_t begin, end, depth;
   };
 
-  std::size_t Bucket(int row, std::size_t depth) const {
-    const std::string_view key = keys_.At(row);
-    return depth < key.size() ? static_cast<unsigned char>(key[depth]) + 1U : 0U;
+  void Load(Item& item, std::size_t depth) const {
+    const std::string_view key = keys_.At(item.row);
+    std::uint64_t chunk = 0;
+    for (std::size_t i = 0; i < kChunk; ++i)
+      chunk = chunk << 8 | (depth + i < key.size() ? static_cast<unsigned char>(key[depth + i]) : 0U);
+    item.chunk = chunk;
   }
-  bool Before(int a, int b, std::size_t depth) const {
-    const std::string_view ka = keys_.At(a).substr(std::min(depth, keys_.At(a).size()));
-    const std::string_view kb = keys_.At(b).substr(std::min(depth, keys_.At(b).size()));
+  static std::size_t Byte(const Item& item, std::size_t depth) {
+    return static_cast<std::size_t>(item.chunk >> (8 * (kChunk - 1 - depth % kChunk))) & 0xFFU;
+  }
+  bool Before(const Item& a, const Item& b, std::size_t depth) const {
+    const std::string_view ka = keys_.At(a.row).substr(std::min(depth, a.length));
+    const std::string_view kb = keys_.At(b.row).substr(std::min(depth, b.length));
     return descending_ ? kb < ka : ka < kb;
   }
-  void InsertionSort(std::vector<int>& rows, const Range& range) const {
+  void InsertionSort(const Range& range) {
     for (std::size_t i = range.begin + 1; i < range.end; ++i) {
-      const int row = rows[i];
+      const Item item = items_[i];
       std::size_t j = i;
-      for (; j > range.begin && Before(row, rows[j - 1], range.depth); --j) rows[j] = rows[j - 1];
-      rows[j] = row;
+      for (; j > range.begin && Before(item, items_[j - 1], range.depth); --j) items_[j] = items_[j - 1];
+      items_[j] = item;
+    }
+    for (std::size_t begin = range.begin; begin < range.end;) {
+      std::size_t end = begin + 1;
+      while (end < range.end && !Before(items_[begin], items_[end], range.depth) &&
+             !Before(items_[end], items_[begin], range.depth))
+        ++end;
+      if (end - begin > 1) ties_.emplace_back(begin, end);
+      begin = end;
     }
   }
-  void Split(std::vector<int>& rows, const Range& range, std::vector<Range>& pending) {
+  // Whether a key of the range goes on past depth: the range of keys that
+  // read zero there is split further only then.
+  bool GoesOn(std::size_t begin, std::size_t end, std::size_t depth) const {
+    for (std::size_t i = begin; i < end; ++i)
+      if (items_[i].length > depth) return true;
+    return false;
+  }
+  void Split(const Range& range, std::vector<Range>& pending) {
     std::array<std::size_t, kBuckets> counts{};
-    for (std::size_t i = range.begin; i < range.end; ++i) ++counts[Bucket(rows[i], range.depth)];
+    for (std::size_t i = range.begin; i < range.end; ++i) ++counts[Byte(items_[i], range.depth)];
     const std::size_t size = range.end - range.begin;
     // Keys that all agree here need no moving: on to the next byte.
     const auto only = std::find(counts.begin(), counts.end(), size);
     if (only != counts.end()) {
-      if (only != counts.begin()) pending.push_back({range.begin, range.end, range.depth + 1});
+      if (only != counts.begin() || GoesOn(range.begin, range.end, range.depth))
+        pending.push_back({range.begin, range.end, range.depth + 1});
+      else
+        ties_.emplace_back(range.begin, range.end);
       return;
     }
     std::array<std::size_t, kBuckets> starts{};
@@ -224,40 +299,46 @@ class RadixSort {
     }
     std::array<std::size_t, kBuckets> next = starts;
     for (std::size_t i = range.begin; i < range.end; ++i)
-      scratch_[next[Bucket(rows[i], range.depth)]++] = rows[i];
+      scratch_[next[Byte(items_[i], range.depth)]++] = items_[i];
     std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(range.begin),
               scratch_.begin() + static_cast<std::ptrdiff_t>(range.end),
-              rows.begin() + static_cast<std::ptrdiff_t>(range.begin));
-    for (std::size_t bucket = 1; bucket < kBuckets; ++bucket)
-      if (counts[bucket] > 1)
-        pending.push_back({starts[bucket], starts[bucket] + counts[bucket], range.depth + 1});
+              items_.begin() + static_cast<std::ptrdiff_t>(range.begin));
+    for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
+      const std::size_t begin = starts[bucket], end = begin + counts[bucket];
+      if (end - begin < 2) continue;
+      if (bucket != 0 || GoesOn(begin, end, range.depth))
+        pending.push_back({begin, end, range.depth + 1});
+      else
+        ties_.emplace_back(begin, end);
+    }
   }
 
   const Keys& keys_;
   bool descending_;
-  std::vector<int> scratch_;
+  std::vector<Item> items_;
+  std::vector<Item> scratch_;
+  std::vector<std::pair<std::size_t, std::size_t>> ties_;
 };
 
-// Rows of equal text keys are ordered by their texts' bytes (capitals
-// first), where the texts differ at all; equal numbers keep their order.
+// Rows of equal text keys (the ties) are ordered by their texts' bytes
+// (capitals first), where the texts differ at all; equal numbers keep
+// their order.
 void OrderTies(const CellTable& table, int column, const Keys& keys, KeyKind kind, bool descending,
-               std::vector<int>& rows) {
-  for (std::size_t begin = 0; begin < rows.size();) {
-    std::size_t end = begin + 1;
-    bool textsDiffer = false;
+               const std::vector<std::pair<std::size_t, std::size_t>>& ties, std::vector<int>& rows) {
+  for (const auto& [begin, end] : ties) {
     const std::string_view key = keys.At(rows[begin]);
+    const bool number = kind == KeyKind::Decimal || kind == KeyKind::Hex;
+    if (number && !key.empty() && key.front() == static_cast<char>(kNumberClass)) continue;
     const std::string_view first = table.CellRef(column, rows[begin]);
-    for (; end < rows.size() && keys.At(rows[end]) == key; ++end)
-      textsDiffer = textsDiffer || table.CellRef(column, rows[end]) != first;
-    const bool number =
-        kind != KeyKind::Text && !key.empty() && key.front() == static_cast<char>(kNumberClass);
-    if (textsDiffer && !number)
+    bool textsDiffer = false;
+    for (std::size_t i = begin + 1; i < end && !textsDiffer; ++i)
+      textsDiffer = table.CellRef(column, rows[i]) != first;
+    if (textsDiffer)
       std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(begin),
                        rows.begin() + static_cast<std::ptrdiff_t>(end), [&](int a, int b) {
                          const std::string_view ta = table.CellRef(column, a), tb = table.CellRef(column, b);
                          return descending ? tb < ta : ta < tb;
                        });
-    begin = end;
   }
 }
 
@@ -265,12 +346,11 @@ void OrderTies(const CellTable& table, int column, const Keys& keys, KeyKind kin
 
 std::vector<int> SortedRows(const CellTable& table, int column, CellForm form, bool descending) {
   const int rows = std::max(table.RowCount() - 1, 0);
-  std::vector<int> order(static_cast<std::size_t>(rows));
-  std::iota(order.begin(), order.end(), 0);
   const KeyKind kind = KindOf(form);
   const Keys keys = MakeKeys(table, column, rows, kind);
-  RadixSort(keys, descending).Sort(order);
-  OrderTies(table, column, keys, kind, descending, order);
+  RadixSort radix(keys, descending);
+  std::vector<int> order = radix.Sort(static_cast<std::size_t>(rows));
+  OrderTies(table, column, keys, kind, descending, radix.Ties(), order);
   return order;
 }
 

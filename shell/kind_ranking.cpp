@@ -30,7 +30,7 @@ std::vector<KindFit> RankKinds(const std::string& path, Progress& progress) {
     if (a.stats.Fits() != b.stats.Fits()) return a.stats.Fits();
     if (!a.stats.Fits()) return false;
     if (a.stats.framed != b.stats.framed) return a.stats.framed;
-    return a.stats.replacedCharacters < b.stats.replacedCharacters;
+    return a.stats.textsEndedAtZero < b.stats.textsEndedAtZero;
   };
   std::stable_sort(fits.begin(), fits.end(), better);
   return fits;

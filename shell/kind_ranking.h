@@ -16,8 +16,8 @@ struct KindFit {
   ReadStats stats;
 };
 // Every kind that can read, read from the file at path: those whose reading
-// fits first, best first (a table file before a page, then the fewest
-// replaced characters), then the rest, each in the registry's order.
+// fits first, best first (a table file before a page, then the fewest UTF-16
+// texts ended by a zero unit), then the rest, each in the registry's order.
 std::vector<KindFit> RankKinds(const std::string& path, Progress& progress);
 
 }  // namespace orvanel

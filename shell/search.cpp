@@ -6,8 +6,8 @@
 
 namespace orvanel {
 
-int FindNextRow(const Grid& grid, const std::string& text) {
-  const TextMatcher matcher(text, true);
+int FindNextRow(const Grid& grid, const std::string& utf8Text) {
+  const TextMatcher matcher(utf8Text, true);
   if (matcher.Empty()) return -1;
   const std::vector<int> columns = SearchColumns(grid, false);
   for (int row = grid.FocusedRow() + 1; row < grid.RowCount(); ++row)

@@ -9,8 +9,9 @@
 namespace orvanel {
 
 // The first row after the focused row (from row 0 when none is focused) in
-// which one of columns 0 to 4 contains text, compared byte for byte; -1
-// when there is none or the text is empty. The search does not wrap.
-int FindNextRow(const Grid& grid, const std::string& text);
+// which one of columns 0 to 4 contains text (UTF-8), compared character for
+// character in each column's encoding; -1 when there is none or the text is
+// empty. The search does not wrap.
+int FindNextRow(const Grid& grid, const std::string& utf8Text);
 
 }  // namespace orvanel

@@ -28,8 +28,7 @@ const FileKind& KindOfFile(const std::string& path, const std::string& kindName)
 
 void PrepareGrid(Grid& grid, const FileKind& kind) {
   grid.ClearGrid();
-  for (std::size_t i = 0; i < kind.columns.size(); ++i)
-    grid.AddColumn(kind.columns[i].title, kind.columns[i].width, static_cast<int>(i));
+  for (std::size_t i = 0; i < kind.columns.size(); ++i) grid.AddColumn(kind.columns[i], static_cast<int>(i));
   grid.InsertRow(std::string(), 0);
 }
 

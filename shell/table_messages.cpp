@@ -1,43 +1,48 @@
 #include "table_messages.h"
 
+#include "tables/cell_encoding.h"
 #include "tables/ui_text.h"
-#include "tables/unicode.h"
 #include "user_error.h"
 
 namespace orvanel {
 namespace {
 
-// cp1251 text with its control characters written out (\n, \t, \x1B), so
-// that a message stays one line and cannot drive a terminal. The byte 0x98
-// stands for the C1 control U+0098 and is written out too.
-std::string EscapeControls(const std::string& cp1251) {
+// A cell text as it appears in a message: UTF-8, cut after 80 characters,
+// its control characters written out (\n, \t, \x1B, the C1 controls as
+// \x98), so that a message stays one line and cannot drive a terminal.
+std::string QuoteForMessage(TextEncoding encoding, std::string_view cell) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char c : cp1251) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F || byte == 0x98) {
-      shown += "\\x";
-      shown += kDigits[byte >> 4];
-      shown += kDigits[byte & 0x0F];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-// A cell text as it appears in a message: UTF-8, cut when very long, its
-// control characters escaped.
-std::string QuoteForMessage(const std::string& cp1251) {
   constexpr std::size_t kShown = 80;
-  std::string shown = Cp1251ToUtf8(EscapeControls(cp1251.substr(0, kShown)));
-  if (cp1251.size() > kShown) shown += "…";
+  const std::string utf8 = CellToUtf8(encoding, cell);
+  std::string shown;
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  for (; i < utf8.size() && characters < kShown; ++characters) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    // A C1 control is C2 80 to C2 9F in UTF-8.
+    const bool c1 = byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+    const unsigned code = c1 ? static_cast<unsigned char>(utf8[i + 1]) : byte;
+    if (byte == '\n') {
+      shown += "\\n";
+    } else if (byte == '\r') {
+      shown += "\\r";
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      shown += "\\x";
+      shown += kDigits[code >> 4];
+      shown += kDigits[code & 0x0F];
+    } else {
+      // The whole character: its lead byte and the continuation bytes after it.
+      std::size_t end = i + 1;
+      while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+      shown.append(utf8, i, end - i);
+      i = end;
+      continue;
+    }
+    i += c1 ? 2 : 1;
+  }
+  if (i < utf8.size()) shown += "…";
   return Tr("«{0}»", shown);
 }
 
@@ -53,7 +58,8 @@ std::string ColumnForMessage(const FileKind& kind, int column) {
 std::string DescribeCell(const FileKind& kind, const CellError& error, int firstRow) {
   std::string where = Tr("Строка {0}", error.row + firstRow);
   if (error.column >= 0)
-    where = CellPlace(where, ColumnForMessage(kind, error.column)) + ": " + QuoteForMessage(error.text);
+    where = CellPlace(where, ColumnForMessage(kind, error.column)) + ": " +
+            QuoteForMessage(ColumnEncoding(kind.columns, error.column), error.text);
   return Tr("{0} — {1}.", where, error.problem);
 }
 
@@ -96,8 +102,11 @@ std::string DescribeMisfit(const ReadStats& stats) {
       "дописаны байты.");
 }
 
-std::string DescribeReplacedCharacters(std::size_t count) {
-  return Tr("Символов, которых нет в кодировке cp1251, заменено на «?»: {0}.", count);
+std::string DescribeTextsEndedAtZero(std::size_t count) {
+  return Tr(
+      "Текстов UTF-16, оборванных нулевым знаком: {0}. Ячейка хранит текст до этого знака; остаток при "
+      "сохранении пропадёт.",
+      count);
 }
 
 }  // namespace orvanel

@@ -36,7 +36,8 @@ std::string DescribeShortRead(const ReadStats& stats);
 // Empty when the reading fits, and for a page, which has no frame.
 std::string DescribeMisfit(const ReadStats& stats);
 
-// The notice after a load that replaced characters of UTF-16 fields.
-std::string DescribeReplacedCharacters(std::size_t count);
+// The notice after a load in which a zero code unit ended count UTF-16 texts
+// (ReadStats::textsEndedAtZero).
+std::string DescribeTextsEndedAtZero(std::size_t count);
 
 }  // namespace orvanel

@@ -1,6 +1,7 @@
 #pragma once
 // Finding text in the Grid's cells with or without letter case, for find
-// and replace and for the filter. Cells and texts are cp1251.
+// and replace and for the filter. The text sought is UTF-8; each cell is
+// matched in its column's encoding (cell_encoding.h).
 
 #include <optional>
 #include <string>
@@ -17,22 +18,38 @@ namespace orvanel {
 unsigned char FoldCaseByte(unsigned char byte);
 std::string FoldCase(std::string_view text);
 
-// Finds one text in cells, byte for byte or ignoring letter case.
+// The lower-case form of a code point, for the letters whose two cases
+// take the same number of UTF-8 bytes: Latin (ASCII, Latin-1, Latin
+// Extended-A), Greek and Cyrillic; every other code point is itself. On the
+// characters of cp1251 it agrees with FoldCaseByte.
+char32_t FoldCaseCodePoint(char32_t cp);
+
+// Finds one text in cells, character for character or ignoring letter
+// case. A text that a column's encoding cannot hold is in none of its cells.
 class TextMatcher {
  public:
-  TextMatcher(std::string_view needle, bool matchCase);
+  TextMatcher(std::string_view utf8Needle, bool matchCase);
 
-  bool Empty() const { return needle_.empty(); }
-  bool Contains(std::string_view cell) const { return Find(cell, 0) != std::string_view::npos; }
+  bool Empty() const { return empty_; }
+  bool Contains(std::string_view cell, TextEncoding encoding) const {
+    return Find(cell, 0, encoding) != std::string_view::npos;
+  }
   // The position of the first match at or after from, or npos.
-  std::size_t Find(std::string_view cell, std::size_t from) const;
-  // The cell with every match replaced; count gets the number of matches.
-  std::string ReplaceAll(std::string_view cell, std::string_view replacement, int& count) const;
-  std::size_t Length() const { return needle_.size(); }
+  std::size_t Find(std::string_view cell, std::size_t from, TextEncoding encoding) const;
+  // The cell with every match replaced by replacement, which is in the
+  // cell's encoding; count gets the number of matches.
+  std::string ReplaceAll(std::string_view cell, TextEncoding encoding, std::string_view replacement,
+                         int& count) const;
 
  private:
-  std::string needle_;  // folded when case is ignored
+  const std::optional<std::string>& Needle(TextEncoding encoding) const {
+    return encoding == TextEncoding::Cp1251 ? cp1251_ : utf8_;
+  }
+
+  std::optional<std::string> cp1251_;  // folded when case is ignored; none when cp1251 lacks it
+  std::optional<std::string> utf8_;    // folded likewise; none when no UTF-16 cell can hold it
   bool matchCase_;
+  bool empty_;
 };
 
 struct CellPos {
@@ -58,7 +75,8 @@ std::optional<FoundCell> FindCell(const Grid& grid, const std::vector<int>& rows
                                   const std::vector<int>& columns, const TextMatcher& matcher, CellPos from,
                                   bool up);
 
-// Whether row holds the matcher's text in one of columns.
+// Whether row holds the matcher's text in one of columns, each cell in its
+// column's encoding.
 bool RowContains(const Grid& grid, int row, const std::vector<int>& columns, const TextMatcher& matcher);
 
 }  // namespace orvanel

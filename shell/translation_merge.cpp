@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
@@ -42,8 +43,11 @@ void NoteRecord(const FileKind& kind, const CellTable& table, const TableRecord&
 void NoteTokenProblems(const FileKind& kind, const std::string& key, int column, std::string_view original,
                        std::string_view translation, std::vector<std::string>& problems) {
   std::string found;
-  for (const std::string& problem : TokenProblems(Cp1251ToUtf8(original), Cp1251ToUtf8(translation)))
+  const TextEncoding encoding = ColumnEncoding(kind.columns, column);
+  for (const std::string& problem :
+       TokenProblems(CellToUtf8(encoding, original), CellToUtf8(encoding, translation)))
     found += (found.empty() ? "" : ", ") + problem;
+  // The key cells are numbers, which every encoding holds alike.
   if (!found.empty())
     problems.push_back(Cp1251ToUtf8(key) + "|" + kind.columns.at(static_cast<std::size_t>(column)).id + ": " +
                        found);

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
@@ -83,14 +84,15 @@ std::vector<TranslationFinding> ReviewTranslation(const FileKind& kind, const Ce
   for (const TableRecord& record : TableRecords(kind, original)) {
     const auto match = translatedByKey.find(record.key);
     for (int column : kind.textColumns) {
-      const std::string source = Cp1251ToUtf8(original.CellRef(column, record.lastRow));
+      const TextEncoding encoding = ColumnEncoding(kind.columns, column);
+      const std::string source = CellToUtf8(encoding, original.CellRef(column, record.lastRow));
       if (source.empty()) continue;
       if (match == translatedByKey.end()) {
         findings.push_back({record.key, column, -1, Tr("записи нет в переводе")});
         continue;
       }
       const int row = match->second->lastRow;
-      const std::string translation = Cp1251ToUtf8(translated.CellRef(column, row));
+      const std::string translation = CellToUtf8(encoding, translated.CellRef(column, row));
       for (std::string& reason : ReviewText(source, translation, LimitOf(kind, column)))
         findings.push_back({record.key, column, row, std::move(reason)});
       if (translation.empty() || translation == source) continue;

@@ -72,7 +72,7 @@ ReadStats ReadActionNames(const LoadBuffer& data, CellTable& grid, Progress& pro
         TextSpan name = ReadTextSpan(data, pos, LengthPrefix::LenString);
         TextSpan icon = ReadTextSpan(data, name.next, LengthPrefix::LenString);
         TextSpan description = ReadTextSpan(data, icon.next, LengthPrefix::CompactString);
-        Utf16Field command = ReadUtf16Text(data, description.next, stats.replacedCharacters);
+        Utf16Field command = ReadUtf16Text(data, description.next, stats.textsEndedAtZero);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kIcon, row, icon.text);
         grid.SetCellText(kDescription, row, description.text);

@@ -102,18 +102,19 @@ TextField ReadText(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefi
   return {std::string(span.text), span.next};
 }
 
-Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced) {
+Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& endedAtZero) {
   Utf16Field field;
   field.byteCount = data.Dword(pos);
   const std::uint64_t start = pos + 4;
   const std::uint64_t units = field.byteCount / 2;
   field.next = start + units * 2;
-  // Only the bytes inside the loaded ones are converted: the rest would read
-  // as zeros, and the conversion stops at the first zero unit anyway. A unit
-  // cut by the end of the file keeps its first byte.
+  // Only the bytes inside the loaded ones are converted: the rest read as
+  // zeros, and the first zero unit ends the text. A unit cut by the end of
+  // the file keeps its first byte.
   const std::uint64_t bytesLeft = start < data.Size() ? data.Size() - start : 0;
   const auto byteCount = static_cast<std::size_t>(std::min(2 * units, bytesLeft));
-  if (byteCount > 0) replaced += AppendUtf16LeAsCp1251(field.text, data.Data() + start, byteCount);
+  const bool zero = byteCount > 0 && AppendUtf16LeAsWtf8(field.text, data.Data() + start, byteCount);
+  if (zero) ++endedAtZero;
   return field;
 }
 
@@ -163,9 +164,11 @@ void RecordBuffer::PutCompactString(std::string_view text) {
   PutByte(0);
 }
 
-void RecordBuffer::PutUtf16Text(std::string_view text) {
-  PutDword(static_cast<std::uint32_t>(2 * text.size()));
-  AppendCp1251AsUtf16Le(bytes_, text);
+void RecordBuffer::PutUtf16Text(std::string_view wtf8) {
+  const std::size_t countAt = bytes_.size();
+  PutDword(0);
+  const std::size_t units = AppendWtf8AsUtf16Le(bytes_, wtf8);
+  SetNumberAt(countAt, 2 * units, 4);
 }
 
 void WriteHeader(RecordBuffer& file, std::uint64_t value, int width) {

@@ -117,16 +117,17 @@ struct TextSpan {
 TextSpan ReadTextSpan(const LoadBuffer& data, std::uint64_t pos, LengthPrefix prefix);
 
 struct Utf16Field {
-  std::string text;  // cp1251
+  std::string text;  // the code units as WTF-8 (cell_encoding.h)
   std::uint32_t byteCount = 0;
   std::uint64_t next = 0;
 };
 
 // Reads a Utf16Text field: a 32-bit byte count, then count / 2 code units,
-// converted to cp1251. Characters cp1251 lacks become '?' and are counted in
-// replaced. An odd count leaves its last byte to the next field. A unit
-// whose second byte lies past the end of the file takes that byte as zero.
-Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& replaced);
+// every one kept. A zero unit ends the text, since cells hold no zero; the
+// field still ends after its count, and endedAtZero counts such texts. An
+// odd count leaves its last byte to the next field. A unit whose second byte
+// lies past the end of the file takes that byte as zero.
+Utf16Field ReadUtf16Text(const LoadBuffer& data, std::uint64_t pos, std::size_t& endedAtZero);
 
 // A growable buffer in which a writer assembles bytes.
 class RecordBuffer {
@@ -151,8 +152,9 @@ class RecordBuffer {
   void PutLenString(std::string_view text);
   // A non-empty text behind a CompactLength, or 0x00 when empty.
   void PutCompactString(std::string_view text);
-  // A 32-bit byte count and the text as UTF-16LE, one code unit a character.
-  void PutUtf16Text(std::string_view text);
+  // A 32-bit byte count and the text, WTF-8 as a UTF-16 cell holds it, as
+  // UTF-16LE code units.
+  void PutUtf16Text(std::string_view wtf8);
 
   std::size_t Size() const { return bytes_.size(); }
   const Bytes& bytes() const { return bytes_; }
@@ -174,8 +176,9 @@ void WriteHeader(RecordBuffer& file, std::uint64_t value, int width);
 // ---- The common reading loop --------------------------------------------
 
 struct ReadStats {
-  // Characters of UTF-16 fields that cp1251 lacks, read as '?'.
-  std::size_t replacedCharacters = 0;
+  // UTF-16 texts that a zero code unit ended before their byte count did:
+  // the units after it are not in the cell, and a save leaves them out.
+  std::size_t textsEndedAtZero = 0;
   // Records decoded, and the records the header's count promises (0 for a
   // file without the header, whose count means nothing).
   std::uint64_t recordsRead = 0;

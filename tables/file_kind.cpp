@@ -37,6 +37,15 @@ std::string KnownFileNames() {
   return names;
 }
 
+TextEncoding EncodingOfForm(CellForm form) {
+  return form == CellForm::Utf16Text ? TextEncoding::Utf16 : TextEncoding::Cp1251;
+}
+
+TextEncoding ColumnEncoding(const std::vector<ColumnSpec>& columns, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return TextEncoding::Cp1251;
+  return EncodingOfForm(columns[static_cast<std::size_t>(column)].form);
+}
+
 std::size_t MaxChars(CellForm form) {
   switch (form) {
     case CellForm::LenText:

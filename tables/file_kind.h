@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_encoding.h"
 #include "container.h"
 
 namespace orvanel {
@@ -47,6 +48,14 @@ std::size_t MaxChars(CellForm form);
 std::string NewRecordText(CellForm form);
 // "текст до 254 знаков", "число 0–255", ... for a kind's description.
 std::string DescribeForm(CellForm form);
+
+// How the cells of a column of form hold their text: a Utf16Text field's as
+// UTF-16, every other as cp1251.
+TextEncoding EncodingOfForm(CellForm form);
+// How the cells of column `column` hold their text, by its form: the one
+// answer every conversion between a cell and other text asks for. A column
+// past the given ones holds cp1251.
+TextEncoding ColumnEncoding(const std::vector<ColumnSpec>& columns, int column);
 
 // A reader takes the loaded bytes and a grid that already has the kind's
 // columns and one blank row; it fills rows and leaves one blank last row.

@@ -15,8 +15,8 @@ ReadStats ReadItemNames(const LoadBuffer& data, CellTable& grid, Progress& progr
   const RecordsRead records =
       ReadRecords(data, grid, progress, 4, EndRule::AtOrBeforeEndBound, [&](std::uint64_t r, int& row) {
         grid.SetCellText(kId, row, FormatDecimalDword(data.Dword(r)));
-        Utf16Field name = ReadUtf16Text(data, r + 4, stats.replacedCharacters);
-        Utf16Field addName = ReadUtf16Text(data, name.next, stats.replacedCharacters);
+        Utf16Field name = ReadUtf16Text(data, r + 4, stats.textsEndedAtZero);
+        Utf16Field addName = ReadUtf16Text(data, name.next, stats.textsEndedAtZero);
         TextSpan description = ReadTextSpan(data, addName.next, LengthPrefix::CompactString);
         grid.SetCellText(kName, row, name.text);
         grid.SetCellText(kAddName, row, addName.text);

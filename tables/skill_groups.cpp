@@ -33,7 +33,7 @@ ReadStats ReadSkillGroups(const LoadBuffer& data, CellTable& grid, Progress& pro
           pos += 4;
         }
         for (int column : kTextColumns) {
-          Utf16Field text = ReadUtf16Text(data, pos, stats.replacedCharacters);
+          Utf16Field text = ReadUtf16Text(data, pos, stats.textsEndedAtZero);
           grid.SetCellText(column - 1, row, FormatDecimalDword(text.byteCount));
           grid.SetCellText(column, row, text.text);
           pos = text.next;

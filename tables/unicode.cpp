@@ -65,28 +65,9 @@ std::optional<char16_t> Compose(char32_t base, char32_t mark) {
   return std::nullopt;
 }
 
-// Code units read one at a time from UTF-16 text, either from code units in
-// memory or from little-endian byte pairs in a table file.
-struct Utf16Units {
-  std::u16string_view units;
-  std::size_t size() const { return units.size(); }
-  char16_t operator[](std::size_t i) const { return units[i]; }
-};
-// A last odd byte is a unit of its own whose missing high byte reads as zero.
-struct Utf16LeBytes {
-  const unsigned char* bytes;
-  std::size_t byteCount;
-  std::size_t size() const { return (byteCount + 1) / 2; }
-  // The units that have both their bytes, and one of them.
-  std::size_t WholeUnits() const { return byteCount / 2; }
-  char16_t Whole(std::size_t i) const { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); }
-  char16_t operator[](std::size_t i) const { return 2 * i + 1 < byteCount ? Whole(i) : bytes[2 * i]; }
-};
-
 // Decodes the code point at units[i], advancing i; a lone surrogate is
 // returned as it is.
-template <typename Units>
-char32_t NextCodePoint(const Units& units, std::size_t& i) {
+char32_t NextCodePoint(std::u16string_view units, std::size_t& i) {
   char32_t c = units[i++];
   if (c >= 0xD800 && c <= 0xDBFF && i < units.size() && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
     c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
@@ -112,10 +93,9 @@ unsigned char Cp1251ByteOf(ReverseTableRef reverse, char32_t cp, const char32_t*
   return cp <= 0xFFFF ? reverse[cp] : 0;
 }
 
-// Shared conversion, writing at to and advancing it: strict refuses (returns
-// false) what lenient replaces or drops.
-template <typename Units>
-bool ConvertInto(char*& to, const Units& units, bool strict, std::size_t* replaced) {
+// The strict conversion into cp1251, writing at to and advancing it;
+// false at the first character cp1251 lacks or at a zero unit.
+bool ConvertInto(char*& to, std::u16string_view units) {
   const auto& reverse = ReverseTable();
   std::size_t i = 0;
   while (i < units.size() && units[i] != 0) {
@@ -124,35 +104,10 @@ bool ConvertInto(char*& to, const Units& units, bool strict, std::size_t* replac
     bool joined = false;
     const unsigned char byte = Cp1251ByteOf(reverse, cp, IsCombiningMark(next) ? &next : nullptr, joined);
     if (joined) ++i;
-    if (byte != 0) {
-      *to++ = static_cast<char>(byte);
-      continue;
-    }
-    if (strict) return false;
-    if (IsCombiningMark(cp)) continue;  // a mark with nothing to join is dropped
-    *to++ = '?';
-    if (replaced) ++*replaced;
+    if (byte == 0) return false;
+    *to++ = static_cast<char>(byte);
   }
-  // A zero unit ends the text; strict refuses it.
-  return !(strict && i < units.size());
-}
-
-template <typename Units>
-bool AppendConverted(std::string& out, const Units& units, bool strict, std::size_t* replaced) {
-  // Every code unit gives at most one byte, so the output is sized once and
-  // cut to what was written.
-  const std::size_t start = out.size();
-  out.resize(start + units.size());
-  char* to = out.data() + start;
-  const bool done = ConvertInto(to, units, strict, replaced);
-  out.resize(static_cast<std::size_t>(to - out.data()));
-  return done;
-}
-
-std::optional<std::string> Convert(std::u16string_view units, bool strict, std::size_t* replaced) {
-  std::string out;
-  if (!AppendConverted(out, Utf16Units{units}, strict, replaced)) return std::nullopt;
-  return out;
+  return i == units.size();
 }
 
 // Writes the UTF-8 form of a code point at to; returns its length, 1 to 4.
@@ -200,7 +155,9 @@ const std::array<Utf8Of, 256>& Utf8Table() {
 
 // Decodes one UTF-8 sequence at utf8[i], advancing i past it. Returns
 // nothing for an invalid sequence (then i moves by one byte).
-std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& i) {
+// With surrogates allowed, the three-byte form of a surrogate (WTF-8's
+// form of a lone one) decodes to its value.
+std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& i, bool surrogates = false) {
   const std::size_t n = utf8.size();
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
   const unsigned char b = byte(i);
@@ -230,7 +187,7 @@ std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& i) {
       cp = (cp << 6) | (byte(i + k) & 0x3F);
   }
   static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (!valid || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+  if (!valid || cp < kMin[len] || cp > 0x10FFFF || (!surrogates && cp >= 0xD800 && cp <= 0xDFFF)) {
     ++i;
     return std::nullopt;
   }
@@ -253,12 +210,13 @@ std::u16string Cp1251ToUtf16(std::string_view text) {
   return out;
 }
 
-std::string Utf16ToCp1251(std::u16string_view units, std::size_t* replaced) {
-  return *Convert(units, false, replaced);
-}
-
 std::optional<std::string> Utf16ToCp1251Strict(std::u16string_view units) {
-  return Convert(units, true, nullptr);
+  // Every code unit gives at most one byte.
+  std::string out(units.size(), '\0');
+  char* to = out.data();
+  if (!ConvertInto(to, units)) return std::nullopt;
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return out;
 }
 
 char* WriteCp1251AsUtf8(char* to, std::string_view cp1251) {
@@ -360,49 +318,6 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
   return out;
 }
 
-std::size_t AppendUtf16LeAsCp1251(std::string& out, const std::uint8_t* bytes, std::size_t byteCount) {
-  // Most texts are plain characters only: none is zero, a surrogate or a
-  // mark, and none is followed by a mark. Those go straight through the
-  // table; from the first other unit on, the full conversion takes over.
-  const auto& reverse = ReverseTable();
-  // A cut last unit is below U+0100 and so plain as well; it is left to the
-  // full conversion, which alone reads it.
-  const Utf16LeBytes all{bytes, byteCount};
-  const std::size_t whole = all.WholeUnits();
-  const std::size_t start = out.size();
-  out.resize(start + all.size());
-  char* to = out.data() + start;
-  std::size_t replaced = 0;
-  std::size_t i = 0;
-  // ASCII and the basic Cyrillic letters, the bulk of the game's texts,
-  // map by arithmetic; at the first other unit the step back leaves the
-  // unit before it (which a mark may follow) to the loops below.
-  for (; i < whole; ++i) {
-    const unsigned unit = all.Whole(i);
-    if (unit - 1 < 0x7F)
-      *to++ = static_cast<char>(unit);
-    else if (unit - 0x410 < 0x40)
-      *to++ = static_cast<char>(unit - 0x350);
-    else
-      break;
-  }
-  if (i > 0 && i < whole) {
-    --i;
-    --to;
-  }
-  for (char16_t unit = i < whole ? all.Whole(i) : 0; i < whole; ++i) {
-    const char16_t next = i + 1 < whole ? all.Whole(i + 1) : 0;
-    if (unit == 0 || !InMarkFreeRange(unit) || !InMarkFreeRange(next)) break;
-    const unsigned char byte = reverse[unit];
-    *to++ = byte != 0 ? static_cast<char>(byte) : '?';
-    replaced += byte == 0;
-    unit = next;
-  }
-  ConvertInto(to, Utf16LeBytes{bytes + 2 * i, byteCount - 2 * i}, false, &replaced);
-  out.resize(static_cast<std::size_t>(to - out.data()));
-  return replaced;
-}
-
 void AppendCp1251AsUtf16Le(std::vector<std::uint8_t>& out, std::string_view cp1251) {
   const std::size_t start = out.size();
   out.resize(start + 2 * cp1251.size());
@@ -442,6 +357,141 @@ std::string Utf16ToUtf8(std::u16string_view units) {
     out.append(bytes, EncodeUtf8(cp, bytes));
   }
   return out;
+}
+
+namespace {
+
+constexpr bool IsLeadSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDBFF; }
+constexpr bool IsTrailSurrogate(char32_t cp) { return cp >= 0xDC00 && cp <= 0xDFFF; }
+
+// Writes the UTF-16 code units of one code point at to; returns how many.
+std::size_t EncodeUtf16(char32_t cp, char16_t* to) {
+  if (cp < 0x10000) {
+    to[0] = static_cast<char16_t>(cp);
+    return 1;
+  }
+  cp -= 0x10000;
+  to[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+  to[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  return 2;
+}
+
+// Writes one code unit, or the pair that starts at it, of units (read by
+// unit(k) for k below count) as WTF-8 at to; advances i and to.
+template <typename UnitAt>
+void PutWtf8(const UnitAt& unit, std::size_t count, std::size_t& i, char*& to) {
+  char32_t cp = unit(i++);
+  if (IsLeadSurrogate(cp) && i < count && IsTrailSurrogate(unit(i)))
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i++) - 0xDC00);
+  to += EncodeUtf8(cp, to);
+}
+
+}  // namespace
+
+std::string Utf16ToWtf8(std::u16string_view units) {
+  std::string out(3 * units.size(), '\0');
+  char* to = out.data();
+  const auto unit = [units](std::size_t k) { return units[k]; };
+  for (std::size_t i = 0; i < units.size();) PutWtf8(unit, units.size(), i, to);
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return out;
+}
+
+std::u16string Wtf8ToUtf16(std::string_view wtf8) {
+  std::u16string out(wtf8.size(), u'\0');  // never more units than bytes
+  char16_t* to = out.data();
+  for (std::size_t i = 0; i < wtf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(wtf8[i]);
+    if (lead < 0x80) {
+      *to++ = lead;
+      ++i;
+      continue;
+    }
+    to += EncodeUtf16(NextUtf8(wtf8, i, true).value_or(0xFFFD), to);
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return out;
+}
+
+bool IsWtf8WithoutZero(std::string_view text) {
+  bool afterLead = false;  // the last character was a lone lead surrogate
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead != 0 && lead < 0x80) {
+      ++i;
+      afterLead = false;
+      continue;
+    }
+    const std::optional<char32_t> cp = NextUtf8(text, i, true);
+    if (!cp || *cp == 0 || (afterLead && IsTrailSurrogate(*cp))) return false;
+    afterLead = IsLeadSurrogate(*cp);
+  }
+  return true;
+}
+
+std::size_t FindLoneSurrogate(std::string_view wtf8) {
+  // A surrogate's three bytes start with ED and then A0 to BF; no other
+  // character's do.
+  for (std::size_t at = wtf8.find('\xED'); at != std::string_view::npos; at = wtf8.find('\xED', at + 1))
+    if (at + 1 < wtf8.size() && static_cast<unsigned char>(wtf8[at + 1]) >= 0xA0) return at;
+  return std::string_view::npos;
+}
+
+bool AppendUtf16LeAsWtf8(std::string& out, const std::uint8_t* bytes, std::size_t byteCount) {
+  const std::size_t count = (byteCount + 1) / 2;
+  const auto unit = [bytes, byteCount](std::size_t k) -> char16_t {
+    return static_cast<char16_t>(bytes[2 * k] | (2 * k + 1 < byteCount ? bytes[2 * k + 1] << 8 : 0));
+  };
+  // Every unit gives at most three bytes, so the output is sized once and
+  // cut to what was written.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * count);
+  char* to = out.data() + start;
+  std::size_t i = 0;
+  while (i < count) {
+    const char16_t u = unit(i);
+    // ASCII, and the two-byte forms of Latin, Greek and Cyrillic, the bulk of
+    // the game's texts, go the short way.
+    if (u - 1u < 0x7Fu) {
+      *to++ = static_cast<char>(u);
+      ++i;
+    } else if (u >= 0x80 && u < 0x800) {
+      to[0] = static_cast<char>(0xC0 | (u >> 6));
+      to[1] = static_cast<char>(0x80 | (u & 0x3F));
+      to += 2;
+      ++i;
+    } else if (u == 0) {
+      break;
+    } else {
+      PutWtf8(unit, count, i, to);
+    }
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return i < count;
+}
+
+std::size_t AppendWtf8AsUtf16Le(std::vector<std::uint8_t>& out, std::string_view wtf8) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * wtf8.size());  // never more units than bytes
+  std::uint8_t* to = out.data() + start;
+  const auto put = [&to](char16_t unit) {
+    *to++ = static_cast<std::uint8_t>(unit & 0xFF);
+    *to++ = static_cast<std::uint8_t>(unit >> 8);
+  };
+  for (std::size_t i = 0; i < wtf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(wtf8[i]);
+    if (lead < 0x80) {
+      put(lead);
+      ++i;
+      continue;
+    }
+    char16_t units[2];
+    const std::size_t n = EncodeUtf16(NextUtf8(wtf8, i, true).value_or(0xFFFD), units);
+    for (std::size_t k = 0; k < n; ++k) put(units[k]);
+  }
+  const std::size_t written = static_cast<std::size_t>(to - (out.data() + start));
+  out.resize(start + written);
+  return written / 2;
 }
 
 }  // namespace orvanel

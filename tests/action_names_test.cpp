@@ -7,6 +7,7 @@
 
 #include "header_variants.h"
 #include "round_trip.h"
+#include "tables/unicode.h"
 #include "utf16_fixture.h"
 
 namespace orvanel::test {
@@ -87,11 +88,9 @@ TEST(ActionNamesRead, DecodesRecordGroups) {
                    2),
            {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{8, d63}, {9, "00000000"}}),
             With(First("00000002", "0", "00000000", "00000000", "0", ""), {{8, d703}, {9, "00000000"}})}},
-          {"Cyrillic command; a character cp1251 lacks becomes '?'",
+          {"Cyrillic command; a character cp1251 lacks is kept",
            DatFile(Action(1, 0, 0, 0, {}, Cat({B({0, 0, 0}), U16(u"\u0410\u00E4\u0430")})), 1),
-           {With(First("00000001", "0", "00000000", "00000000", "0", ""),
-                 {{9, "00000006"}, {10, "\xC0?\xE0"}})},
-           1},
+           {With(First("00000001", "0", "00000000", "00000000", "0", ""), {{9, "00000006"}, {10, "Аäа"}})}},
       });
 }
 
@@ -106,7 +105,7 @@ TEST(ActionNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][9], "FFFFFFF0");
   EXPECT_EQ(rows[0][10].substr(0, 1), "a");
-  EXPECT_LE(rows[0][10].size(), 8u) << "no more characters than the rest of the file holds";
+  EXPECT_LE(Wtf8ToUtf16(rows[0][10]).size(), 8u) << "no more characters than the rest of the file holds";
 }
 
 TEST(ActionNamesWrite, EncodesOneRecordPerGroup) {
@@ -138,7 +137,7 @@ TEST(ActionNamesWrite, EncodesOneRecordPerGroup) {
                 B({0}), Dword(0)}),
            1},
           {"Cyrillic command as UTF-16",
-           {With(empty, {{10, "\xC0\xE0"}})},
+           {With(empty, {{10, "Аа"}})},
            Cat({Dword(1), Dword(2), Dword(3), Dword(4), B({0, 0, 0, 0, 4, 0, 0, 0, 0x10, 0x04, 0x30, 0x04})}),
            1},
           {"only the blank last row", {}, {}, 0},
@@ -206,9 +205,15 @@ TEST(ActionNamesWrite, RefusesGroupsAndCellsThatDoNotFit) {
                                                {7, "icon.main"},
                                                {8, std::string(703, 'd')},
                                                {9, "0000000C"},
-                                               {10, "/\xF1\xE5\xF1\xF2\xFC"}}),
+                                               {10, "/сесть"}}),
                     With(First("0000A002", "6", "00000000", "00000011", "1", "00000004"),
                          {{6, std::string(254, 'n')}, {9, "00000000"}})},
+                   {9}},
+     // A command beyond code page 1251, decomposed and with a lone surrogate.
+     RoundTripCase{"Utf16CommandBeyondCp1251",
+                   "actionname-e.dat",
+                   {With(First("0000A003", "7", "00000000", "00000012", "0", ""),
+                         {{9, "00000000"}, {10, "/é и\xCC\x86 \xED\xB0\x80"}})},
                    {9}}});
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(CliTranslationTest, APoFileGoesOutAndItsTranslationsComeBack) {
   EXPECT_EQ(run.err,
             filled + ": переведено 1, неточных (fuzzy) 1, устарело 0, нет в таблице 1, без перевода 0\n");
   EXPECT_EQ(Read("out.dat", Items()),
-            (Rows{{"1", Cp("Меч"), "", "Sharp", "00000001"}, {"2", "Bow", "", "", "00000000"}}));
+            (Rows{{"1", "Меч", "", "Sharp", "00000001"}, {"2", "Bow", "", "", "00000000"}}));
 
   // Exported again beside the translated table, the translation fills msgstr.
   run = RunInProcess({"export", table, folder.File("again.po"), "--translation", folder.File("out.dat"),
@@ -154,7 +154,7 @@ TEST_F(CliTranslationTest, StandardInputAndOutputStandForATable) {
 
 TEST_F(CliTranslationTest, FindPrintsEveryCellThatHoldsTheText) {
   const std::string items =
-      Table("itemname-e.dat", Items(), {{"1", Cp("Меч"), "", Cp("Острый МЕЧ"), "00000000"}});
+      Table("itemname-e.dat", Items(), {{"1", "Меч", "", Cp("Острый МЕЧ"), "00000000"}});
   const std::string npcs = Table("npcname-e.dat", Npcs(), {{"5", "Guard", "00000000", Cp("мечник")}});
   const std::string skills = Table("skillname-e.dat", Skills(), {{"7", "1", "Fire", "Burns"}});
   const std::string other = folder.Write("notes.dat", T("x"));
@@ -373,6 +373,18 @@ TEST_F(CliTranslationTest, AJsonImportNamesEveryBadLineInOneRun) {
   EXPECT_EQ(run.err.rfind("стандартный ввод: ошибок: 3:\n  Строка 2: ", 0), 0u) << run.err;
   for (const char* line : {"\n  Строка 3: ", "\n  Строка 4, "})
     EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out.dat")));
+}
+
+TEST_F(CliTranslationTest, ASheetImportNamesEveryRefusedCellInOneRun) {
+  folder.Write("sheet.csv",
+               T("1,a,00000000,\n2,\xC5\x90,00000000,\n3,c,00000000,\xC5\x92\n4,\xC5\x91,00000000,\n"));
+  const ToolRun run =
+      RunInProcess({"import", folder.File("sheet.csv"), folder.File("out"), "--kind", "npcname-e.dat"});
+  EXPECT_EQ(run.status, 1);
+  for (const char* fault : {"ошибок: 3:", "\n  Строка 2, столбец «Название»", "\n  Строка 3, столбец «Ник»",
+                            "\n  Строка 4, столбец «Название»"})
+    EXPECT_NE(run.err.find(fault), std::string::npos) << fault << "\n" << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.dat")));
 }
 

@@ -76,20 +76,31 @@ TEST(ReadTextTest, StopsAtTheEndOfTheLoadedBytes) {
   EXPECT_EQ(ReadText(data, 100, LengthPrefix::CompactString).next, 101u);  // past the end reads as empty
 }
 
-TEST(Utf16TextTest, ConvertsAndCountsCharactersCp1251Lacks) {
-  // "А" (U+0410), "€" (U+20AC, cp1251 0x88), "ä" (U+00E4, not in cp1251).
-  const LoadBuffer data(Cat({Dword(6), B({0x10, 0x04, 0xAC, 0x20, 0xE4, 0x00}), B({0x99})}));
-  std::size_t replaced = 0;
-  Utf16Field field = ReadUtf16Text(data, 0, replaced);
-  EXPECT_EQ(field.text, "\xC0\x88?");
-  EXPECT_EQ(replaced, 1u);
+// Every code unit stays: characters cp1251 lacks, a decomposed letter and a
+// lone surrogate, as WTF-8; a zero unit ends the text and is counted, and
+// the field still ends after its byte count.
+TEST(Utf16TextTest, KeepsEveryUnitUpToAZeroUnit) {
+  // "А" (U+0410), "€" (U+20AC), "ä" (U+00E4), и (U+0438) + breve (U+0306),
+  // a lone U+DC00.
+  const LoadBuffer data(Cat(
+      {Dword(12), B({0x10, 0x04, 0xAC, 0x20, 0xE4, 0x00, 0x38, 0x04, 0x06, 0x03, 0x00, 0xDC}), B({0x99})}));
+  std::size_t endedAtZero = 0;
+  Utf16Field field = ReadUtf16Text(data, 0, endedAtZero);
+  EXPECT_EQ(field.text, "А€äи\xCC\x86\xED\xB0\x80");
+  EXPECT_EQ(endedAtZero, 0u);
   EXPECT_EQ(data.At(field.next), 0x99);
+
+  const LoadBuffer zero(Cat({Dword(6), B({'a', 0, 0, 0, 'b', 0}), B({0x99})}));
+  field = ReadUtf16Text(zero, 0, endedAtZero);
+  EXPECT_EQ(field.text, "a");
+  EXPECT_EQ(endedAtZero, 1u);
+  EXPECT_EQ(zero.At(field.next), 0x99);
 }
 
 TEST(Utf16TextTest, AHugeByteCountReadsOnlyTheLoadedBytes) {
   const LoadBuffer data(Cat({Dword(0xFFFFFFFF), B({'a', 0, 'b', 0})}));
-  std::size_t replaced = 0;
-  Utf16Field field = ReadUtf16Text(data, 0, replaced);
+  std::size_t endedAtZero = 0;
+  Utf16Field field = ReadUtf16Text(data, 0, endedAtZero);
   EXPECT_EQ(field.text, "ab");
   EXPECT_EQ(field.next, 4u + 0xFFFFFFFEull);
 }
@@ -97,9 +108,9 @@ TEST(Utf16TextTest, AHugeByteCountReadsOnlyTheLoadedBytes) {
 TEST(Utf16TextTest, AByteBeyondTheEndOfTheFileCountsAsZero) {
   // The second unit's high byte lies past the end: 'b' with a zero byte.
   const LoadBuffer data(Cat({Dword(4), B({'a', 0, 'b'})}));
-  std::size_t replaced = 0;
-  EXPECT_EQ(ReadUtf16Text(data, 0, replaced).text, "ab");
-  EXPECT_EQ(ReadUtf16Text(LoadBuffer(Cat({Dword(4), B({'a', 0})})), 0, replaced).text, "a");
+  std::size_t endedAtZero = 0;
+  EXPECT_EQ(ReadUtf16Text(data, 0, endedAtZero).text, "ab");
+  EXPECT_EQ(ReadUtf16Text(LoadBuffer(Cat({Dword(4), B({'a', 0})})), 0, endedAtZero).text, "a");
 }
 
 TEST(LoadBufferTest, FindTextLooksOnlyWhereItIsTold) {

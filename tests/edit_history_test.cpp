@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "shell/L_view.h"
+#include "tables/thread_start.h"
 
 namespace orvanel {
 namespace {
@@ -86,6 +89,44 @@ TEST(CellEditsTest, UndoAndRedoSwapEveryCellBackAndForthCompressedOrNot) {
       EXPECT_EQ(CellsOf(grid), before) << c.name << ", undo " << round;
       edits.SwapWith(grid, false);
       EXPECT_EQ(CellsOf(grid), after) << c.name << ", redo " << round;
+    }
+  }
+}
+
+// Packed block by block as the cells come (on other threads, or on this
+// one when none starts), an edit swaps and visits as one compressed at the end.
+TEST(CellEditsTest, AnEditPackedAsItIsMadeIsTheEditCompressedAtTheEnd) {
+  for (const int allowedThreads : {-1, 0}) {
+    for (const std::size_t cellsPerBlock : {std::size_t{1}, std::size_t{2}, std::size_t{4}}) {
+      std::optional<RefuseThreadsForTesting> refusal;
+      if (allowedThreads >= 0) refusal.emplace(allowedThreads);
+      Grid grid;
+      Fill(grid);
+      const Cells before = CellsOf(grid);
+      CellEdits edits;
+      for (const Change& change : kChanges) {
+        edits.Add(change.column, change.row, grid.CellRef(change.column, change.row));
+        grid.SetCellText(change.column, change.row, change.text);
+        edits.PackFullBlocks(cellsPerBlock);
+      }
+      const Cells after = CellsOf(grid);
+      const std::string what =
+          "blocks of " + std::to_string(cellsPerBlock) + (allowedThreads == 0 ? ", no thread" : ", threads");
+      EXPECT_TRUE(edits.compressed()) << what;
+      EXPECT_THROW(edits.SwapWith(grid, true), std::logic_error) << what << ": not before Compress";
+      edits.Compress(cellsPerBlock);
+      std::vector<std::pair<int, int>> visited;
+      edits.ForEach([&](int column, int row) {
+        visited.emplace_back(column, row);
+        return true;
+      });
+      EXPECT_EQ(visited.size(), kChanges.size()) << what;
+      for (int round = 0; round < 2; ++round) {
+        edits.SwapWith(grid, true);
+        EXPECT_EQ(CellsOf(grid), before) << what << ", undo " << round;
+        edits.SwapWith(grid, false);
+        EXPECT_EQ(CellsOf(grid), after) << what << ", redo " << round;
+      }
     }
   }
 }

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "editor_fakes.h"
 #include "shell/file_names.h"
+#include "tables/thread_start.h"
 #include "test_support.h"
+#include "utf16_fixture.h"
 
 namespace orvanel::test {
 namespace {
@@ -44,7 +47,7 @@ class EditorTest : public ::testing::Test {
 };
 
 TEST_F(EditorTest, StartsWithTheTitleAndTheFileCommandsGreyed) {
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3");
+  EXPECT_EQ(window.title, std::string(kProgramTitle));
   EXPECT_TRUE(EnabledFileCommands().empty());
   EXPECT_EQ(editor.LastColumn(), -1);
   EXPECT_EQ(editor.CurrentFileName(), "");
@@ -55,7 +58,7 @@ TEST_F(EditorTest, OpenLaysOutTheKindAndEnablesItsCommands) {
   dialogs.openAnswers.push_back(path);
   editor.Dispatch(kOpenCommand);
   EXPECT_EQ(editor.CurrentFileName(), "npcname-e.dat");
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(window.title, std::string(kProgramTitle) + " npcname-e.dat");
   EXPECT_EQ(editor.LastColumn(), 3);
   EXPECT_EQ(EnabledFileCommands(), (std::vector<int>{kSaveCommand, kChooseColourCommand, kSyncTitlesCommand,
                                                      kExportCommand, kImportCommand, kCompareCommand,
@@ -151,7 +154,7 @@ TEST_F(EditorTest, SaveWithoutEditsWritesTheSameBytesUnderTheDatRule) {
     SaveAs(folder.File(c.chosen));
     EXPECT_EQ(folder.Read(c.written), kNpcFile) << c.chosen;
     // The table now belongs to the file written: the title names it.
-    EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 " + c.written);
+    EXPECT_EQ(window.title, std::string(kProgramTitle) + " " + c.written);
   }
   EXPECT_EQ(dialogs.suggestedNames, (std::vector<std::string>{"npcname-e.dat", "backup.dat", "copy.dat"}))
       << "each save suggests the file saved last";
@@ -201,7 +204,7 @@ TEST_F(EditorTest, ABadCellIsNamedSelectedAndLeavesTheTargetUntouched) {
 TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   OpenAs("npcname-e.dat", kNpcFile);
   editor.EditCell(1, 0, "changed");
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+  EXPECT_EQ(window.title, std::string(kProgramTitle) + " npcname-e.dat*");
 
   window.saveAnswers = {SaveChangesAnswer::Cancel};
   EXPECT_FALSE(editor.MayClose());
@@ -216,7 +219,7 @@ TEST_F(EditorTest, UnsavedChangesAreMarkedAndAskedAbout) {
   EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
   EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("npcname-e.dat"))[0][1], "changed");
   EXPECT_FALSE(editor.IsModified());
-  EXPECT_EQ(window.title, "Orvanel Dat Editor v1.2.3 npcname-e.dat");
+  EXPECT_EQ(window.title, std::string(kProgramTitle) + " npcname-e.dat");
 
   // A table never saved has no file: the dialog asks for one.
   window.newKindAnswer = "obscene-e.dat";
@@ -245,7 +248,7 @@ TEST_F(EditorTest, AFailureInsideACommandIsShownAndTheEditorGoesOn) {
 
 TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   OpenAs("obscene-e.dat", DatFile(Cat({Dword(7), B({3, 'a', 'b', 0})}), 1));
-  const std::string clean = "Orvanel Dat Editor v1.2.3 obscene-e.dat";
+  const std::string clean = std::string(kProgramTitle) + " obscene-e.dat";
   editor.EditCell(1, 0, "ab");  // the same text is no edit
   EXPECT_EQ(window.title, clean);
   editor.EditCell(1, 0, "cd");
@@ -263,7 +266,7 @@ TEST_F(EditorTest, EditsUndoAndRedoAndModifiedFollowsTheSavedState) {
   EXPECT_EQ(window.focusedCell, std::make_pair(1, 0));
 
   SaveAs(folder.File("saved.dat"));
-  const std::string saved = "Orvanel Dat Editor v1.2.3 saved.dat";
+  const std::string saved = std::string(kProgramTitle) + " saved.dat";
   EXPECT_EQ(window.title, saved);
   editor.Undo();
   EXPECT_EQ(window.title, saved + "*");
@@ -332,11 +335,13 @@ TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
   struct Case {
     const char* what;
     std::string name;
-    Bytes bytes;    // none: no file, or a folder by the name
-    bool preloads;  // else the open loads the path itself
+    Bytes bytes;          // none: no file, or a folder by the name
+    bool preloads;        // else the open loads the path itself
+    bool threads = true;  // else no thread can be started
   };
   const Case cases[] = {
       {"a table", "npcname-e.dat", kNpcFile, true},
+      {"a table with no thread to load it on", "npcname-e.dat", kNpcFile, false, false},
       {"a table that does not fit its kind: opened with a notice", "npcname-e.dat", Bytes{1, 2, 3}, true},
       {"no file", "missing/npcname-e.dat", {}, false},
       {"a folder by a table's name", "folder/npcname-e.dat", {}, false},
@@ -345,6 +350,8 @@ TEST_F(EditorTest, APreloadedTableOpensAsOpeningItsPathWould) {
   std::filesystem::create_directories(folder.File("folder/npcname-e.dat"));
   for (const Case& c : cases) {
     const std::string path = c.bytes.empty() ? folder.File(c.name) : folder.Write(c.name, c.bytes);
+    std::optional<RefuseThreadsForTesting> refusal;
+    if (!c.threads) refusal.emplace(0);
     struct Opened {
       Grid grid;
       FakeWindow window;
@@ -433,16 +440,19 @@ TEST_F(EditorTest, FindShowsTheSearchWindowAndTheButtonHidesIt) {
   EXPECT_FALSE(window.searchVisible);
 }
 
-TEST_F(EditorTest, TellsOnceHowManyCharactersBecameQuestionMarks) {
-  // Two item names holding "ä" (U+00E4) and "日" (U+65E5), which cp1251 lacks.
-  auto item = [](char16_t unit) {
-    return Cat({Dword(1), Dword(2), B({unit & 0xFF, unit >> 8}), Dword(0), B({0}), Dword(0)});
-  };
-  OpenAs("itemname-e.dat", DatFile(Cat({item(u'\u00E4'), item(u'\u65E5'), item(u'A')}), 3));
+// Characters cp1251 lacks are kept; a zero unit ends its text, and the
+// texts it ended are told once.
+TEST_F(EditorTest, KeepsEveryUnitAndTellsOnceHowManyTextsAZeroUnitEnded) {
+  auto item = [](std::u16string_view name) { return Cat({Dword(1), U16(name), Dword(0), B({0}), Dword(0)}); };
+  OpenAs("itemname-e.dat", DatFile(Cat({item(u"\u00E4"), item(std::u16string(u"a\0b", 3)), item(u"\u65E5"),
+                                        item(std::u16string(u"c\0", 2))}),
+                                   4));
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_NE(window.messages[0].find(": 2."), std::string::npos) << window.messages[0];
-  EXPECT_EQ(grid.GetCellText(1, 0), "?");
-  EXPECT_EQ(grid.GetCellText(1, 2), "A");
+  EXPECT_EQ(grid.GetCellText(1, 0), "ä");
+  EXPECT_EQ(grid.GetCellText(1, 1), "a");
+  EXPECT_EQ(grid.GetCellText(1, 2), "日");
+  EXPECT_EQ(grid.GetCellText(1, 3), "c");
 }
 
 TEST_F(EditorTest, AddRowAppendsARowThatSaveWrites) {

@@ -51,6 +51,14 @@ TEST_F(FileIoTest, ASaveKeepsThePermissionBits) {
   for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0444), fs::perms(0755)}) {
     const std::string target = folder.Write("table.dat", kOld);
     fs::permissions(target, mode);
+    // A file its owner may not write is replaced by the super-user alone;
+    // anyone else's save refuses it and leaves it as it was.
+    if ((mode & fs::perms::owner_write) == fs::perms::none && ::geteuid() != 0) {
+      EXPECT_THROW(WriteFileAtomically(target, kNew), UserError) << std::oct << static_cast<int>(mode);
+      EXPECT_EQ(folder.Read("table.dat"), kOld) << std::oct << static_cast<int>(mode);
+      fs::permissions(target, fs::perms(0600));
+      continue;
+    }
     WriteFileAtomically(target, kNew);
     EXPECT_EQ(folder.Read("table.dat"), kNew) << std::oct << static_cast<int>(mode);
     EXPECT_EQ(Mode(target), mode) << std::oct << static_cast<int>(mode);

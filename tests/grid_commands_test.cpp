@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/user_error.h"
+#include "tables/cell_encoding.h"
 #include "tables/unicode.h"
 #include "test_support.h"
 
@@ -41,7 +42,9 @@ TEST(TsvTest, EncodedCellsComeBackTheSame) {
   EXPECT_EQ(DecodeTsv(text), rows);
 }
 
-TEST(TextMatchTest, IgnoringCaseFoldsLatinAndCyrillicLettersOnly) {
+// Each case holds in a cp1251 cell where cp1251 has its characters, and in
+// a UTF-16 cell always.
+TEST(TextMatchTest, IgnoringCaseFoldsLatinGreekAndCyrillicLettersOnly) {
   struct Case {
     const char* needle;
     const char* cell;
@@ -59,19 +62,42 @@ TEST(TextMatchTest, IgnoringCaseFoldsLatinAndCyrillicLettersOnly) {
       {"е", "ё", false, false},
       {"№", "№", true, true},
       {"Гоблин", "Гоблин", true, true},
+      {"é", "CAFÉ", true, false},
+      {"łódź", "ŁÓDŹ", true, false},
+      {"ÿ", "Ÿ", true, false},
+      {"ΣΟΦΊΑ", "σοφία", true, false},
+      {"Ӂ", "ӂ", true, false},
+      {"i", "İ", false, false},
+      {"ß", "SS", false, false},
   };
   for (const Case& c : cases) {
-    const std::string cell = W(c.cell);
-    EXPECT_EQ(TextMatcher(W(c.needle), false).Contains(cell), c.ignoringCase) << c.needle << " in " << c.cell;
-    EXPECT_EQ(TextMatcher(W(c.needle), true).Contains(cell), c.matchingCase) << c.needle << " in " << c.cell;
+    for (const TextEncoding encoding : {TextEncoding::Cp1251, TextEncoding::Utf16}) {
+      const auto cell = TextToCell(encoding, c.cell);
+      if (!cell) continue;
+      const char* name = encoding == TextEncoding::Cp1251 ? " (cp1251)" : " (UTF-16)";
+      EXPECT_EQ(TextMatcher(c.needle, false).Contains(*cell, encoding), c.ignoringCase)
+          << c.needle << " in " << c.cell << name;
+      EXPECT_EQ(TextMatcher(c.needle, true).Contains(*cell, encoding), c.matchingCase)
+          << c.needle << " in " << c.cell << name;
+    }
   }
+  // A decomposed letter is not its precomposed one in a UTF-16 cell (a
+  // cp1251 cell holds it joined).
+  EXPECT_FALSE(TextMatcher("и\u0306", false).Contains("Й", TextEncoding::Utf16));
+  EXPECT_TRUE(TextMatcher("и\u0306", false).Contains(W("Й"), TextEncoding::Cp1251));
+  // A text cp1251 lacks is in no cp1251 cell, whatever the cell's bytes.
+  EXPECT_FALSE(TextMatcher("é", false).Contains("\xC3\xA9", TextEncoding::Cp1251));
 }
 
 TEST(TextMatchTest, ReplacesEveryMatchAndCountsThem) {
   int count = 0;
-  EXPECT_EQ(TextMatcher(W("ГОБ"), false).ReplaceAll(W("гоб и Гоблин"), W("орк"), count), W("орк и орклин"));
+  EXPECT_EQ(TextMatcher("ГОБ", false).ReplaceAll(W("гоб и Гоблин"), TextEncoding::Cp1251, W("орк"), count),
+            W("орк и орклин"));
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(TextMatcher("aa", true).ReplaceAll("aaaa", "a", count), "aa");
+  EXPECT_EQ(TextMatcher("ГОБ", false).ReplaceAll("гоб и Гоблин", TextEncoding::Utf16, "ørk", count),
+            "ørk и ørkлин");
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(TextMatcher("aa", true).ReplaceAll("aaaa", TextEncoding::Cp1251, "a", count), "aa");
   EXPECT_EQ(count, 2) << "matches do not overlap";
 }
 

@@ -1,6 +1,7 @@
 // The Grid written out: the CSV the tool prints and exports is written
-// straight from the cp1251 cells and must be the text that quoting each
-// converted cell gives; the workbooks read the Grid cell by cell.
+// straight from the cells, cp1251 and UTF-16 ones, and must be the text that
+// quoting each converted cell gives; the workbooks read the Grid cell by
+// cell.
 #include "exchange/grid_export.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "exchange/grid_import.h"
 #include "exchange/sheet_messages.h"
 #include "shell/table_io.h"
+#include "tables/cell_encoding.h"
 #include "tables/file_kind.h"
 #include "tables/unicode.h"
 #include "test_support.h"
@@ -45,12 +47,13 @@ const std::vector<std::string> kCells = {
     EveryByte(),
 };
 
-// The reference: each cell converted, then quoted by CsvLine.
+// The reference: each cell converted in its column's encoding, then quoted
+// by CsvLine.
 std::string ReferenceLines(const Grid& grid, int columns) {
   std::string text;
   for (int row = 0; row + 1 < grid.RowCount(); ++row) {
     CsvRow fields;
-    for (int c = 0; c < columns; ++c) fields.push_back(Cp1251ToUtf8(grid.CellRef(c, row)));
+    for (int c = 0; c < columns; ++c) fields.push_back(CellToUtf8(grid.Encoding(c), grid.CellRef(c, row)));
     text += CsvLine(fields);
   }
   return text;
@@ -60,7 +63,7 @@ std::string ReferenceLines(const Grid& grid, int columns) {
 std::string ExportedCsv(const Grid& grid, int lastColumn) {
   test::TempFolder folder;
   NoProgress progress;
-  ExportGrid(grid, lastColumn, folder.File("out.csv"), test::FormatOf(".csv"), progress);
+  ExportGrid(grid, grid.Columns(), lastColumn, folder.File("out.csv"), test::FormatOf(".csv"), progress);
   const Bytes bytes = folder.Read("out.csv");
   return std::string(bytes.begin(), bytes.end());
 }
@@ -71,10 +74,12 @@ TEST(GridCsvTest, DumpAndExportQuoteAsCsvLineDoes) {
   Grid grid;
   PrepareGrid(grid, kind);
   // Each cell in every column, shifted by row, so that quoted cells meet
-  // plain ones on both sides.
+  // plain ones on both sides: in cp1251 columns and in UTF-16 ones.
   for (std::size_t row = 0; row < kCells.size(); ++row) {
-    for (int c = 0; c < columns; ++c)
-      grid.SetCellText(c, static_cast<int>(row), kCells[(row + static_cast<std::size_t>(c)) % kCells.size()]);
+    for (int c = 0; c < columns; ++c) {
+      const std::string& text = kCells[(row + static_cast<std::size_t>(c)) % kCells.size()];
+      grid.SetCellText(c, static_cast<int>(row), *TextToCell(grid.Encoding(c), Cp1251ToUtf8(text)));
+    }
     grid.InsertRow("", static_cast<int>(row) + 1);
   }
   EXPECT_EQ(DumpCsv(grid, kind), ReferenceLines(grid, columns));
@@ -85,7 +90,9 @@ TEST(GridCsvTest, ALongTableIsWrittenWholeAcrossItsParts) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
   Grid grid;
   PrepareGrid(grid, kind);
-  const std::string cell(3000, '\xE9');  // 6000 bytes of UTF-8 a cell: many rows a part
+  const std::string cell =
+      *TextToCell(grid.Encoding(1),
+                  Cp1251ToUtf8(std::string(3000, '\xE9')));  // 6000 bytes of UTF-8 a cell: many rows a part
   for (int row = 0; row < 400; ++row) {
     grid.SetCellText(0, row, std::to_string(row));
     grid.SetCellText(1, row, cell);
@@ -114,7 +121,7 @@ TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths)
   Grid grid;
   PrepareGrid(grid, kind);
   grid.InsertRow("1001", 0);
-  grid.SetCellText(1, 0, "\xCC\xE5\xF7 \xAB\xEE\xF1\xF2\xF0\xFB\xE9\xBB \xB8");  // Меч «острый» ё
+  grid.SetCellText(1, 0, "Меч «острый» ё");                // a UTF-16 column's cell holds UTF-8
   grid.SetCellText(kind.LastColumn(), 0, "\x98\xA0\xFF");  // every byte is some character
   grid.InsertRow("01234568", 1);
   grid.SetCellText(2, 1, "+5");
@@ -133,7 +140,7 @@ TEST(GridSheetSourceTest, ExportsTheGridsRowsStraightFromItWithTheLayoutsWidths)
     TempFolder folder;
     const std::string path = folder.File(std::string("items") + extension);
     RecordingProgress progress;
-    const GridSheetSource source(grid, kind.LastColumn(), progress, LayoutPixels(kind));
+    const GridSheetSource source(grid, kind.columns, kind.LastColumn(), progress, LayoutPixels(kind));
     ASSERT_EQ(source.ColumnCount(), kind.columns.size());
     EXPECT_EQ(LayoutPixels(grid), LayoutPixels(kind));
     for (std::size_t c = 0; c < kind.columns.size(); ++c)

@@ -41,7 +41,7 @@ TEST_P(HeaderVariants, FindTheFirstRecordWhateverTheHeader) {
     if (!rows.empty()) {
       EXPECT_EQ(rows[0], c.row) << v.what;
     }
-    EXPECT_EQ(stats.replacedCharacters, 0u) << v.what;
+    EXPECT_EQ(stats.textsEndedAtZero, 0u) << v.what;
   }
 }
 

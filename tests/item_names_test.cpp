@@ -6,6 +6,7 @@
 
 #include "header_variants.h"
 #include "round_trip.h"
+#include "tables/unicode.h"
 #include "utf16_fixture.h"
 
 namespace orvanel::test {
@@ -39,11 +40,14 @@ TEST(ItemNamesRead, DecodesEveryField) {
            {{"-1", "", "", "", "00000000"}, {"-2147483648", "", "", "", "FFFFFFFF"}}},
           {"names through UTF-16, Cyrillic included",
            DatFile(Item(1, B({4, 0, 0, 0, 0x10, 0x04, 'b', 0}), U16(u"add"), B({3, 'x', 'y', 0}), 0), 1),
-           {{"1", std::string("\xC0") + "b", "add", "xy", "00000000"}}},
-          {"characters cp1251 lacks become '?' and are counted",
-           DatFile(Item(1, U16(u"\u00E4x\u4E00"), U16(u"\u00DF"), B({0}), 0), 1),
-           {{"1", "?x?", "?", "", "00000000"}},
-           3},
+           {{"1", "Аb", "add", "xy", "00000000"}}},
+          {"characters cp1251 lacks, decomposed letters and a lone surrogate are kept",
+           DatFile(Item(1, U16(u"\u00E4x\u4E00\u0438\u0306\U0001F600"), U16(u"\u00DF\xDC00"), B({0}), 0), 1),
+           {{"1", "äx一и\xCC\x86😀", "ß\xED\xB0\x80", "", "00000000"}}},
+          {"a zero unit ends the text, the field its byte count",
+           DatFile(Item(1, U16(std::u16string(u"ab\0cd", 5)), U16(u"e"), B({0}), 0), 1),
+           {{"1", "ab", "e", "", "00000000"}},
+           1},
           {"an odd byte count leaves its last byte to the next field",
            DatFile(Item(1, B({3, 0, 0, 0, 'a', 0}), B({2, 0, 0, 0, 'b', 0}), B({0}), 0), 1),
            {{"1", "a", "b", "", "00000000"}}},
@@ -69,7 +73,7 @@ TEST(ItemNamesRead, DamagedLengthsStopAtTheEndOfTheFile) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "9");
   EXPECT_EQ(rows[0][1].substr(0, 1), "z");
-  EXPECT_LE(rows[0][1].size(), 8u);
+  EXPECT_LE(Wtf8ToUtf16(rows[0][1]).size(), 8u);
 }
 
 TEST(ItemNamesWrite, EncodesEveryField) {
@@ -87,7 +91,7 @@ TEST(ItemNamesWrite, EncodesEveryField) {
                     Item(0xFFFFFFFF, kNoText, kNoText, B({0}), 0xDEADBEEF),
                     1},
                    {"Cyrillic name as UTF-16",
-                    {{"1", "\xC0", "a\xE0", "", "00000000"}},
+                    {{"1", "А", "aа", "", "00000000"}},
                     Item(1, B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 0x30, 0x04}), B({0}), 0),
                     1},
                    {"a name of 200 characters has the byte count 400",
@@ -131,10 +135,22 @@ TEST(ItemNamesWrite, RefusesCellsThatDoNotFit) {
      RoundTripCase{
          "TextsOfEveryKind",
          "itemname-e.dat",
-         {{"-7", "\xCC\xE5\xF7", "of the \xC2\xEE\xEB\xEA\xE0", std::string(702, 'x'), "0000000A"},
-          {"2147483647", std::string(300, 'n'), "\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
+         {{"-7", "Меч", "of the Волка", std::string(702, 'x'), "0000000A"},
+          {"2147483647", std::string(300, 'n'), "\xC2\x98", "\x01\x0A text with control bytes", "FFFFFFFF"},
           {"12", "", "add", std::string(63, 'q'), "80000000"}},
-         {}}});
+         {}},
+     // Names that code page 1251 cannot hold: letters it lacks, a decomposed
+     // letter (и and a combining breve) that must stay decomposed.
+     RoundTripCase{"Utf16NamesBeyondCp1251",
+                   "itemname-e.dat",
+                   {{"1", "Épée de Łódź", "и\xCC\x86 ö ç ł", "\xC9\xEF\xE5\xF0", "00000000"},
+                    {"2", "日本語 😀", "", "", "00000000"}},
+                   {}},
+     // A lone surrogate, which only a format of UTF-16 texts can carry.
+     RoundTripCase{"Utf16LoneSurrogate",
+                   "itemname-e.dat",
+                   {{"3", std::string("a\xED\xB0\x80") + "b", "\xED\xA0\xBD", "", "00000000"}},
+                   {}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -11,15 +11,12 @@
 #include "editor_fakes.h"
 #include "exchange/po_file.h"
 #include "exchange/po_translation.h"
-#include "tables/unicode.h"
 #include "test_support.h"
 
 namespace orvanel {
 namespace {
 
 using test::Rows;
-
-std::string Cp(const std::string& utf8) { return *Utf8ToCp1251(utf8); }
 
 using test::HaveGettextTools;
 
@@ -70,9 +67,10 @@ TEST(PoRoundTripTest, ATemplateFilledByGettextToolsComesBackAsTheTranslatedTable
     for (int column : Items().textColumns) {
       std::string& text = row[static_cast<std::size_t>(column)];
       if (text.empty()) continue;
+      const std::string prefix = test::CellOf(Items(), column, "Ру:");
       std::string prefixed;
-      for (char c : text) prefixed += c == '\n' ? "\n" + Cp("Ру:") : std::string(1, c);
-      text = Cp("Ру:") + prefixed;
+      for (char c : text) prefixed += c == '\n' ? "\n" + prefix : std::string(1, c);
+      text = prefix + prefixed;
     }
   PoImportCounts counts;
   EXPECT_EQ(Imported(Items(), ItemsVersion1(), folder.File("done.po"), &counts),

@@ -31,7 +31,7 @@ Rows KindFixture(const FileKind& kind) {
     for (int column : kind.keyColumns) cells[static_cast<std::size_t>(column)] = record < 2 ? "1" : "2";
     for (int column : kind.textColumns)
       cells[static_cast<std::size_t>(column)] =
-          Cp("Текст " + std::to_string(column) + "/" + std::to_string(record));
+          test::CellOf(kind, column, "Текст " + std::to_string(column) + "/" + std::to_string(record));
     if (record == 2) cells[static_cast<std::size_t>(kind.textColumns.front())].clear();
     rows.push_back(cells);
   }
@@ -43,7 +43,7 @@ std::multiset<std::string> TextsOf(const FileKind& kind, const Rows& rows) {
   for (const auto& row : rows)
     for (int column : kind.textColumns)
       if (!row[static_cast<std::size_t>(column)].empty())
-        texts.insert(Cp1251ToUtf8(row[static_cast<std::size_t>(column)]));
+        texts.insert(test::TextOf(kind, column, row[static_cast<std::size_t>(column)]));
   return texts;
 }
 
@@ -75,7 +75,7 @@ TEST(PoTranslationTest, EveryKindExportsOneEntryPerTextWithUniqueContexts) {
 TEST(PoTranslationTest, AnEntryNamesItsKeyAndColumnAndShowsTheRecordsOtherCells) {
   const FileKind& kind = *FindFileKind("itemname-e.dat");
   Grid grid;
-  FillGrid(grid, kind, {{"1001", Cp("Меч"), "", Cp("Острый"), "00000001"}, {"1001", Cp("Щит")}});
+  FillGrid(grid, kind, {{"1001", "Меч", "", Cp("Острый"), "00000001"}, {"1001", "Щит"}});
   const PoCatalog catalog = TranslationCatalog(kind, grid, false);
   ASSERT_EQ(catalog.entries.size(), 3u);
   EXPECT_EQ(catalog.entries[0].context, "1001|name");
@@ -307,6 +307,7 @@ TEST(PoTranslationTest, APrintfTextIsFlaggedAndItsTokensAndLimitAreInTheComments
   EXPECT_TRUE(catalog.entries[0].cFormat);
   EXPECT_EQ(catalog.entries[0].comments, "столбец: текст\nmax-length:16382\nсохранить: %d\n");
   EXPECT_EQ(PoHeaderField(catalog.header, "Language"), "en");
+  EXPECT_EQ(PoHeaderField(catalog.header, "X-Source-Language"), "ru") << "a PO editor's source language";
 
   test::TempFolder folder;
   const std::string path = folder.File("en.po");

@@ -8,11 +8,23 @@
 #include "exchange/formats/workbook.h"
 #include "exchange/grid_export.h"
 #include "exchange/grid_import.h"
+#include "exchange/po_file.h"
+#include "exchange/po_translation.h"
 #include "shell/user_error.h"
 #include "tables/cell_check.h"
+#include "tables/cell_encoding.h"
 
 namespace orvanel::test {
 namespace {
+
+// Whether a cell holds a lone surrogate, which only a format of UTF-16
+// texts carries: the formats of UTF-8 texts refuse it, naming the cell.
+bool HoldsLoneSurrogate(const FileKind& kind, const Rows& rows) {
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (CellHoldsLoneSurrogate(ColumnEncoding(kind.columns, static_cast<int>(c)), row[c])) return true;
+  return false;
+}
 
 // The table as the editor holds it after opening file.
 void ReadIntoGrid(const FileKind& kind, const Bytes& file, Grid& grid) {
@@ -59,6 +71,10 @@ TEST_P(RoundTrip, CsvDumpAndImportAgreeWithTheCodec) {
   Grid grid;
   ReadIntoGrid(kind, file, grid);
   NoProgress progress;
+  if (HoldsLoneSurrogate(kind, c.rows)) {
+    EXPECT_NE(UserErrorOf([&] { DumpCsv(grid, kind); }).find("строка 1, столбец"), std::string::npos);
+    return;
+  }
   const std::string csv = DumpCsv(grid, kind);
   Grid imported;
   if (c.rows.empty()) {
@@ -78,6 +94,12 @@ TEST_P(RoundTrip, TheStreamedDumpIsTheGridsDump) {
   const Bytes file = WriteRows(kind, c.rows);
   Grid grid;
   ReadIntoGrid(kind, file, grid);
+  if (HoldsLoneSurrogate(kind, c.rows)) {
+    const std::string message = UserErrorOf([&] { StreamedDump(kind, file); });
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message, UserErrorOf([&] { DumpCsv(grid, kind); }));
+    return;
+  }
   EXPECT_EQ(StreamedDump(kind, file), DumpCsv(grid, kind));
 }
 
@@ -90,7 +112,9 @@ bool HoldsOdsForbiddenCharacter(const Rows& rows) {
   return false;
 }
 
-// An export to each workbook format and an import back give the same table.
+// An export to each workbook format and an import back give the same table;
+// a lone surrogate only .xls, which holds UTF-16 texts, carries: the others
+// refuse it naming the cell.
 TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   const RoundTripCase& c = GetParam();
   const FileKind& kind = *FindFileKind(c.kindFile);
@@ -101,6 +125,11 @@ TEST_P(RoundTrip, EveryWorkbookFormatCarriesEveryCellThroughExportAndImport) {
   for (const WorkbookFormat& format : WorkbookFormats()) {
     TempFolder folder;
     const std::string path = folder.File(std::string("sheet") + format.extension);
+    if (HoldsLoneSurrogate(kind, c.rows) && std::string(format.extension) != ".xls") {
+      const std::string message = UserErrorOf([&] { ExportGrid(grid, kind, path, format, progress); });
+      EXPECT_NE(message.find("строка 1, столбец"), std::string::npos) << format.extension << ": " << message;
+      continue;
+    }
     if (format.extension == std::string(".ods") && HoldsOdsForbiddenCharacter(RowsOf(grid))) {
       // .ods holds no control character but tab and line feed: the export
       // is refused, pointing to .xlsx.
@@ -127,6 +156,11 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   const Bytes file = WriteRows(kind, c.rows);
   const std::string table = folder.Write("table.bin", file);
   const ToolRun dump = RunInProcess({"dump", table, "--kind", c.kindFile, "--format", "json"});
+  if (HoldsLoneSurrogate(kind, c.rows)) {
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.err.find("Строка 1, столбец"), std::string::npos) << dump.err;
+    return;
+  }
   ASSERT_EQ(dump.status, 0) << dump.err;
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), static_cast<long>(c.rows.size()));
   const ToolRun import =
@@ -139,6 +173,37 @@ TEST_P(RoundTrip, JsonLinesThroughTheToolGiveTheSameBytes) {
   }
   ASSERT_EQ(import.status, 0) << import.err;
   EXPECT_EQ(folder.Read("back.bin.dat"), file);
+}
+
+// The texts of every text column go out to a PO file as the translations
+// of placeholder originals and come back whole; a lone surrogate, which a
+// PO file's UTF-8 cannot carry, is refused naming the record.
+TEST_P(RoundTrip, PoFilesCarryEveryTextAsATranslation) {
+  const RoundTripCase& c = GetParam();
+  const FileKind& kind = *FindFileKind(c.kindFile);
+  const Bytes file = WriteRows(kind, c.rows);
+  Grid translated, original;
+  ReadIntoGrid(kind, file, translated);
+  ReadIntoGrid(kind, file, original);
+  bool lone = false;
+  for (int row = 0; row + 1 < original.RowCount(); ++row)
+    for (int column : kind.textColumns) {
+      if (original.CellRef(column, row).empty()) continue;
+      lone = lone || CellHoldsLoneSurrogate(original.Encoding(column), original.CellRef(column, row));
+      original.SetCellText(column, row, "text " + std::to_string(row));
+    }
+  TempFolder folder;
+  const std::string po = folder.File("texts.po");
+  const auto write = [&] { WritePoFile(TranslationCatalog(kind, original, {}, &translated), po); };
+  if (lone) {
+    EXPECT_NE(UserErrorOf(write).find("UTF-16"), std::string::npos);
+    return;
+  }
+  write();
+  const PoImport import = PlanPoImport(kind, original, ReadPoFile(po));
+  for (const CellChange& change : import.changes)
+    original.SetCellText(change.column, change.row, change.after);
+  EXPECT_EQ(RowsOf(original), RowsOf(translated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, ::testing::ValuesIn(RoundTripCaseRegistry::All()),

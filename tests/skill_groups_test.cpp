@@ -6,6 +6,7 @@
 
 #include "header_variants.h"
 #include "round_trip.h"
+#include "tables/unicode.h"
 #include "utf16_fixture.h"
 
 namespace orvanel::test {
@@ -53,11 +54,14 @@ TEST(SkillGroupsRead, DecodesEveryField) {
                    {SkillRow({{12, "40"}, {13, std::string(20, 'i')}})}},
                   {"Cyrillic type text, each text in its own column",
                    DatFile(Skill(B({4, 0, 0, 0, 0x10, 0x04, 0x4F, 0x04}), U16(u"desc"), U16(u"ic")), 1),
-                   {SkillRow({{8, "4"}, {9, "\xC0\xFF"}, {10, "8"}, {11, "desc"}, {12, "4"}, {13, "ic"}})}},
-                  {"characters cp1251 lacks become '?' and are counted",
+                   {SkillRow({{8, "4"}, {9, "Ая"}, {10, "8"}, {11, "desc"}, {12, "4"}, {13, "ic"}})}},
+                  {"characters cp1251 lacks are kept",
                    DatFile(Skill(U16(u"\u00E9"), U16(u"a\u4E00b"), kNoText), 1),
-                   {SkillRow({{8, "2"}, {9, "?"}, {10, "6"}, {11, "a?b"}})},
-                   2},
+                   {SkillRow({{8, "2"}, {9, "é"}, {10, "6"}, {11, "a一b"}})}},
+                  {"a zero unit ends a text, its byte count the field",
+                   DatFile(Skill(U16(std::u16string(u"x\0y", 3)), kNoText, kNoText), 1),
+                   {SkillRow({{8, "6"}, {9, "x"}})},
+                   1},
                   {"two records back to back",
                    DatFile(Cat({Skill(U16(u"x"), kNoText, kNoText, 1), kOneRecord}), 2),
                    {SkillRow({{8, "2"}, {9, "x"}, {14, "1"}}), SkillRow({})}},
@@ -75,7 +79,7 @@ TEST(SkillGroupsRead, DamagedLengthsStopAtTheEndOfTheFile) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][8], "-2");
   EXPECT_EQ(rows[0][9].substr(0, 1), "t");
-  EXPECT_LE(rows[0][9].size(), 8u);
+  EXPECT_LE(Wtf8ToUtf16(rows[0][9]).size(), 8u);
 }
 
 TEST(SkillGroupsWrite, EncodesEveryField) {
@@ -97,7 +101,7 @@ TEST(SkillGroupsWrite, EncodesEveryField) {
                 kNoText, kNoText, kNoText, Dword(14)}),
            1},
           {"texts as UTF-16, Cyrillic included",
-           {SkillRow({{9, "\xC0"}, {11, "ab"}, {13, "\xFF"}})},
+           {SkillRow({{9, "А"}, {11, "ab"}, {13, "я"}})},
            Skill(B({2, 0, 0, 0, 0x10, 0x04}), B({4, 0, 0, 0, 'a', 0, 'b', 0}), B({2, 0, 0, 0, 0x4F, 0x04})),
            1},
           {"one record per row",
@@ -133,9 +137,15 @@ TEST(SkillGroupsWrite, RefusesNumbersThatDoNotFit) {
      RoundTripCase{"TextsAndExtremes",
                    "skillgrp.dat",
                    {{"-2147483648", "85", "FFFFFFFF", "2147483647", "-1", "00000000", "DEADBEEF", "0", "10",
-                     "\xD3\xE4\xE0\xF0", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
-                    SkillRow({{9, "\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
-                   {8, 10, 12}}});
+                     "Удар", "20", std::string(10, 'd'), "30", "icon.skill", "-14"},
+                    SkillRow({{9, "\xC2\x98\x01"}, {8, "4"}, {11, std::string(3000, 'x')}, {10, "6000"}})},
+                   {8, 10, 12}},
+     RoundTripCase{
+         "Utf16TextsBeyondCp1251",
+         "skillgrp.dat",
+         {SkillRow(
+             {{8, "2"}, {9, "Ł"}, {10, "44"}, {11, "Coup d’épée — и\xCC\x86"}, {12, "12"}, {13, "icon.ł"}})},
+         {8, 10, 12}}});
 
 }  // namespace
 }  // namespace orvanel::test

@@ -91,7 +91,7 @@ void FillLargeItemNames(Grid& grid, int rows) {
   PrepareGrid(grid, ItemNamesKind());
   for (int r = 0; r < rows; ++r) {
     grid.SetCellText(0, r, std::to_string(r));
-    grid.SetCellText(1, r, "\xC8\xEC\xFF " + std::to_string(r));
+    grid.SetCellText(1, r, "Имя " + std::to_string(r));
     grid.SetCellText(3, r, std::string(100 + r % 300, static_cast<char>('a' + r % 26)));
     grid.SetCellText(4, r, "0000000A");
     grid.InsertRow("", r + 1);

@@ -82,6 +82,16 @@ inline Bytes DatFile(const Bytes& records, std::uint32_t count) {
 }
 
 // The cells of every row but the blank last one, columns 0 to the last.
+// A text (UTF-8) as a cell of kind's column holds it: cp1251 or UTF-8 by
+// the column's encoding. The text must be one the column can hold.
+inline std::string CellOf(const FileKind& kind, int column, const std::string& utf8) {
+  return TextToCell(ColumnEncoding(kind.columns, column), utf8).value();
+}
+// A cell of kind's column as UTF-8 text.
+inline std::string TextOf(const FileKind& kind, int column, std::string_view cell) {
+  return CellToUtf8(ColumnEncoding(kind.columns, column), cell);
+}
+
 inline Rows RowsOf(const Grid& grid) {
   Rows rows;
   for (int r = 0; r + 1 < grid.RowCount(); ++r) {
@@ -209,20 +219,20 @@ inline void ExpectEveryWritableKindCovered(const std::vector<std::string>& kindF
   }
 }
 
-// A file, the rows a reader must make of it and how many characters it must
-// report as replaced.
+// A file, the rows a reader must make of it and how many UTF-16 texts it
+// must report as ended by a zero unit.
 struct ReadCase {
   const char* what;
   Bytes file;
   Rows rows;
-  std::size_t replaced = 0;
+  std::size_t endedAtZero = 0;
 };
 
 inline void ExpectReads(const FileKind& kind, const std::vector<ReadCase>& cases) {
   for (const ReadCase& c : cases) {
     ReadStats stats;
     EXPECT_EQ(ReadRows(kind, c.file, &stats), c.rows) << c.what;
-    EXPECT_EQ(stats.replacedCharacters, c.replaced) << c.what;
+    EXPECT_EQ(stats.textsEndedAtZero, c.endedAtZero) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "editor_fakes.h"
 #include "exchange/formats/workbook.h"
 #include "shell/edit_history.h"
+#include "shell/file_errors.h"
 #include "shell/file_names.h"
 #include "shell/table_io.h"
 #include "tables/item_names.h"
@@ -176,6 +178,14 @@ TEST(ThreadsTest, EveryThreadedOperationGivesTheSameResultWithFewerThreadsOrNone
         EXPECT_TRUE(result == expected) << operation.what << " with " << given.what;
     }
   }
+}
+
+// What a limit on processes or memory gives where the system would start a
+// thread or a process is named as such, never a bare error number.
+TEST(ThreadsTest, AResourceLimitIsNamedNotNumbered) {
+  const std::string said = DescribeFileError(std::make_error_code(std::errc::resource_unavailable_try_again));
+  EXPECT_NE(said.find("предел числа процессов или памяти"), std::string::npos) << said;
+  EXPECT_EQ(said.find(std::to_string(EAGAIN)), std::string::npos) << said;
 }
 
 #ifndef _WIN32

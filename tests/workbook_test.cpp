@@ -1018,7 +1018,7 @@ class Cp1251Source final : public SheetSource {
   void CellText(std::size_t row, std::size_t column, std::string& text) const override {
     text = Cp1251ToUtf8(rows_[row][column]);
   }
-  bool HoldsCp1251() const override { return true; }
+  bool HoldsCp1251(std::size_t) const override { return true; }
   std::string_view Cp1251Cell(std::size_t row, std::size_t column) const override {
     return rows_[row][column];
   }

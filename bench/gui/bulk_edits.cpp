@@ -1,7 +1,8 @@
 // The editor's bulk edits on a table, in the real main window (offscreen):
 // its memory just opened and after a replace all, its undo and its redo,
-// and the time of a paste of 100 000 cells at the top. Prints
-//   opened_kb after_kb paste_ms
+// the time of a paste of 100 000 cells at the top, and the peak of the
+// memory until the paste (the replace's transient copies included). Prints
+//   opened_kb after_kb paste_ms peak_kb
 // for bench/compare.sh, which compares the memory and the paste's time on
 // tables of different lengths. With --paste-only, no replace is made (after_kb
 // is then the memory just opened).
@@ -27,6 +28,14 @@ long ResidentKb() {
   long pages = 0, resident = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The most resident memory so far, in KiB.
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
 }
 
 // 20 000 rows of 5 cells, tab-separated as spreadsheet programs copy them.
@@ -70,6 +79,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   }
   const long after = ResidentKb();
+  const long peak = PeakKb();
 
   QApplication::clipboard()->setText(QString::fromStdString(PastedCells()));
   window.FocusCell(0, 0);
@@ -77,7 +87,7 @@ int main(int argc, char** argv) {
   editor.Dispatch(orvanel::kPasteCommand);
   QApplication::processEvents();
   const std::chrono::duration<double, std::milli> paste = std::chrono::steady_clock::now() - start;
-  std::printf("%ld %ld %.1f\n", opened, after, paste.count());
+  std::printf("%ld %ld %.1f %ld\n", opened, after, paste.count(), peak);
   std::fflush(stdout);
   std::_Exit(0);  // the window's teardown is not what is measured
 }

@@ -165,7 +165,9 @@ class ContinuedData {
 };
 
 // A string with a 16-bit length and options (XLUnicodeString and its rich
-// form): its characters as UTF-8; formatting runs and phonetic data skipped.
+// form): its characters as UTF-8, a lone surrogate kept in its WTF-8 form
+// for a table column of UTF-16 texts; formatting runs and phonetic data
+// skipped.
 std::string ReadString(ContinuedData& data) {
   const unsigned count = data.U16();
   // Some writers leave out the option byte of an empty text that ends its record.
@@ -176,7 +178,7 @@ std::string ReadString(ContinuedData& data) {
   const std::u16string units = data.Characters(count, (options & 0x01) != 0);
   data.Skip(std::uint64_t{runs} * 4);
   data.Skip(extra);
-  return Utf16ToUtf8(units);
+  return Utf16ToWtf8(units);
 }
 
 std::vector<std::string> ReadSharedStrings(ContinuedData data) {

@@ -170,14 +170,14 @@ Bytes WorkbookStream(const SheetSource& source) {
   std::string text;
   for (std::size_t r = 0; r < source.RowCount(); ++r) {
     for (std::size_t c = 0; c < source.ColumnCount(); ++c) {
-      source.CellText(r, c, text);
+      source.CellWtf8(r, c, text);
       if (text.empty()) continue;
       usedRows = r + 1;
       usedColumns = std::max(usedColumns, c + 1);
       const auto [entry, added] = stringIndex.try_emplace(text, stringCount);
       cells.push_back({static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(c), entry->second});
       if (!added) continue;
-      const std::u16string units = Utf8ToUtf16(text);
+      const std::u16string units = Wtf8ToUtf16(text);
       if (units.size() > kXlsMaxTextUnits)
         throw UserError(Tr("{0}: текст длиннее {1} знаков не помещается в ячейку .xls.", CellPlace(r, c),
                            kXlsMaxTextUnits));

@@ -1,5 +1,6 @@
 #include "csv_sheet.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -10,57 +11,61 @@
 namespace orvanel {
 namespace {
 
-// Writes a cp1251 cell as one UTF-8 CSV field at to, exactly as
-// CsvField(Cp1251ToUtf8(cell)) gives it. to needs room for MaxCsvField bytes.
-char* WriteCp1251CsvField(char* to, std::string_view cell, char separator) {
+// Writes a cell as one UTF-8 CSV field at to, exactly as CsvField gives
+// the cell's UTF-8 text; put(to, part) writes a part of the cell as UTF-8
+// and returns the end. to needs room for MaxCsvField bytes.
+template <typename Put>
+char* WriteCsvField(char* to, std::string_view cell, char separator, const Put& put) {
   // The bytes that call for quotes are ASCII, the same in cp1251 and UTF-8.
-  if (!CsvNeedsQuotes(cell, separator)) return WriteCp1251AsUtf8(to, cell);
+  if (!CsvNeedsQuotes(cell, separator)) return put(to, cell);
   *to++ = '"';
   std::size_t start = 0;
   for (std::size_t quote = cell.find('"'); quote != std::string_view::npos; quote = cell.find('"', start)) {
-    to = WriteCp1251AsUtf8(to, cell.substr(start, quote + 1 - start));
+    to = put(to, cell.substr(start, quote + 1 - start));
     *to++ = '"';  // an inner quote is doubled
     start = quote + 1;
   }
-  to = WriteCp1251AsUtf8(to, cell.substr(start));
+  to = put(to, cell.substr(start));
   *to++ = '"';
   return to;
 }
 
-// The room WriteCp1251CsvField needs for a cell of n characters, with the
-// separator after it: the converted text (a quote's three bytes hold it
-// doubled), two quotes around, one separator or line end.
-constexpr std::size_t MaxCsvField(std::size_t n) { return MaxUtf8OfCp1251(n) + 3; }
+char* PutCp1251(char* to, std::string_view cp1251) { return WriteCp1251AsUtf8(to, cp1251); }
+char* PutUtf8(char* to, std::string_view utf8) { return std::copy(utf8.begin(), utf8.end(), to); }
 
-// Appends a row of cp1251 cells as one CSV line, converted straight into
-// out; cells holds the row's texts meanwhile.
-void AppendCp1251Row(std::string& out, const SheetSource& source, std::size_t row,
-                     std::vector<std::string_view>& cells, char separator) {
+// The room WriteCsvField needs for a cp1251 cell of n characters, with the
+// separator after it: the converted text (a quote's three bytes hold it
+// doubled), two quotes around, one separator or line end; and for a UTF-8
+// cell of n bytes (each quote doubled).
+constexpr std::size_t MaxCsvField(std::size_t n) { return MaxUtf8OfCp1251(n) + 3; }
+constexpr std::size_t MaxUtf8CsvField(std::size_t n) { return 2 * n + 3; }
+
+// Appends a row as one CSV line: the cells the source holds as cp1251
+// converted straight into out, the others asked as UTF-8 into texts (one
+// for each column) meanwhile.
+void AppendRow(std::string& out, const SheetSource& source, std::size_t row, const std::vector<bool>& cp1251,
+               std::vector<std::string_view>& cells, std::vector<std::string>& texts, char separator) {
   std::size_t room = 0;
   for (std::size_t c = 0; c < cells.size(); ++c) {
-    cells[c] = source.Cp1251Cell(row, c);
-    room += MaxCsvField(cells[c].size());
+    if (cp1251[c]) {
+      cells[c] = source.Cp1251Cell(row, c);
+      room += MaxCsvField(cells[c].size());
+    } else {
+      source.CellText(row, c, texts[c]);
+      cells[c] = texts[c];
+      room += MaxUtf8CsvField(cells[c].size());
+    }
   }
   const std::size_t start = out.size();
   out.resize(start + room);
   char* to = out.data() + start;
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (c > 0) *to++ = separator;
-    to = WriteCp1251CsvField(to, cells[c], separator);
+    to = cp1251[c] ? WriteCsvField(to, cells[c], separator, PutCp1251)
+                   : WriteCsvField(to, cells[c], separator, PutUtf8);
   }
   *to++ = '\n';
   out.resize(static_cast<std::size_t>(to - out.data()));
-}
-
-// Appends a row of UTF-8 cells as one CSV line; cell holds each text meanwhile.
-void AppendUtf8Row(std::string& out, const SheetSource& source, std::size_t row, std::size_t columns,
-                   std::string& cell, char separator) {
-  for (std::size_t c = 0; c < columns; ++c) {
-    if (c > 0) out += separator;
-    source.CellText(row, c, cell);
-    AppendCsvField(out, cell, separator);
-  }
-  out += '\n';
 }
 
 }  // namespace
@@ -79,16 +84,14 @@ void WriteCsvLines(std::ostream& out, const SheetSource& source, char separator)
   // Rows are gathered into parts of about this size and written a part at a time.
   constexpr std::size_t kPart = std::size_t{1} << 20;
   const std::size_t columns = source.ColumnCount();
-  const bool cp1251 = source.HoldsCp1251();
+  std::vector<bool> cp1251(columns);
+  for (std::size_t c = 0; c < columns; ++c) cp1251[c] = source.HoldsCp1251(c);
   std::string part;
   part.reserve(kPart);
   std::vector<std::string_view> cells(columns);
-  std::string cell;
+  std::vector<std::string> texts(columns);
   for (std::size_t row = 0; row < source.RowCount() && out; ++row) {
-    if (cp1251)
-      AppendCp1251Row(part, source, row, cells, separator);
-    else
-      AppendUtf8Row(part, source, row, columns, cell, separator);
+    AppendRow(part, source, row, cp1251, cells, texts, separator);
     if (part.size() >= kPart) {
       out.write(part.data(), static_cast<std::streamsize>(part.size()));
       if (!out) return;  // a failed write ends the text; the caller reports it

@@ -147,11 +147,9 @@ std::vector<std::size_t> AppendColumnStyles(std::string& out, const SheetSource&
 class ContentWriter {
  public:
   ContentWriter(const std::string& path, const SheetSource& source, ZipWriter& zip)
-      : path_(path),
-        source_(source),
-        out_(zip),
-        cells_(source.ColumnCount()),
-        cp1251_(source.HoldsCp1251()) {}
+      : path_(path), source_(source), out_(zip), cells_(source.ColumnCount()), cp1251_(cells_.size()) {
+    for (std::size_t c = 0; c < cp1251_.size(); ++c) cp1251_[c] = source.HoldsCp1251(c);
+  }
 
   void Write() {
     WriteHead();
@@ -208,7 +206,7 @@ class ContentWriter {
 
   // The cell's text, as the source holds it (cp1251 or UTF-8).
   std::string_view Cell(std::size_t r, std::size_t c) {
-    if (cp1251_) return source_.Cp1251Cell(r, c);
+    if (cp1251_[c]) return source_.Cp1251Cell(r, c);
     source_.CellText(r, c, texts_[c]);
     return texts_[c];
   }
@@ -219,7 +217,7 @@ class ContentWriter {
     out_.Put("<table:table-cell office:value-type=\"string\">");
     if (IsPlainParagraph(text)) {
       out_.Put("<text:p>");
-      if (cp1251_)
+      if (cp1251_[c])
         out_.PutCp1251Text(text);
       else
         out_.PutUtf8Text(text);
@@ -231,7 +229,7 @@ class ContentWriter {
             Tr("Файл «{0}» не записан: {1} — управляющий знак {2} не помещается в книгу .ods; "
                "сохраните таблицу как .xlsx.",
                path_, CellPlace(r, c), CodePointName(text[forbidden])));
-      if (cp1251_) {
+      if (cp1251_[c]) {
         utf8_ = Cp1251ToUtf8(text);
         PutParagraphs(out_, utf8_);
       } else {
@@ -247,7 +245,7 @@ class ContentWriter {
   std::vector<std::string_view> cells_;  // of the row being written
   std::vector<std::string> texts_ = std::vector<std::string>(cells_.size());
   std::string utf8_;
-  bool cp1251_;
+  std::vector<bool> cp1251_;  // for each column, whether the source holds it as cp1251
 };
 
 void WritePackage(const std::string& path, const SheetSource& source, std::ostream& out) {

@@ -35,12 +35,19 @@ class SheetSource {
   virtual std::size_t ColumnCount() const = 0;
   // Pixels in the table's layout; 0 for a column that holds data but is not seen.
   virtual int ColumnPixels(std::size_t column) const = 0;
-  // Sets text to the cell's UTF-8 text, reusing its storage.
+  // Sets text to the cell's UTF-8 text, reusing its storage. Throws
+  // UserError, naming the cell, for a text that UTF-8 cannot hold (a lone
+  // UTF-16 surrogate).
   virtual void CellText(std::size_t row, std::size_t column, std::string& text) const = 0;
-  // Whether the source keeps its cells as cp1251 texts, which Cp1251Cell
-  // then hands out as they stand: a writer of UTF-8 converts them straight
-  // into its output instead of asking CellText for a copy of each.
-  virtual bool HoldsCp1251() const { return false; }
+  // The same as WTF-8, in which a lone surrogate keeps its three bytes, for
+  // a writer of a format that stores UTF-16 code units.
+  virtual void CellWtf8(std::size_t row, std::size_t column, std::string& text) const {
+    CellText(row, column, text);
+  }
+  // Whether the source keeps the cells of column as cp1251 texts, which
+  // Cp1251Cell then hands out as they stand: a writer of UTF-8 converts them
+  // straight into its output instead of asking CellText for a copy of each.
+  virtual bool HoldsCp1251(std::size_t /*column*/) const { return false; }
   virtual std::string_view Cp1251Cell(std::size_t /*row*/, std::size_t /*column*/) const { return {}; }
   // Told after each row is written, for the progress display.
   virtual void RowWritten(std::size_t /*row*/) const {}

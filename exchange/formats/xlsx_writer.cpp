@@ -208,7 +208,7 @@ class SheetWriter {
   std::string_view Text(std::size_t r, std::size_t c) {
     std::string_view text;
     std::size_t units = 0;
-    cp1251_ = source_.HoldsCp1251();
+    cp1251_ = source_.HoldsCp1251(c);
     if (cp1251_) {
       text = source_.Cp1251Cell(r, c);
       units = text.size();  // every cp1251 character is one UTF-16 unit

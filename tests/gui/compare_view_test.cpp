@@ -88,6 +88,101 @@ TEST(CompareViewTest, StepsThroughTheDifferencesAndCountsThem) {
   EXPECT_FALSE(view.StepToDifference(false));
 }
 
+// The open Russian table against its English translation: NPC 1 translated,
+// NPC 2 left as it was, NPC 3 lost its token and got a doubled space, NPC 4
+// has no record in the translation.
+std::unique_ptr<CompareModel> TranslationSample() {
+  const FileKind& kind = *FindFileKind("npcname-e.dat");
+  auto open = TableOf(kind, {{"1", W("Страж"), "00000000", ""},
+                             {"2", W("Кузнец"), "00000000", ""},
+                             {"3", W("Пекарь $s1"), "00000000", ""},
+                             {"4", W("Мельник"), "00000000", ""}});
+  auto other = TableOf(kind, {{"1", "Guard", "00000000", ""},
+                              {"2", W("Кузнец"), "00000000", ""},
+                              {"3", "Baker  Man", "00000000", ""}});
+  TableComparison comparison = TableComparison::Compare(kind, *open, *other);
+  return std::make_unique<CompareModel>(kind, std::move(open), std::move(other), std::move(comparison));
+}
+
+TEST(CompareViewTest, ReadsAFileInAnotherAlphabetAsATranslation) {
+  const FileKind& kind = *FindFileKind("npcname-e.dat");
+  const Rows original = {{"1", W("Страж"), "00000000", ""}, {"2", W("Кузнец"), "00000000", ""}};
+  struct Case {
+    const char* what;
+    Rows other;
+    bool translation;
+  };
+  const Case cases[] = {
+      {"translated", {{"1", "Guard", "00000000", ""}, {"2", "Smith", "00000000", ""}}, true},
+      {"partly translated", {{"1", "Guard", "00000000", ""}, {"2", W("Кузнец"), "00000000", ""}}, true},
+      {"another version", {{"1", W("Страж II"), "00000000", ""}, {"2", W("Кузнец"), "00000000", ""}}, false},
+      {"texts emptied", {{"1", "", "00000000", ""}, {"2", "", "00000000", ""}}, false},
+      {"no record in common", {{"9", "Guard", "00000000", ""}}, false},
+  };
+  // A Latin table whose one Cyrillic text became Latin again is a version.
+  EXPECT_FALSE(ReadsAsTranslation(
+      kind,
+      *TableOf(kind, {{"1", "Guard", "00000000", ""},
+                      {"2", W("Страж"), "00000000", ""},
+                      {"3", "Baker", "00000000", ""}}),
+      *TableOf(kind, {{"1", "Guard", "00000000", ""}, {"2", "Guard II", "00000000", ""}})));
+  const auto open = TableOf(kind, original);
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadsAsTranslation(kind, *open, *TableOf(kind, c.other)), c.translation) << c.what;
+}
+
+TEST(CompareViewTest, MarksTheCellsTheTranslationReviewFindsWithTheReason) {
+  const auto model = TranslationSample();
+  struct Case {
+    int row, column;
+    bool marked;
+    QString tipStart;  // the tooltip begins so
+    QVariant background;
+  };
+  const Case cases[] = {
+      {0, 1, false, "В другом файле: Guard", ChangedCellColour()},
+      {1, 1, true, "Перевод: не переведено: как в оригинале", QVariant()},
+      {1, 0, false, "", QVariant()},
+      {2, 1, true, "В другом файле: Baker  Man\nПеревод: нет «$s1»; двойной пробел", ChangedCellColour()},
+      {3, 1, true, "Нет в другом файле\nПеревод: записи нет в переводе", AddedRowColour()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cell(*model, c.row, c.column, kReviewedRole).toBool(), c.marked) << c.row;
+    const QString tip = Cell(*model, c.row, c.column, Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip.left(c.tipStart.size()), c.tipStart) << c.row << ": " << tip.toStdString();
+    EXPECT_EQ(Cell(*model, c.row, c.column, Qt::BackgroundRole), c.background)
+        << "the difference's tint stays, row " << c.row;
+  }
+  EXPECT_TRUE(Cell(*model, 2, 1, Qt::ToolTipRole).toString().contains("$s1")) << "the lost token is named";
+  EXPECT_FALSE(Cell(*Sample(), 1, 1, kReviewedRole).toBool()) << "another version is not reviewed";
+  EXPECT_EQ(Cell(*Sample(), 1, 1, Qt::ToolTipRole).toString(), "В другом файле: Guard II");
+}
+
+// On screen the mark is a corner of its own: the cell's tint is still seen
+// beside it, and a cell without a finding has no mark.
+TEST(CompareViewTest, TheReviewMarkLeavesTheTintInSight) {
+  CompareView view;
+  view.Show(TranslationSample(), "en/npcname-e.dat");
+  view.resize(600, 200);
+  view.show();
+  EXPECT_EQ(view.StatusText(),
+            "Сравнение с «en/npcname-e.dat»: добавлено 1, удалено 0, изменено 2, замечаний к переводу: 3");
+  view.clearSelection();
+  view.setCurrentIndex(QModelIndex());
+  const QImage shot = view.viewport()->grab().toImage();
+  // A point of a cell counted from its right edge, and from its top (or
+  // from its bottom where y is negative).
+  const auto pixel = [&](int row, int column, QPoint at) {
+    const QRect cell = view.visualRect(view.model()->index(row, column));
+    return shot.pixelColor(cell.right() + at.x(), at.y() < 0 ? cell.bottom() + at.y() : cell.top() + at.y());
+  };
+  EXPECT_EQ(pixel(2, 1, {-2, 1}), ReviewMarkColour()) << "the marked changed cell's corner";
+  EXPECT_EQ(pixel(2, 1, {-2, -2}), ChangedCellColour()) << "its tint, below the mark";
+  EXPECT_EQ(pixel(3, 1, {-2, 1}), ReviewMarkColour()) << "the marked added row's corner";
+  EXPECT_EQ(pixel(3, 1, {-2, -2}), AddedRowColour());
+  EXPECT_NE(pixel(0, 1, {-2, 1}), ReviewMarkColour()) << "a cell without a finding";
+}
+
 class CompareWindowTest : public WindowTest {
  protected:
   // Compares the open table with a file of otherRows.

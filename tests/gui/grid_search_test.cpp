@@ -238,6 +238,36 @@ TEST_F(SearchTest, FilteredRowsAreEditedAndSaveWritesEveryRow) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+// Rows added under a filter are shown where they were put, and a row
+// deleted there goes from the view alone; the file's rows stay in order.
+TEST_F(SearchTest, RowsComeAndGoUnderAFilter) {
+  boxes.answers = {"Не сохранять"};
+  OpenTable("obscene-e.dat", {{"3", "c"}, {"1", "a"}, {"2", "b"}});
+  boxes.answers.clear();
+  auto shown = [this] {
+    QAbstractItemModel* model = window.view()->model();
+    std::vector<std::string> rows;
+    for (int r = 0; r < model->rowCount(); ++r)
+      rows.push_back(model->headerData(r, Qt::Vertical).toString().toStdString() + ":" +
+                     model->index(r, 0).data().toString().toStdString());
+    return rows;
+  };
+  Press({Qt::Key_L, Qt::ControlModifier});
+  Type(QStringLiteral("b"));
+  ASSERT_EQ(shown(), (std::vector<std::string>{"3:2", "4:"}));
+  SetCurrent(0, 0);
+  Press({Qt::Key_Plus, Qt::ControlModifier});
+  Press({Qt::Key_Escape});
+  EXPECT_EQ(shown(), (std::vector<std::string>{"3:0", "4:2", "5:"})) << "the new row above the current one";
+  SetCurrent(0, 1);
+  Press({Qt::Key_Minus, Qt::ControlModifier});
+  EXPECT_EQ(shown(), (std::vector<std::string>{"3:0", "4:"}));
+  EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"0", ""}}));
+  UndoAll();
+  EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"2", "b"}}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"3:2", "4:"}));
+}
+
 // A filter that lets no record through shows no row at all, the blank
 // last row included, and says so.
 TEST_F(SearchTest, AFilterThatMatchesNothingShowsNoRow) {

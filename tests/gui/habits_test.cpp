@@ -109,14 +109,18 @@ TEST_F(HabitsTest, RowsAreInsertedAndDeletedUnderASortedView) {
   Type(QStringLiteral("9"));
   Press({Qt::Key_Return});
   EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"9", ""}, {"2", "b"}}));
+  EXPECT_EQ(Shown(0), (std::vector<std::string>{"2:1", "3:9", "4:2", "1:3", "5:"}))
+      << "the new row stands where it was put, above the current one";
   QApplication::clipboard()->setText(QStringLiteral("7\tx\r\n8\ty\r\n"));
   SetCurrent(0, window.view()->model()->rowCount() - 1);
   Press({Qt::Key_V, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), 7) << "two records added at the end";
+  EXPECT_EQ(Shown(0), (std::vector<std::string>{"2:1", "3:9", "4:2", "1:3", "5:7", "6:8", "7:"}));
   Press({Qt::Key_Escape});  // Qt remembers Ctrl from the last key until another comes
   SetCurrent(0, 0);
   Press({Qt::Key_Minus, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), 6);
+  EXPECT_EQ(Shown(0), (std::vector<std::string>{"2:9", "3:2", "1:3", "4:7", "5:8", "6:"}));
   UndoAll();
   EXPECT_EQ(RowsOf(window.grid()), (Rows{{"3", "c"}, {"1", "a"}, {"2", "b"}}));
 }
@@ -180,7 +184,7 @@ TEST_F(HabitsTest, CtrlSSavesToTheTablesOwnFileWithoutADialog) {
   Press({Qt::Key_S, Qt::ControlModifier});
   EXPECT_TRUE(dialogs.suggestedNames.empty()) << "no dialog";
   EXPECT_EQ(SavedRows("obscene-e.dat", Words()), (Rows{{"1", "two"}}));
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat");
   EXPECT_NE(window.statusBar()->currentMessage().toStdString().find("Сохранено"), std::string::npos);
   EXPECT_EQ(QApplication::focusWidget(), window.view());
 }
@@ -228,7 +232,7 @@ TEST_F(HabitsTest, OpenAndCompareOfferEveryFileAfterTheTableNames) {
 TEST_F(HabitsTest, ANewTableTakesRecordsTypedIntoItsBlankLastRow) {
   boxes.answers = {"obscene-e.dat"};
   Press({Qt::Key_N, Qt::ControlModifier});
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat");
   ASSERT_EQ(window.grid().RowCount(), 1);
   SetCurrent(0, 0);
   Type(QStringLiteral("7"));
@@ -241,7 +245,7 @@ TEST_F(HabitsTest, ANewTableTakesRecordsTypedIntoItsBlankLastRow) {
   dialogs.saveAnswers.push_back(folder.File("words"));
   Press({Qt::Key_S, Qt::ControlModifier});
   EXPECT_EQ(SavedRows("words.dat", Words()), (Rows{{"7", "word"}}));
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 words.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " words.dat");
   Press({Qt::Key_Z, Qt::ControlModifier});
   Press({Qt::Key_Z, Qt::ControlModifier});
   EXPECT_EQ(window.grid().RowCount(), 1) << "each typed record is one step";
@@ -261,7 +265,7 @@ TEST_F(HabitsTest, TheRecentFilesAreListedAndAGoneOneIsGreyed) {
   OpenTable("obscene-e.dat", {{"2", "back"}});
   emit recent->aboutToShow();
   recent->actions().at(1)->trigger();
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " itemname-e.dat");
 }
 
 TEST_F(HabitsTest, TheStatusBarTellsRowsFilterCurrentCellAndSelection) {

@@ -47,7 +47,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartsWithTheMenuTitleAndGreyedFileCommands) {
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle));
   std::vector<std::string> menus;
   std::vector<std::pair<std::string, bool>> items;
   for (QAction* menu : window.menuBar()->actions()) {
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, EveryKindOpensWithItsColumnsAndCommands) {
     // record of system strings); the page has no writer.
     Open(c.name, kind.write ? WriteRows(kind, {}) : DatFile({}, 0));
     EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
-    EXPECT_EQ(window.windowTitle().toStdString(), std::string("Orvanel Dat Editor v1.2.3 ") + c.name);
+    EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " " + c.name);
     EXPECT_EQ(EnabledFileCommands(), c.enabled) << c.name;
     QTableView* view = window.view();
     ASSERT_EQ(view->model()->columnCount(), static_cast<int>(kind.columns.size())) << c.name;
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ExportsTheTableAndFillsNpcTitlesFromASheet) {
   dialogs.openAnswers.push_back(folder.Write("monsters.csv", T("1001,Ghost,25,Aggressive,x2,\n")));
   window.action(kSyncTitlesCommand)->trigger();
   EXPECT_EQ(window.grid().GetCellText(3, 0), "Lvl:25*  x2");
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " npcname-e.dat*");
   EXPECT_TRUE(boxes.texts.empty());
 }
 
@@ -375,7 +375,7 @@ TEST_F(CellEditingTest, AnEditInProgressIsCommittedBeforeSave) {
   window.action(kSaveCommand)->trigger();
   EXPECT_EQ(ReadRows(*FindFileKind("npcname-e.dat"), folder.Read("out.dat"))[0][1],
             "\xC3\xF0\xE5\xEC\xEB\xE8\xED");
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 out.dat")
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " out.dat")
       << "the table now belongs to the file it was saved to";
 }
 
@@ -383,14 +383,16 @@ TEST_F(CellEditingTest, RefusesCharactersCp1251LacksAndMarksTheTable) {
   QLineEdit* box = StartEditing(3, 0);
   ASSERT_NE(box, nullptr);
   box->setText(QString());
-  box->insert(QStringLiteral("日本"));
-  EXPECT_EQ(box->text().toStdString(), "") << "the text is refused";
+  for (const QString& refused : {QStringLiteral("日本"), QStringLiteral("é")}) {
+    box->insert(refused);
+    EXPECT_EQ(box->text().toStdString(), "") << "the text is refused";
+  }
   box->insert(QStringLiteral("Ёж №1"));
   window.editor().Dispatch(kFindCommand);  // any command commits the edit
   EXPECT_EQ(window.grid().GetCellText(3, 0),
             "\xA8\xE6 \xB9"
             "1");
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 npcname-e.dat*");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " npcname-e.dat*");
 }
 
 TEST_F(CellEditingTest, TheBlankLastRowTakesNoText) {

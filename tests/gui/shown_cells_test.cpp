@@ -83,7 +83,7 @@ TEST_F(ShownCellsTest, ALongCellOpenedAndLeftIsUnchanged) {
     EXPECT_EQ(CellEditor()->text().size(), 6000) << c.name;
     Press(c.keys[1]);
     EXPECT_EQ(Cell(3, 0), text) << c.name;
-    EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat") << c.name;
+    EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " itemname-e.dat") << c.name;
   }
   SetCurrent(3, 0);
   Press({Qt::Key_F2});
@@ -185,7 +185,7 @@ TEST_F(ShownCellsTest, AReadOnlyTableTakesNoEditAndClosesWithoutAQuestion) {
   QApplication::clipboard()->setText(QStringLiteral("q"));
   Press({Qt::Key_V, Qt::ControlModifier});
   EXPECT_EQ(RowsOf(window.grid()), before);
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 mlist.htm");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " mlist.htm");
   Press({Qt::Key_Q, Qt::ControlModifier});
   EXPECT_TRUE(boxes.texts.empty());
   EXPECT_FALSE(window.isVisible());

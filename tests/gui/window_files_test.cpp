@@ -47,12 +47,12 @@ TEST_F(WindowFilesTest, ADroppedFileOpensAfterTheQuestionAboutUnsavedChanges) {
   boxes.answers = {"Отмена"};
   Drop(dropped);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat*");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat*");
 
   boxes.answers = {"Не сохранять"};
   Drop(dropped);
   EXPECT_EQ(boxes.texts.size(), 2u);
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " itemname-e.dat");
   EXPECT_EQ(Cell(1, 0), "a");
   EXPECT_EQ(window.focusWidget(), window.view());
 }
@@ -83,14 +83,14 @@ TEST_F(WindowFilesTest, AChangeByAnotherProgramIsShownAndNotOverwrittenUnasked) 
   EXPECT_NE(boxes.texts[0].find("изменён другой программой"), std::string::npos) << boxes.texts[0];
   EXPECT_EQ(boxes.defaults[0], "Отмена");
   EXPECT_EQ(folder.Read("obscene-e.dat"), theirs);
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat*");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat*");
 
   boxes.answers = {"Не сохранять"};
   window.changeNotice()->reloadButton()->click();
   QApplication::processEvents();
   EXPECT_EQ(RowsOf(window.grid()), (Rows{{"7", "theirs"}}));
   EXPECT_FALSE(window.changeNotice()->isVisible());
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat");
 }
 
 // Enter in a question whose Yes would rewrite a file answers No: a renamed
@@ -139,7 +139,7 @@ TEST_F(WindowFilesTest, EnterInTheUnsavedQuestionSavesIntoTheTablesFileAndGoesOn
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Таблица изменена. Сохранить изменения?"});
   EXPECT_TRUE(dialogs.suggestedNames.empty()) << "the save dialog was shown";
   EXPECT_EQ(SavedRows("obscene-e.dat", Words()), (Rows{{"1", "mine"}}));
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 itemname-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " itemname-e.dat");
 
   // The close box and Alt+F4 close the window the same way.
   Activate(&window);
@@ -153,7 +153,7 @@ TEST_F(WindowFilesTest, EnterInTheUnsavedQuestionSavesIntoTheTablesFileAndGoesOn
 }
 
 TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
-  const Rows rows = {{"5", W("Меч"), "", W("Острый"), "00000000"}};
+  const Rows rows = {{"5", "Меч", "", W("Острый"), "00000000"}};
   boxes.answers = {"itemname-e.dat"};
   OpenTable("items_ru.dat", rows, &Items());
   std::vector<std::string> nine;
@@ -161,7 +161,7 @@ TEST_F(WindowFilesTest, AFileOfAnUnknownNameIsReadAsTheChosenKindAndSavedSo) {
   EXPECT_EQ(boxes.offeredKinds, nine);
   EXPECT_EQ(boxes.fittingKinds, std::vector<std::string>{"itemname-e.dat"});
   EXPECT_EQ(boxes.preselectedKind, "itemname-e.dat");
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 items_ru.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " items_ru.dat");
   EXPECT_EQ(RowsOf(window.grid()), rows);
   EXPECT_EQ(window.view()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Название");
 
@@ -178,7 +178,7 @@ TEST_F(WindowFilesTest, DecliningTheKindQuestionRefusesTheFileAndKeepsTheTable) 
   OpenTable("notes.txt", {{"2", "two"}}, &Words());
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_NE(boxes.texts[0].find("skillgrp.dat"), std::string::npos) << boxes.texts[0];
-  EXPECT_EQ(window.windowTitle().toStdString(), "Orvanel Dat Editor v1.2.3 obscene-e.dat");
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kProgramTitle) + " obscene-e.dat");
   EXPECT_EQ(Cell(1, 0), "one");
 }
 
