@@ -65,11 +65,11 @@ int RunMerge(Session& session, const Arguments& arguments) {
     throw UsageError(Tr("merge: --report «{0}» — это и есть OUT; отчёт пишется в другой файл",
                         arguments.Option("--report")));
   // Any one of the three may be "-", standard input.
-  Grid older, newer, translated, out;
-  Grid* grids[] = {&older, &newer, &translated};
+  // NEW becomes OUT where it is loaded, translated cell by cell.
+  Grid older, out, translated;
+  Grid* grids[] = {&older, &out, &translated};
   for (std::size_t i = 0; i < 3; ++i) session.Load(session.OpenInput(arguments.files[i]), kind, *grids[i]);
-  PrepareGrid(out, kind);
-  const MergeResult result = MergeTranslation(kind, older, newer, translated, out);
+  const MergeResult result = MergeTranslationInto(kind, older, translated, out);
   // The report comes first, so that OUT is never written by a run that fails.
   if (arguments.Has("--report")) {
     const std::string report = arguments.Option("--report");

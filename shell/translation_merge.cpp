@@ -1,6 +1,7 @@
 #include "translation_merge.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "tables/cell_encoding.h"
 #include "tables/table_records.h"
@@ -53,35 +54,63 @@ void NoteTokenProblems(const FileKind& kind, const std::string& key, int column,
                        found);
 }
 
+// Finds the records of one version by key. Versions mostly keep their
+// order, so the record after the last one found is tried first, and a map
+// of the keys is made only when it is not the one.
+class RecordFinder {
+ public:
+  explicit RecordFinder(const std::vector<TableRecord>& records) : records_(records) {}
+
+  const TableRecord* Find(std::string_view key) {
+    if (next_ < records_.size() && records_[next_].key == key) return &records_[next_++];
+    if (byKey_.empty()) byKey_ = RecordsByKey(records_);
+    const auto found = byKey_.find(key);
+    if (found == byKey_.end()) return nullptr;
+    next_ = Index(*found->second) + 1;
+    return found->second;
+  }
+
+  std::size_t Index(const TableRecord& record) const {
+    return static_cast<std::size_t>(&record - records_.data());
+  }
+
+ private:
+  const std::vector<TableRecord>& records_;
+  std::size_t next_ = 0;
+  std::unordered_map<std::string_view, const TableRecord*> byKey_;
+};
+
 }  // namespace
 
 MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const CellTable& newer,
                              const CellTable& translated, CellTable& out) {
   CopyRows(kind, newer, out);
+  return MergeTranslationInto(kind, older, translated, out);
+}
+
+MergeResult MergeTranslationInto(const FileKind& kind, const CellTable& older, const CellTable& translated,
+                                 CellTable& table) {
   const std::vector<TableRecord> oldRecords = TableRecords(kind, older);
-  const std::vector<TableRecord> newRecords = TableRecords(kind, newer);
+  const std::vector<TableRecord> newRecords = TableRecords(kind, table);
   const std::vector<TableRecord> translatedRecords = TableRecords(kind, translated);
-  const auto oldByKey = RecordsByKey(oldRecords);
-  const auto newByKey = RecordsByKey(newRecords);
-  const auto translatedByKey = RecordsByKey(translatedRecords);
-  auto translationOf = [&](const std::string& key) -> const TableRecord* {
-    const auto found = translatedByKey.find(key);
-    return found == translatedByKey.end() ? nullptr : found->second;
-  };
+  RecordFinder oldFinder(oldRecords), translatedFinder(translatedRecords);
+  std::vector<char> kept(oldRecords.size(), 0);  // by old record: whether the new version has it
 
   MergeResult result;
   result.records = static_cast<int>(newRecords.size());
   for (const TableRecord& record : newRecords) {
-    const auto old = oldByKey.find(record.key);
-    if (old == oldByKey.end()) {
+    const TableRecord* found = oldFinder.Find(record.key);
+    if (!found) {
       ++result.added;
-      NoteRecord(kind, newer, record, MergeNote::Kind::Added, nullptr, nullptr, result.notes);
+      NoteRecord(kind, table, record, MergeNote::Kind::Added, nullptr, nullptr, result.notes);
       continue;
     }
-    const TableRecord* translation = translationOf(record.key);
+    kept[oldFinder.Index(*found)] = 1;
+    const TableRecord& old = *found;
+    const TableRecord* translation = translatedFinder.Find(record.key);
     for (int column : kind.textColumns) {
-      const std::string_view newText = newer.CellRef(column, record.lastRow);
-      const std::string_view oldText = older.CellRef(column, old->second->lastRow);
+      const std::string_view newText = table.CellRef(column, record.lastRow);
+      const std::string_view oldText = older.CellRef(column, old.lastRow);
       const std::string_view translatedText =
           translation ? translated.CellRef(column, translation->lastRow) : std::string_view();
       if (newText != oldText) {
@@ -89,17 +118,20 @@ MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const
         result.notes.push_back({MergeNote::Kind::Changed, record.key, column, std::string(oldText),
                                 std::string(newText), std::string(translatedText)});
       } else if (translation && !newText.empty()) {
-        out.SetCellText(column, record.lastRow, translatedText);
         ++result.carried;
-        if (translatedText == newText) ++result.identical;
-        NoteTokenProblems(kind, record.key, column, newText, translatedText, result.tokenProblems);
+        // A translation the same as its original keeps every token.
+        if (translatedText == newText)
+          ++result.identical;
+        else
+          NoteTokenProblems(kind, record.key, column, newText, translatedText, result.tokenProblems);
+        table.SetCellText(column, record.lastRow, translatedText);  // newText is no longer valid
       }
     }
   }
   for (const TableRecord& record : oldRecords) {
-    if (newByKey.count(record.key) != 0) continue;
+    if (kept[oldFinder.Index(record)]) continue;
     ++result.removed;
-    NoteRecord(kind, older, record, MergeNote::Kind::Removed, &translated, translationOf(record.key),
+    NoteRecord(kind, older, record, MergeNote::Kind::Removed, &translated, translatedFinder.Find(record.key),
                result.notes);
   }
   return result;

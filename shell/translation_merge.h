@@ -42,6 +42,10 @@ struct MergeResult {
 // equals older's for the record's key. All three tables are of kind.
 MergeResult MergeTranslation(const FileKind& kind, const CellTable& older, const CellTable& newer,
                              const CellTable& translated, CellTable& out);
+// The same done in table, the new version itself, which becomes out: the
+// merge then holds no fourth table.
+MergeResult MergeTranslationInto(const FileKind& kind, const CellTable& older, const CellTable& translated,
+                                 CellTable& table);
 
 // "записей 120: переводов перенесено 300, изменённых текстов 10, новых записей 10, удалённых 10";
 // carried translations equal to their original are counted after them:

@@ -18,19 +18,24 @@ std::string KeyCells(const FileKind& kind, const CellTable& table, int row) {
 
 std::vector<TableRecord> TableRecords(const FileKind& kind, const CellTable& table) {
   std::vector<TableRecord> records;
-  std::unordered_map<std::string, int> seen;
   const int rows = table.RowCount() - 1;
+  // At most a record a row, so that the records never move and the counts
+  // can name each key by the first record's own, which keeps its key.
+  records.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+  std::unordered_map<std::string_view, int> seen;
+  seen.reserve(records.capacity());
   for (int row = 0; row < rows;) {
     const int span = kind.recordRows ? std::max(1, kind.recordRows(table, row)) : 1;
-    TableRecord record;
+    TableRecord& record = records.emplace_back();
     record.firstRow = row;
     record.lastRow = std::min(row + span, rows) - 1;
     record.key = KeyCells(kind, table, row);
-    const int occurrence = ++seen[record.key];
-    if (occurrence > 1) record.key += '#' + std::to_string(occurrence);
-    records.push_back(std::move(record));
-    row = records.back().lastRow + 1;
+    const auto [count, first] = seen.try_emplace(record.key, 0);
+    const int occurrence = ++count->second;
+    if (!first) record.key += '#' + std::to_string(occurrence);
+    row = record.lastRow + 1;
   }
+  if (kind.recordRows) records.shrink_to_fit();
   return records;
 }
 

@@ -96,6 +96,13 @@ TEST(TranslationMergeTest, CarriesUnchangedTextsAndReportsTheRest) {
     const MergeResult result = MergeTranslation(kind, older, newer, translated, out);
     EXPECT_EQ(RowsOf(out), RowsOf(expected)) << c.what;
     EXPECT_EQ(Describe(kind, result.notes), c.notes) << c.what;
+
+    // Merged into the new version itself, as the tool does it: the same.
+    Grid inPlace;
+    FillGrid(inPlace, kind, c.newer);
+    const MergeResult done = MergeTranslationInto(kind, older, translated, inPlace);
+    EXPECT_EQ(RowsOf(inPlace), RowsOf(expected)) << c.what << ", in place";
+    EXPECT_EQ(Describe(kind, done.notes), c.notes) << c.what << ", in place";
   }
 }
 
