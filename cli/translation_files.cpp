@@ -59,8 +59,11 @@ int RunTranslationExport(Session& session, const Arguments& arguments, const Wor
     return kExitDone;
   }
   const PoExportOptions options{LowerExtension(outFile) == ".pot", arguments.Option("--language")};
-  const PoCatalog catalog = TranslationCatalog(kind, grid, options, withTranslation ? &translated : nullptr);
-  AboutFile(outFile, [&] { WritePoFile(catalog, outFile); });
+  AboutFile(outFile, [&] {
+    WritePoFile(outFile, [&](PoWriter& writer) {
+      WriteTranslationCatalog(kind, grid, options, withTranslation ? &translated : nullptr, writer);
+    });
+  });
   return kExitDone;
 }
 
@@ -86,8 +89,11 @@ int RunTranslationImport(Session& session, const Arguments& arguments) {
   Grid grid;
   session.Load(input, kind, grid);
   const PoImportOptions options{arguments.Has("--strict")};
-  const PoImport result = AboutFile(
-      poFile, [&] { return PlanPoImport(kind, grid, ReadCatalog(arguments, kind, poFile), options); });
+  const PoImport result = AboutFile(poFile, [&] {
+    return IsTranslationFile(poFile)
+               ? PlanPoFileImport(kind, grid, poFile, options)
+               : PlanPoImport(kind, grid, ReadCatalog(arguments, kind, poFile), options);
+  });
   for (const CellChange& change : result.changes) grid.SetCellText(change.column, change.row, change.after);
   session.Save(grid, kind, outFile);
   session.err << poFile << ": " << DescribePoImport(result.counts)

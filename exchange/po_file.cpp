@@ -1,143 +1,29 @@
 #include "po_file.h"
 
-#include <gettext-po.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string_view>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <system_error>
 
+#include "po_library.h"
+#include "po_text.h"
 #include "shell/file_errors.h"
 #include "shell/file_read.h"
 #include "shell/file_save.h"
+#include "shell/file_save_folder.h"
 #include "shell/user_error.h"
 #include "tables/ui_text.h"
 
 namespace orvanel {
 namespace {
 
-// What the library reported while one call ran. Its handler may not return
-// from a fatal error, so it jumps back to where the call began; between the
-// two stand only the library's C frames and the handler itself.
-struct PoProblems {
-  std::jmp_buf fatal;
-  std::string first;  // the first error, with its line where the library knows it
-};
-
-thread_local PoProblems* currentProblems = nullptr;
-
-void Note(int severity, size_t lineno, const char* text) {
-  if (severity == PO_SEVERITY_WARNING || !currentProblems) return;
-  if (currentProblems->first.empty()) {
-    std::string& first = currentProblems->first;
-    if (lineno != static_cast<size_t>(-1) && lineno != 0) first = Tr("строка {0}: ", lineno);
-    first += text ? text : "";
-    while (!first.empty() && (first.back() == '\n' || first.back() == ' ')) first.pop_back();
-  }
-  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentProblems->fatal, 1);
-}
-
-void OnError(int severity, po_message_t, const char*, size_t lineno, size_t, int, const char* text) {
-  Note(severity, lineno, text);
-}
-
-void OnError2(int severity, po_message_t, const char*, size_t lineno, size_t, int, const char* text,
-              po_message_t, const char*, size_t, size_t, int, const char*) {
-  Note(severity, lineno, text);
-}
-
-const po_xerror_handler kHandler = {OnError, OnError2};
-
-// The calls that may jump back: no object with a destructor lives in them.
-po_file_t ReadWithHandler(const char* path, PoProblems& problems) {
-  if (setjmp(problems.fatal) != 0) return nullptr;
-  return po_file_read(path, &kHandler);
-}
-
-bool WriteWithHandler(po_file_t file, const char* path, PoProblems& problems) {
-  if (setjmp(problems.fatal) != 0) return false;
-  return po_file_write(file, path, &kHandler) != nullptr;
-}
-
-struct PoFileFree {
-  void operator()(po_file_t file) const { po_file_free(file); }
-};
-using PoFile = std::unique_ptr<struct po_file, PoFileFree>;
-
-struct IteratorFree {
-  void operator()(po_message_iterator_t iterator) const { po_message_iterator_free(iterator); }
-};
-using PoIterator = std::unique_ptr<struct po_message_iterator, IteratorFree>;
-
-class ProblemScope {
- public:
-  explicit ProblemScope(PoProblems& problems) : saved_(currentProblems) { currentProblems = &problems; }
-  ~ProblemScope() { currentProblems = saved_; }
-  ProblemScope(const ProblemScope&) = delete;
-  ProblemScope& operator=(const ProblemScope&) = delete;
-
- private:
-  PoProblems* saved_;
-};
-
-po_message_t NewMessage(const std::string& context, const std::string& id, const std::string& text) {
-  po_message_t message = po_message_create();
-  if (!context.empty()) po_message_set_msgctxt(message, context.c_str());
-  po_message_set_msgid(message, id.c_str());
-  po_message_set_msgstr(message, text.c_str());
-  return message;
-}
-
-// "file:line" as the #: reference; a reference without a line number is
-// written as it is.
-void AddReference(po_message_t message, const std::string& reference) {
-  if (reference.empty()) return;
-  const std::size_t colon = reference.rfind(':');
-  const bool numbered = colon != std::string::npos && colon + 1 < reference.size() &&
-                        std::all_of(reference.begin() + static_cast<std::ptrdiff_t>(colon) + 1,
-                                    reference.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-  if (numbered)
-    po_message_add_filepos(message, reference.substr(0, colon).c_str(),
-                           std::strtoul(reference.c_str() + colon + 1, nullptr, 10));
-  else
-    po_message_add_filepos(message, reference.c_str(), static_cast<size_t>(-1));
-}
-
-std::string_view TrimmedStart(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  return line;
-}
-
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
-// The lines on which the file's entries give their msgstr, in file order:
-// one per entry, the header and obsolete ones included, as the library
-// lists them. Continuation lines start with a quote, so a keyword at the
-// start of a line is always one.
-std::vector<int> MsgstrLines(std::string_view text) {
-  std::vector<int> lines;
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    ++number;
-    std::string_view line = TrimmedStart(text.substr(start, end - start));
-    if (StartsWith(line, "#~")) line = TrimmedStart(line.substr(2));
-    if ((StartsWith(line, "msgstr") && line.size() > 6 &&
-         (line[6] == ' ' || line[6] == '\t' || line[6] == '"')) ||
-        StartsWith(line, "msgstr[0]"))
-      lines.push_back(number);
-    start = end + 1;
-  }
-  return lines;
-}
+// What is gathered before it goes to the stream.
+constexpr std::size_t kBlock = 1u << 20;
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -163,169 +49,142 @@ void ExpectUtf8(const std::string& header) {
          charset));
 }
 
-// The length of the UTF-8 character that starts with lead; 0 for a byte
-// that starts none.
-std::size_t CharacterLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xC2) return 0;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return lead < 0xF5 ? 4 : 0;
+// The text of what the library writes for one entry: the library writes a
+// file with a header (for its charset) and the entry, and the entry's part
+// is what follows the first blank line.
+std::string LibraryEntryText(const std::filesystem::path& file, const PoEntry& entry) {
+  PoCatalog catalog;
+  catalog.header = "Content-Type: text/plain; charset=UTF-8\n";
+  catalog.entries.push_back(entry);
+  WritePoFileByLibrary(catalog, file.u8string());
+  const Bytes bytes = ReadWholeFile(file.u8string());
+  const std::string text(bytes.begin(), bytes.end());
+  const std::size_t blank = text.find("\n\n");
+  if (blank == std::string::npos) throw UserError(Tr("не удалось записать PO-файл: {0}.", "?"));
+  return text.substr(blank + 2);
 }
 
-// Whether the bytes of one character, as long as its lead says, are well
-// formed: the second byte's range excludes overlong forms, surrogates and
-// code points past U+10FFFF, and every further byte continues it.
-bool WellFormedCharacter(std::string_view character) {
-  if (character.size() == 1) return true;
-  const auto lead = static_cast<unsigned char>(character[0]);
-  const auto second = static_cast<unsigned char>(character[1]);
-  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  if (second < low || second > high) return false;
-  return std::all_of(character.begin() + 2, character.end(),
-                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
-}
-
-// The position of the first byte of text that is no part of well-formed
-// UTF-8; text.size() when all is.
-std::size_t FirstBadUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = CharacterLength(static_cast<unsigned char>(text[at]));
-    if (length == 0 || at + length > text.size() || !WellFormedCharacter(text.substr(at, length))) return at;
-    at += length;
-  }
-  return text.size();
-}
-
-// Refuses a file of UTF-8 that holds bytes of no UTF-8 character: the
-// library would keep them and write them back changed.
-void ExpectWellFormed(std::string_view text) {
-  const std::size_t bad = FirstBadUtf8(text);
-  if (bad == text.size()) return;
-  const auto line = static_cast<std::size_t>(
-                        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n')) +
-                    1;
-  throw UserError(Tr("не читается как PO-файл: строка {0} — не текст UTF-8.", line));
-}
-
-// Why writing at the end of path fails now, found by trying one more byte:
-// the library that cut the file short kept no reason.
-std::error_code WhyWritesFail(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return LastError();
-  errno = 0;
-  const bool failed = std::fputc('\n', file) == EOF || std::fflush(file) != 0;
-  const std::error_code error = failed ? LastError() : std::make_error_code(std::errc::io_error);
-  std::fclose(file);
-  return error;
-}
-
-bool SameEntry(const PoEntry& a, const PoEntry& b) {
-  return a.context == b.context && a.original == b.original && a.translation == b.translation &&
-         a.fuzzy == b.fuzzy && a.cFormat == b.cFormat && a.previous == b.previous;
-}
-
-bool SameEntries(const PoCatalog& read, const PoCatalog& written) {
-  return read.header == written.header && read.entries.size() == written.entries.size() &&
-         std::equal(read.entries.begin(), read.entries.end(), written.entries.begin(), SameEntry);
+std::string LibraryHeaderText(const std::filesystem::path& file, const std::string& header, bool fuzzy) {
+  PoCatalog catalog;
+  catalog.header = header;
+  catalog.headerFuzzy = fuzzy;
+  WritePoFileByLibrary(catalog, file.u8string());
+  const Bytes bytes = ReadWholeFile(file.u8string());
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
-std::string PoHeaderField(const std::string& header, const std::string& field) {
-  char* value = po_header_field(header.c_str(), field.c_str());
-  if (!value) return {};
-  std::string text(value);
-  std::free(value);
-  return text;
+// A private folder for the library's one-entry files, made when first needed.
+class PoWriter::Library {
+ public:
+  Library()
+      : folder_(std::filesystem::temp_directory_path() / "orvanel-po-XXXXXX", MakePrivateFolder),
+        file_(folder_.path() / "entry.po") {}
+  std::string Entry(const PoEntry& entry) const { return LibraryEntryText(file_, entry); }
+  std::string Header(const std::string& header, bool fuzzy) const {
+    return LibraryHeaderText(file_, header, fuzzy);
+  }
+
+ private:
+  SaveFolder folder_;
+  std::filesystem::path file_;
+};
+
+PoWriter::PoWriter(std::ostream& out) : out_(out) { buffer_.reserve(kBlock + 4096); }
+
+PoWriter::~PoWriter() = default;
+
+void PoWriter::Put(const std::string& text) {
+  buffer_ += text;
+  if (buffer_.size() >= kBlock) Flush();
+}
+
+void PoWriter::WriteHeader(const std::string& header, bool fuzzy) {
+  if (!AppendPoHeader(buffer_, header, fuzzy)) {
+    if (!library_) library_ = std::make_unique<Library>();
+    Put(library_->Header(header, fuzzy));
+  }
+  first_ = false;
+}
+
+void PoWriter::Write(const PoEntry& entry) {
+  if (!first_) buffer_ += '\n';
+  first_ = false;
+  if (!AppendPoEntry(buffer_, entry)) {
+    if (!library_) library_ = std::make_unique<Library>();
+    Put(library_->Entry(entry));
+  }
+  if (buffer_.size() >= kBlock) Flush();
+}
+
+void PoWriter::Flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+}
+
+void WritePoFile(const std::string& path, const std::function<void(PoWriter& writer)>& fill) {
+  try {
+    WriteFileStreamed(path, [&fill](std::ostream& out) {
+      PoWriter writer(out);
+      fill(writer);
+      writer.Flush();
+      out.flush();
+      if (!out) throw std::system_error(LastError());
+    });
+  } catch (const std::system_error& error) {
+    throw UserError(Tr("не удалось записать PO-файл: {0}.", DescribeFileError(error.code())));
+  }
 }
 
 void WritePoFile(const PoCatalog& catalog, const std::string& path) {
-  WriteFileThrough(path, [&catalog](const std::string& temporaryPath) {
-    WritePoFileAt(catalog, temporaryPath);
-    // The library does not check every write: a full disk or a file-size
-    // limit leaves a cut file behind a call that succeeded. What it wrote
-    // is read back, and must hold every entry as it was given.
-    bool whole = false;
-    try {
-      whole = SameEntries(ReadPoFile(temporaryPath), catalog);
-    } catch (const UserError&) {
-    }
-    if (!whole)
-      throw UserError(
-          Tr("не удалось записать PO-файл: {0}.", DescribeFileError(WhyWritesFail(temporaryPath))));
+  WritePoFile(path, [&catalog](PoWriter& writer) {
+    writer.WriteHeader(catalog.header, catalog.headerFuzzy);
+    for (const PoEntry& entry : catalog.entries) writer.Write(entry);
   });
 }
 
 void WritePoFileAt(const PoCatalog& catalog, const std::string& path) {
-  PoFile file(po_file_create());
-  {
-    PoIterator iterator(po_message_iterator(file.get(), nullptr));
-    po_message_t header = NewMessage({}, {}, catalog.header);
-    po_message_set_fuzzy(header, catalog.headerFuzzy);
-    po_message_insert(iterator.get(), header);
-    for (const PoEntry& entry : catalog.entries) {
-      po_message_t message = NewMessage(entry.context, entry.original, entry.translation);
-      if (!entry.comments.empty()) po_message_set_extracted_comments(message, entry.comments.c_str());
-      AddReference(message, entry.reference);
-      if (entry.cFormat) po_message_set_format(message, "c-format", 1);
-      if (!entry.previous.empty()) po_message_set_prev_msgid(message, entry.previous.c_str());
-      po_message_set_fuzzy(message, entry.fuzzy);
-      po_message_insert(iterator.get(), message);
-    }
+  std::ofstream file;
+  if (path != "-") {
+    errno = 0;
+    file.open(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    if (!file) throw UserError(Tr("не удалось записать PO-файл: {0}.", DescribeFileError(LastError())));
   }
-  PoProblems problems;
-  ProblemScope scope(problems);
-  if (!WriteWithHandler(file.get(), path.c_str(), problems)) {
-    const std::string why = problems.first.empty() ? DescribeFileError(LastError()) : problems.first;
-    throw UserError(Tr("не удалось записать PO-файл: {0}.", why));
-  }
+  std::ostream& out = path == "-" ? std::cout : file;
+  PoWriter writer(out);
+  writer.WriteHeader(catalog.header, catalog.headerFuzzy);
+  for (const PoEntry& entry : catalog.entries) writer.Write(entry);
+  writer.Flush();
+  out.flush();
+  if (!out) throw UserError(Tr("не удалось записать PO-файл: {0}.", DescribeFileError(LastError())));
+}
+
+void ReadPoFile(const std::string& path, const PoHandlers& handlers) {
+  const LoadBuffer data = LoadFile(path);
+  const std::string_view text(reinterpret_cast<const char*>(data.Data()), data.Size());
+  PoHandlers checked = handlers;
+  checked.header = [&handlers](const std::string& header, bool fuzzy) {
+    ExpectUtf8(header);
+    if (handlers.header) handlers.header(header, fuzzy);
+  };
+  checked.passed = [&data, &handlers](std::size_t before) {
+    data.Passed(before);
+    if (handlers.passed) handlers.passed(before);
+  };
+  ReadPoText(text, checked);
+  RefuseLostBytes(data, path);
 }
 
 PoCatalog ReadPoFile(const std::string& path) {
-  const Bytes bytes = ReadWholeFile(path);
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::vector<int> lines = MsgstrLines(text);
-
-  PoProblems problems;
-  ProblemScope scope(problems);
-  PoFile file(ReadWithHandler(path.c_str(), problems));
-  if (!file || !problems.first.empty()) {
-    const std::string why = problems.first.empty() ? DescribeFileError(LastError()) : problems.first;
-    throw UserError(Tr("не читается как PO-файл: {0}.", why));
-  }
-
   PoCatalog catalog;
-  PoIterator iterator(po_message_iterator(file.get(), nullptr));
-  std::size_t index = 0;
-  for (po_message_t message; (message = po_next_message(iterator.get())) != nullptr; ++index) {
-    const char* context = po_message_msgctxt(message);
-    const std::string id = po_message_msgid(message);
-    if (id.empty() && !context) {
-      catalog.header = po_message_msgstr(message);
-      catalog.headerFuzzy = po_message_is_fuzzy(message) != 0;
-      continue;
-    }
-    if (po_message_is_obsolete(message)) continue;
-    PoEntry entry;
-    entry.context = context ? context : "";
-    entry.original = id;
-    entry.translation = po_message_msgstr(message);
-    // The extracted comments are not read back: the library hands them out
-    // in memory that no call of it frees.
-    entry.fuzzy = po_message_is_fuzzy(message) != 0;
-    entry.cFormat = po_message_is_format(message, "c-format") != 0;
-    if (const char* previous = po_message_prev_msgid(message)) entry.previous = previous;
-    // The library lists entries as the file holds them; when the count of
-    // lines disagrees, no line is named rather than a wrong one.
-    entry.line = index < lines.size() ? lines[index] : 0;
-    catalog.entries.push_back(std::move(entry));
-  }
-  if (index != lines.size())
-    for (PoEntry& entry : catalog.entries) entry.line = 0;
-  ExpectUtf8(catalog.header);
-  ExpectWellFormed(text);
+  PoHandlers handlers;
+  handlers.header = [&catalog](const std::string& header, bool fuzzy) {
+    catalog.header = header;
+    catalog.headerFuzzy = fuzzy;
+  };
+  handlers.entry = [&catalog](PoEntry&& entry) { catalog.entries.push_back(std::move(entry)); };
+  ReadPoFile(path, handlers);
   return catalog;
 }
 

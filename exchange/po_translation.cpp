@@ -1,6 +1,7 @@
 #include "po_translation.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -36,11 +37,6 @@ std::string Context(const FileKind& kind, const TableRecord& record, int column)
   return Cp1251ToUtf8(record.key) + "|" + Spec(kind, column).id;
 }
 
-// The context of files written before the ids: the column's Russian title.
-std::string TitleContext(const FileKind& kind, const TableRecord& record, int column) {
-  return Cp1251ToUtf8(record.key) + "|" + Title(kind, column);
-}
-
 std::string ShownTitle(const FileKind& kind, int column) {
   const std::string title = Tr(Title(kind, column));
   return title.empty() ? Tr("столбец {0}", column + 1) : title;
@@ -54,11 +50,32 @@ std::string CommentText(TextEncoding encoding, std::string_view cell) {
   return text;
 }
 
+// The texts of the comments that depend on the column alone, made once for
+// a whole catalog: the shown titles and each column's first line.
+struct ColumnTexts {
+  std::vector<std::string> titles;      // "Название: ", by column
+  std::vector<std::string> ownLines;    // "столбец: Название\n", by column
+  std::vector<std::string> limitLines;  // "max-length:254\n" or empty, by column
+};
+
+ColumnTexts MakeColumnTexts(const FileKind& kind) {
+  ColumnTexts texts;
+  for (std::size_t column = 0; column < kind.columns.size(); ++column) {
+    const int number = static_cast<int>(column);
+    texts.titles.push_back(ShownTitle(kind, number) + ": ");
+    texts.ownLines.push_back(Tr("столбец: {0}", ShownTitle(kind, number)) + "\n");
+    const std::size_t limit = MaxChars(Spec(kind, number).form);
+    texts.limitLines.push_back(limit > 0 ? "max-length:" + std::to_string(limit) + "\n" : std::string());
+  }
+  return texts;
+}
+
 // What helps a translator with one text: the column, the record's other
 // texts, the field's limit and the tokens to keep, one line each.
-std::string Comments(const FileKind& kind, const CellTable& table, const TableRecord& record, int ownColumn,
-                     std::string_view original) {
-  std::string lines = Tr("столбец: {0}", ShownTitle(kind, ownColumn)) + "\n";
+std::string Comments(const FileKind& kind, const ColumnTexts& columnTexts, const CellTable& table,
+                     const TableRecord& record, int ownColumn, std::string_view original) {
+  const auto own = static_cast<std::size_t>(ownColumn);
+  std::string lines = columnTexts.ownLines[own];
   for (int column : kind.textColumns) {
     if (column == ownColumn) continue;
     std::string texts;
@@ -67,10 +84,10 @@ std::string Comments(const FileKind& kind, const CellTable& table, const TableRe
       if (text.empty()) continue;
       texts += (texts.empty() ? "" : ", ") + CommentText(ColumnEncoding(kind.columns, column), text);
     }
-    if (!texts.empty()) lines += ShownTitle(kind, column) + ": " + texts + "\n";
+    if (!texts.empty())
+      lines.append(columnTexts.titles[static_cast<std::size_t>(column)]).append(texts) += '\n';
   }
-  if (const std::size_t limit = MaxChars(Spec(kind, ownColumn).form); limit > 0)
-    lines += "max-length:" + std::to_string(limit) + "\n";
+  lines += columnTexts.limitLines[own];
   if (const std::string tokens = TokenList(original); !tokens.empty())
     lines += Tr("сохранить: {0}", tokens) + "\n";
   return lines;
@@ -79,9 +96,13 @@ std::string Comments(const FileKind& kind, const CellTable& table, const TableRe
 // A template carries the placeholders that msginit and PO editors fill in.
 // The language of the table's texts by their alphabet, which PO editors
 // read from X-Source-Language: Russian for Cyrillic, English for Latin.
-std::string SourceLanguage(const std::vector<PoEntry>& entries) {
+// Counted over the table's cells before the first entry is written.
+std::string SourceLanguage(const FileKind& kind, const CellTable& table) {
   LetterCount letters;
-  for (const PoEntry& entry : entries) letters.Add(Utf8ToUtf16(entry.original));
+  for (const TableRecord& record : TableRecords(kind, table))
+    for (int column : kind.textColumns)
+      if (const std::string_view text = table.CellRef(column, record.lastRow); !text.empty())
+        letters.Add(CellToUtf16(ColumnEncoding(kind.columns, column), text));
   switch (letters.Major()) {
     case Script::Cyrillic:
       return "ru";
@@ -108,21 +129,40 @@ std::string Header(const FileKind& kind, bool isTemplate, const std::string& lan
          (sourceLanguage.empty() ? std::string() : "X-Source-Language: " + sourceLanguage + "\n");
 }
 
-// The entry's context, the cell it names and the cell's text.
+// The cell an entry's context names.
 struct TextCell {
   int column;
   int row;
 };
 
-std::unordered_map<std::string, TextCell> CellsByContext(const FileKind& kind, const CellTable& table) {
-  std::unordered_map<std::string, TextCell> cells;
-  for (const TableRecord& record : TableRecords(kind, table))
-    for (int column : kind.textColumns) {
-      cells.emplace(Context(kind, record, column), TextCell{column, record.lastRow});
-      cells.emplace(TitleContext(kind, record, column), TextCell{column, record.lastRow});
-    }
-  return cells;
-}
+// Finds the cell of a context ("1001|name", or "1001|Название" as files
+// written before the ids have it) among the table's records: the key before
+// the last '|', the column by its id or title after it.
+class CellFinder {
+ public:
+  CellFinder(const FileKind& kind, const CellTable& table)
+      : kind_(kind), records_(TableRecords(kind, table)), byKey_(RecordsByKey(records_)) {}
+
+  std::optional<TextCell> Find(const std::string& context) const {
+    const std::size_t bar = context.rfind('|');
+    if (bar == std::string::npos) return std::nullopt;
+    const std::optional<std::string> key = Utf8ToCp1251(std::string_view(context).substr(0, bar));
+    if (!key) return std::nullopt;
+    const auto record = byKey_.find(*key);
+    if (record == byKey_.end() || Cp1251ToUtf8(*key) != std::string_view(context).substr(0, bar))
+      return std::nullopt;
+    const std::string_view column = std::string_view(context).substr(bar + 1);
+    for (int textColumn : kind_.textColumns)
+      if (Spec(kind_, textColumn).id == column || Title(kind_, textColumn) == column)
+        return TextCell{textColumn, record->second->lastRow};
+    return std::nullopt;
+  }
+
+ private:
+  const FileKind& kind_;
+  std::vector<TableRecord> records_;
+  std::unordered_map<std::string_view, const TableRecord*> byKey_;
+};
 
 // The first character of text that cp1251 lacks, for the message; empty
 // when no single character is to blame (a mark that cannot be joined).
@@ -170,13 +210,15 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
-                             const CellTable* translated) {
-  PoCatalog catalog;
-  catalog.headerFuzzy = options.isTemplate;
+namespace {
+
+// Hands each entry of the catalog of table's texts to take, in table order.
+void EachTranslationEntry(const FileKind& kind, const CellTable& table, const CellTable* translated,
+                          const std::function<void(PoEntry&&)>& take) {
   std::vector<TableRecord> translatedRecords;
   if (translated) translatedRecords = TableRecords(kind, *translated);
   const auto translatedByKey = RecordsByKey(translatedRecords);
+  const ColumnTexts columnTexts = MakeColumnTexts(kind);
   for (const TableRecord& record : TableRecords(kind, table)) {
     const auto other = translatedByKey.find(record.key);
     for (int column : kind.textColumns) {
@@ -185,7 +227,7 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const
       PoEntry entry;
       entry.context = Context(kind, record, column);
       entry.original = EntryText(kind, column, entry.context, text);
-      entry.comments = Comments(kind, table, record, column, entry.original);
+      entry.comments = Comments(kind, columnTexts, table, record, column, entry.original);
       // The row as the editor numbers it, for «Перейти к строке».
       entry.reference = kind.fileName + ":" + std::to_string(record.lastRow + 1);
       entry.cFormat = HasPrintfForm(entry.original);
@@ -193,11 +235,28 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const
         const std::string_view translation = translated->CellRef(column, other->second->lastRow);
         if (translation != text) entry.translation = EntryText(kind, column, entry.context, translation);
       }
-      catalog.entries.push_back(std::move(entry));
+      take(std::move(entry));
     }
   }
-  catalog.header = Header(kind, options.isTemplate, options.language, SourceLanguage(catalog.entries));
+}
+
+}  // namespace
+
+PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
+                             const CellTable* translated) {
+  PoCatalog catalog;
+  catalog.header = Header(kind, options.isTemplate, options.language, SourceLanguage(kind, table));
+  catalog.headerFuzzy = options.isTemplate;
+  EachTranslationEntry(kind, table, translated,
+                       [&catalog](PoEntry&& entry) { catalog.entries.push_back(std::move(entry)); });
   return catalog;
+}
+
+void WriteTranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
+                             const CellTable* translated, PoWriter& writer) {
+  writer.WriteHeader(Header(kind, options.isTemplate, options.language, SourceLanguage(kind, table)),
+                     options.isTemplate);
+  EachTranslationEntry(kind, table, translated, [&writer](PoEntry&& entry) { writer.Write(entry); });
 }
 
 namespace {
@@ -233,33 +292,70 @@ void TakeTranslation(const FileKind& kind, const CellTable& table, const PoEntry
     result.changes.push_back({cell.column, cell.row, std::string(text), *translation});
 }
 
+// Takes a catalog's entries one at a time into a plan.
+class ImportPlanner {
+ public:
+  ImportPlanner(const FileKind& kind, const CellTable& table, const PoImportOptions& options)
+      : kind_(kind), table_(table), options_(options), cells_(kind, table) {}
+
+  void Header(const std::string& header) {
+    const std::string madeFrom = PoHeaderField(header, kPoKindField);
+    if (!madeFrom.empty() && madeFrom != kind_.fileName)
+      throw UserError(Tr("перевод сделан для таблицы «{0}», а не «{1}»; {2}.", madeFrom, kind_.fileName,
+                         Tr(options_.outcome)));
+  }
+
+  void Take(const PoEntry& entry) {
+    const std::optional<TextCell> cell = cells_.Find(entry.context);
+    if (!cell)
+      ++result_.counts.missing;
+    else if (CellToWtf8(ColumnEncoding(kind_.columns, cell->column),
+                        table_.CellRef(cell->column, cell->row)) != entry.original)
+      ++result_.counts.outdated;
+    else if (entry.translation.empty())
+      ++result_.counts.untranslated;
+    else if (entry.fuzzy)
+      ++result_.counts.fuzzy;
+    else
+      TakeTranslation(kind_, table_, entry, *cell, options_, result_, refused_);
+  }
+
+  PoImport Finish() {
+    refused_.ThrowIfAny(Tr(options_.outcome));
+    return std::move(result_);
+  }
+
+ private:
+  const FileKind& kind_;
+  const CellTable& table_;
+  const PoImportOptions& options_;
+  CellFinder cells_;
+  PoImport result_;
+  EntryFaults refused_;
+};
+
 }  // namespace
 
 PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog,
                       const PoImportOptions& options) {
-  const std::string madeFrom = PoHeaderField(catalog.header, kPoKindField);
-  if (!madeFrom.empty() && madeFrom != kind.fileName)
-    throw UserError(Tr("перевод сделан для таблицы «{0}», а не «{1}»; {2}.", madeFrom, kind.fileName,
-                       Tr(options.outcome)));
-  const auto cells = CellsByContext(kind, table);
-  PoImport result;
-  EntryFaults refused;
-  for (const PoEntry& entry : catalog.entries) {
-    const auto cell = cells.find(entry.context);
-    if (cell == cells.end())
-      ++result.counts.missing;
-    else if (CellToWtf8(ColumnEncoding(kind.columns, cell->second.column),
-                        table.CellRef(cell->second.column, cell->second.row)) != entry.original)
-      ++result.counts.outdated;
-    else if (entry.translation.empty())
-      ++result.counts.untranslated;
-    else if (entry.fuzzy)
-      ++result.counts.fuzzy;
-    else
-      TakeTranslation(kind, table, entry, cell->second, options, result, refused);
-  }
-  refused.ThrowIfAny(Tr(options.outcome));
-  return result;
+  ImportPlanner planner(kind, table, options);
+  planner.Header(catalog.header);
+  for (const PoEntry& entry : catalog.entries) planner.Take(entry);
+  return planner.Finish();
+}
+
+PoImport PlanPoFileImport(const FileKind& kind, const CellTable& table, const std::string& path,
+                          const PoImportOptions& options) {
+  ImportPlanner planner(kind, table, options);
+  // The kind is checked once the whole file is read: a header need not
+  // come first, and nothing is taken before the plan is made.
+  std::string header;
+  PoHandlers handlers;
+  handlers.header = [&header](const std::string& text, bool) { header = text; };
+  handlers.entry = [&planner](PoEntry&& entry) { planner.Take(entry); };
+  ReadPoFile(path, handlers);
+  planner.Header(header);
+  return planner.Finish();
 }
 
 std::string DescribePoImport(const PoImportCounts& counts) {

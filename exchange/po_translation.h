@@ -31,6 +31,10 @@ struct PoExportOptions {
 PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
                              const CellTable* translated = nullptr);
 
+// Writes the same catalog to writer one entry at a time, each as it is made.
+void WriteTranslationCatalog(const FileKind& kind, const CellTable& table, const PoExportOptions& options,
+                             const CellTable* translated, PoWriter& writer);
+
 struct PoImportCounts {
   int applied = 0;       // translations that replace a text (an equal one included)
   int fuzzy = 0;         // translated but marked fuzzy: left out
@@ -62,6 +66,11 @@ struct PoImportOptions {
 // made from another kind of table is refused too.
 PoImport PlanPoImport(const FileKind& kind, const CellTable& table, const PoCatalog& catalog,
                       const PoImportOptions& options = {});
+
+// The same for the PO file at path, read one entry at a time; what
+// ReadPoFile refuses is refused too.
+PoImport PlanPoFileImport(const FileKind& kind, const CellTable& table, const std::string& path,
+                          const PoImportOptions& options = {});
 
 // "переведено 12, неточных 1, устарело 2, нет в таблице 0, без перевода 3"
 std::string DescribePoImport(const PoImportCounts& counts);

@@ -90,9 +90,13 @@ constexpr TokenForm kTokenForms[] = {
     {MarkupTag, false},   {EscapedLineBreak, false}, {RealLineBreak, false},
 };
 
+// The first characters of the forms above: the text between two of them
+// holds no token and is skipped at once.
+constexpr std::string_view kTokenStarts = "$%{<\\\n";
+
 template <typename Visit>
 void ForEachToken(std::string_view text, Visit visit) {
-  for (std::size_t at = 0; at < text.size();) {
+  for (std::size_t at = text.find_first_of(kTokenStarts); at < text.size();) {
     std::size_t length = 0;
     for (const TokenForm& form : kTokenForms) {
       length = form.match(text.substr(at));
@@ -101,7 +105,7 @@ void ForEachToken(std::string_view text, Visit visit) {
         break;
       }
     }
-    at += length > 0 ? length : 1;
+    at = text.find_first_of(kTokenStarts, at + (length > 0 ? length : 1));
   }
 }
 
