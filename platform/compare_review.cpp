@@ -2,14 +2,19 @@
 
 #include "shell/text_script.h"
 #include "shell/translation_review.h"
+#include "tables/cell_encoding.h"
 #include "tables/table_records.h"
-#include "tables/unicode.h"
 
 namespace orvanel {
 namespace {
 
-Script CellScript(const CellTable& table, int column, int row) {
-  return ScriptOf(Cp1251ToUtf16(table.CellRef(column, row)));
+// The cell's text as its column holds it: cp1251, or WTF-8 for UTF-16 fields.
+std::u16string CellText(const FileKind& kind, const CellTable& table, int column, int row) {
+  return CellToUtf16(ColumnEncoding(kind.columns, column), table.CellRef(column, row));
+}
+
+Script CellScript(const FileKind& kind, const CellTable& table, int column, int row) {
+  return ScriptOf(CellText(kind, table, column, row));
 }
 
 }  // namespace
@@ -18,7 +23,7 @@ bool ReadsAsTranslation(const FileKind& kind, const CellTable& original, const C
   const std::vector<TableRecord> originalRecords = TableRecords(kind, original);
   LetterCount letters;
   for (const TableRecord& record : originalRecords)
-    for (int column : kind.textColumns) letters.Add(Cp1251ToUtf16(original.CellRef(column, record.lastRow)));
+    for (int column : kind.textColumns) letters.Add(CellText(kind, original, column, record.lastRow));
   const Script language = letters.Major();
   if (language == Script::None) return false;
   // A text of the original's own alphabet written in the other one: a
@@ -29,8 +34,8 @@ bool ReadsAsTranslation(const FileKind& kind, const CellTable& original, const C
     const auto match = translatedByKey.find(record.key);
     if (match == translatedByKey.end()) continue;
     for (int column : kind.textColumns) {
-      const Script translation = CellScript(translated, column, match->second->lastRow);
-      if (CellScript(original, column, record.lastRow) == language && translation != Script::None &&
+      const Script translation = CellScript(kind, translated, column, match->second->lastRow);
+      if (CellScript(kind, original, column, record.lastRow) == language && translation != Script::None &&
           translation != language)
         return true;
     }

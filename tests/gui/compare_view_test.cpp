@@ -126,6 +126,11 @@ TEST(CompareViewTest, ReadsAFileInAnotherAlphabetAsATranslation) {
                       {"2", W("Страж"), "00000000", ""},
                       {"3", "Baker", "00000000", ""}}),
       *TableOf(kind, {{"1", "Guard", "00000000", ""}, {"2", "Guard II", "00000000", ""}})));
+  // A UTF-16 column's cells are read as that column holds them: a Latin
+  // translation with accents is Latin.
+  const FileKind& items = *FindFileKind("itemname-e.dat");
+  EXPECT_TRUE(ReadsAsTranslation(items, *TableOf(items, {{"1", "Меч", "", "", "00000000"}}),
+                                 *TableOf(items, {{"1", "Épée", "", "", "00000000"}})));
   const auto open = TableOf(kind, original);
   for (const Case& c : cases)
     EXPECT_EQ(ReadsAsTranslation(kind, *open, *TableOf(kind, c.other)), c.translation) << c.what;
