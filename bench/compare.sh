@@ -199,6 +199,26 @@ medians "$runs" "$tool import rows$records.xlsx imported.dat --kind $table" \
 row "\`import\` .ods $records items" "$(secs "${t[1]}")" "\`import\` .xlsx of the same rows" "$(secs "${t[0]}")" \
   "$(ratio "${t[1]}" "${t[0]}")" "≤ 1.2 ×" "$(met "${t[1]}" "${t[0]}" 1.2)" "–"
 
+echo "Timing PO files beside .xlsx of the same rows, and merge ..." >&2
+# The translation is the edited version: every 100th record's name differs.
+edited=edited$records/$table
+"$tool" export "$main" rows.po --translation "$edited"
+medians "$runs" "$tool export $main out.xlsx" "$tool export $main out.po --translation $edited"
+row "\`export\` .po --translation $records items" "$(secs "${t[1]}")" "\`export\` .xlsx of the same rows" \
+  "$(secs "${t[0]}")" "$(ratio "${t[1]}" "${t[0]}")" "≤ 3 ×" "$(met "${t[1]}" "${t[0]}" 3)" "–"
+medians "$runs" "$tool import rows$records.xlsx imported.dat --kind $table" \
+  "$tool import rows.po imported.dat --into $main"
+row "\`import\` .po --into $records items" "$(secs "${t[1]}")" "\`import\` .xlsx of the same rows" \
+  "$(secs "${t[0]}")" "$(ratio "${t[1]}" "${t[0]}")" "≤ 3 ×" "$(met "${t[1]}" "${t[0]}" 3)" "–"
+# merge OLD NEW TRANSLATED OUT with the edited version as both the new one
+# and its translation; the goal is the slope from $small to $large items.
+merge_of() { echo "$tool merge rows$1/$table edited$1/$table edited$1/$table merged.dat"; }
+medians 3 "$(merge_of "$small")" "$(merge_of "$large")"
+merge_slope=$(slope "${t[0]}" "${t[1]}" "$small" "$large")
+row "\`merge\` $large items" "$(secs "${t[1]}")" "the same merge of $small items" "$(secs "${t[0]}")" \
+  "$(ratio "${t[1]}" "${t[0]}")" "slope ≤ 1.05" \
+  "$(awk -v s="$merge_slope" 'BEGIN { print (s <= 1.05 ? "yes" : "**no**") }')" "$merge_slope ($small → $large)"
+
 echo "Measuring peak memory ..." >&2
 memory_row() {
   local name=$1 file_kb=$2 goal=$3
@@ -214,6 +234,13 @@ memory_row "\`export\` .xlsx $records items" "$main_kb" 2 "$tool" export "$main"
 memory_row "\`import\` .xlsx $records items" "$main_kb" 3 "$tool" import "rows$records.xlsx" imported.dat --kind "$table"
 memory_row "\`export\` .ods $records items" "$main_kb" 2 "$tool" export "$main" out.ods
 memory_row "\`import\` .ods $records items" "$main_kb" 2 "$tool" import "rows$records.ods" imported.dat --kind "$table"
+memory_row "\`export\` .po --translation $records items" "$main_kb" 3 "$tool" export "$main" out.po --translation "$edited"
+memory_row "\`import\` .po --into $records items" "$main_kb" 3 "$tool" import rows.po imported.dat --into "$main"
+# One table in memory: the peak of a resave, which holds the table once.
+one_table_kb=$(peak_kb "$tool" resave "rows$large/$table" out.dat)
+merge_kb=$(peak_kb $(merge_of "$large"))
+row "peak memory, \`merge\` $large items" "$(mb "$merge_kb")" "one table in memory (\`resave\`'s peak)" \
+  "$(mb "$one_table_kb")" "$(ratio "$merge_kb" "$one_table_kb")" "≤ 3 ×" "$(met "$merge_kb" "$one_table_kb" 3)" "–"
 memory_row "editor with $large items open" "$(size_kb "rows$large/$table")" 2 "$paint" "rows$large/$table"
 zero_kb=$(peak_kb "$tool" resave zero/sysstring-e.dat zero-out.dat)
 row "peak memory, \`resave\` of 100 MB of zero bytes as \`sysstring-e.dat\`" "$(mb "$zero_kb")" "the goal" "900 MB" \

@@ -232,8 +232,8 @@ bool Escape(std::string_view piece, std::string& escaped, std::vector<Unit>& uni
 }
 
 // Where UAX #14 allows a break before each unit (the first never).
-void PossibleBreaks(const std::vector<Unit>& units, std::vector<bool>& possible) {
-  possible.assign(units.size(), false);
+void PossibleBreaks(const std::vector<Unit>& units, std::vector<char>& possible) {
+  possible.assign(units.size(), 0);
   int last = -1;  // the class of the last character that is no space; -1 at the start
   bool seenSpace = false;
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -245,7 +245,7 @@ void PossibleBreaks(const std::vector<Unit>& units, std::vector<bool>& possible)
     if (kind == CM) continue;  // not written by this writer: Escape refuses it
     if (last >= 0) {
       const Pair pair = kPairs[last][kind];
-      possible[i] = pair == D || (pair == I && seenSpace);
+      possible[i] = static_cast<char>(pair == D || (pair == I && seenSpace));
     }
     last = kind;
     seenSpace = false;
@@ -256,9 +256,9 @@ void PossibleBreaks(const std::vector<Unit>& units, std::vector<bool>& possible)
 // does: a break is taken at the last possible place before the piece of
 // text that would pass width. startColumn is where the text starts,
 // relative to the start of a continuation line's text.
-void ChooseBreaks(const std::vector<Unit>& units, const std::vector<bool>& possible, int width,
-                  int startColumn, std::vector<bool>& chosen) {
-  chosen.assign(units.size(), false);
+void ChooseBreaks(const std::vector<Unit>& units, const std::vector<char>& possible, int width,
+                  int startColumn, std::vector<char>& chosen) {
+  chosen.assign(units.size(), 0);
   std::ptrdiff_t lastBreak = -1;
   int lastColumn = startColumn;
   int pieceWidth = 0;
@@ -266,7 +266,7 @@ void ChooseBreaks(const std::vector<Unit>& units, const std::vector<bool>& possi
     const bool may = possible[i] && units[i].breakable;
     if (may) {
       if (lastBreak >= 0 && lastColumn + pieceWidth > width) {
-        chosen[static_cast<std::size_t>(lastBreak)] = true;
+        chosen[static_cast<std::size_t>(lastBreak)] = 1;
         lastColumn = 0;
       }
       lastBreak = static_cast<std::ptrdiff_t>(i);
@@ -275,7 +275,7 @@ void ChooseBreaks(const std::vector<Unit>& units, const std::vector<bool>& possi
     }
     pieceWidth += units[i].columns;
   }
-  if (lastBreak >= 0 && lastColumn + pieceWidth > width) chosen[static_cast<std::size_t>(lastBreak)] = true;
+  if (lastBreak >= 0 && lastColumn + pieceWidth > width) chosen[static_cast<std::size_t>(lastBreak)] = 1;
 }
 
 // The columns value takes when nothing in it is escaped and every character
@@ -303,7 +303,7 @@ int PlainWidth(std::string_view value) {
 struct Layout {
   std::string escaped;
   std::vector<Unit> units;
-  std::vector<bool> possible, chosen;
+  std::vector<char> possible, chosen;
 };
 
 // Appends value as gettext writes the string name: "msgid \"text\"" lines,
@@ -327,7 +327,7 @@ bool AppendString(std::string& out, std::string_view prefix, std::string_view na
     PossibleBreaks(layout.units, layout.possible);
     int startColumn = firstLine ? static_cast<int>(prefix.size() + name.size()) + 2 - afterBreak : 0;
     ChooseBreaks(layout.units, layout.possible, width, startColumn, layout.chosen);
-    const bool wraps = std::find(layout.chosen.begin(), layout.chosen.end(), true) != layout.chosen.end();
+    const bool wraps = std::find(layout.chosen.begin(), layout.chosen.end(), 1) != layout.chosen.end();
     if (firstLine && !layout.units.empty() && (end < value.size() || startColumn > width || wraps)) {
       out.append(prefix).append(name).append(" \"\"\n");
       firstLine = false;
@@ -337,12 +337,16 @@ bool AppendString(std::string& out, std::string_view prefix, std::string_view na
     out.append(prefix);
     if (firstLine) out.append(name).append(" ");
     out += '"';
+    std::size_t from = 0;  // the escaped text up to here is written
     for (std::size_t i = 0; i < layout.units.size(); ++i) {
-      if (layout.chosen[i]) out.append("\"\n").append(prefix).append("\"");
-      const std::size_t from = layout.units[i].start;
-      const std::size_t to = i + 1 < layout.units.size() ? layout.units[i + 1].start : layout.escaped.size();
-      out.append(layout.escaped, from, to - from);
+      if (!layout.chosen[i]) continue;
+      out.append(layout.escaped, from, layout.units[i].start - from)
+          .append("\"\n")
+          .append(prefix)
+          .append("\"");
+      from = layout.units[i].start;
     }
+    out.append(layout.escaped, from, std::string::npos);
     out += "\"\n";
     firstLine = false;
     start = end;

@@ -90,13 +90,18 @@ constexpr TokenForm kTokenForms[] = {
     {MarkupTag, false},   {EscapedLineBreak, false}, {RealLineBreak, false},
 };
 
-// The first characters of the forms above: the text between two of them
-// holds no token and is skipped at once.
-constexpr std::string_view kTokenStarts = "$%{<\\\n";
+// Where the next token may start at or after from: at one of the first
+// characters of the forms above; the text between holds no token and is
+// skipped at once. text.size() when there is none.
+std::size_t NextTokenStart(std::string_view text, std::size_t from) {
+  constexpr std::string_view kStarts = "$%{<\\\n";
+  while (from < text.size() && kStarts.find(text[from]) == std::string_view::npos) ++from;
+  return from;
+}
 
 template <typename Visit>
 void ForEachToken(std::string_view text, Visit visit) {
-  for (std::size_t at = text.find_first_of(kTokenStarts); at < text.size();) {
+  for (std::size_t at = NextTokenStart(text, 0); at < text.size();) {
     std::size_t length = 0;
     for (const TokenForm& form : kTokenForms) {
       length = form.match(text.substr(at));
@@ -105,7 +110,7 @@ void ForEachToken(std::string_view text, Visit visit) {
         break;
       }
     }
-    at = text.find_first_of(kTokenStarts, at + (length > 0 ? length : 1));
+    at = NextTokenStart(text, at + (length > 0 ? length : 1));
   }
 }
 
