@@ -1,6 +1,8 @@
 #include "table_records.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 namespace orvanel {
 namespace {
@@ -14,25 +16,55 @@ std::string KeyCells(const FileKind& kind, const CellTable& table, int row) {
   return key;
 }
 
+// How many records have had each key: an open-addressing table of the
+// numbers of each key's first record (whose key stays as it is), with twice
+// as many slots as records, and a count by first record. A million records
+// take 12 MB, where a map took a node of its own for every key.
+class KeyCounts {
+ public:
+  explicit KeyCounts(std::size_t most) : counts_(most, 0) {
+    std::size_t slots = 16;
+    while (slots < 2 * most) slots *= 2;
+    slots_.assign(slots, kEmpty);
+  }
+
+  // Counts the last of records; returns how many records have had its key.
+  int Add(const std::vector<TableRecord>& records) {
+    const auto added = static_cast<std::uint32_t>(records.size() - 1);
+    const std::string& key = records.back().key;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(key)&mask;; at = (at + 1) & mask) {
+      if (slots_[at] == kEmpty) {
+        slots_[at] = added;
+        return counts_[added] = 1;
+      }
+      if (records[slots_[at]].key == key) return ++counts_[slots_[at]];
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  std::vector<std::uint32_t> slots_;
+  std::vector<int> counts_;
+};
+
 }  // namespace
 
 std::vector<TableRecord> TableRecords(const FileKind& kind, const CellTable& table) {
   std::vector<TableRecord> records;
   const int rows = table.RowCount() - 1;
-  // At most a record a row, so that the records never move and the counts
-  // can name each key by the first record's own, which keeps its key.
+  // At most a record a row, so that the records never move while their
+  // keys are counted.
   records.reserve(static_cast<std::size_t>(std::max(rows, 0)));
-  std::unordered_map<std::string_view, int> seen;
-  seen.reserve(records.capacity());
+  KeyCounts counts(records.capacity());
   for (int row = 0; row < rows;) {
     const int span = kind.recordRows ? std::max(1, kind.recordRows(table, row)) : 1;
     TableRecord& record = records.emplace_back();
     record.firstRow = row;
     record.lastRow = std::min(row + span, rows) - 1;
     record.key = KeyCells(kind, table, row);
-    const auto [count, first] = seen.try_emplace(record.key, 0);
-    const int occurrence = ++count->second;
-    if (!first) record.key += '#' + std::to_string(occurrence);
+    const int occurrence = counts.Add(records);
+    if (occurrence > 1) record.key += '#' + std::to_string(occurrence);
     row = record.lastRow + 1;
   }
   if (kind.recordRows) records.shrink_to_fit();
