@@ -118,6 +118,18 @@ void PoWriter::Write(const PoEntry& entry) {
   if (buffer_.size() >= kBlock) Flush();
 }
 
+void PoWriter::WriteLaidOut(std::string_view text) {
+  buffer_.append(text);
+  first_ = false;
+  if (buffer_.size() >= kBlock) Flush();
+}
+
+void PoWriter::WriteByLibrary(const PoEntry& entry) {
+  if (!library_) library_ = std::make_unique<Library>();
+  Put(library_->Entry(entry));
+  first_ = false;
+}
+
 void PoWriter::Flush() {
   out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvanel {
@@ -48,6 +49,10 @@ class PoWriter {
 
   void WriteHeader(const std::string& header, bool fuzzy);
   void Write(const PoEntry& entry);
+  // Entries laid out elsewhere (AppendPoEntry), each after its blank line,
+  // and an entry that their layout left for the library, without one.
+  void WriteLaidOut(std::string_view text);
+  void WriteByLibrary(const PoEntry& entry);
   // Hands what is left to the stream.
   void Flush();
 

@@ -5,13 +5,18 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "po_text.h"
 #include "shell/entry_faults.h"
 #include "shell/text_script.h"
 #include "shell/translation_checks.h"
 #include "shell/user_error.h"
 #include "tables/cell_encoding.h"
+#include "tables/ordered_jobs.h"
 #include "tables/table_records.h"
+#include "tables/thread_start.h"
 #include "tables/ui_text.h"
 #include "tables/unicode.h"
 
@@ -212,32 +217,78 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 namespace {
 
-// Hands each entry of the catalog of table's texts to take, in table order.
-void EachTranslationEntry(const FileKind& kind, const CellTable& table, const CellTable* translated,
-                          const std::function<void(PoEntry&&)>& take) {
-  std::vector<TableRecord> translatedRecords;
-  if (translated) translatedRecords = TableRecords(kind, *translated);
-  const auto translatedByKey = RecordsByKey(translatedRecords);
-  const ColumnTexts columnTexts = MakeColumnTexts(kind);
-  for (const TableRecord& record : TableRecords(kind, table)) {
-    const auto other = translatedByKey.find(record.key);
-    for (int column : kind.textColumns) {
-      const std::string_view text = table.CellRef(column, record.lastRow);
+// Makes the entries of the catalog of table's texts, record by record. It
+// only reads the tables, so that helper threads make blocks of them side by
+// side.
+class EntryMaker {
+ public:
+  EntryMaker(const FileKind& kind, const CellTable& table, const CellTable* translated)
+      : kind_(kind), table_(table), translated_(translated), columnTexts_(MakeColumnTexts(kind)) {
+    if (translated) translatedRecords_ = TableRecords(kind, *translated);
+    translatedByKey_ = RecordsByKey(translatedRecords_);
+  }
+
+  // Hands the entries of record to take, in column order.
+  template <typename Take>
+  void Make(const TableRecord& record, Take take) const {
+    const auto other = translatedByKey_.find(record.key);
+    for (int column : kind_.textColumns) {
+      const std::string_view text = table_.CellRef(column, record.lastRow);
       if (text.empty()) continue;
       PoEntry entry;
-      entry.context = Context(kind, record, column);
-      entry.original = EntryText(kind, column, entry.context, text);
-      entry.comments = Comments(kind, columnTexts, table, record, column, entry.original);
+      entry.context = Context(kind_, record, column);
+      entry.original = EntryText(kind_, column, entry.context, text);
+      entry.comments = Comments(kind_, columnTexts_, table_, record, column, entry.original);
       // The row as the editor numbers it, for «Перейти к строке».
-      entry.reference = kind.fileName + ":" + std::to_string(record.lastRow + 1);
+      entry.reference = kind_.fileName + ":" + std::to_string(record.lastRow + 1);
       entry.cFormat = HasPrintfForm(entry.original);
-      if (other != translatedByKey.end()) {
-        const std::string_view translation = translated->CellRef(column, other->second->lastRow);
-        if (translation != text) entry.translation = EntryText(kind, column, entry.context, translation);
+      if (other != translatedByKey_.end()) {
+        const std::string_view translation = translated_->CellRef(column, other->second->lastRow);
+        if (translation != text) entry.translation = EntryText(kind_, column, entry.context, translation);
       }
       take(std::move(entry));
     }
   }
+
+ private:
+  const FileKind& kind_;
+  const CellTable& table_;
+  const CellTable* translated_;
+  const ColumnTexts columnTexts_;
+  std::vector<TableRecord> translatedRecords_;
+  std::unordered_map<std::string_view, const TableRecord*> translatedByKey_;
+};
+
+// The PO text of a block of records, made on a helper thread. Entries our
+// layout does not know are left for the library, which only the calling
+// thread calls: each goes at its offset in text.
+struct EntryBlock {
+  std::string text;
+  std::vector<std::pair<std::size_t, PoEntry>> byLibrary;
+};
+
+constexpr std::size_t kRecordsPerBlock = 1024;
+
+EntryBlock MakeBlock(const EntryMaker& maker, const std::vector<TableRecord>& records, std::size_t first) {
+  EntryBlock block;
+  const std::size_t end = std::min(records.size(), first + kRecordsPerBlock);
+  for (std::size_t i = first; i < end; ++i)
+    maker.Make(records[i], [&block](PoEntry&& entry) {
+      block.text += '\n';
+      if (!AppendPoEntry(block.text, entry))
+        block.byLibrary.emplace_back(block.text.size(), std::move(entry));
+    });
+  return block;
+}
+
+void WriteBlock(const EntryBlock& block, PoWriter& writer) {
+  std::size_t from = 0;
+  for (const auto& [at, entry] : block.byLibrary) {
+    writer.WriteLaidOut(std::string_view(block.text).substr(from, at - from));
+    writer.WriteByLibrary(entry);
+    from = at;
+  }
+  writer.WriteLaidOut(std::string_view(block.text).substr(from));
 }
 
 }  // namespace
@@ -247,8 +298,9 @@ PoCatalog TranslationCatalog(const FileKind& kind, const CellTable& table, const
   PoCatalog catalog;
   catalog.header = Header(kind, options.isTemplate, options.language, SourceLanguage(kind, table));
   catalog.headerFuzzy = options.isTemplate;
-  EachTranslationEntry(kind, table, translated,
-                       [&catalog](PoEntry&& entry) { catalog.entries.push_back(std::move(entry)); });
+  const EntryMaker maker(kind, table, translated);
+  for (const TableRecord& record : TableRecords(kind, table))
+    maker.Make(record, [&catalog](PoEntry&& entry) { catalog.entries.push_back(std::move(entry)); });
   return catalog;
 }
 
@@ -256,7 +308,17 @@ void WriteTranslationCatalog(const FileKind& kind, const CellTable& table, const
                              const CellTable* translated, PoWriter& writer) {
   writer.WriteHeader(Header(kind, options.isTemplate, options.language, SourceLanguage(kind, table)),
                      options.isTemplate);
-  EachTranslationEntry(kind, table, translated, [&writer](PoEntry&& entry) { writer.Write(entry); });
+  const EntryMaker maker(kind, table, translated);
+  const std::vector<TableRecord> records = TableRecords(kind, table);
+  // Blocks of records are laid out side by side, on up to four cores, and
+  // written in order.
+  const unsigned helpers = std::min(UsableCores(), 4u) - 1;
+  OrderedJobs<EntryBlock> jobs(helpers + 2, helpers);
+  for (std::size_t first = 0; first < records.size(); first += kRecordsPerBlock) {
+    if (jobs.Full()) WriteBlock(jobs.TakeOldest(), writer);
+    jobs.Give([&maker, &records, first] { return MakeBlock(maker, records, first); });
+  }
+  while (!jobs.Empty()) WriteBlock(jobs.TakeOldest(), writer);
 }
 
 namespace {

@@ -21,6 +21,8 @@
 namespace orvanel {
 namespace {
 
+std::string Cp1251(const std::string& utf8) { return *Utf8ToCp1251(utf8); }
+
 std::string Text(const test::TempFolder& folder, const std::string& name) {
   const Bytes bytes = folder.Read(name);
   return std::string(bytes.begin(), bytes.end());
@@ -144,7 +146,10 @@ TEST(PoTextTest, RandomTextsOfCodePage1251AreWrittenAsTheLibraryWritesThem) {
   // Every character, and the marks alone with a few letters and spaces, so
   // that every pair of classes stands side by side and across spaces.
   std::vector<std::string> every, marks = {" ", " ", " ", "a", "ж", "1"};
+  // DEL and 0x98 (a C1 control) are written by the library, a millisecond
+  // each; the table of tricky texts has control characters.
   for (int byte = 0x20; byte < 256; ++byte) {
+    if (byte == 0x7F || byte == 0x98) continue;
     const std::string utf8 = Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
     every.push_back(utf8);
     const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0xC0;
@@ -181,6 +186,35 @@ TEST(PoTextTest, HeadersOfTemplatesAndOfLanguagesAreWrittenAsTheLibraryWritesThe
   }
   PoCatalog empty;
   ExpectAsTheLibrary(empty, "an empty header");
+}
+
+// A table's catalog written in blocks side by side, as the export does it,
+// with entries among them that the library lays out (a control character):
+// the library's bytes for the same catalog.
+TEST(PoTextTest, ATablesCatalogWrittenInBlocksIsWhatTheLibraryWrites) {
+  const FileKind& kind = *FindFileKind("itemname-e.dat");
+  test::Rows rows, translatedRows;
+  // The names are UTF-16 texts (kept as UTF-8 in their cells), the
+  // descriptions code page 1251.
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = "Меч №" + std::to_string(i) + (i % 97 == 0 ? " 日本" : "") + " «острый»";
+    const std::string description =
+        i % 3 == 0 ? std::string()
+                   : Cp1251(std::string(static_cast<std::size_t>(i % 90), 'x') + (i % 89 == 0 ? "\x01" : "") +
+                            " и длинное описание, «в кавычках», %d раз");
+    rows.push_back({std::to_string(i), name, "", description, "00000000"});
+    translatedRows.push_back(
+        {std::to_string(i), i % 2 == 0 ? "Sword " + std::to_string(i) : name, "", description, "00000000"});
+  }
+  Grid grid, translated;
+  test::FillGrid(grid, kind, rows);
+  test::FillGrid(translated, kind, translatedRows);
+  const PoExportOptions options{false, "en"};
+  test::TempFolder folder;
+  WritePoFile(folder.File("ours.po"),
+              [&](PoWriter& writer) { WriteTranslationCatalog(kind, grid, options, &translated, writer); });
+  WritePoFileByLibrary(TranslationCatalog(kind, grid, options, &translated), folder.File("library.po"));
+  EXPECT_TRUE(Text(folder, "ours.po") == Text(folder, "library.po"));
 }
 
 // A file as gettext's tools leave it: translator comments, obsolete
