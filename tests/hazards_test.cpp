@@ -357,12 +357,23 @@ std::optional<std::string> MakeLinkInThePath(const EntryPoint&, const TempFolder
   return std::nullopt;
 }
 
+// Runs a hazard's undo when the case's checks are done, whichever way the
+// case ends.
+struct UndoAtEnd {
+  const std::function<void()>& undo;
+  ~UndoAtEnd() {
+    if (undo) undo();
+  }
+};
+
 std::optional<std::string> MakeFullDisk(const EntryPoint&, const TempFolder& pair, Pair& setup) {
   const std::string full = pair.File("full");
   fs::create_directory(full);
   if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0)
     return "no small file system can be mounted here";
-  setup.undo = [full] { ::umount(full.c_str()); };
+  // Detached even while a file of it is still open, so that no run leaves
+  // its small file system mounted in the system's temporary folder.
+  setup.undo = [full] { ::umount2(full.c_str(), MNT_DETACH); };
   setup.out = setup.outFile = full + "/out.dat";
   pair.Write("full/out.dat", kOld);
   return std::nullopt;
@@ -494,13 +505,16 @@ TEST_P(HazardTest, EveryEntryPointGivesWhatTheHazardAllows) {
       skipped.push_back(std::string(entry.name) + ": " + *why);
       continue;
     }
+    const UndoAtEnd undo{setup.undo};
     const Expect expect = entry.input == Input::Table ? hazard.table : hazard.sheet;
     Place(entry, setup);
     const std::vector<std::string> before = NamesIn(fs::path(setup.outFile).parent_path());
     const Result result = RunTool(setup.run, temporary);
-    std::ifstream in(setup.outFile, std::ios::binary);
-    const Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (setup.undo) setup.undo();
+    Bytes out;
+    {
+      std::ifstream in(setup.outFile, std::ios::binary);
+      out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     EXPECT_TRUE(result.status == 0 || result.status == 1)
         << what << ": exit " << result.status << ", " << result.err;
@@ -633,12 +647,12 @@ TEST_P(HazardTest, TheEditorsOpenAndImportGiveWhatTheHazardAllows) {
       skipped.push_back(std::string(entry.name) + ": " + *why);
       continue;
     }
+    const UndoAtEnd undo{setup.undo};
     if (setup.run.noThreads) GTEST_SKIP() << "a limit on threads would bind this test's own process";
     std::ofstream(setup.inFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(setup.input.data()),
                static_cast<std::streamsize>(setup.input.size()));
     const EditorOutcome outcome = RunEditor(entry, pair, setup.inFile, setup.run.meanwhile);
-    if (setup.undo) setup.undo();
     const std::string said = outcome.messages.empty() ? std::string() : outcome.messages.front();
     EXPECT_LE(outcome.messages.size(), 1u) << what;
     const Expect expect = entry.input == Input::Table ? hazard.table : hazard.sheet;
