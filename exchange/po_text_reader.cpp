@@ -131,7 +131,12 @@ std::size_t AppendString(std::string_view text, int line, std::string& value) {
     if (stop == std::string_view::npos || (text[stop] == '\\' && stop + 1 >= text.size()))
       Refuse(line, Tr("строка в кавычках не закрыта"));
     value.append(text.substr(at, stop - at));
-    if (text[stop] == '"') return stop + 1;
+    if (text[stop] == '"') {
+      // A zero, as a byte or as an escape, would end the text for every C
+      // reader of the file, gettext's own among them: no text holds one.
+      if (value.find('\0') != std::string::npos) Refuse(line, Tr("в строке нулевой знак"));
+      return stop + 1;
+    }
     at = AppendEscape(text, stop + 1, line, value);
   }
 }

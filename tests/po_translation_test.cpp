@@ -322,5 +322,20 @@ TEST(PoTranslationTest, APrintfTextIsFlaggedAndItsTokensAndLimitAreInTheComments
   }
 }
 
+TEST(PoTranslationTest, AZeroInAStringIsRefusedWithItsLine) {
+  test::TempFolder folder;
+  static const char kRawZero[] = "msgid \"a\0b\"\nmsgstr \"\"\n";
+  for (const std::string& text :
+       {std::string("msgid \"a\\0b\"\nmsgstr \"\"\n"), std::string(kRawZero, sizeof kRawZero - 1)}) {
+    const std::string path = folder.Write("zero.po", test::T(text));
+    try {
+      ReadPoFile(path);
+      FAIL() << "a zero was taken into a text";
+    } catch (const UserError& error) {
+      EXPECT_NE(std::string(error.what()).find("1"), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvanel
