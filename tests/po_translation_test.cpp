@@ -332,7 +332,7 @@ TEST(PoTranslationTest, AZeroInAStringIsRefusedWithItsLine) {
       ReadPoFile(path);
       FAIL() << "a zero was taken into a text";
     } catch (const UserError& error) {
-      EXPECT_NE(std::string(error.what()).find("1"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("строка 1"), std::string::npos) << error.what();
     }
   }
 }
