@@ -60,8 +60,13 @@ need clang++ llvm-symbolizer
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
   -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_FUZZ=ON -DORVANEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$jobs"
+# The stack of each allocation is unwound from the debug information, not
+# the frame pointers: through Debian's libc 2.36-9+deb12u15 (not u14) the
+# quick way loses the frames of libgettextpo above a realloc inside libc,
+# and the library's own leftovers then escape their suppression in
+# .ci/lsan.supp. The suites take about a minute more so.
 (cd build-asan &&
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$PWD/../.ci/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
